@@ -1,0 +1,1 @@
+# Sources of alerts/ for the Contact library.

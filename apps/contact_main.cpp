@@ -1,0 +1,18 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "platform/dialogues.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Contact"));
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  // Qt's own dialogs in French, so that Yes/No read "Oui"/"Non".
+  QTranslator qtFr;
+  if (qtFr.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtFr);
+  dialogues::setTitreProgramme(QStringLiteral("Contact"));
+  return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The layout of Contact.mdb: six tables whose columns every reader addresses by position.
+#include <QString>
+#include <QStringList>
+
+namespace schema {
+
+// Raised by one whenever a table or column changes; kept in PRAGMA user_version.
+constexpr int kVersion = 1;
+
+// The statements that create the empty database of the current layout.
+QStringList instructions();
+// Column names of a table, in their order (empty for an unknown table).
+QStringList colonnes(const QString& table);
+QStringList tables();
+
+// Creates an empty database of the current layout at chemin (which must not exist).
+// False when it could not be written; nothing is left behind then.
+bool creerBase(const QString& chemin, QString* erreur = nullptr);
+// Layout version of a database file: user_version of a SQLite file, 0 for a Jet file or
+// a file that cannot be read.
+int versionBase(const QString& chemin);
+
+}  // namespace schema

@@ -1,0 +1,2 @@
+# Sources of common/ for the Contact library.
+list(APPEND CONTACT_APP_SOURCES common/schema.cpp)

@@ -1,0 +1,1 @@
+# Sources of entry/ for the Contact library.

@@ -1,0 +1,1 @@
+# Sources of envelopes/ for the Contact library.

@@ -1,0 +1,1 @@
+# Sources of exchange/ for the Contact library.

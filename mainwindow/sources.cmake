@@ -1,0 +1,1 @@
+# Sources of mainwindow/ for the Contact library.

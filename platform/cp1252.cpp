@@ -1,0 +1,85 @@
+#include "platform/cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace cp1252 {
+namespace {
+// 0x80..0x9F; 0 marks the five unassigned codes.
+constexpr char16_t kHaut[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int octetDe(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i)
+    if (kHaut[i] == c && c != 0) return 0x80 + i;
+  return -1;
+}
+}  // namespace
+
+QString decoder(const QByteArray& octets) {
+  QString s;
+  s.resize(octets.size());
+  QChar* d = s.data();
+  for (qsizetype i = 0; i < octets.size(); ++i) {
+    const auto o = static_cast<unsigned char>(octets[i]);
+    char16_t c = o;
+    if (o >= 0x80 && o < 0xA0) c = kHaut[o - 0x80] ? kHaut[o - 0x80] : o;
+    d[i] = QChar(c);
+  }
+  return s;
+}
+
+QByteArray encoder(const QString& texte) {
+  QByteArray b;
+  b.resize(texte.size());
+  for (qsizetype i = 0; i < texte.size(); ++i) {
+    const int o = octetDe(texte[i].unicode());
+    b[i] = o < 0 ? '?' : static_cast<char>(o);
+  }
+  return b;
+}
+
+bool representable(const QString& texte) {
+  for (QChar c : texte)
+    if (octetDe(c.unicode()) < 0) return false;
+  return true;
+}
+
+std::optional<QString> lireFichier(const QString& chemin) {
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return decoder(f.readAll());
+}
+
+std::optional<QStringList> lireLignes(const QString& chemin) {
+  auto texte = lireFichier(chemin);
+  if (!texte) return std::nullopt;
+  QStringList lignes = texte->split(QLatin1Char('\n'));
+  for (QString& l : lignes)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
+  return lignes;
+}
+
+bool ecrireFichier(const QString& chemin, const QString& texte) {
+  QSaveFile f(chemin);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  const QByteArray b = encoder(texte);
+  if (f.write(b) != b.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+bool ecrireLignes(const QString& chemin, const QStringList& lignes) {
+  QString t;
+  for (const QString& l : lignes) t += l + QStringLiteral("\r\n");
+  return ecrireFichier(chemin, t);
+}
+
+}  // namespace cp1252

@@ -1,0 +1,170 @@
+#include "platform/dialogues.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace dialogues {
+namespace {
+QString g_titre = QStringLiteral("Contact");
+
+struct Etat {
+  bool actif = false;
+  QQueue<Reponse> reponses;
+  QQueue<std::optional<QString>> saisies;
+  QQueue<QString> chemins;
+  QQueue<std::optional<QColor>> couleurs;
+  std::function<Reponse(const Boite&)> surMessage;
+  QList<Boite> boites;
+};
+Etat& etat() {
+  static Etat e;
+  return e;
+}
+
+Reponse premierBouton(Boutons b) {
+  switch (b) {
+    case Boutons::OK:
+    case Boutons::OKAnnuler: return Reponse::OK;
+    case Boutons::OuiNon:
+    case Boutons::OuiNonAnnuler: return Reponse::Oui;
+    case Boutons::RecommencerAnnuler: return Reponse::Recommencer;
+    case Boutons::AbandonRecommencerIgnorer: return Reponse::Abandon;
+  }
+  return Reponse::OK;
+}
+
+QWidget* parentDe(QWidget* p) { return p ? p : QApplication::activeWindow(); }
+}  // namespace
+
+void setTitreProgramme(const QString& titre) { g_titre = titre; }
+QString titreProgramme() { return g_titre; }
+
+Reponse message(const QString& texte, Icone icone, Boutons boutons, const QString& titre, QWidget* parent) {
+  const QString t = titre.isEmpty() ? g_titre : titre;
+  Etat& e = etat();
+  if (e.actif) {
+    Boite b{Genre::Message, icone, boutons, t, texte, {}};
+    e.boites << b;
+    if (e.surMessage) return e.surMessage(b);
+    return e.reponses.isEmpty() ? premierBouton(boutons) : e.reponses.dequeue();
+  }
+  QMessageBox box(parentDe(parent));
+  box.setWindowTitle(t);
+  box.setText(texte);
+  switch (icone) {
+    case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;
+    case Icone::Information: box.setIcon(QMessageBox::Information); break;
+    case Icone::Question: box.setIcon(QMessageBox::Question); break;
+    case Icone::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icone::Critique: box.setIcon(QMessageBox::Critical); break;
+  }
+  QList<QPair<QMessageBox::StandardButton, Reponse>> liste;
+  switch (boutons) {
+    case Boutons::OK: liste = {{QMessageBox::Ok, Reponse::OK}}; break;
+    case Boutons::OKAnnuler: liste = {{QMessageBox::Ok, Reponse::OK}, {QMessageBox::Cancel, Reponse::Annuler}}; break;
+    case Boutons::OuiNon: liste = {{QMessageBox::Yes, Reponse::Oui}, {QMessageBox::No, Reponse::Non}}; break;
+    case Boutons::OuiNonAnnuler:
+      liste = {{QMessageBox::Yes, Reponse::Oui}, {QMessageBox::No, Reponse::Non}, {QMessageBox::Cancel, Reponse::Annuler}};
+      break;
+    case Boutons::RecommencerAnnuler:
+      liste = {{QMessageBox::Retry, Reponse::Recommencer}, {QMessageBox::Cancel, Reponse::Annuler}};
+      break;
+    case Boutons::AbandonRecommencerIgnorer:
+      liste = {{QMessageBox::Abort, Reponse::Abandon}, {QMessageBox::Retry, Reponse::Recommencer}, {QMessageBox::Ignore, Reponse::Ignorer}};
+      break;
+  }
+  QMessageBox::StandardButtons sb;
+  for (auto& p : liste) sb |= p.first;
+  box.setStandardButtons(sb);
+  box.setDefaultButton(liste.first().first);
+  const auto r = static_cast<QMessageBox::StandardButton>(box.exec());
+  for (auto& p : liste)
+    if (p.first == r) return p.second;
+  // The close box answers as Cancel where there is one, else as the last button.
+  for (auto& p : liste)
+    if (p.second == Reponse::Annuler) return Reponse::Annuler;
+  return liste.last().second;
+}
+
+std::optional<QString> saisie(const QString& invite, const QString& titre, const QString& defaut, QWidget* parent) {
+  const QString t = titre.isEmpty() ? g_titre : titre;
+  Etat& e = etat();
+  if (e.actif) {
+    e.boites << Boite{Genre::Saisie, Icone::Aucune, Boutons::OKAnnuler, t, invite, defaut};
+    return e.saisies.isEmpty() ? std::nullopt : e.saisies.dequeue();
+  }
+  bool ok = false;
+  const QString r = QInputDialog::getText(parentDe(parent), t, invite, QLineEdit::Normal, defaut, &ok);
+  if (!ok) return std::nullopt;
+  return r;
+}
+
+namespace {
+QString cheminScripte(Genre g, const QString& titre, const QString& depart) {
+  Etat& e = etat();
+  e.boites << Boite{g, Icone::Aucune, Boutons::OKAnnuler, titre, titre, depart};
+  return e.chemins.isEmpty() ? QString() : e.chemins.dequeue();
+}
+}  // namespace
+
+QString choisirFichier(const QString& titre, const QString& depart, const QString& filtre, QWidget* parent) {
+  if (etat().actif) return cheminScripte(Genre::Fichier, titre, depart);
+  return QFileDialog::getOpenFileName(parentDe(parent), titre, depart, filtre);
+}
+
+QString choisirEnregistrement(const QString& titre, const QString& depart, const QString& filtre, QWidget* parent) {
+  if (etat().actif) return cheminScripte(Genre::Enregistrement, titre, depart);
+  return QFileDialog::getSaveFileName(parentDe(parent), titre, depart, filtre);
+}
+
+QString choisirRepertoire(const QString& titre, const QString& depart, QWidget* parent) {
+  QString r = etat().actif ? cheminScripte(Genre::Repertoire, titre, depart)
+                           : QFileDialog::getExistingDirectory(parentDe(parent), titre, depart);
+  if (!r.isEmpty() && !r.endsWith(QLatin1Char('/'))) r += QLatin1Char('/');
+  return r;
+}
+
+std::optional<QColor> choisirCouleur(const QColor& initiale, QWidget* parent) {
+  Etat& e = etat();
+  if (e.actif) {
+    e.boites << Boite{Genre::Couleur, Icone::Aucune, Boutons::OKAnnuler, {}, {}, initiale.name()};
+    return e.couleurs.isEmpty() ? std::nullopt : e.couleurs.dequeue();
+  }
+  const QColor c = QColorDialog::getColor(initiale, parentDe(parent));
+  if (!c.isValid()) return std::nullopt;
+  return c;
+}
+
+namespace script {
+void activer(bool a) {
+  etat().actif = a;
+  vider();
+}
+bool actif() { return etat().actif; }
+void reponse(Reponse r) { etat().reponses.enqueue(r); }
+void saisie(std::optional<QString> t) { etat().saisies.enqueue(std::move(t)); }
+void chemin(const QString& c) { etat().chemins.enqueue(c); }
+void couleur(std::optional<QColor> c) { etat().couleurs.enqueue(c); }
+void surMessage(std::function<Reponse(const Boite&)> f) { etat().surMessage = std::move(f); }
+QList<Boite> boites() { return etat().boites; }
+QStringList textes() {
+  QStringList l;
+  for (const Boite& b : etat().boites) l << b.texte;
+  return l;
+}
+void vider() {
+  Etat& e = etat();
+  e.reponses.clear();
+  e.saisies.clear();
+  e.chemins.clear();
+  e.couleurs.clear();
+  e.surMessage = nullptr;
+  e.boites.clear();
+}
+}  // namespace script
+
+}  // namespace dialogues

@@ -1,0 +1,238 @@
+#include "platform/jet.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// glib first: mdbtools.h wraps its own #include <glib.h> in extern "C", which breaks glib's C++ parts.
+#include <glib.h>
+#include <mdbtools.h>
+
+namespace jet {
+
+namespace {
+
+struct FermerBase {
+  void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+struct LibererTable {
+  void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+using Base = std::unique_ptr<MdbHandle, FermerBase>;
+using Definition = std::unique_ptr<MdbTableDef, LibererTable>;
+
+// Strings handed out by libmdb belong to the caller and go back through g_free.
+struct ChaineGlib {
+  char* p;
+  explicit ChaineGlib(char* s) : p(s) {}
+  ~ChaineGlib() { g_free(p); }
+  ChaineGlib(const ChaineGlib&) = delete;
+  ChaineGlib& operator=(const ChaineGlib&) = delete;
+};
+
+constexpr int kMasqueDecalage = 0x1fff;  // the row offset, without libmdb's deleted/lookup flags
+constexpr const char* kFormatDate = "%Y-%m-%d %H:%M:%S";
+
+template <size_t N>
+QString nomObjet(const char (&nom)[N]) {
+  return QString::fromUtf8(nom, qstrnlen(nom, N));
+}
+
+void signaler(QString* erreur, const QString& texte) {
+  if (erreur) *erreur = texte;
+}
+
+// Opens the file and reads its catalogue. The checks before libmdb spare it files it was never
+// meant for: it trusts the header and page chain it finds.
+Base ouvrir(const QString& chemin, QString* erreur) {
+  if (!estFichierJet(chemin)) {
+    signaler(erreur, QStringLiteral("« %1 » n'est pas une base Access.").arg(chemin));
+    return {};
+  }
+  const QByteArray local = QFile::encodeName(chemin);
+  Base mdb(mdb_open(local.constData(), MDB_NOFLAGS));
+  if (!mdb) {
+    signaler(erreur, QStringLiteral("Impossible d'ouvrir la base « %1 ».").arg(chemin));
+    return {};
+  }
+  // A Jet file is made of whole pages: any other size means it was cut short.
+  const qint64 taille = QFileInfo(chemin).size();
+  const qint64 page = mdb->fmt->pg_size;
+  if (page <= 0 || taille % page != 0 || taille < 3 * page) {
+    signaler(erreur, QStringLiteral("La base « %1 » est tronquée.").arg(chemin));
+    return {};
+  }
+  mdb_set_date_fmt(mdb.get(), kFormatDate);
+  if (!mdb_read_catalog(mdb.get(), MDB_TABLE)) {
+    signaler(erreur, QStringLiteral("Le catalogue de la base « %1 » est illisible.").arg(chemin));
+    return {};
+  }
+  return mdb;
+}
+
+MdbCatalogEntry* chercherTable(MdbHandle* mdb, const QString& nom) {
+  MdbCatalogEntry* approchant = nullptr;
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    auto* entree = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (!entree || entree->object_type != MDB_TABLE) continue;
+    const QString n = nomObjet(entree->object_name);
+    if (n == nom) return entree;
+    // Jet compares names without case, as the queries written against it expect.
+    if (!approchant && n.compare(nom, Qt::CaseInsensitive) == 0) approchant = entree;
+  }
+  return approchant;
+}
+
+QString texte(MdbHandle* mdb, const MdbField& champ, int type) {
+  ChaineGlib s(mdb_col_to_string(mdb, mdb->pg_buf, champ.start, type, champ.siz));
+  return s.p ? QString::fromUtf8(s.p) : QString();
+}
+
+// libmdb converts a memo into a buffer of bind_size bytes and cuts what does not fit: size it from
+// the length the memo header announces (UTF-8 takes at most three bytes per stored byte).
+QString memo(MdbHandle* mdb, const MdbField& champ) {
+  if (champ.siz < MDB_MEMO_OVERHEAD) return QString();
+  const quint32 entete = qFromLittleEndian<quint32>(mdb->pg_buf + champ.start);
+  const size_t longueur = entete & 0x00ffffff;
+  const size_t avant = mdb->bind_size;
+  mdb->bind_size = std::max(avant, longueur * 3 + 4);
+  const QString s = texte(mdb, champ, MDB_MEMO);
+  mdb->bind_size = avant;
+  return s;
+}
+
+// A Single widened as is shows noise digits (0.15 → 0.15000000596…): go through its shortest text.
+double depuisSimple(float f) {
+  char tampon[32];
+  const auto r = std::to_chars(tampon, tampon + sizeof tampon, f);
+  double d = f;
+  std::from_chars(tampon, r.ptr, d);
+  return d;
+}
+
+bool tailleFixe(const MdbField& champ, int attendue) { return champ.siz >= attendue; }
+
+QVariant valeur(MdbHandle* mdb, MdbColumn* col, const MdbField& champ) {
+  // A Yes/No column has no data: its value is the bit that marks other columns as null.
+  if (col->col_type == MDB_BOOL) return QVariant(!champ.is_null);
+  if (champ.is_null) return QVariant();
+  const unsigned char* p = mdb->pg_buf + champ.start;
+  switch (col->col_type) {
+    case MDB_BYTE:
+      return tailleFixe(champ, 1) ? QVariant(qint64(p[0])) : QVariant();
+    case MDB_INT:
+      return tailleFixe(champ, 2) ? QVariant(qint64(qFromLittleEndian<qint16>(p))) : QVariant();
+    case MDB_LONGINT:
+      return tailleFixe(champ, 4) ? QVariant(qint64(qFromLittleEndian<qint32>(p))) : QVariant();
+    case MDB_MONEY:  // a count of ten-thousandths
+      return tailleFixe(champ, 8) ? QVariant(double(qFromLittleEndian<qint64>(p)) / 10000.0) : QVariant();
+    case MDB_FLOAT:
+      return tailleFixe(champ, 4) ? QVariant(depuisSimple(qFromLittleEndian<float>(p))) : QVariant();
+    case MDB_DOUBLE:
+      return tailleFixe(champ, 8) ? QVariant(qFromLittleEndian<double>(p)) : QVariant();
+    case MDB_NUMERIC: {
+      if (!tailleFixe(champ, 17)) return QVariant();
+      ChaineGlib s(mdb_numeric_to_string(mdb, champ.start, col->col_scale, col->col_prec));
+      bool ok = false;
+      const double d = s.p ? QByteArray(s.p).toDouble(&ok) : 0;
+      return ok ? QVariant(d) : QVariant();
+    }
+    case MDB_DATETIME: {
+      if (!tailleFixe(champ, 8)) return QVariant();
+      // libmdb gives dates it cannot place (before 1899-12-30, past year 4637) as "1900-01-00":
+      // no such day exists, so they fail to parse and stay unknown.
+      const QDateTime d = QDateTime::fromString(texte(mdb, champ, MDB_DATETIME), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case MDB_TEXT:
+    case MDB_REPID:
+      return texte(mdb, champ, col->col_type);
+    case MDB_MEMO:
+      return memo(mdb, champ);
+    case MDB_BINARY:
+      return QByteArray(reinterpret_cast<const char*>(p), champ.siz);
+    default:  // OLE objects and the like carry nothing a contacts list reads
+      return QVariant();
+  }
+}
+
+}  // namespace
+
+bool estFichierJet(const QString& chemin) {
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray tete = f.read(32);
+  return tete.size() >= 19 && (tete.mid(4, 15) == "Standard Jet DB" || tete.mid(4, 15) == "Standard ACE DB");
+}
+
+std::optional<QStringList> tables(const QString& chemin) {
+  Base mdb = ouvrir(chemin, nullptr);
+  if (!mdb) return std::nullopt;
+  QStringList noms;
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    auto* entree = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (entree && mdb_is_user_table(entree)) noms << nomObjet(entree->object_name);
+  }
+  return noms;
+}
+
+std::optional<Table> lireTable(const QString& chemin, const QString& nom, QString* erreur) {
+  Base mdb = ouvrir(chemin, erreur);
+  if (!mdb) return std::nullopt;
+  MdbCatalogEntry* entree = chercherTable(mdb.get(), nom);
+  if (!entree) {
+    signaler(erreur, QStringLiteral("La table « %1 » n'existe pas dans la base.").arg(nom));
+    return std::nullopt;
+  }
+  Definition def(mdb_read_table(entree));
+  if (!def || !mdb_read_columns(def.get())) {
+    signaler(erreur, QStringLiteral("La table « %1 » est illisible.").arg(nom));
+    return std::nullopt;
+  }
+  const QString endommagee = QStringLiteral("La table « %1 » est endommagée.").arg(nom);
+  const unsigned nbColonnes = def->num_cols;
+  if (nbColonnes == 0 || !def->columns || def->columns->len < nbColonnes) {
+    signaler(erreur, endommagee);
+    return std::nullopt;
+  }
+
+  Table resultat;
+  std::vector<MdbColumn*> colonnes(nbColonnes);
+  for (unsigned i = 0; i < nbColonnes; ++i) {
+    colonnes[i] = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
+    resultat.colonnes << nomObjet(colonnes[i]->name);
+  }
+
+  // mdb_fetch_row tells a null apart from an empty text only inside its own loop: crack the row
+  // it has just found once more to keep that distinction.
+  std::vector<MdbField> champs(nbColonnes);
+  mdb_rewind_table(def.get());
+  while (mdb_fetch_row(def.get())) {
+    int debut = 0;
+    size_t longueur = 0;
+    if (def->cur_row == 0 || mdb_find_row(mdb.get(), int(def->cur_row) - 1, &debut, &longueur) != 0 ||
+        mdb_crack_row(def.get(), debut & kMasqueDecalage, longueur, champs.data()) < 0) {
+      signaler(erreur, endommagee);
+      return std::nullopt;
+    }
+    QVariantList ligne(nbColonnes);
+    for (const MdbField& champ : champs) {
+      if (champ.colnum < 0 || unsigned(champ.colnum) >= nbColonnes) continue;
+      ligne[champ.colnum] = valeur(mdb.get(), colonnes[champ.colnum], champ);
+    }
+    resultat.lignes << ligne;
+  }
+  // Rows lost to a page that could not be read leave the count short of the one the table keeps.
+  if (qsizetype(def->num_rows) != resultat.lignes.size()) {
+    signaler(erreur, endommagee);
+    return std::nullopt;
+  }
+  return resultat;
+}
+
+}  // namespace jet

@@ -1,0 +1,504 @@
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+
+#include "platform/jet.h"
+
+namespace {
+std::atomic<int> g_numero{0};
+constexpr int kLot = 256;
+
+QString guillemets(const QString& nom) { return QLatin1Char('"') + QString(nom).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+
+QString sansDelimiteurs(QString nom) {
+  if (nom.size() >= 2 && ((nom.startsWith(QLatin1Char('"')) && nom.endsWith(QLatin1Char('"'))) ||
+                          (nom.startsWith(QLatin1Char('[')) && nom.endsWith(QLatin1Char(']')))))
+    nom = nom.mid(1, nom.size() - 2);
+  return nom;
+}
+
+// A date typed the French way (d/m/yyyy) or an ISO text.
+QDate dateDe(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  const QString s = v.toString().trimmed();
+  QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+  if (d.isValid()) return d;
+  const QStringList p = s.split(QLatin1Char('/'));
+  if (p.size() == 3) d = QDate(p[2].trimmed().left(4).toInt(), p[1].toInt(), p[0].toInt());
+  return d;
+}
+
+bool estVerrou(const QSqlError& e) {
+  const QString n = e.nativeErrorCode();
+  return n == QLatin1String("5") || n == QLatin1String("6") || e.text().contains(QLatin1String("locked"));
+}
+}  // namespace
+
+Connexion::Connexion() : nomConnexion_(QStringLiteral("cx%1").arg(++g_numero)) {}
+
+Connexion::~Connexion() { fermer(); }
+
+void Connexion::setFichier(const QString& chemin) {
+  fermer();
+  fichier_ = chemin;
+}
+
+void Connexion::setSource(const QString& source, const QVariantList& parametres) {
+  source_ = source;
+  parametres_ = parametres;
+}
+
+bool Connexion::estOuverte() const { return ouverte_; }
+
+QSqlDatabase Connexion::base() {
+  exigerOuverte();
+  return QSqlDatabase::database(nomConnexion_, false);
+}
+
+void Connexion::ouvrirBase() {
+  if (ouverte_) return;
+  if (fichier_.isEmpty() || !QFileInfo(fichier_).isFile())
+    throw ErreurBase(ErreurBase::FichierIntrouvable, QStringLiteral("Fichier introuvable : %1").arg(fichier_));
+  jet_ = jet::estFichierJet(fichier_);
+  if (jet_) {
+    ouverte_ = true;
+    return;
+  }
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomConnexion_);
+    db.setDatabaseName(fichier_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+      const QString t = db.lastError().text();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(nomConnexion_);
+      throw ErreurBase(ErreurBase::FormatInconnu, t);
+    }
+    QSqlQuery q(db);
+    // The header check: an unrecognised file fails here rather than at the first read.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+      const QString t = q.lastError().text();
+      q = QSqlQuery();
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(nomConnexion_);
+      throw ErreurBase(ErreurBase::FormatInconnu, QStringLiteral("Format de base de données non reconnu : %1").arg(t));
+    }
+  }
+  ouverte_ = true;
+}
+
+void Connexion::exigerOuverte() {
+  if (!ouverte_) ouvrirBase();
+}
+
+void Connexion::fermer() {
+  reinitialiser();
+  if (ouverte_ && !jet_) {
+    {
+      QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
+      if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(nomConnexion_);
+  }
+  ouverte_ = false;
+  jet_ = false;
+}
+
+void Connexion::reinitialiser() {
+  keyed_ = false;
+  table_.clear();
+  cleColonne_.clear();
+  cles_.clear();
+  lignes_.clear();
+  colonnes_.clear();
+  genres_.clear();
+  pos_ = -1;
+  supprime_ = false;
+  cache_.clear();
+  courantValide_ = false;
+  mode_ = Mode::Aucun;
+  tampon_.clear();
+}
+
+QSqlQuery Connexion::requete(const QString& sql, const QVariantList& parametres) {
+  exigerOuverte();
+  if (jet_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Base en lecture seule"));
+  QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) throw ErreurBase(ErreurBase::Requete, q.lastError().text());
+  for (const QVariant& p : parametres) q.addBindValue(p.typeId() == QMetaType::Bool ? QVariant(p.toBool() ? 1 : 0) : p);
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    throw ErreurBase(estVerrou(e) ? ErreurBase::Verrouille : ErreurBase::Requete, e.text());
+  }
+  return q;
+}
+
+void Connexion::commencer() { executer(QStringLiteral("BEGIN IMMEDIATE")); }
+void Connexion::valider() { executer(QStringLiteral("COMMIT")); }
+void Connexion::annuler() {
+  try {
+    executer(QStringLiteral("ROLLBACK"));
+  } catch (const ErreurBase&) {
+  }
+}
+
+void Connexion::refresh() {
+  exigerOuverte();
+  reinitialiser();
+  static const QRegularExpression reTable(QStringLiteral(R"(^\s*(\w+|"[^"]+"|\[[^\]]+\])\s*$)"));
+  static const QRegularExpression reSelect(
+      QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\w+|"[^"]+"|\[[^\]]+\])(\s.*)?$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  QString table;
+  QString reste;
+  if (auto m = reTable.match(source_); m.hasMatch()) {
+    table = sansDelimiteurs(m.captured(1));
+  } else if (auto m2 = reSelect.match(source_); m2.hasMatch()) {
+    table = sansDelimiteurs(m2.captured(1));
+    reste = m2.captured(2);
+  }
+
+  if (jet_) {
+    if (table.isEmpty() || !reste.trimmed().isEmpty())
+      throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Requête impossible sur une base en lecture seule"));
+    QString erreur;
+    auto t = jet::lireTable(fichier_, table, &erreur);
+    if (!t) throw ErreurBase(ErreurBase::Requete, erreur);
+    colonnes_ = t->colonnes;
+    lignes_ = t->lignes;
+    genres_.fill(0, colonnes_.size());
+    pos_ = 0;
+    return;
+  }
+
+  QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
+  // Kinds of columns by name, for every table: Yes/No and dates are converted on the way.
+  QHash<QString, char> genresParNom;
+  QString cle;
+  QStringList colsTable;
+  QVector<char> genresTable;
+  {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.pk FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type='table'"));
+    while (q.next()) {
+      const QString t = q.value(0).toString();
+      const QString type = q.value(2).toString().toUpper();
+      const char g = (type == QLatin1String("BOOLEAN") || type == QLatin1String("BIT")) ? 'b' : type == QLatin1String("DATE") ? 'd' : 0;
+      if (g) genresParNom.insert(q.value(1).toString().toLower(), g);
+      if (!table.isEmpty() && t.compare(table, Qt::CaseInsensitive) == 0) {
+        colsTable << q.value(1).toString();
+        genresTable << g;
+        if (q.value(3).toInt() == 1) cle = q.value(1).toString();
+      }
+    }
+  }
+
+  if (!table.isEmpty() && !colsTable.isEmpty()) {
+    keyed_ = true;
+    table_ = table;
+    cleColonne_ = cle.isEmpty() ? QStringLiteral("rowid") : cle;
+    colonnes_ = colsTable;
+    genres_ = genresTable;
+    QSqlQuery q = requete(QStringLiteral("SELECT %1 FROM %2 %3").arg(guillemets(cleColonne_), guillemets(table_), reste),
+                          parametres_);
+    while (q.next()) cles_ << q.value(0).toLongLong();
+  } else {
+    QSqlQuery q = requete(source_, parametres_);
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) {
+      colonnes_ << r.fieldName(i);
+      genres_ << genresParNom.value(r.fieldName(i).toLower(), 0);
+    }
+    while (q.next()) {
+      QVariantList l;
+      l.reserve(r.count());
+      for (int i = 0; i < r.count(); ++i) l << q.value(i);
+      lignes_ << l;
+    }
+  }
+  pos_ = 0;
+}
+
+int Connexion::indexColonne(const QString& nom) const {
+  for (int i = 0; i < colonnes_.size(); ++i)
+    if (colonnes_[i].compare(nom, Qt::CaseInsensitive) == 0) return i;
+  // "Table.Colonne" names a column of a joined select by its bare name as well.
+  const int point = nom.lastIndexOf(QLatin1Char('.'));
+  if (point >= 0) return indexColonne(nom.mid(point + 1));
+  return -1;
+}
+
+int Connexion::indexOuErreur(const QString& nom) const {
+  const int i = indexColonne(nom);
+  if (i < 0) throw ErreurBase(ErreurBase::ElementAbsent, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(nom));
+  return i;
+}
+
+void Connexion::chargerLignes(int depuis) const {
+  // One statement for a run of keys, so that a loop over many rows stays fast.
+  const int fin = std::min<int>(depuis + kLot, cles_.size());
+  QStringList marques;
+  QVariantList params;
+  for (int i = depuis; i < fin; ++i) {
+    marques << QStringLiteral("?");
+    params << cles_[i];
+  }
+  QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT %1, * FROM %2 WHERE %1 IN (%3)")
+                .arg(guillemets(cleColonne_), guillemets(table_), marques.join(QLatin1Char(','))));
+  for (const QVariant& p : params) q.addBindValue(p);
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    throw ErreurBase(estVerrou(e) ? ErreurBase::Verrouille : ErreurBase::Requete, e.text());
+  }
+  while (q.next()) {
+    QVariantList l;
+    l.reserve(colonnes_.size());
+    for (int i = 0; i < colonnes_.size(); ++i) l << q.value(i + 1);
+    cache_.insert(q.value(0).toLongLong(), l);
+  }
+}
+
+const QVariantList& Connexion::ligneCourante() const {
+  if (!aLigneCourante())
+    throw ErreurBase(supprime_ ? ErreurBase::EnregistrementSupprime : ErreurBase::AucunEnregistrement,
+                     QStringLiteral("Aucun enregistrement en cours."));
+  if (!keyed_) return lignes_[pos_];
+  const qint64 c = cles_[pos_];
+  if (courantValide_ && cleCourante_ == c) return courante_;
+  auto it = cache_.constFind(c);
+  if (it == cache_.constEnd()) {
+    cache_.clear();
+    chargerLignes(pos_);
+    it = cache_.constFind(c);
+    if (it == cache_.constEnd())
+      throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
+  }
+  courante_ = *it;
+  cleCourante_ = c;
+  courantValide_ = true;
+  return courante_;
+}
+
+QVariant Connexion::lire(int pos, const QVariant& brut) const {
+  if (brut.isNull()) return brut;
+  switch (genres_.value(pos)) {
+    case 'b': return versBooleen(brut);
+    case 'd': {
+      const QDate d = dateDe(brut);
+      return d.isValid() ? QVariant(d) : brut;
+    }
+    default: return brut;
+  }
+}
+
+QVariant Connexion::ecrire(int pos, const QVariant& v) const {
+  if (v.isNull() || !v.isValid()) return QVariant();
+  switch (genres_.value(pos)) {
+    case 'b': return versBooleen(v) ? 1 : 0;
+    case 'd': {
+      const QDate d = dateDe(v);
+      return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : v;
+    }
+    default:
+      if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+      return v;
+  }
+}
+
+bool Connexion::versBooleen(const QVariant& v) {
+  if (v.isNull()) return false;
+  if (v.typeId() == QMetaType::Bool) return v.toBool();
+  if (v.typeId() == QMetaType::QString) {
+    const QString s = v.toString().trimmed();
+    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("vrai"), Qt::CaseInsensitive) == 0)
+      return true;
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    return ok && d != 0;
+  }
+  return v.toDouble() != 0;
+}
+
+QVariant Connexion::valeur(int pos) const {
+  if (pos < 0 || pos >= colonnes_.size())
+    throw ErreurBase(ErreurBase::ElementAbsent, QStringLiteral("Élément non trouvé dans cette collection."));
+  if (mode_ != Mode::Aucun && tampon_.contains(pos)) return lire(pos, ecrire(pos, tampon_.value(pos)));
+  if (mode_ == Mode::Ajout) {
+    if (keyed_ && colonnes_[pos] == cleColonne_) return cleNouvelle_;
+    return QVariant();
+  }
+  return lire(pos, ligneCourante().at(pos));
+}
+
+qint64 Connexion::cle() const {
+  if (!keyed_ || !aLigneCourante())
+    throw ErreurBase(ErreurBase::AucunEnregistrement, QStringLiteral("Aucun enregistrement en cours."));
+  return cles_[pos_];
+}
+
+void Connexion::premier() {
+  annulerModification();
+  supprime_ = false;
+  pos_ = 0;
+}
+
+void Connexion::suivant() {
+  annulerModification();
+  if (supprime_) {
+    supprime_ = false;  // the deleted row's place already holds the next one
+    return;
+  }
+  if (pos_ < nombre()) ++pos_;
+}
+
+void Connexion::precedent() {
+  annulerModification();
+  supprime_ = false;
+  if (pos_ >= 0) --pos_;
+}
+
+void Connexion::dernier() {
+  annulerModification();
+  supprime_ = false;
+  pos_ = nombre() - 1;
+  if (pos_ < 0) pos_ = 0;
+}
+
+bool Connexion::allerA(qint64 cle) {
+  annulerModification();
+  supprime_ = false;
+  if (keyed_) {
+    const int i = cles_.indexOf(cle);
+    pos_ = i < 0 ? nombre() : i;
+    return i >= 0;
+  }
+  pos_ = nombre();
+  return false;
+}
+
+void Connexion::ajouter() {
+  if (jet_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Base en lecture seule"));
+  if (!keyed_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Cette source ne peut être modifiée."));
+  annulerModification();
+  // The key is taken now, as the Windows engine did: a cancelled row leaves it unused.
+  QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
+  exigerOuverte();
+  // Inside a transaction of the caller's, BEGIN fails and the reservation joins it.
+  bool propre = false;
+  {
+    QSqlQuery t(db);
+    propre = t.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!propre && estVerrou(t.lastError()))
+      throw ErreurBase(ErreurBase::Verrouille, t.lastError().text());
+  }
+  try {
+    qint64 seq = 0;
+    bool ligne = false;
+    {
+      QSqlQuery q = requete(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {table_});
+      if (q.next()) {
+        seq = q.value(0).toLongLong();
+        ligne = true;
+      }
+    }
+    {
+      QSqlQuery q = requete(QStringLiteral("SELECT max(%1) FROM %2").arg(guillemets(cleColonne_), guillemets(table_)));
+      if (q.next()) seq = std::max(seq, q.value(0).toLongLong());
+    }
+    cleNouvelle_ = seq + 1;
+    if (ligne)
+      executer(QStringLiteral("UPDATE sqlite_sequence SET seq=? WHERE name=?"), {cleNouvelle_, table_});
+    else
+      executer(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES(?, ?)"), {table_, cleNouvelle_});
+    if (propre) executer(QStringLiteral("COMMIT"));
+  } catch (...) {
+    if (propre) annuler();
+    throw;
+  }
+  mode_ = Mode::Ajout;
+  tampon_.clear();
+}
+
+void Connexion::editer() {
+  if (jet_ || !keyed_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Cette source ne peut être modifiée."));
+  annulerModification();
+  ligneCourante();  // no current row: the engine's error
+  mode_ = Mode::Edition;
+  tampon_.clear();
+}
+
+void Connexion::modifier(int pos, const QVariant& v) {
+  if (pos < 0 || pos >= colonnes_.size())
+    throw ErreurBase(ErreurBase::ElementAbsent, QStringLiteral("Élément non trouvé dans cette collection."));
+  if (mode_ == Mode::Aucun)
+    throw ErreurBase(ErreurBase::SansEdition, QStringLiteral("Mise à jour sans AddNew ni Edit."));
+  tampon_.insert(pos, v);
+}
+
+void Connexion::annulerModification() {
+  mode_ = Mode::Aucun;
+  tampon_.clear();
+}
+
+void Connexion::enregistrer() {
+  if (mode_ == Mode::Aucun)
+    throw ErreurBase(ErreurBase::SansEdition, QStringLiteral("Mise à jour sans AddNew ni Edit."));
+  QStringList noms;
+  QVariantList valeurs;
+  for (auto it = tampon_.constBegin(); it != tampon_.constEnd(); ++it) {
+    if (colonnes_[it.key()] == cleColonne_) continue;
+    noms << guillemets(colonnes_[it.key()]);
+    valeurs << ecrire(it.key(), it.value());
+  }
+  if (mode_ == Mode::Ajout) {
+    QStringList marques(noms.size() + 1, QStringLiteral("?"));
+    valeurs.prepend(cleNouvelle_);
+    noms.prepend(guillemets(cleColonne_));
+    requete(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(guillemets(table_), noms.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
+            valeurs);
+    cles_ << cleNouvelle_;
+    pos_ = cles_.size() - 1;
+  } else {
+    const qint64 c = cles_[pos_];
+    if (!noms.isEmpty()) {
+      QStringList sets;
+      for (const QString& n : noms) sets << n + QStringLiteral("=?");
+      valeurs << c;
+      QSqlQuery q = requete(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(guillemets(table_), sets.join(QLatin1Char(',')), guillemets(cleColonne_)),
+                            valeurs);
+      if (q.numRowsAffected() == 0) {
+        annulerModification();
+        throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
+      }
+    }
+    cache_.remove(c);
+  }
+  courantValide_ = false;
+  supprime_ = false;
+  annulerModification();
+}
+
+void Connexion::supprimer() {
+  if (jet_ || !keyed_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Cette source ne peut être modifiée."));
+  annulerModification();
+  if (!aLigneCourante()) throw ErreurBase(ErreurBase::AucunEnregistrement, QStringLiteral("Aucun enregistrement en cours."));
+  const qint64 c = cles_[pos_];
+  QSqlQuery q = requete(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(guillemets(table_), guillemets(cleColonne_)), {c});
+  if (q.numRowsAffected() == 0)
+    throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
+  cles_.remove(pos_);
+  cache_.remove(c);
+  courantValide_ = false;
+  supprime_ = true;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The thin recordset layer that stands where the Windows forms had their data controls:
+// a connection holds a database file and a record source (a table name or a select text),
+// a current row, and reads and writes columns by position or by name.
+//
+// Database files are SQLite files; a file written by the Windows Jet engine is recognised by
+// its header and opened read-only. Values from outside the code are always bound parameters.
+//
+// Yes/No columns read as bool (any non-zero is True) and are written as 1/0; DATE columns
+// are stored as ISO-8601 dates and read as QDate. Null stays Null.
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+// The engine's error, with the Jet numbers that callers test.
+class ErreurBase : public std::runtime_error {
+ public:
+  enum : int {
+    ElementAbsent = 3265,       // column position or name the source does not have
+    AucunEnregistrement = 3021,  // no current row
+    SansEdition = 3020,          // assignment or save without beginning a row or an edit
+    FichierIntrouvable = 3024,
+    EnregistrementSupprime = 3167,
+    Verrouille = 3218,
+    LectureSeule = 3027,
+    FormatInconnu = 3343,
+    Requete = 3000,
+  };
+  ErreurBase(int numero, const QString& texte) : std::runtime_error(texte.toStdString()), numero_(numero), texte_(texte) {}
+  int numero() const { return numero_; }
+  QString texte() const { return texte_; }
+
+ private:
+  int numero_;
+  QString texte_;
+};
+
+class Connexion {
+ public:
+  Connexion();
+  ~Connexion();
+  Connexion(const Connexion&) = delete;
+  Connexion& operator=(const Connexion&) = delete;
+
+  // DatabaseName: closes what was open; the file is opened by the next refresh.
+  void setFichier(const QString& chemin);
+  QString fichier() const { return fichier_; }
+  // RecordSource: a table name, or a select text whose "?" take the parameters in order.
+  void setSource(const QString& source, const QVariantList& parametres = {});
+  QString source() const { return source_; }
+  // Opens the file when needed (shared), runs the source, makes the first row current.
+  void refresh();
+  // setSource + refresh.
+  void ouvrir(const QString& source, const QVariantList& parametres = {}) {
+    setSource(source, parametres);
+    refresh();
+  }
+  void fermer();  // errors ignored
+  bool estOuverte() const;
+  bool lectureSeule() const { return jet_; }
+
+  int nombre() const { return static_cast<int>(keyed_ ? cles_.size() : lignes_.size()); }
+  bool eof() const { return pos_ >= nombre(); }
+  bool bof() const { return pos_ < 0 || nombre() == 0; }
+  bool aLigneCourante() const { return !supprime_ && pos_ >= 0 && pos_ < nombre(); }
+  int position() const { return pos_; }
+  void premier();
+  void suivant();
+  void precedent();
+  void dernier();
+  // Makes the row with this key current; false (and no current row) when it is not in the set.
+  bool allerA(qint64 cle);
+
+  int nombreColonnes() const { return colonnes_.size(); }
+  QStringList colonnes() const { return colonnes_; }
+  int indexColonne(const QString& nom) const;  // -1 when absent; case ignored
+
+  QVariant valeur(int pos) const;
+  QVariant valeur(const QString& nom) const { return valeur(indexOuErreur(nom)); }
+  // Null reads as empty text / False.
+  QString texte(int pos) const { return valeur(pos).toString(); }
+  QString texte(const QString& nom) const { return valeur(nom).toString(); }
+  bool booleen(int pos) const { return versBooleen(valeur(pos)); }
+  qint64 cle() const;  // key of the current row (keyed sources)
+
+  void ajouter();       // AddNew: the new row's key is known at once
+  qint64 cleNouvelle() const { return cleNouvelle_; }
+  void editer();        // Edit
+  void modifier(int pos, const QVariant& v);
+  void modifier(const QString& nom, const QVariant& v) { modifier(indexOuErreur(nom), v); }
+  void enregistrer();   // Update; a saved new row becomes the current row
+  void annulerModification();  // CancelUpdate
+  bool enEdition() const { return mode_ != Mode::Aucun; }
+  void supprimer();     // Delete: the current row is gone until the next move
+
+  // Direct statements on the same file (fast paths, loops, upkeep over many rows).
+  QSqlQuery requete(const QString& sql, const QVariantList& parametres = {});
+  void executer(const QString& sql, const QVariantList& parametres = {}) { requete(sql, parametres); }
+  void commencer();
+  void valider();
+  void annuler();
+  QSqlDatabase base();
+
+  static bool versBooleen(const QVariant& v);
+
+ private:
+  enum class Mode { Aucun, Ajout, Edition };
+  void ouvrirBase();
+  void exigerOuverte();
+  int indexOuErreur(const QString& nom) const;
+  const QVariantList& ligneCourante() const;
+  QVariant lire(int pos, const QVariant& brut) const;
+  QVariant ecrire(int pos, const QVariant& v) const;
+  void chargerLignes(int depuis) const;
+  void reinitialiser();
+
+  QString nomConnexion_;
+  QString fichier_;
+  QString source_;
+  QVariantList parametres_;
+  bool ouverte_ = false;
+  bool jet_ = false;
+
+  bool keyed_ = false;
+  QString table_;
+  QString cleColonne_;
+  QVector<qint64> cles_;
+  QList<QVariantList> lignes_;  // materialized sources
+  QStringList colonnes_;
+  QVector<char> genres_;        // 'b' Boolean, 'd' date, 0 other
+  int pos_ = -1;
+  bool supprime_ = false;
+
+  mutable QHash<qint64, QVariantList> cache_;
+  mutable QVariantList courante_;
+  mutable qint64 cleCourante_ = -1;
+  mutable bool courantValide_ = false;
+
+  Mode mode_ = Mode::Aucun;
+  QHash<int, QVariant> tampon_;
+  qint64 cleNouvelle_ = -1;
+};

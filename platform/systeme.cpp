@@ -1,0 +1,107 @@
+#include "platform/systeme.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTimer>
+#include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace systeme {
+namespace {
+struct Etat {
+  bool actif = false;
+  QList<script::Lancement> lancements;
+  std::optional<QString> nom;
+};
+Etat& etat() {
+  static Etat e;
+  return e;
+}
+}  // namespace
+
+QString dossierProgramme() {
+  const QString env = qEnvironmentVariable("CONTACT_DOSSIER_PROGRAMME");
+  QString d = env.isEmpty() ? QCoreApplication::applicationDirPath() : env;
+  while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
+  return d;
+}
+
+QString chemin(const QString& dossier, const QString& nom) {
+  if (dossier.isEmpty()) return nom;
+  return dossier.endsWith(QLatin1Char('/')) ? dossier + nom : dossier + QLatin1Char('/') + nom;
+}
+
+QString nomUtilisateur() {
+  if (etat().actif && etat().nom) return *etat().nom;
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+  return {};
+}
+
+QString nomVersionSysteme() {
+  const QString n = QSysInfo::prettyProductName();
+  return n.isEmpty() ? QStringLiteral("Linux") : n;
+}
+
+bool ouvrirUrl(const QUrl& url) {
+  if (etat().actif) {
+    etat().lancements << script::Lancement{QStringLiteral("url"), url.toString(), {}};
+    return true;
+  }
+  return QDesktopServices::openUrl(url);
+}
+
+bool ouvrirDocument(const QString& c) {
+  if (etat().actif) {
+    etat().lancements << script::Lancement{QStringLiteral("document"), c, {}};
+    return QFileInfo::exists(c);
+  }
+  if (!QFileInfo::exists(c)) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(c).absoluteFilePath()));
+}
+
+bool lancerProgramme(const QString& programme, const QStringList& arguments) {
+  const QString abs = QFileInfo(programme).absoluteFilePath();
+  if (etat().actif) {
+    etat().lancements << script::Lancement{QStringLiteral("programme"), abs, arguments};
+    return QFileInfo(abs).isExecutable();
+  }
+  if (!QFileInfo(abs).isExecutable()) return false;
+  return QProcess::startDetached(abs, arguments, QFileInfo(abs).absolutePath());
+}
+
+bool lancerCompagnon(const QString& nom, const QStringList& arguments) {
+  return lancerProgramme(fichierProgramme(nom), arguments);
+}
+
+void attendre(int ms) {
+  if (ms <= 0) {
+    laisserPasser();
+    return;
+  }
+  QEventLoop boucle;
+  QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+  boucle.exec();
+}
+
+void laisserPasser() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+namespace script {
+void activer(bool a) {
+  etat().actif = a;
+  vider();
+  etat().nom.reset();
+}
+bool actif() { return etat().actif; }
+QList<Lancement> lancements() { return etat().lancements; }
+void vider() { etat().lancements.clear(); }
+void setNomUtilisateur(const QString& nom) { etat().nom = nom; }
+}  // namespace script
+
+}  // namespace systeme

@@ -1,0 +1,49 @@
+#pragma once
+// What the programs ask of the system: their folder, the user, documents, links and programs.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace systeme {
+
+// The folder of the programs and of their settings files: CONTACT_DOSSIER_PROGRAMME when
+// set, else the folder of the running executable. No final "/".
+QString dossierProgramme();
+// dossier + "/" + nom, with one "/" whatever dossier ends with.
+QString chemin(const QString& dossier, const QString& nom);
+inline QString fichierProgramme(const QString& nom) { return chemin(dossierProgramme(), nom); }
+
+// The login name of the user running the program; empty when it cannot be known.
+QString nomUtilisateur();
+// A name of the running system, never "WinXP" (the Windows-only tooltip repair never runs).
+QString nomVersionSysteme();
+
+// Documents and links go to the desktop's handlers, programs start with an argument list
+// (never a shell command line). False when nothing could be started.
+bool ouvrirUrl(const QUrl& url);
+bool ouvrirDocument(const QString& chemin);
+bool lancerProgramme(const QString& programme, const QStringList& arguments = {});
+// A program of the program folder by its name ("Alerte", "Memorette", ...).
+bool lancerCompagnon(const QString& nom, const QStringList& arguments = {});
+
+// Pause that keeps the windows alive; the handlers that can run meanwhile guard themselves.
+void attendre(int millisecondes);
+// Lets pending window events run (DoEvents).
+void laisserPasser();
+
+// For the tests: record what would be opened or started instead of doing it.
+namespace script {
+struct Lancement {
+  QString quoi;  // "url", "document" or "programme"
+  QString cible;
+  QStringList arguments;
+};
+void activer(bool actif = true);
+bool actif();
+QList<Lancement> lancements();
+void vider();
+void setNomUtilisateur(const QString& nom);  // replaces the login name while active
+}  // namespace script
+
+}  // namespace systeme

@@ -1,0 +1,172 @@
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/schema.h"
+#include "platform/recordset.h"
+
+class TstRecordset : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  QString base_;
+
+ private slots:
+  void init() {
+    base_ = dir_.filePath(QStringLiteral("Contact%1.mdb").arg(QRandomGenerator::global()->generate()));
+    QVERIFY(schema::creerBase(base_));
+  }
+
+  void schemaEtVersion() {
+    QCOMPARE(schema::versionBase(base_), schema::kVersion);
+    Connexion c;
+    c.setFichier(base_);
+    c.ouvrir(QStringLiteral("Adresse"));
+    QCOMPARE(c.nombreColonnes(), 26);
+    QCOMPARE(c.colonnes().at(24), QStringLiteral("DataProt"));
+    c.ouvrir(QStringLiteral("ListeAlerte"));
+    QCOMPARE(c.nombreColonnes(), 8);
+    QVERIFY(c.eof() && c.bof());
+  }
+
+  void ajoutEditionSuppression() {
+    Connexion c;
+    c.setFichier(base_);
+    c.ouvrir(QStringLiteral("Adresse"));
+    c.ajouter();
+    const qint64 cle = c.cleNouvelle();
+    QCOMPARE(cle, 1);
+    QCOMPARE(c.valeur(0).toLongLong(), 1);
+    c.modifier(10, QStringLiteral("Dupont"));
+    c.modifier(QStringLiteral("ListeRouge"), true);
+    c.enregistrer();
+    QCOMPARE(c.nombre(), 1);
+    QCOMPARE(c.texte(10), QStringLiteral("Dupont"));
+    QCOMPARE(c.valeur(21), QVariant(true));
+    QCOMPARE(c.valeur(22), QVariant(false));
+    QVERIFY(c.valeur(1).isNull());
+
+    // A cancelled new row still uses its key up, as the Windows engine did.
+    c.ajouter();
+    QCOMPARE(c.cleNouvelle(), 2);
+    c.annulerModification();
+    c.ajouter();
+    QCOMPARE(c.cleNouvelle(), 3);
+    c.modifier(10, QStringLiteral("Martin"));
+    c.enregistrer();
+
+    c.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {cle});
+    QCOMPARE(c.nombre(), 1);
+    c.editer();
+    c.modifier(10, QStringLiteral("Durand"));
+    c.enregistrer();
+    QCOMPARE(c.texte(QStringLiteral("NomContact")), QStringLiteral("Durand"));
+
+    c.ouvrir(QStringLiteral("Adresse"));
+    QCOMPARE(c.nombre(), 2);
+    c.supprimer();
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, c.valeur(0));
+    c.suivant();
+    QCOMPARE(c.texte(10), QStringLiteral("Martin"));
+    c.suivant();
+    QVERIFY(c.eof());
+  }
+
+  void erreurs() {
+    Connexion c;
+    c.setFichier(base_);
+    c.ouvrir(QStringLiteral("Alerte"));
+    // Position 3 of a three-column table: the item is not there, the row is unchanged.
+    c.ajouter();
+    try {
+      c.modifier(3, 1);
+      QFAIL("pas d'erreur");
+    } catch (const ErreurBase& e) {
+      QCOMPARE(e.numero(), int(ErreurBase::ElementAbsent));
+    }
+    c.annulerModification();
+    try {
+      c.modifier(1, QStringLiteral("x"));
+      QFAIL("pas d'erreur");
+    } catch (const ErreurBase& e) {
+      QCOMPARE(e.numero(), int(ErreurBase::SansEdition));
+    }
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, c.valeur(0));  // no current row
+
+    Connexion absent;
+    absent.setFichier(dir_.filePath(QStringLiteral("absent.mdb")));
+    try {
+      absent.ouvrir(QStringLiteral("Adresse"));
+      QFAIL("pas d'erreur");
+    } catch (const ErreurBase& e) {
+      QCOMPARE(e.numero(), int(ErreurBase::FichierIntrouvable));
+    }
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("absent.mdb"))));
+  }
+
+  void ligneSupprimeeAilleurs() {
+    Connexion a, b;
+    a.setFichier(base_);
+    b.setFichier(base_);
+    a.ouvrir(QStringLiteral("Adresse"));
+    a.ajouter();
+    a.modifier(10, QStringLiteral("X"));
+    a.enregistrer();
+    b.ouvrir(QStringLiteral("Adresse"));
+    a.supprimer();
+    try {
+      b.editer();
+      b.modifier(10, QStringLiteral("Y"));
+      b.enregistrer();
+      QFAIL("pas d'erreur");
+    } catch (const ErreurBase& e) {
+      QCOMPARE(e.numero(), int(ErreurBase::EnregistrementSupprime));
+    }
+  }
+
+  void requeteAlertes() {
+    Connexion c;
+    c.setFichier(base_);
+    c.executer(QStringLiteral("INSERT INTO Listecoal(Nom, DDN, Disponible) VALUES('Paul', '01/02/1990', 1), ('Ex', '', 0)"));
+    c.executer(QStringLiteral("INSERT INTO Alerte(Type_alerte, Disponible) VALUES('Anniversaire', 1)"));
+    c.ouvrir(QStringLiteral("ListeAlerte"));
+    for (const auto& [nom, date] : {std::pair{1, QStringLiteral("25/12/2020")}, {1, QStringLiteral("3/2/2021")}, {2, QStringLiteral("1/1/2000")}}) {
+      c.ajouter();
+      c.modifier(1, nom);
+      c.modifier(2, 1);
+      c.modifier(3, date);
+      c.modifier(4, true);
+      c.enregistrer();
+    }
+    c.ouvrir(QStringLiteral(
+        "SELECT ListeAlerte.*, Listecoal.Nom, Listecoal.DDN, Alerte.Type_alerte FROM Listecoal INNER JOIN (Alerte "
+        "INNER JOIN ListeAlerte ON Alerte.ID = ListeAlerte.Alerte) ON Listecoal.ID = ListeAlerte.Nom where "
+        "Listecoal.Disponible=True and Alerte.Disponible=True ORDER BY ListeAlerte.Date"));
+    QCOMPARE(c.nombreColonnes(), 11);
+    QCOMPARE(c.nombre(), 2);
+    QCOMPARE(c.valeur(3), QVariant(QDate(2020, 12, 25)));
+    QCOMPARE(c.valeur(4), QVariant(true));
+    QCOMPARE(c.texte(8), QStringLiteral("Paul"));
+    QCOMPARE(c.texte(10), QStringLiteral("Anniversaire"));
+    c.suivant();
+    QCOMPARE(c.valeur(3), QVariant(QDate(2021, 2, 3)));
+  }
+
+  void boucleLongue() {
+    Connexion c;
+    c.setFichier(base_);
+    c.commencer();
+    for (int i = 0; i < 600; ++i)
+      c.executer(QStringLiteral("INSERT INTO Ville(CodePostal, Ville) VALUES(?, ?)"), {QString::number(i), QStringLiteral("V%1").arg(i)});
+    c.valider();
+    c.ouvrir(QStringLiteral("Ville"));
+    int n = 0;
+    for (c.premier(); !c.eof(); c.suivant()) {
+      QCOMPARE(c.texte(2), QStringLiteral("V%1").arg(n));
+      ++n;
+    }
+    QCOMPARE(n, 600);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstRecordset)
+#include "tst_recordset.moc"
