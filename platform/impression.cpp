@@ -1,0 +1,208 @@
+#include "platform/impression.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace impression {
+namespace {
+constexpr double kTwipsParPouce = 1440.0;
+
+struct EtatImpression {
+  QString courante;  // empty: the system's default printer
+  QString pdf;
+};
+EtatImpression& etat() {
+  static EtatImpression e;
+  return e;
+}
+
+double pixelsParTwip(const QPrinter& p) { return p.resolution() / kTwipsParPouce; }
+}  // namespace
+
+QString famillePolice(const QString& nomWindows) {
+  const QString n = nomWindows.trimmed();
+  if (n.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 ||
+      n.compare(QLatin1String("Arial Black"), Qt::CaseInsensitive) == 0 ||
+      n.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 ||
+      n.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0 ||
+      n.compare(QLatin1String("Verdana"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Liberation Sans");
+  if (n.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Liberation Serif");
+  if (n.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Liberation Mono");
+  return n.isEmpty() ? QStringLiteral("Liberation Sans") : n;
+}
+
+QFont police(const QString& nomWindows, double taille, bool gras, bool souligne) {
+  QFont f(famillePolice(nomWindows));
+  f.setPointSizeF(taille > 0 ? taille : 10);
+  if (nomWindows.trimmed().compare(QLatin1String("Arial Black"), Qt::CaseInsensitive) == 0)
+    f.setWeight(QFont::Black);
+  else
+    f.setBold(gras);
+  f.setUnderline(souligne);
+  return f;
+}
+
+QStringList imprimantes() { return QPrinterInfo::availablePrinterNames(); }
+
+QString imprimanteCourante() {
+  if (!etat().courante.isEmpty()) return etat().courante;
+  return QPrinterInfo::defaultPrinterName();
+}
+
+bool choisirImprimante(const QString& nom) {
+  if (nom.isEmpty() || !imprimantes().contains(nom)) return false;
+  etat().courante = nom;
+  return true;
+}
+
+bool imprimanteDisponible() {
+  if (!etat().pdf.isEmpty()) return true;
+  return !imprimantes().isEmpty();
+}
+
+void setSortiePdf(const QString& fichier) { etat().pdf = fichier; }
+QString sortiePdf() { return etat().pdf; }
+
+Document::Document() : police_(police(QStringLiteral("Arial"), 10)) {}
+
+Document::~Document() {
+  if (etat_ == Etat::Commence) abandonner();
+}
+
+void Document::commencer(const QString& titre) {
+  if (etat_ == Etat::Commence) abandonner();
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!etat().pdf.isEmpty()) {
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(etat().pdf);
+  } else {
+    const QString nom = imprimanteCourante();
+    if (nom.isEmpty() || !imprimantes().contains(nom))
+      throw ErreurImpression(QStringLiteral("Aucune imprimante n'est installée."));
+    p->setOutputFormat(QPrinter::NativeFormat);
+    p->setPrinterName(nom);
+    if (!p->isValid()) throw ErreurImpression(QStringLiteral("L'imprimante ") + nom + QStringLiteral(" n'est pas disponible."));
+  }
+  p->setDocName(titre);
+  p->setFullPage(false);
+  imprimante_ = std::move(p);
+  titre_ = titre;
+  police_ = police(QStringLiteral("Arial"), 10);
+  origineX_ = x_ = y_ = 0;
+  pages_.clear();
+  pages_.append(QList<Operation>());
+  etat_ = Etat::Commence;
+}
+
+void Document::exigerCommence() const {
+  if (etat_ != Etat::Commence) throw ErreurImpression(QStringLiteral("Aucune impression n'est en cours."));
+}
+
+double Document::largeurPage() const {
+  exigerCommence();
+  return imprimante_->pageLayout().paintRectPixels(imprimante_->resolution()).width() / pixelsParTwip(*imprimante_);
+}
+
+double Document::hauteurPage() const {
+  exigerCommence();
+  return imprimante_->pageLayout().paintRectPixels(imprimante_->resolution()).height() / pixelsParTwip(*imprimante_);
+}
+
+void Document::setOrigineGauche(double twips) {
+  exigerCommence();
+  origineX_ = twips;
+  x_ = 0;
+}
+
+void Document::setPolice(const QFont& f) { police_ = f; }
+
+double Document::hauteurLigne() const {
+  exigerCommence();
+  return QFontMetricsF(police_, imprimante_.get()).height() / pixelsParTwip(*imprimante_);
+}
+
+double Document::largeurTexte(const QString& texte) const {
+  exigerCommence();
+  return QFontMetricsF(police_, imprimante_.get()).horizontalAdvance(texte) / pixelsParTwip(*imprimante_);
+}
+
+void Document::placerTexte(const QString& texte) {
+  const double h = hauteurLigne();
+  if (y_ > 0 && y_ + h > hauteurPage()) nouvellePage();
+  if (texte.isEmpty()) return;
+  const QFont f = police_;
+  const double gauche = origineX_ + x_;
+  const double haut = y_;
+  pages_.last().append([f, gauche, haut, texte](QPainter& p, double ppt) {
+    p.setFont(f);
+    const QFontMetricsF m(f, p.device());
+    p.drawText(QPointF(gauche * ppt, haut * ppt + m.ascent()), texte);
+  });
+}
+
+void Document::imprimerLigne(const QString& texte) {
+  exigerCommence();
+  placerTexte(texte);
+  y_ += hauteurLigne();
+  x_ = 0;
+}
+
+void Document::imprimerTexte(const QString& texte) {
+  exigerCommence();
+  placerTexte(texte);
+  x_ += largeurTexte(texte);
+}
+
+void Document::nouvellePage() {
+  exigerCommence();
+  pages_.append(QList<Operation>());
+  x_ = 0;
+  y_ = 0;
+}
+
+int Document::nombrePages() const { return static_cast<int>(pages_.size()); }
+
+void Document::dessiner(Operation operation) {
+  exigerCommence();
+  pages_.last().append(std::move(operation));
+}
+
+void Document::terminer() {
+  exigerCommence();
+  QPainter p;
+  if (!p.begin(imprimante_.get())) {
+    abandonner();
+    throw ErreurImpression(QStringLiteral("L'imprimante a refusé le document."));
+  }
+  const double ppt = pixelsParTwip(*imprimante_);
+  for (qsizetype i = 0; i < pages_.size(); ++i) {
+    if (i > 0 && !imprimante_->newPage()) {
+      p.end();
+      abandonner();
+      throw ErreurImpression(QStringLiteral("L'imprimante a refusé le document."));
+    }
+    p.setPen(Qt::black);
+    for (const Operation& op : pages_.at(i)) {
+      p.save();
+      op(p, ppt);
+      p.restore();
+    }
+  }
+  p.end();
+  pages_.clear();
+  imprimante_.reset();
+  etat_ = Etat::Termine;
+}
+
+void Document::abandonner() {
+  pages_.clear();
+  imprimante_.reset();
+  if (etat_ == Etat::Commence) etat_ = Etat::Abandonne;
+}
+
+}  // namespace impression

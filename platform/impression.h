@@ -1,0 +1,119 @@
+#pragma once
+// The printer of the programs: one document at a time on the current printer, addressed in
+// twips from the top-left corner of the printable area, with the few operations the list and
+// envelope printouts use (origin, font, current position, lines, page breaks, end or abort).
+//
+// Nothing reaches the printer before terminer(): the pages are recorded and replayed at the
+// end, so a document that fails or is cancelled half-way leaves no partial printout behind.
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QPainter;
+class QPrinter;
+
+namespace impression {
+
+// A printing that cannot go on: no printer, a printer that refuses the document, a use of a
+// document that was not begun. The text is French, for the user.
+class ErreurImpression : public std::runtime_error {
+ public:
+  explicit ErreurImpression(const QString& texte) : std::runtime_error(texte.toStdString()), texte_(texte) {}
+  QString texte() const { return texte_; }
+
+ private:
+  QString texte_;
+};
+
+// The font family that stands here for a Windows font name ("Arial" → "Liberation Sans", ...).
+QString famillePolice(const QString& nomWindows);
+// A font of that name, size in points, bold and underline.
+QFont police(const QString& nomWindows, double taille, bool gras = false, bool souligne = false);
+
+// Installed printers (system names) and the one documents go to. The current printer is the
+// system's default until a program chooses another one; it stays for the rest of the run.
+QStringList imprimantes();
+QString imprimanteCourante();
+// False (nothing changed) when no installed printer has that name.
+bool choisirImprimante(const QString& nom);
+// A printer to print on: an installed printer, or a PDF output chosen for the tests.
+bool imprimanteDisponible();
+
+// For the tests and the "print to file" case: every document is written to this PDF file
+// instead of a printer (an empty name gives the printer back).
+void setSortiePdf(const QString& fichier);
+QString sortiePdf();
+
+class Document {
+ public:
+  Document();
+  ~Document();  // a document neither ended nor aborted is aborted
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // Takes the current printer. Throws ErreurImpression when there is none.
+  void commencer(const QString& titre = QStringLiteral("Contact"));
+  bool commence() const { return etat_ == Etat::Commence; }
+
+  // Printable page size, in twips.
+  double largeurPage() const;
+  double hauteurPage() const;
+
+  // Moves the left origin: x = 0 then lies that many twips right of the printable area's edge.
+  void setOrigineGauche(double twips);
+  double origineGauche() const { return origineX_; }
+
+  void setPolice(const QFont& f);
+  void setPolice(const QString& nomWindows, double taille, bool gras = false, bool souligne = false) {
+    setPolice(police(nomWindows, taille, gras, souligne));
+  }
+  QFont policeCourante() const { return police_; }
+  // Height of a line of the current font, in twips.
+  double hauteurLigne() const;
+  double largeurTexte(const QString& texte) const;
+
+  // Current position, in twips from the origin.
+  double x() const { return x_; }
+  double y() const { return y_; }
+  void setX(double twips) { x_ = twips; }
+  void setY(double twips) { y_ = twips; }
+
+  // Prints the text at the current position and goes to the start of the next line; a line
+  // that would pass the bottom of the page starts the next page.
+  void imprimerLigne(const QString& texte);
+  void ligneVide() { imprimerLigne(QString()); }
+  // Prints the text at the current position and moves right after it (no line change).
+  void imprimerTexte(const QString& texte);
+  void nouvellePage();
+  int nombrePages() const;
+
+  // Anything else, drawn on the current page when the document is sent. The painter works in
+  // device pixels from the printable area's top-left corner; multiply twips by pixelsParTwip
+  // (fonts in points need no conversion).
+  using Operation = std::function<void(QPainter&, double pixelsParTwip)>;
+  void dessiner(Operation operation);
+
+  // Sends the document. Throws ErreurImpression when the printer refuses it.
+  void terminer();
+  // Forgets the document: nothing is printed.
+  void abandonner();
+
+ private:
+  enum class Etat { Vide, Commence, Termine, Abandonne };
+  void exigerCommence() const;
+  void placerTexte(const QString& texte);
+
+  Etat etat_ = Etat::Vide;
+  std::unique_ptr<QPrinter> imprimante_;
+  QString titre_;
+  QFont police_;
+  double origineX_ = 0;
+  double x_ = 0;
+  double y_ = 0;
+  QList<QList<Operation>> pages_;
+};
+
+}  // namespace impression
