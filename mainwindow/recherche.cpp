@@ -1,0 +1,22 @@
+#include "mainwindow/recherche.h"
+
+namespace recherche {
+
+bool correspond(const QString& texteNoeud, const QString& saisie) {
+  if (saisie.isEmpty()) return false;
+  return texteNoeud.left(saisie.size()).toUpper().trimmed() == saisie.toUpper();
+}
+
+int premiereCorrespondance(const QStringList& textesNoeuds, const QString& saisie) {
+  for (qsizetype i = 0; i < textesNoeuds.size(); ++i)
+    if (correspond(textesNoeuds.at(i), saisie)) return static_cast<int>(i);
+  return -1;
+}
+
+bool commencePar(const QString& nom, const QString& lettre) {
+  const QString texte = nom.left(25);
+  if (texte.isEmpty() || lettre.isEmpty()) return false;
+  return texte.left(1).toUpper() == lettre.toUpper();
+}
+
+}  // namespace recherche
