@@ -1,2 +1,8 @@
 # Sources of common/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES common/schema.cpp)
+list(APPEND CONTACT_APP_SOURCES
+  common/adresse.cpp
+  common/bulles.cpp
+  common/categories.cpp
+  common/echelle.cpp
+  common/fiche.cpp)
