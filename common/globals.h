@@ -12,6 +12,10 @@ inline QString Utilisateur;       // login name; owner mark of protected contact
 inline QString LiaisonTel = QStringLiteral(" ");  // separator of telephone digit pairs
 inline QString LiaisonCPVille;    // text between postal code and town
 
+// Days of warning of the older alert settings, read from a five-value Alarme.ini by the
+// database upgrade (0 otherwise); the manual alert search reuses it as its work value.
+inline int JoursAvant = 0;
+
 // Full path of the live database.
 inline QString fichierBase() { return CheminBase + QStringLiteral("/Contact.mdb"); }
 

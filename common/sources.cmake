@@ -1,2 +1,3 @@
 # Sources of common/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES common/schema.cpp)
+list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)
