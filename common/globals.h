@@ -38,6 +38,10 @@ inline float RapportsEchelle[2] = {1.0f, 1.0f};
 inline QString CategorieCourante;  // category selected on the main window
 inline int NumerotationActive = 0; // 1 while dialing through the modem is in use
 
+// Days of warning of the older alert settings, read from a five-value Alarme.ini by the
+// database upgrade (0 otherwise); the manual alert search reuses it as its work value.
+inline int JoursAvant = 0;
+
 // The contact record buffer: what the entry dialog's save leaves for the window that opened it.
 // An empty NomFiche (once trimmed) means that nothing is to be written.
 inline QString NomFiche;

@@ -6,3 +6,4 @@ list(APPEND CONTACT_APP_SOURCES
   common/categories.cpp
   common/echelle.cpp
   common/fiche.cpp)
+list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)
