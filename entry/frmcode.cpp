@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPointer>
 
+#include "common/categories.h"
 #include "entry/saisieadresse.h"
 
 namespace {
@@ -53,7 +54,7 @@ FrmCode::~FrmCode() = default;
 
 void FrmCode::remplir(const QStringList& codes) {
   QStringList l = codes;
-  std::stable_sort(l.begin(), l.end(), avantFrancais);
+  std::stable_sort(l.begin(), l.end(), categories::avant);
   LstCode->clear();
   LstCode->addItem(kNouveau);
   LstCode->addItem(QString());

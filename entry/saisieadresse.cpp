@@ -1,10 +1,10 @@
 #include "entry/saisieadresse.h"
 
-#include <QCollator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 
+#include "common/categories.h"
 #include "entry/frmcode.h"
 #include "entry/titres.h"
 #include "entry/villes.h"
@@ -36,16 +36,6 @@ void DialogueAdresse::ecrireCommune(const QString& code, const QString& ville) {
   }
 }
 
-bool avantFrancais(const QString& a, const QString& b) {
-  static const QCollator col = [] {
-    QCollator c(QLocale(QLocale::French, QLocale::France));
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  const int d = col.compare(a, b);
-  return d != 0 ? d < 0 : a < b;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Titles
 
@@ -65,7 +55,7 @@ ComboTitres::ComboTitres(bool trie, QWidget* parent) : QComboBox(parent), trie_(
 void ComboTitres::chargerTitres() {
   clear();
   QStringList l = titres::lire(fichierTitres());
-  if (trie_) std::stable_sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  if (trie_) std::stable_sort(l.begin(), l.end(), categories::avant);
   addItems(l);
   insertItem(0, QString());
   setCurrentIndex(-1);
@@ -149,7 +139,7 @@ namespace saisie {
 void remplirVilles(Connexion& c, QComboBox* combo) {
   auto liste = villes::villesProposees(c);
   std::stable_sort(liste.begin(), liste.end(),
-                   [](const villes::VilleProposee& a, const villes::VilleProposee& b) { return avantFrancais(a.ville, b.ville); });
+                   [](const villes::VilleProposee& a, const villes::VilleProposee& b) { return categories::avant(a.ville, b.ville); });
   const QString texte = combo->currentText();
   combo->clear();
   for (const auto& v : liste) combo->addItem(v.ville, v.cle);

@@ -30,9 +30,6 @@ class DialogueAdresse {
   virtual ~DialogueAdresse();
 };
 
-// Orders texts as a French list box does: letters without regard to case or accents.
-bool avantFrancais(const QString& a, const QString& b);
-
 // The title box beside the first address line: a title typed is added (and Civilite.txt
 // rewritten) when the list is opened, the Delete key removes the picked title after a
 // question, and picking a title puts it before the name on the line.

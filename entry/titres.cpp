@@ -1,5 +1,6 @@
 #include "entry/titres.h"
 
+#include "common/categories.h"
 #include "platform/cp1252.h"
 
 namespace titres {
@@ -37,7 +38,7 @@ std::optional<QString> aAjouter(const QString& saisie, const QStringList& liste)
 
 int positionTriee(const QStringList& liste, const QString& titre) {
   int i = 0;
-  while (i < liste.size() && liste[i].compare(titre, Qt::CaseInsensitive) <= 0) ++i;
+  while (i < liste.size() && !categories::avant(titre, liste[i])) ++i;
   return i;
 }
 

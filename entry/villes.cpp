@@ -58,10 +58,6 @@ CodesVille codesVille(Connexion& c, qint64 cle) {
     const Ligne l = lireLigne(c, k);
     if (l.trouvee) r.codes << l.code;
   }
-  std::sort(r.codes.begin(), r.codes.end(), [](const QString& a, const QString& b) {
-    const int d = a.compare(b, Qt::CaseInsensitive);
-    return d != 0 ? d < 0 : a < b;
-  });
   return r;
 }
 

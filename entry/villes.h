@@ -20,7 +20,7 @@ QList<VilleProposee> villesProposees(Connexion& c);
 struct CodesVille {
   bool trouvee = false;    // the row of the key exists
   bool plusieurs = false;  // a town of several codes: the user chooses
-  QStringList codes;       // one code, or every code of the town in ascending order
+  QStringList codes;       // one code, or every code of the town in the order of its list
 };
 // Keys of the town's list that name no row are passed over.
 CodesVille codesVille(Connexion& c, qint64 cle);
