@@ -667,6 +667,7 @@ void FrmNewMod::completerCategorie(const QString& texte) {
     if (e.left(n).trimmed().toUpper() != texte.toUpper()) continue;
     CboCat->setEditText(e);
     CboCat->lineEdit()->setSelection(n, static_cast<int>(e.size()) - n);
+    saisieCat_ = e.left(n);  // what stays before the selection
     return;
   }
 }

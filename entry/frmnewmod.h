@@ -81,8 +81,10 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   void choisirDate(const QDate& date);  // the calendar closed on a date
   QDate dateCalendrier() const { return dateDTP_; }
 
- protected:
+  // The close box and Escape: leaving without a save.
   void reject() override;
+
+ protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -49,9 +49,10 @@ class ComboTitres : public QComboBox {
   bool ajouterSaisie();
   // Help of the button beside the box.
   static void aide();
+  // Opening the list first adds the typed title.
+  void showPopup() override;
 
  protected:
-  void showPopup() override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
