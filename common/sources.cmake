@@ -1,2 +1,9 @@
 # Sources of common/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES common/schema.cpp)
+list(APPEND CONTACT_APP_SOURCES
+  common/adresse.cpp
+  common/bulles.cpp
+  common/categories.cpp
+  common/echelle.cpp
+  common/fiche.cpp)
+list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -9,15 +10,16 @@
 
 #include "common/globals.h"
 #include "mainwindow/frmcontact.h"
-#include "platform/profil.h"
+#include "platform/ini.h"
 #include "platform/systeme.h"
+#include "mainwindow/arbrecontacts.h"
 #include "platform/widgets.h"
 
 namespace {
 const QString kSection = QStringLiteral("Defaut");
 
 // A 16-bit number of the file into its setting; anything else leaves it.
-void lireEntier(const profil::Fichier& f, const QString& cle, int& cible) {
+void lireEntier(const ini::Fichier& f, const QString& cle, int& cible) {
   const auto v = f.valeur(kSection, cle);
   if (!v) return;
   bool ok = false;
@@ -25,7 +27,7 @@ void lireEntier(const profil::Fichier& f, const QString& cle, int& cible) {
   if (ok && n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max()) cible = n;
 }
 
-void lireCoche(const profil::Fichier& f, const QString& cle, QAction* menu) {
+void lireCoche(const ini::Fichier& f, const QString& cle, QAction* menu) {
   if (!menu) return;
   if (const auto v = f.valeur(kSection, cle))
     if (const auto b = lireBooleen(*v)) menu->setChecked(*b);
@@ -54,7 +56,7 @@ std::optional<bool> lireBooleen(const QString& valeur) {
 
 void LireOptions() {
   FrmContact* c = FrmContact::existe();
-  const profil::Fichier f = profil::Fichier::charger(FichierOptions());
+  const ini::Fichier f = ini::Fichier::charger(FichierOptions());
   if (!f.existe()) {
     g::PoliceA = QStringLiteral("Arial");
     g::TailleA = 10;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <cmath>
 
 #include "common/adresse.h"
+#include "common/bulles.h"
 #include "common/categories.h"
 #include "common/echelle.h"
 #include "common/fiche.h"
@@ -281,7 +283,7 @@ void FrmContact::construire() {
     b->setGeometry(pixels(gauches[i], 40, 555, 555));
     b->setImage(style()->standardIcon(images[i]));
     b->setIconSize(QSize(24, 24));
-    b->setStyle(3);
+    b->setApparence(3);
     ImgBouton << b;
   }
   // Never shown.
@@ -444,6 +446,7 @@ void FrmContact::construire() {
 
   // The window's design size is its client area below the menu bar.
   resize(echelle::versPixels(kLargeurDesign), echelle::versPixels(kHauteurDesign) + menuBar()->sizeHint().height());
+  layout()->activate();
 
   // A programmed change of selection runs the category command; choosing again the entry
   // already selected runs it as well.
@@ -505,7 +508,8 @@ void FrmContact::dimensionner() {
   g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * g::TailleProgramme / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * RapportForme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->height());
-  centralWidget()->resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible));
+  layout()->invalidate();
+  layout()->activate();
   AjusterForm(this);
   const double rx = g::RapportsEchelle[0], ry = g::RapportsEchelle[1];
   const QRect c = CboCat->geometry();

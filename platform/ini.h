@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace profil {
+namespace ini {
 
 // The file's lines, kept as they are so that a rewrite changes only what it must.
 class Fichier {
@@ -46,4 +46,4 @@ QString lire(const QString& chemin, const QString& section, const QString& cle, 
 // One key, as WritePrivateProfileString; false when the file cannot be written.
 bool ecrire(const QString& chemin, const QString& section, const QString& cle, const QString& valeur);
 
-}  // namespace profil
+}  // namespace ini

@@ -1,10 +1,10 @@
-#include "platform/profil.h"
+#include "platform/ini.h"
 
 #include <QFileInfo>
 
 #include "platform/cp1252.h"
 
-namespace profil {
+namespace ini {
 namespace {
 // "[Nom]" (blanks allowed around); the name, or nullopt for another kind of line.
 std::optional<QString> enTete(const QString& ligne) {
@@ -98,4 +98,4 @@ bool ecrire(const QString& chemin, const QString& section, const QString& cle, c
   return f.enregistrer();
 }
 
-}  // namespace profil
+}  // namespace ini
