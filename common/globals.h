@@ -13,6 +13,51 @@ inline QString LiaisonTel = QStringLiteral(" ");  // separator of telephone digi
 inline QString LiaisonCPVille;    // text between postal code and town
 inline int ReafficherContact = 0;  // 1: the main window's next activation shows its contact again
 
+// Address texts (common/adresse.h).
+inline QString AdresseContact;    // the contact on the main window's card; empty when none
+inline QString AdresseCourante;   // the envelope recipient
+inline QString ExpediteurDefaut;  // the default sender
+inline int StyleCPChoisi = 0;     // order flag of the text being laid out: 0 code first, 1 town first
+inline int PaysPresent = 0;       // 1 when the text laid out last has a country
+
+// Envelope settings read by the address layout.
+inline int SautPLigne = 0;  // blank line after the first address line
+inline int SautLigne = 0;   // blank line after every address line
+inline int SautDLigne = 0;  // blank line after the last address line
+inline QString PoliceA = QStringLiteral("Arial");  // font of the address block
+inline double TailleA = 12;
+inline int NePas = 0;       // 1: the sender is not printed
+
+// Window scaling (common/echelle.h): sizes in twips set by each window's loading just before
+// AjusterForm, ratios (horizontal, vertical) written by it.
+inline int LargeurInitiale = 0;
+inline int HauteurInitiale = 0;
+inline int LargeurCible = 0;
+inline int HauteurCible = 0;
+inline float RapportsEchelle[2] = {1.0f, 1.0f};
+
+inline QString CategorieCourante;  // category selected on the main window
+inline int NumerotationActive = 0; // 1 while dialing through the modem is in use
+
+// Days of warning of the older alert settings, read from a five-value Alarme.ini by the
+// database upgrade (0 otherwise); the manual alert search reuses it as its work value.
+inline int JoursAvant = 0;
+
+// The contact record buffer: what the entry dialog's save leaves for the window that opened it.
+// An empty NomFiche (once trimmed) means that nothing is to be written.
+inline QString NomFiche;
+inline QString TelFiche, FaxFiche, PortableFiche, TelTravailFiche;  // telephone number texts
+inline QString MailFiche, WebFiche;
+inline QString DateNaissanceFiche;  // "jj/mm/aaaa" or empty
+inline QString Adr1Fiche, Adr2Fiche, Adr3Fiche, Adr4Fiche, Adr5Fiche;
+inline QString CodePostalFiche, VilleFiche, PaysFiche;
+inline QString CategoriesFiche;  // "*A*B*", or empty
+inline quint8 StyleCPFiche = 0;  // 0 postal code before the town, 1 town first
+inline bool ListeRougeFiche = false, ListeRougeTravailFiche = false;
+inline QString DataProtFiche;     // protection marker
+inline quint8 DansAlertesFiche = 0;  // non-zero: add the contact to the people followed by the alerts
+inline QString PhotoFiche;        // full path of the picture, or empty; set by the opener and the photo button
+
 // Full path of the live database.
 inline QString fichierBase() { return CheminBase + QStringLiteral("/Contact.mdb"); }
 

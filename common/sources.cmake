@@ -2,3 +2,10 @@
 list(APPEND CONTACT_APP_SOURCES common/schema.cpp)
 list(APPEND CONTACT_APP_SOURCES common/requetessysteme.cpp common/fichierschemin.cpp common/demarrage.cpp
   common/frmdepart.cpp common/frmdepart_suite.cpp)
+list(APPEND CONTACT_APP_SOURCES
+  common/adresse.cpp
+  common/bulles.cpp
+  common/categories.cpp
+  common/echelle.cpp
+  common/fiche.cpp)
+list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)
