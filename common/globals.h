@@ -11,6 +11,33 @@ inline QString CheminBaseChoisi;  // the database folder as named in Cheminbase.
 inline QString Utilisateur;       // login name; owner mark of protected contacts
 inline QString LiaisonTel = QStringLiteral(" ");  // separator of telephone digit pairs
 inline QString LiaisonCPVille;    // text between postal code and town
+inline int ReafficherContact = 0;  // 1: the main window's next activation shows its contact again
+
+// Address texts (common/adresse.h).
+inline QString AdresseContact;    // the contact on the main window's card; empty when none
+inline QString AdresseCourante;   // the envelope recipient
+inline QString ExpediteurDefaut;  // the default sender
+inline int StyleCPChoisi = 0;     // order flag of the text being laid out: 0 code first, 1 town first
+inline int PaysPresent = 0;       // 1 when the text laid out last has a country
+
+// Envelope settings read by the address layout.
+inline int SautPLigne = 0;  // blank line after the first address line
+inline int SautLigne = 0;   // blank line after every address line
+inline int SautDLigne = 0;  // blank line after the last address line
+inline QString PoliceA = QStringLiteral("Arial");  // font of the address block
+inline double TailleA = 12;
+inline int NePas = 0;       // 1: the sender is not printed
+
+// Window scaling (common/echelle.h): sizes in twips set by each window's loading just before
+// AjusterForm, ratios (horizontal, vertical) written by it.
+inline int LargeurInitiale = 0;
+inline int HauteurInitiale = 0;
+inline int LargeurCible = 0;
+inline int HauteurCible = 0;
+inline float RapportsEchelle[2] = {1.0f, 1.0f};
+
+inline QString CategorieCourante;  // category selected on the main window
+inline int NumerotationActive = 0; // 1 while dialing through the modem is in use
 
 // Days of warning of the older alert settings, read from a five-value Alarme.ini by the
 // database upgrade (0 otherwise); the manual alert search reuses it as its work value.
