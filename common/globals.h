@@ -11,6 +11,7 @@ inline QString CheminBaseChoisi;  // the database folder as named in Cheminbase.
 inline QString Utilisateur;       // login name; owner mark of protected contacts
 inline QString LiaisonTel = QStringLiteral(" ");  // separator of telephone digit pairs
 inline QString LiaisonCPVille;    // text between postal code and town
+inline int ReafficherContact = 0;  // 1: the main window's next activation shows its contact again
 
 // Display settings, the fourteen items of ZkColor.ini in their order (mainwindow/affichage.h).
 inline int CouleurFondR = 0;
