@@ -9,3 +9,4 @@ list(APPEND CONTACT_APP_SOURCES
   common/echelle.cpp
   common/fiche.cpp)
 list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)
+list(APPEND CONTACT_APP_SOURCES common/maj_bdd.cpp)
