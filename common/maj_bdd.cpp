@@ -35,7 +35,7 @@ const QString kAncienProvisoire = QStringLiteral("Ancien_Contact.tmp");
 
 QString guillemets(const QString& nom) { return QLatin1Char('"') + nom + QLatin1Char('"'); }
 
-std::filesystem::path cheminFs(const QString& chemin) { return std::filesystem::path(chemin.toStdString()); }
+std::filesystem::path cheminFs(const QString& chemin) { return std::filesystem::path(QFile::encodeName(chemin).toStdString()); }
 
 // Replaces destination if it exists, atomically (QFile::rename refuses an existing target).
 bool remplacer(const QString& source, const QString& destination) {
@@ -71,18 +71,7 @@ bool garderAncienne(const QString& base, const QString& copie) {
   return synchroniser(copie);
 }
 
-QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QDate dateDe(const QVariant& v) {
-  if (v.typeId() == QMetaType::QDate) return v.toDate();
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-  const QString s = v.toString().trimmed();
-  QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-  if (d.isValid()) return d;
-  const QStringList p = s.split(QLatin1Char('/'));
-  if (p.size() == 3) d = QDate(p[2].trimmed().left(4).toInt(), p[1].toInt(), p[0].toInt());
-  return d;
-}
+QString texte(const QVariant& v) { return v.toString(); }
 
 // A value as the target column keeps it: Yes/No as 1/0 (never Null), dates as ISO dates, a
 // number or a date arriving in a text column as the text the Windows program showed.
@@ -91,13 +80,13 @@ QVariant pourColonne(char genre, const QVariant& v) {
   if (v.isNull() || !v.isValid()) return QVariant();
   switch (genre) {
     case 'd': {
-      const QDate d = dateDe(v);
+      const QDate d = Connexion::versDate(v);
       return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : v;
     }
     case 't':
       switch (v.typeId()) {
         case QMetaType::QDateTime:
-        case QMetaType::QDate: return dateDe(v).toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QDate: return Connexion::versDate(v).toString(QStringLiteral("dd/MM/yyyy"));
         case QMetaType::Double: {
           const double d = v.toDouble();
           return d == static_cast<double>(static_cast<qint64>(d)) ? QString::number(static_cast<qint64>(d))

@@ -316,6 +316,8 @@ QVariant Connexion::ecrire(int pos, const QVariant& v) const {
   }
 }
 
+QDate Connexion::versDate(const QVariant& v) { return dateDe(v); }
+
 bool Connexion::versBooleen(const QVariant& v) {
   if (v.isNull()) return false;
   if (v.typeId() == QMetaType::Bool) return v.toBool();
