@@ -6,6 +6,7 @@
 
 #include "common/fichierschemin.h"
 #include "common/globals.h"
+#include "common/maj_bdd.h"
 #include "common/requetessysteme.h"
 #include "common/schema.h"
 #include "platform/dialogues.h"
@@ -138,12 +139,6 @@ void lireLiaison() {
   if (v->size() > 1) g::LiaisonCPVille = v->at(1);
 }
 
-// The user's database and a newly delivered template lie side by side. Until the upgrade of
-// the data into the template is available, the database is kept as it is; a template of the
-// same layout brings nothing and goes.
-void mettreAJourBase(const QString& base, const QString& modele, QWidget*) {
-  if (schema::versionBase(modele) == schema::versionBase(base)) QFile::remove(modele);
-}
 }  // namespace
 
 bool dossierUtilisateur(const QString& choisi, const QString& maison) {
@@ -159,21 +154,12 @@ bool dossierUtilisateur(const QString& choisi, const QString& maison) {
 }
 
 void mettreBaseEnPlace(const QString& dossier, QWidget* w) {
+  // The upgrade tells its own failures and leaves the old database in use.
+  maj::preparerBase(dossier, g::LiaisonTel);
+  systeme::laisserPasser();
   const QString base = chemin(dossier, kBase);
-  const QString modele = chemin(dossier, kModele);
-  const bool aBase = QFileInfo::exists(base), aModele = QFileInfo::exists(modele);
-  if (aBase && aModele) {
-    mettreAJourBase(base, modele, w);
-    systeme::laisserPasser();
-  } else if (aModele) {
-    // First installation: the empty template becomes the database.
-    deplacer(modele, base, false, w);
-  } else if (!aBase) {
-    // Neither the database nor its template: start on an empty database rather than none.
-    QString erreur;
-    if (!schema::creerBase(base, &erreur))
-      critique(QStringLiteral("Impossible de créer la base de données \"%1\".").arg(QDir::toNativeSeparators(base)), w);
-  }
+  if (!QFileInfo::exists(base))
+    critique(QStringLiteral("Impossible de créer la base de données \"%1\".").arg(QDir::toNativeSeparators(base)), w);
 }
 
 Issue preparerDonnees(QWidget* w) {

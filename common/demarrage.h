@@ -17,8 +17,8 @@ Issue preparerDonnees(QWidget* proprietaire);
 // A folder chosen for the data is the user's home folder or lies inside it.
 bool dossierUtilisateur(const QString& choisi, const QString& maison);
 
-// Makes Contact.mdb in dossier from what lies there: upgrade into the template when both are
-// present, the template renamed when it is alone, an empty database when there is neither.
+// Makes Contact.mdb in dossier from what lies there: the user's data upgraded into a newer
+// template, the template renamed when it is alone, an empty database when there is neither.
 void mettreBaseEnPlace(const QString& dossier, QWidget* proprietaire);
 
 // "[Version 2.3.45]"

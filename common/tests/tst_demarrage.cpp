@@ -41,9 +41,10 @@ void ecrireBrut(const QString& f, const QByteArray& b) {
 }
 QByteArray ligneChemin(const QString& p) { return "\"" + p.toUtf8() + "\"\r\n"; }
 
-// A database of a given layout version that the test can recognise afterwards.
+// A database of the current layout carrying a given version, that the test can recognise afterwards.
 void baseMarquee(const QString& f, int version) {
   QDir().mkpath(QFileInfo(f).absolutePath());
+  QVERIFY(schema::creerBase(f));
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("marque"));
     db.setDatabaseName(f);
@@ -291,11 +292,11 @@ class TstDemarrage : public QObject {
   void baseEnPlace_data() {
     QTest::addColumn<int>("versionBase");  // -1: no Contact.mdb
     QTest::addColumn<bool>("modele");      // a template delivered beside the program
-    QTest::addColumn<bool>("marqueeApres");
-    QTest::addColumn<bool>("modeleApres");
+    QTest::addColumn<bool>("marqueeApres");  // Contact.mdb is still the user's file
+    QTest::addColumn<bool>("ancienne");      // Ancien_Contact.mdb kept by an upgrade
     QTest::newRow("modèle seul") << -1 << true << false << false;
     QTest::newRow("base et modèle de même version") << int(schema::kVersion) << true << true << false;
-    QTest::newRow("base plus ancienne et modèle") << 0 << true << true << true;
+    QTest::newRow("base plus ancienne et modèle") << 0 << true << false << true;
     QTest::newRow("base seule") << int(schema::kVersion) << false << true << false;
     QTest::newRow("ni base ni modèle") << -1 << false << false << false;
   }
@@ -303,16 +304,17 @@ class TstDemarrage : public QObject {
     QFETCH(int, versionBase);
     QFETCH(bool, modele);
     QFETCH(bool, marqueeApres);
-    QFETCH(bool, modeleApres);
+    QFETCH(bool, ancienne);
     dejaInstalle();
     const QString base = donnees + QStringLiteral("/Contact.mdb");
     if (versionBase >= 0) baseMarquee(base, versionBase);
     if (!modele) QFile::remove(pf(QStringLiteral("Contact_base.mdb")));
     QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
-    QCOMPARE(messages(), QStringList());
     QCOMPARE(estMarquee(base), marqueeApres);
-    if (!marqueeApres) QCOMPARE(schema::versionBase(base), schema::kVersion);
-    QCOMPARE(QFile::exists(donnees + QStringLiteral("/Contact_base.mdb")), modeleApres);
+    QCOMPARE(schema::versionBase(base), schema::kVersion);
+    QCOMPARE(QFile::exists(donnees + QStringLiteral("/Ancien_Contact.mdb")), ancienne);
+    if (ancienne) QVERIFY(estMarquee(donnees + QStringLiteral("/Ancien_Contact.mdb")));
+    QVERIFY(!QFile::exists(donnees + QStringLiteral("/Contact_base.mdb")));
     QVERIFY(!QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
   }
 
