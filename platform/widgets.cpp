@@ -37,7 +37,7 @@ Qt::Alignment alignementQt(int a) {
 
 Bouton_Tesk_XP::Bouton_Tesk_XP(QWidget* parent) : QPushButton(parent) {
   setAttribute(Qt::WA_Hover);
-  setCursor(Qt::ArrowCursor);
+  setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, [this] { Q_EMIT clic(index()); });
 }
 
