@@ -1,5 +1,6 @@
 #include "entry/frmnewmod.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFrame>
@@ -23,6 +24,7 @@
 #include "entry/frmcp.h"
 #include "entry/majcategories.h"
 #include "entry/villes.h"
+#include "mainwindow/frmcontact.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
@@ -45,10 +47,25 @@ const QString kPrefixeWeb = QStringLiteral("http://www.");
 
 QString nomCouleur(const QColor& c) { return c.name(); }
 
-// The protection menu of the main window: set while the user's protected contacts are hidden.
-bool protegesMasques() { return false; }
-// The main window's category filter follows a rename or a removal at once.
-void rafraichirFiltrePrincipal(Connexion&) {}
+// The protection menu of the main window: checked while the user's protected contacts are hidden.
+bool protegesMasques() {
+  FrmContact* f = FrmContact::existe();
+  return f && f->mnuMasquer->isChecked();
+}
+// The main window's category filter follows a rename or a removal at once; its category stays
+// selected when it is still there (the tree is not rebuilt for it).
+void rafraichirFiltrePrincipal(Connexion& c) {
+  FrmContact* f = FrmContact::existe();
+  if (!f) return;
+  const QString courante = f->CboCat->currentText();
+  const QSignalBlocker bloque(f->CboCat);
+  try {
+    categories::RemplirCategories(c, QStringLiteral("Adresse"), f->CboCat, categories::Liste::Principale);
+  } catch (const ErreurBase&) {
+    return;
+  }
+  f->CboCat->setCurrentIndex(f->CboCat->findText(courante, Qt::MatchExactly));
+}
 }  // namespace
 
 FrmNewMod* FrmNewMod::existe() { return g_instance; }
