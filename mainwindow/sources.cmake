@@ -1,1 +1,9 @@
 # Sources of mainwindow/ for the Contact library.
+list(APPEND CONTACT_APP_SOURCES
+  mainwindow/affichage.cpp
+  mainwindow/arbre.cpp
+  mainwindow/arbrecontacts.cpp
+  mainwindow/frmcontact.cpp
+  mainwindow/frmloupe.cpp
+  mainwindow/liens.cpp
+)

@@ -1,0 +1,35 @@
+#pragma once
+// The envelope window. It exists for the whole run, loaded hidden by the main window's
+// loading; for now it holds its two connections, reads its settings and carries the menu
+// entries the main window sets.
+#include <QMainWindow>
+
+#include "platform/recordset.h"
+
+class QAction;
+class QMenu;
+
+class FrmPlivane : public QMainWindow {
+  Q_OBJECT
+ public:
+  static FrmPlivane* existe();
+  // Loads it hidden when it is not loaded; a second request does nothing.
+  static FrmPlivane* charger();
+  static void decharger();
+
+  Connexion Data;
+  Connexion Data2;
+
+  // Invisible menu shown as a pop-up by the tool bar's sticky-notes button.
+  QMenu* mnuInv3;
+  QAction* mnuLancerOxte;
+  QAction* mnuLancerOxteDW;
+  QAction* mnuAssocier;
+  QAction* mnuRaccourci;
+  QAction* mnuExplique;
+
+ private:
+  FrmPlivane();
+  ~FrmPlivane() override;
+  void chargement();
+};
