@@ -91,10 +91,6 @@ inline QString DataProtFiche;     // protection marker
 inline quint8 DansAlertesFiche = 0;  // non-zero: add the contact to the people followed by the alerts
 inline QString PhotoFiche;        // full path of the picture, or empty; set by the opener and the photo button
 
-// Sticky-notes options (Memorette.ini).
-inline int LancerMemoretteDW = 0;
-inline int AssocierMemorette = 0;
-
 // Full path of the live database.
 inline QString fichierBase() { return CheminBase + QStringLiteral("/Contact.mdb"); }
 
