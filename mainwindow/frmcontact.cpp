@@ -674,12 +674,9 @@ QTreeWidgetItem* FrmContact::ajouterRacine(const QString& texte) {
 }
 
 namespace {
-QTreeWidgetItem* nouveauNoeud(qint64 index, const QString& texte, int numero, const QIcon& image) {
-  auto* n = new QTreeWidgetItem(QStringList{texte});
-  n->setData(0, FrmContact::RoleTag, QString::number(index));
-  n->setData(0, FrmContact::RoleCle, QStringLiteral("P%1").arg(numero));
-  n->setIcon(0, image);
-  return n;
+const QIcon* imageContact() {
+  static const QIcon i = imageNoeud(false);
+  return &i;
 }
 }  // namespace
 
@@ -696,7 +693,7 @@ QTreeWidgetItem* FrmContact::ajouterContact(qint64 index, const QString& nom) {
     else
       bas = m + 1;
   }
-  QTreeWidgetItem* n = nouveauNoeud(index, texte, g::CompteurNoeuds++, imageNoeud(false));
+  QTreeWidgetItem* n = new NoeudContact(texte, index, g::CompteurNoeuds++, imageContact());
   if (TV->checkboxes()) n->setCheckState(0, Qt::Unchecked);
   r->insertChild(bas, n);
   return n;
@@ -759,10 +756,9 @@ void FrmContact::CboCat_Click() {
     // Keys are numbered in the order of the rows; the nodes are shown in alphabetical order.
     if (!noeuds.isEmpty()) g::CompteurNoeuds = static_cast<int>(noeuds.size());
     arbre::trier(noeuds);
-    const QIcon image = imageNoeud(false);
     QList<QTreeWidgetItem*> enfants;
     enfants.reserve(noeuds.size());
-    for (const arbre::Noeud& n : noeuds) enfants.append(nouveauNoeud(n.index, n.texte, n.numero, image));
+    for (const arbre::Noeud& n : noeuds) enfants.append(new NoeudContact(n.texte, n.index, n.numero, imageContact()));
     r->addChildren(enfants);
     r->setExpanded(true);
   }
