@@ -95,12 +95,21 @@ QMenu* sousMenu(QWidget* parent, const char* nom, const QString& texte) {
   return m;
 }
 
+// A handler run by the user: a database error is told, and the window goes on.
+void gerer(QWidget* fenetre, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ErreurBase& e) {
+    dialogues::message(e.texte(), dialogues::Icone::Critique, dialogues::Boutons::OK, {}, fenetre);
+  }
+}
+
 // A menu command runs on the entry's state before the click, as the Windows menus did:
 // Qt's own toggle of a checkable entry is undone first, the command sets the check itself.
 void brancher(QAction* a, std::function<void()> commande) {
   QObject::connect(a, &QAction::triggered, a, [a, commande](bool coche) {
     if (a->isCheckable()) a->setChecked(!coche);
-    commande();
+    gerer(a->parentWidget(), commande);
   });
 }
 
@@ -454,14 +463,14 @@ void FrmContact::construire() {
     if (i < 0) return;
     changementTraite_ = true;
     QTimer::singleShot(0, this, [this] { changementTraite_ = false; });
-    CboCat_Click();
+    gerer(this, [this] { CboCat_Click(); });
   });
   connect(CboCat, &QComboBox::activated, this, [this](int) {
-    if (!changementTraite_) CboCat_Click();
+    if (!changementTraite_) gerer(this, [this] { CboCat_Click(); });
     changementTraite_ = false;
   });
   connect(TV, &ArbreContacts::boutonPresse, this, [](int b) { g::BoutonSouris = b; });
-  connect(TV, &ArbreContacts::noeudClique, this, &FrmContact::TV_NodeClick);
+  connect(TV, &ArbreContacts::noeudClique, this, [this] { gerer(this, [this] { TV_NodeClick(); }); });
   connect(TV, &ArbreContacts::noeudDoubleClique, this, &FrmContact::noeudDoubleClique);
   connect(TV, &ArbreContacts::noeudCoche, this, &FrmContact::noeudCoche);
   connect(TV, &ArbreContacts::sourisDeplacee, this, [this] {
