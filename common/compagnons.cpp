@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "common/boites.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
 #include "platform/cp1252.h"
@@ -16,11 +17,11 @@
 
 namespace compagnons {
 namespace {
-using dialogues::Boutons;
+using boites::critique;
+using boites::info;
+using boites::LF;
+using boites::Q;
 using dialogues::Icone;
-
-const QChar LF = QLatin1Char('\n');
-const QChar Q = QLatin1Char('"');
 
 QString nomProgramme(int programme) {
   switch (programme) {
@@ -30,8 +31,6 @@ QString nomProgramme(int programme) {
   }
 }
 
-void info(const QString& t, QWidget* w) { dialogues::message(t, Icone::Information, Boutons::OK, {}, w); }
-void critique(const QString& t, QWidget* w) { dialogues::message(t, Icone::Critique, Boutons::OK, {}, w); }
 
 // A string value of a desktop entry: backslash and line breaks escaped.
 QString valeurEntree(const QString& v) {
@@ -86,11 +85,15 @@ void signalerAbsent(const QString& nom, QWidget* w) {
 }
 }  // namespace
 
-QString dossierDemarrage() {
-  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
-  return base + QStringLiteral("/autostart");
+namespace {
+// XDG_CONFIG_HOME, else ~/.config.
+QString dossierConfig() {
+  const QString c = qEnvironmentVariable("XDG_CONFIG_HOME");
+  return c.isEmpty() || !QDir::isAbsolutePath(c) ? QDir::homePath() + QStringLiteral("/.config") : c;
 }
+}  // namespace
+
+QString dossierDemarrage() { return dossierConfig() + QStringLiteral("/autostart"); }
 
 QString entreeDemarrage(int programme) {
   const QString nom = nomProgramme(programme);
@@ -108,9 +111,7 @@ QString argumentExec(const QString& argument) {
 }
 
 QString dossierBureau() {
-  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
-  QFile f(config + QStringLiteral("/user-dirs.dirs"));
+  QFile f(dossierConfig() + QStringLiteral("/user-dirs.dirs"));
   if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
     while (!f.atEnd()) {
       const QString ligne = QString::fromUtf8(f.readLine()).trimmed();
@@ -260,11 +261,10 @@ void mnuGardolo_Click(bool plivane, bool quelbrin, const std::function<void()>& 
     info(QStringLiteral("Les données de Plivane'Print et Quelbrin on déjà été récupèrées."), w);
     return;
   }
-  if (dialogues::message(QStringLiteral("Un utilitaire (Gardolo.exe)") + LF +
-                             QStringLiteral("permet de récupèrer les données de Plivane'Print et Quelbrin,") + LF +
-                             QStringLiteral("pour ceux qui les utilisaient.") + LF + LF +
-                             QStringLiteral("Voulez-vous le lancer ?"),
-                         Icone::Information, Boutons::OuiNon, {}, w) != dialogues::Reponse::Oui)
+  if (!boites::oui(QStringLiteral("Un utilitaire (Gardolo.exe)") + LF +
+                      QStringLiteral("permet de récupèrer les données de Plivane'Print et Quelbrin,") + LF +
+                      QStringLiteral("pour ceux qui les utilisaient.") + LF + LF + QStringLiteral("Voulez-vous le lancer ?"),
+                  Icone::Information, w))
     return;
   if (!lancer(QStringLiteral("Gardolo"), w)) return;
   if (fermer) fermer();

@@ -4,31 +4,17 @@
 
 #include "common/compagnons.h"
 #include "common/globals.h"
+#include "common/tests/outils.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
 
 using dialogues::Reponse;
+using namespace outils;
 
 namespace {
-QByteArray contenu(const QString& f) {
-  QFile x(f);
-  return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
-}
-void ecrireBrut(const QString& f, const QByteArray& b) {
-  QDir().mkpath(QFileInfo(f).absolutePath());
-  QFile x(f);
-  QVERIFY(x.open(QIODevice::WriteOnly));
-  x.write(b);
-}
 void programme(const QString& f) {
   ecrireBrut(f, "#!/bin/sh\n");
   QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::ExeOwner);
-}
-QStringList messages() {
-  QStringList l;
-  for (const auto& b : dialogues::script::boites())
-    if (b.genre == dialogues::Genre::Message) l << b.texte;
-  return l;
 }
 }  // namespace
 
