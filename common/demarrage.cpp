@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/boites.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
 #include "common/maj_bdd.h"
@@ -15,12 +16,10 @@
 
 namespace demarrage {
 namespace {
-using dialogues::Boutons;
-using dialogues::Icone;
+using boites::critique;
+using boites::LF;
+using boites::Q;
 using systeme::chemin;
-
-const QChar LF = QLatin1Char('\n');
-const QChar Q = QLatin1Char('"');
 
 const QString kBase = QStringLiteral("Contact.mdb");
 const QString kModele = QStringLiteral("Contact_base.mdb");
@@ -43,13 +42,8 @@ QString texteM2() {
          QStringLiteral(" pour les versions ultérieures (Seven, 8)");
 }
 
-void information(const QString& texte, QWidget* w) {
-  dialogues::message(texte, Icone::Information, Boutons::OK, {}, w);
-}
-void critique(const QString& texte, QWidget* w) { dialogues::message(texte, Icone::Critique, Boutons::OK, {}, w); }
-bool question(const QString& texte, QWidget* w) {
-  return dialogues::message(texte, Icone::Question, Boutons::OuiNon, {}, w) == dialogues::Reponse::Oui;
-}
+void information(const QString& texte, QWidget* w) { boites::info(texte, w); }
+bool question(const QString& texte, QWidget* w) { return boites::oui(texte, dialogues::Icone::Question, w); }
 
 // Moves a file into place; an older file at the target stays unless remplacer. A failure is
 // told and the start goes on.

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include "common/boites.h"
 #include "common/connexionsbase.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
@@ -16,18 +17,12 @@
 
 namespace dossierbase {
 namespace {
-using dialogues::Boutons;
+using boites::critique;
+using boites::info;
+using boites::LF;
+using boites::oui;
+using boites::Q;
 using dialogues::Icone;
-using dialogues::Reponse;
-
-const QChar LF = QLatin1Char('\n');
-const QChar Q = QLatin1Char('"');
-
-void info(const QString& t, QWidget* w) { dialogues::message(t, Icone::Information, Boutons::OK, {}, w); }
-void critique(const QString& t, QWidget* w) { dialogues::message(t, Icone::Critique, Boutons::OK, {}, w); }
-bool oui(const QString& t, Icone icone, QWidget* w) {
-  return dialogues::message(t, icone, Boutons::OuiNon, {}, w) == Reponse::Oui;
-}
 
 const QString C5 = QStringLiteral("Dans cette attente, vous allez travailler avec les données enregistrées sur votre disque.");
 const QString C13 = QStringLiteral("Vous allez travailler avec les données enregistrées sur votre disque.");

@@ -1,7 +1,8 @@
 # Sources of common/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES common/schema.cpp)
 list(APPEND CONTACT_APP_SOURCES common/requetessysteme.cpp common/fichierschemin.cpp common/demarrage.cpp
-  common/frmdepart.cpp common/frmdepart_suite.cpp common/connexionsbase.cpp common/dossierbase.cpp)
+  common/frmdepart.cpp common/frmdepart_suite.cpp common/connexionsbase.cpp common/dossierbase.cpp
+  common/compagnons.cpp)
 list(APPEND CONTACT_APP_SOURCES
   common/adresse.cpp
   common/bulles.cpp

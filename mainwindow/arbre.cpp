@@ -3,6 +3,9 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "common/categories.h"
 #include "common/fiche.h"
@@ -10,13 +13,10 @@
 namespace arbre {
 namespace {
 // Set as categories::avant compares, so that a node added later finds its place among these.
-const QCollator& collateur() {
-  static const QCollator c = [] {
-    QCollator k(QLocale(QLocale::French, QLocale::France));
-    k.setCaseSensitivity(Qt::CaseInsensitive);
-    return k;
-  }();
-  return c;
+QCollator nouveauCollateur() {
+  QCollator k(QLocale(QLocale::French, QLocale::France));
+  k.setCaseSensitivity(Qt::CaseInsensitive);
+  return k;
 }
 }  // namespace
 
@@ -46,19 +46,43 @@ QVector<Noeud> noeuds(const QVector<Contact>& contacts, const QString& categorie
 }
 
 void trier(QVector<Noeud>& noeuds) {
-  // One sort key per node: comparing keys is far cheaper than collating the texts each time.
+  // One sort key per node, compared far faster than collating the texts each time. Keys are
+  // made and sorted by several threads, each on its share with a collator of its own, then
+  // the sorted shares are merged; equal texts keep the order of the rows.
   struct Cle {
     QCollatorSortKey cle;
     int rang;
   };
-  std::vector<Cle> cles;
-  cles.reserve(noeuds.size());
-  const QCollator& k = collateur();
-  for (int i = 0; i < noeuds.size(); ++i) cles.push_back({k.sortKey(noeuds[i].texte), i});
-  std::stable_sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) { return a.cle.compare(b.cle) < 0; });
+  const auto ordre = [](const Cle& a, const Cle& b) {
+    const int c = a.cle.compare(b.cle);
+    return c != 0 ? c < 0 : a.rang < b.rang;
+  };
+  const int n = static_cast<int>(noeuds.size());
+  const int parts = n < 20000 ? 1 : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  std::vector<std::optional<Cle>> cles(n);
+  std::vector<int> bornes;
+  for (int p = 0; p <= parts; ++p) bornes.push_back(static_cast<int>(static_cast<qint64>(n) * p / parts));
+  auto travail = [&](int p) {
+    QCollator k = nouveauCollateur();
+    for (int i = bornes[p]; i < bornes[p + 1]; ++i) cles[i].emplace(Cle{k.sortKey(noeuds[i].texte), i});
+    std::sort(cles.begin() + bornes[p], cles.begin() + bornes[p + 1],
+              [&](const std::optional<Cle>& a, const std::optional<Cle>& b) { return ordre(*a, *b); });
+  };
+  if (parts == 1) {
+    travail(0);
+  } else {
+    std::vector<std::thread> fils;
+    for (int p = 0; p < parts; ++p) fils.emplace_back(travail, p);
+    for (std::thread& f : fils) f.join();
+    for (int largeur = 1; largeur < parts; largeur *= 2)
+      for (int p = 0; p + largeur < parts; p += 2 * largeur)
+        std::inplace_merge(cles.begin() + bornes[p], cles.begin() + bornes[p + largeur],
+                           cles.begin() + bornes[std::min(p + 2 * largeur, parts)],
+                           [&](const std::optional<Cle>& a, const std::optional<Cle>& b) { return ordre(*a, *b); });
+  }
   QVector<Noeud> tries;
-  tries.reserve(noeuds.size());
-  for (const Cle& c : cles) tries.append(std::move(noeuds[c.rang]));
+  tries.reserve(n);
+  for (const auto& c : cles) tries.append(std::move(noeuds[c->rang]));
   noeuds = std::move(tries);
 }
 

@@ -3,6 +3,45 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+NoeudContact::NoeudContact(const QString& texte, qint64 index, int numero, const QIcon* image)
+    : QTreeWidgetItem(UserType), texte_(texte), index_(index), numero_(numero), image_(image) {}
+
+QVariant NoeudContact::data(int colonne, int role) const {
+  if (colonne == 0) {
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole: return texte_;
+      case Qt::DecorationRole: return image_ ? QVariant(*image_) : QVariant();
+      case RoleTag: return QString::number(index_);
+      case RoleCle: return QStringLiteral("P%1").arg(numero_);
+      default: break;
+    }
+  }
+  return QTreeWidgetItem::data(colonne, role);
+}
+
+void NoeudContact::setData(int colonne, int role, const QVariant& valeur) {
+  if (colonne == 0) {
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        texte_ = valeur.toString();
+        emitDataChanged();
+        return;
+      case RoleTag:
+        index_ = valeur.toLongLong();
+        emitDataChanged();
+        return;
+      case RoleCle:
+        numero_ = valeur.toString().mid(1).toInt();
+        emitDataChanged();
+        return;
+      default: break;
+    }
+  }
+  QTreeWidgetItem::setData(colonne, role, valeur);
+}
+
 ArbreContacts::ArbreContacts(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);

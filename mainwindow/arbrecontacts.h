@@ -4,6 +4,24 @@
 // selected, by mouse or keyboard; a selection made by code reports nothing).
 #include <QTreeWidget>
 
+// A contact node: its text, its tag (the contact's Index) and its key number are members,
+// read through data(), so that a fill of many nodes allocates little.
+class NoeudContact : public QTreeWidgetItem {
+ public:
+  static constexpr int RoleTag = Qt::UserRole;      // the tag, as text
+  static constexpr int RoleCle = Qt::UserRole + 1;  // the key "P<numero>"
+  NoeudContact(const QString& texte, qint64 index, int numero, const QIcon* image);
+  QVariant data(int colonne, int role) const override;
+  void setData(int colonne, int role, const QVariant& valeur) override;
+  qint64 index() const { return index_; }
+
+ private:
+  QString texte_;
+  qint64 index_;
+  int numero_;
+  const QIcon* image_;
+};
+
 class ArbreContacts : public QTreeWidget {
   Q_OBJECT
  public:

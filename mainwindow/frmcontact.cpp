@@ -95,12 +95,21 @@ QMenu* sousMenu(QWidget* parent, const char* nom, const QString& texte) {
   return m;
 }
 
+// A handler run by the user: a database error is told, and the window goes on.
+void gerer(QWidget* fenetre, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ErreurBase& e) {
+    dialogues::message(e.texte(), dialogues::Icone::Critique, dialogues::Boutons::OK, {}, fenetre);
+  }
+}
+
 // A menu command runs on the entry's state before the click, as the Windows menus did:
 // Qt's own toggle of a checkable entry is undone first, the command sets the check itself.
 void brancher(QAction* a, std::function<void()> commande) {
   QObject::connect(a, &QAction::triggered, a, [a, commande](bool coche) {
     if (a->isCheckable()) a->setChecked(!coche);
-    commande();
+    gerer(a->parentWidget(), commande);
   });
 }
 
@@ -454,14 +463,14 @@ void FrmContact::construire() {
     if (i < 0) return;
     changementTraite_ = true;
     QTimer::singleShot(0, this, [this] { changementTraite_ = false; });
-    CboCat_Click();
+    gerer(this, [this] { CboCat_Click(); });
   });
   connect(CboCat, &QComboBox::activated, this, [this](int) {
-    if (!changementTraite_) CboCat_Click();
+    if (!changementTraite_) gerer(this, [this] { CboCat_Click(); });
     changementTraite_ = false;
   });
   connect(TV, &ArbreContacts::boutonPresse, this, [](int b) { g::BoutonSouris = b; });
-  connect(TV, &ArbreContacts::noeudClique, this, &FrmContact::TV_NodeClick);
+  connect(TV, &ArbreContacts::noeudClique, this, [this] { gerer(this, [this] { TV_NodeClick(); }); });
   connect(TV, &ArbreContacts::noeudDoubleClique, this, &FrmContact::noeudDoubleClique);
   connect(TV, &ArbreContacts::noeudCoche, this, &FrmContact::noeudCoche);
   brancherFiches();
@@ -675,12 +684,9 @@ QTreeWidgetItem* FrmContact::ajouterRacine(const QString& texte) {
 }
 
 namespace {
-QTreeWidgetItem* nouveauNoeud(qint64 index, const QString& texte, int numero, const QIcon& image) {
-  auto* n = new QTreeWidgetItem(QStringList{texte});
-  n->setData(0, FrmContact::RoleTag, QString::number(index));
-  n->setData(0, FrmContact::RoleCle, QStringLiteral("P%1").arg(numero));
-  n->setIcon(0, image);
-  return n;
+const QIcon* imageContact() {
+  static const QIcon i = imageNoeud(false);
+  return &i;
 }
 }  // namespace
 
@@ -697,7 +703,7 @@ QTreeWidgetItem* FrmContact::ajouterContact(qint64 index, const QString& nom) {
     else
       bas = m + 1;
   }
-  QTreeWidgetItem* n = nouveauNoeud(index, texte, g::CompteurNoeuds++, imageNoeud(false));
+  QTreeWidgetItem* n = new NoeudContact(texte, index, g::CompteurNoeuds++, imageContact());
   if (TV->checkboxes()) n->setCheckState(0, Qt::Unchecked);
   r->insertChild(bas, n);
   return n;
@@ -760,10 +766,9 @@ void FrmContact::CboCat_Click() {
     // Keys are numbered in the order of the rows; the nodes are shown in alphabetical order.
     if (!noeuds.isEmpty()) g::CompteurNoeuds = static_cast<int>(noeuds.size());
     arbre::trier(noeuds);
-    const QIcon image = imageNoeud(false);
     QList<QTreeWidgetItem*> enfants;
     enfants.reserve(noeuds.size());
-    for (const arbre::Noeud& n : noeuds) enfants.append(nouveauNoeud(n.index, n.texte, n.numero, image));
+    for (const arbre::Noeud& n : noeuds) enfants.append(new NoeudContact(n.texte, n.index, n.numero, imageContact()));
     r->addChildren(enfants);
     r->setExpanded(true);
   }

@@ -37,7 +37,7 @@ class FrmContact : public QMainWindow {
   // Tree nodes: the tag (the contact's Index as text, empty for the root) and the key
   // ("PP" for the root, "P<n>" for a contact) are kept in these data roles of column 0.
   static constexpr int RoleTag = Qt::UserRole;
-  static constexpr int RoleCle = Qt::UserRole + 1;
+  static constexpr int RoleCle = Qt::UserRole + 1;  // as NoeudContact's
   static QString tagDe(const QTreeWidgetItem* noeud);
   static QString cleDe(const QTreeWidgetItem* noeud);
 

@@ -9,10 +9,12 @@
 #include "common/frmdepart.h"
 #include "common/globals.h"
 #include "common/schema.h"
+#include "common/tests/outils.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
 
 using dialogues::Reponse;
+using namespace outils;
 
 namespace {
 const QString M3 = QStringLiteral("Ce renseignement est obligatoire ; voulez-vous continuer ?");
@@ -29,17 +31,6 @@ QString M8(const QString& p) {
       .arg(p);
 }
 
-QByteArray contenu(const QString& f) {
-  QFile x(f);
-  return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
-}
-void ecrireBrut(const QString& f, const QByteArray& b) {
-  QDir().mkpath(QFileInfo(f).absolutePath());
-  QFile x(f);
-  QVERIFY(x.open(QIODevice::WriteOnly));
-  x.write(b);
-}
-QByteArray ligneChemin(const QString& p) { return "\"" + p.toUtf8() + "\"\r\n"; }
 
 // A database of the current layout carrying a given version, that the test can recognise afterwards.
 void baseMarquee(const QString& f, int version) {
@@ -69,20 +60,6 @@ bool estMarquee(const QString& f) {
 }
 
 // Message boxes only (the pickers aside).
-QStringList messages() {
-  QStringList l;
-  for (const auto& b : dialogues::script::boites())
-    if (b.genre == dialogues::Genre::Message) l << b.texte;
-  return l;
-}
-// Questions take the given answers in turn, then No (so that no test loops); other boxes OK.
-void repondre(QList<Reponse> reponses) {
-  auto file = std::make_shared<QList<Reponse>>(std::move(reponses));
-  dialogues::script::surMessage([file](const dialogues::Boite& b) {
-    if (b.boutons != dialogues::Boutons::OuiNon) return Reponse::OK;
-    return file->isEmpty() ? Reponse::Non : file->takeFirst();
-  });
-}
 int pickers() {
   int n = 0;
   for (const auto& b : dialogues::script::boites()) n += b.genre == dialogues::Genre::Repertoire;

@@ -5,14 +5,15 @@
 #include "common/dossierbase.h"
 #include "common/globals.h"
 #include "common/schema.h"
+#include "common/tests/outils.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 
 using dialogues::Reponse;
+using namespace outils;
 
 namespace {
-const QString LF = QStringLiteral("\n");
 const QMap<QString, QString> kTextes{
     {"C1", "Le chemin actuel de la base de données, choisi pour travailler, est \n\n%1"},
     {"C2", "Mais vous pouvez aussi utiliser une base de données située sur le serveur en cas d'utilisation réseau.\n\n"
@@ -56,29 +57,6 @@ const QMap<QString, QString> kTextes{
     {"ECHEC", "La copie de la base de données a échoué : les données n'ont pas été transférées."},
 };
 
-QStringList messages() {
-  QStringList l;
-  for (const auto& b : dialogues::script::boites())
-    if (b.genre == dialogues::Genre::Message) l << b.texte;
-  return l;
-}
-void repondre(QList<Reponse> reponses) {
-  auto file = std::make_shared<QList<Reponse>>(std::move(reponses));
-  dialogues::script::surMessage([file](const dialogues::Boite& b) {
-    if (b.boutons != dialogues::Boutons::OuiNon) return Reponse::OK;
-    return file->isEmpty() ? Reponse::Non : file->takeFirst();
-  });
-}
-QByteArray contenu(const QString& f) {
-  QFile x(f);
-  return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
-}
-void ecrireBrut(const QString& f, const QByteArray& b) {
-  QFile x(f);
-  QVERIFY(x.open(QIODevice::WriteOnly));
-  x.write(b);
-}
-QByteArray ligneChemin(const QString& p) { return "\"" + p.toUtf8() + "\"\r\n"; }
 }  // namespace
 
 class TstDossierBase : public QObject {

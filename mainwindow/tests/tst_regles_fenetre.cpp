@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/categories.h"
 #include "common/globals.h"
 #include "envelopes/options.h"
 #include "mainwindow/arbre.h"
@@ -119,6 +120,20 @@ class TstReglesFenetre : public QObject {
     QFETCH(QString, nom);
     QFETCH(bool, dedans);
     QCOMPARE(arbre::dansCategorie(categorie, categories, nom, QStringLiteral("D")), dedans);
+  }
+
+  // Many nodes are sorted by several threads: the result is the order of the category lists,
+  // equal texts in the order of the rows.
+  void triDesNoeuds() {
+    const QStringList noms = {"dupont", "Dupont", "Émile", "emile", "Zoé", "zoe", "Éric", "Eric", "  ", "1 rue", "Ana"};
+    QVector<arbre::Noeud> n;
+    for (int i = 0; i < 30011; ++i) n.append({i, noms[(i * 7) % noms.size()] + QString::number(i % 13), i});
+    arbre::trier(n);
+    QCOMPARE(n.size(), 30011);
+    for (int i = 1; i < n.size(); ++i) {
+      QVERIFY2(!categories::avant(n[i].texte, n[i - 1].texte), qPrintable(n[i - 1].texte + " / " + n[i].texte));
+      if (!categories::avant(n[i - 1].texte, n[i].texte)) QVERIFY(n[i - 1].numero < n[i].numero);
+    }
   }
 
   void texteNoeud() {
