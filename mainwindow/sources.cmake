@@ -6,4 +6,5 @@ list(APPEND CONTACT_APP_SOURCES
   mainwindow/frmcontact.cpp
   mainwindow/frmloupe.cpp
   mainwindow/liens.cpp
+  mainwindow/menus.cpp
 )
