@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVector>
 
+#include "mainwindow/menus.h"
 #include "platform/recordset.h"
 
 class ArbreContacts;
@@ -21,7 +22,7 @@ class QPlainTextEdit;
 class QTreeWidgetItem;
 class QWidget;
 
-class FrmContact : public QMainWindow {
+class FrmContact : public QMainWindow, public MenuMemorette {
   Q_OBJECT
  public:
   static FrmContact* existe();
@@ -124,12 +125,7 @@ class FrmContact : public QMainWindow {
   QAction* mnuSupprimer;
   QAction* mnuAgrandir;
   QAction* mnuImpEnv;
-  QMenu* mnuInv3;
-  QAction* mnuLancerOxte;
-  QAction* mnuLancerOxteDW;
-  QAction* mnuAssocier;
-  QAction* mnuRaccourci;
-  QAction* mnuExplique;
+  QMenu* mnuInv3;  // its sticky-notes entries come from MenuMemorette
 
   // ---- Data ----
   Connexion Data1;  // Adresse: the whole table, or the row of the contact on the card

@@ -7,4 +7,5 @@ list(APPEND CONTACT_APP_SOURCES
   mainwindow/frmcontact_fiches.cpp
   mainwindow/frmloupe.cpp
   mainwindow/liens.cpp
+  mainwindow/menus.cpp
 )
