@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "common/frmdepart.h"
 #include "platform/dialogues.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
   if (qtFr.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtFr);
   dialogues::setTitreProgramme(QStringLiteral("Contact"));
-  return 0;
+  // The start window settles the data and loads the main windows; a refused start ends here.
+  if (!FrmDepart::demarrer()) return 0;
+  return app.exec();
 }

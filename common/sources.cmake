@@ -1,2 +1,13 @@
 # Sources of common/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES common/schema.cpp)
+list(APPEND CONTACT_APP_SOURCES common/requetessysteme.cpp common/fichierschemin.cpp common/demarrage.cpp
+  common/frmdepart.cpp common/frmdepart_suite.cpp common/connexionsbase.cpp common/dossierbase.cpp
+  common/compagnons.cpp)
+list(APPEND CONTACT_APP_SOURCES
+  common/adresse.cpp
+  common/bulles.cpp
+  common/categories.cpp
+  common/echelle.cpp
+  common/fiche.cpp)
+list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)
+list(APPEND CONTACT_APP_SOURCES common/maj_bdd.cpp)

@@ -1,1 +1,5 @@
 # Sources of envelopes/ for the Contact library.
+list(APPEND CONTACT_APP_SOURCES
+  envelopes/frmplivane.cpp
+  envelopes/options.cpp
+)

@@ -1,3 +1,16 @@
 # Sources of mainwindow/ for the Contact library.
-list(APPEND CONTACT_APP_SOURCES mainwindow/listeimprimee.cpp mainwindow/recherche.cpp mainwindow/frmclavier.cpp
-  mainwindow/frmcalendrier.cpp mainwindow/frmimprime.cpp)
+list(APPEND CONTACT_APP_SOURCES
+  mainwindow/affichage.cpp
+  mainwindow/arbre.cpp
+  mainwindow/arbrecontacts.cpp
+  mainwindow/frmcontact.cpp
+  mainwindow/frmcontact_fiches.cpp
+  mainwindow/frmloupe.cpp
+  mainwindow/liens.cpp
+  mainwindow/menus.cpp
+  mainwindow/listeimprimee.cpp
+  mainwindow/recherche.cpp
+  mainwindow/frmclavier.cpp
+  mainwindow/frmcalendrier.cpp
+  mainwindow/frmimprime.cpp
+)

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -47,8 +47,8 @@ void signaler(QString* erreur, const QString& texte) {
   if (erreur) *erreur = texte;
 }
 
-// Opens the file and reads its catalogue. The checks before libmdb spare it files it was never
-// meant for: it trusts the header and page chain it finds.
+// Opens the file. The checks before libmdb spare it files it was never meant for: it trusts the
+// header and the page chain it finds.
 Base ouvrir(const QString& chemin, QString* erreur) {
   if (!estFichierJet(chemin)) {
     signaler(erreur, QStringLiteral("« %1 » n'est pas une base Access.").arg(chemin));
@@ -68,24 +68,7 @@ Base ouvrir(const QString& chemin, QString* erreur) {
     return {};
   }
   mdb_set_date_fmt(mdb.get(), kFormatDate);
-  if (!mdb_read_catalog(mdb.get(), MDB_TABLE)) {
-    signaler(erreur, QStringLiteral("Le catalogue de la base « %1 » est illisible.").arg(chemin));
-    return {};
-  }
   return mdb;
-}
-
-MdbCatalogEntry* chercherTable(MdbHandle* mdb, const QString& nom) {
-  MdbCatalogEntry* approchant = nullptr;
-  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-    auto* entree = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-    if (!entree || entree->object_type != MDB_TABLE) continue;
-    const QString n = nomObjet(entree->object_name);
-    if (n == nom) return entree;
-    // Jet compares names without case, as the queries written against it expect.
-    if (!approchant && n.compare(nom, Qt::CaseInsensitive) == 0) approchant = entree;
-  }
-  return approchant;
 }
 
 QString texte(MdbHandle* mdb, const MdbField& champ, int type) {
@@ -144,8 +127,8 @@ QVariant valeur(MdbHandle* mdb, MdbColumn* col, const MdbField& champ) {
     }
     case MDB_DATETIME: {
       if (!tailleFixe(champ, 8)) return QVariant();
-      // libmdb gives dates it cannot place (before 1899-12-30, past year 4637) as "1900-01-00":
-      // no such day exists, so they fail to parse and stay unknown.
+      // libmdb gives the dates it cannot place (before 1899-12-30, far ahead like 9999) as
+      // "1900-01-00": no such day exists, so they fail to parse and stay unknown.
       const QDateTime d = QDateTime::fromString(texte(mdb, champ, MDB_DATETIME), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       return d.isValid() ? QVariant(d) : QVariant();
     }
@@ -156,39 +139,12 @@ QVariant valeur(MdbHandle* mdb, MdbColumn* col, const MdbField& champ) {
       return memo(mdb, champ);
     case MDB_BINARY:
       return QByteArray(reinterpret_cast<const char*>(p), champ.siz);
-    default:  // OLE objects and the like carry nothing a contacts list reads
+    default:  // OLE objects (pictures, documents): nothing here reads them
       return QVariant();
   }
 }
 
-}  // namespace
-
-bool estFichierJet(const QString& chemin) {
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray tete = f.read(32);
-  return tete.size() >= 19 && (tete.mid(4, 15) == "Standard Jet DB" || tete.mid(4, 15) == "Standard ACE DB");
-}
-
-std::optional<QStringList> tables(const QString& chemin) {
-  Base mdb = ouvrir(chemin, nullptr);
-  if (!mdb) return std::nullopt;
-  QStringList noms;
-  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-    auto* entree = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-    if (entree && mdb_is_user_table(entree)) noms << nomObjet(entree->object_name);
-  }
-  return noms;
-}
-
-std::optional<Table> lireTable(const QString& chemin, const QString& nom, QString* erreur) {
-  Base mdb = ouvrir(chemin, erreur);
-  if (!mdb) return std::nullopt;
-  MdbCatalogEntry* entree = chercherTable(mdb.get(), nom);
-  if (!entree) {
-    signaler(erreur, QStringLiteral("La table « %1 » n'existe pas dans la base.").arg(nom));
-    return std::nullopt;
-  }
+std::optional<Table> lireLignes(MdbHandle* mdb, MdbCatalogEntry* entree, const QString& nom, QString* erreur) {
   Definition def(mdb_read_table(entree));
   if (!def || !mdb_read_columns(def.get())) {
     signaler(erreur, QStringLiteral("La table « %1 » est illisible.").arg(nom));
@@ -215,7 +171,7 @@ std::optional<Table> lireTable(const QString& chemin, const QString& nom, QStrin
   while (mdb_fetch_row(def.get())) {
     int debut = 0;
     size_t longueur = 0;
-    if (def->cur_row == 0 || mdb_find_row(mdb.get(), int(def->cur_row) - 1, &debut, &longueur) != 0 ||
+    if (def->cur_row == 0 || mdb_find_row(mdb, int(def->cur_row) - 1, &debut, &longueur) != 0 ||
         mdb_crack_row(def.get(), debut & kMasqueDecalage, longueur, champs.data()) < 0) {
       signaler(erreur, endommagee);
       return std::nullopt;
@@ -223,16 +179,107 @@ std::optional<Table> lireTable(const QString& chemin, const QString& nom, QStrin
     QVariantList ligne(nbColonnes);
     for (const MdbField& champ : champs) {
       if (champ.colnum < 0 || unsigned(champ.colnum) >= nbColonnes) continue;
-      ligne[champ.colnum] = valeur(mdb.get(), colonnes[champ.colnum], champ);
+      ligne[champ.colnum] = valeur(mdb, colonnes[champ.colnum], champ);
     }
     resultat.lignes << ligne;
   }
-  // Rows lost to a page that could not be read leave the count short of the one the table keeps.
+  // libmdb ends a table at the first page it cannot read, as if the table ended there: the row
+  // count the table keeps tells the two apart.
   if (qsizetype(def->num_rows) != resultat.lignes.size()) {
     signaler(erreur, endommagee);
     return std::nullopt;
   }
   return resultat;
+}
+
+struct Objet {
+  QString nom;
+  int type = -1;
+  quint32 drapeaux = 0;
+  quint32 page = 0;
+  // Access keeps its own tables (MSys…, hidden ones) flagged as system objects.
+  bool estTableUtilisateur() const { return type == MDB_TABLE && !(drapeaux & 0x80000002u); }
+};
+
+// The objects listed in MSysObjects, read like any table: mdb_read_catalog would also decode every
+// object's property blob, where it overruns its buffers on a damaged file.
+std::optional<QList<Objet>> catalogue(MdbHandle* mdb, const QString& chemin, QString* erreur) {
+  MdbCatalogEntry systeme{};
+  systeme.mdb = mdb;
+  systeme.object_type = MDB_TABLE;
+  systeme.table_pg = 2;  // MSysObjects always starts there
+  qstrncpy(systeme.object_name, "MSysObjects", sizeof systeme.object_name);
+  const QString illisible = QStringLiteral("Le catalogue de la base « %1 » est illisible.").arg(chemin);
+  const auto t = lireLignes(mdb, &systeme, QStringLiteral("MSysObjects"), nullptr);
+  if (!t) {
+    signaler(erreur, illisible);
+    return std::nullopt;
+  }
+  const qsizetype id = t->colonnes.indexOf(QLatin1String("Id"));
+  const qsizetype nom = t->colonnes.indexOf(QLatin1String("Name"));
+  const qsizetype type = t->colonnes.indexOf(QLatin1String("Type"));
+  const qsizetype drapeaux = t->colonnes.indexOf(QLatin1String("Flags"));
+  if (id < 0 || nom < 0 || type < 0 || drapeaux < 0) {
+    signaler(erreur, illisible);
+    return std::nullopt;
+  }
+  QList<Objet> objets;
+  for (const QVariantList& l : t->lignes) {
+    Objet o;
+    o.nom = l[nom].toString();
+    o.type = int(l[type].toLongLong() & 0x7f);
+    o.drapeaux = quint32(l[drapeaux].toLongLong());
+    o.page = quint32(l[id].toLongLong() & 0x00ffffff);  // the high byte of an Id is not part of the page
+    objets << o;
+  }
+  return objets;
+}
+
+}  // namespace
+
+bool estFichierJet(const QString& chemin) {
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray tete = f.read(32);
+  return tete.size() >= 19 && (tete.mid(4, 15) == "Standard Jet DB" || tete.mid(4, 15) == "Standard ACE DB");
+}
+
+std::optional<QStringList> tables(const QString& chemin) {
+  Base mdb = ouvrir(chemin, nullptr);
+  if (!mdb) return std::nullopt;
+  const auto objets = catalogue(mdb.get(), chemin, nullptr);
+  if (!objets) return std::nullopt;
+  QStringList noms;
+  for (const Objet& o : *objets)
+    if (o.estTableUtilisateur()) noms << o.nom;
+  return noms;
+}
+
+std::optional<Table> lireTable(const QString& chemin, const QString& nom, QString* erreur) {
+  Base mdb = ouvrir(chemin, erreur);
+  if (!mdb) return std::nullopt;
+  const auto objets = catalogue(mdb.get(), chemin, erreur);
+  if (!objets) return std::nullopt;
+  const Objet* trouve = nullptr;
+  for (const Objet& o : *objets) {
+    if (o.type != MDB_TABLE) continue;
+    if (o.nom == nom) {
+      trouve = &o;
+      break;
+    }
+    // Jet compares names without case, as the queries written against it expect.
+    if (!trouve && o.nom.compare(nom, Qt::CaseInsensitive) == 0) trouve = &o;
+  }
+  if (!trouve) {
+    signaler(erreur, QStringLiteral("La table « %1 » n'existe pas dans la base.").arg(nom));
+    return std::nullopt;
+  }
+  MdbCatalogEntry entree{};
+  entree.mdb = mdb.get();
+  entree.object_type = MDB_TABLE;
+  entree.table_pg = trouve->page;
+  qstrncpy(entree.object_name, trouve->nom.toUtf8().constData(), sizeof entree.object_name);
+  return lireLignes(mdb.get(), &entree, nom, erreur);
 }
 
 }  // namespace jet

@@ -208,6 +208,10 @@ void Connexion::refresh() {
     cleColonne_ = cle.isEmpty() ? QStringLiteral("rowid") : cle;
     colonnes_ = colsTable;
     genres_ = genresTable;
+    // Without an order of its own a table reads in key order, as the Windows engine gave it
+    // (SQLite could otherwise walk an index and return the rows by name).
+    static const QRegularExpression reOrdre(QStringLiteral(R"(\border\s+by\b)"), QRegularExpression::CaseInsensitiveOption);
+    if (!reOrdre.match(reste).hasMatch()) reste += QStringLiteral(" ORDER BY %1").arg(guillemets(cleColonne_));
     QSqlQuery q = requete(QStringLiteral("SELECT %1 FROM %2 %3").arg(guillemets(cleColonne_), guillemets(table_), reste),
                           parametres_);
     while (q.next()) cles_ << q.value(0).toLongLong();
@@ -315,6 +319,8 @@ QVariant Connexion::ecrire(int pos, const QVariant& v) const {
       return v;
   }
 }
+
+QDate Connexion::versDate(const QVariant& v) { return dateDe(v); }
 
 bool Connexion::versBooleen(const QVariant& v) {
   if (v.isNull()) return false;

@@ -8,6 +8,7 @@
 //
 // Yes/No columns read as bool (any non-zero is True) and are written as 1/0; DATE columns
 // are stored as ISO-8601 dates and read as QDate. Null stays Null.
+#include <QDate>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -106,6 +107,8 @@ class Connexion {
   QSqlDatabase base();
 
   static bool versBooleen(const QVariant& v);
+  // A date value, an ISO text or a French d/m/yyyy text; an invalid date otherwise.
+  static QDate versDate(const QVariant& v);
 
  private:
   enum class Mode { Aucun, Ajout, Edition };

@@ -151,6 +151,19 @@ class TstRecordset : public QObject {
     QCOMPARE(c.valeur(3), QVariant(QDate(2021, 2, 3)));
   }
 
+  void ordreDesCles() {
+    // The name index must not change the order of a plain table.
+    Connexion c;
+    c.setFichier(base_);
+    c.executer(QStringLiteral("INSERT INTO Adresse(NomContact) VALUES('Zoé'), ('Albert'), ('Marc')"));
+    c.ouvrir(QStringLiteral("Adresse"));
+    QStringList noms;
+    for (c.premier(); !c.eof(); c.suivant()) noms << c.texte(10);
+    QCOMPARE(noms, (QStringList{"Zoé", "Albert", "Marc"}));
+    c.ouvrir(QStringLiteral("select * from Adresse where NomContact<>? order by NomContact"), {QStringLiteral("Marc")});
+    QCOMPARE(c.texte(10), QStringLiteral("Albert"));
+  }
+
   void boucleLongue() {
     Connexion c;
     c.setFichier(base_);

@@ -1,0 +1,147 @@
+// Speed of the main window over a large address book: the category list, the contact tree
+// for every category and for one, and the whole loading up to the shown tree.
+//
+//   build/bench/bench_contact [N ...]      (default: 10000 100000)
+//
+// Each measure is the median of three runs, printed as "<measure> <N> contacts: <ms> ms".
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "common/categories.h"
+#include "common/globals.h"
+#include "common/schema.h"
+#include "envelopes/frmplivane.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/frmloupe.h"
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+
+namespace {
+const char* const kPrenoms[] = {"Jean", "Marie", "Pierre", "Anne", "Louis", "Camille", "Élodie", "François",
+                                "Hélène", "Jacques", "Chloé", "Étienne", "Léa", "Nicolas", "Sophie", "Gérard",
+                                "Isabelle", "Michel", "Nathalie", "Théo", "Zoé", "Benoît", "Cécile", "Rémi"};
+const char* const kNoms[] = {"Martin", "Bernard", "Dubois", "Thomas", "Robert", "Richard", "Petit", "Durand",
+                             "Leroy", "Moreau", "Simon", "Laurent", "Lefèvre", "Michel", "Garcia", "David",
+                             "Bertrand", "Roux", "Vincent", "Fournier", "Morel", "Girard", "André", "Lefebvre",
+                             "Mercier", "Dupont", "Lambert", "Bonnet", "François", "Martinez", "Légaré", "Châtelain"};
+const char* const kRues[] = {"rue de la République", "avenue Victor Hugo", "boulevard Voltaire", "place de l'Église",
+                             "chemin des Vignes", "impasse des Lilas", "allée des Chênes", "rue Pasteur"};
+const char* const kVilles[] = {"Paris", "Lyon", "Marseille", "Toulouse", "Nantes", "Strasbourg", "Montpellier",
+                               "Bordeaux", "Lille", "Rennes", "Orléans", "Besançon", "Saint-Étienne", "Nîmes"};
+const char* const kCategories[] = {"Amis",    "Famille",  "Travail",   "Voisins", "Médecins", "Artisans",
+                                   "Club",    "École",    "Associés",  "Clients", "Fournisseurs", "Sport",
+                                   "Musique", "Vacances", "Assurances"};
+
+template <typename T, size_t N>
+const char* auHasard(const T (&t)[N], QRandomGenerator& r) {
+  return t[r.bounded(static_cast<int>(N))];
+}
+
+void remplir(const QString& fichier, int n) {
+  Connexion c;
+  c.setFichier(fichier);
+  QSqlDatabase db = c.base();
+  QSqlQuery q(db);
+  q.exec(QStringLiteral("BEGIN"));
+  q.prepare(QStringLiteral("INSERT INTO Adresse (Adr1, Adr2, CodePostal, VilleContact, Pays, Categories, NomContact, "
+                           "Tel, Mail, Portable, StyleCP, DateNaissance, DataProt) VALUES (?,?,?,?,?,?,?,?,?,?,0,?,?)"));
+  QRandomGenerator r(20240601);
+  for (int i = 0; i < n; ++i) {
+    const QString nom = QString::fromUtf8(auHasard(kNoms, r)) + QLatin1Char(' ') + QString::fromUtf8(auHasard(kPrenoms, r));
+    QString categories;
+    const int combien = r.bounded(4);  // 0 to 3 categories
+    for (int k = 0; k < combien; ++k) categories += QString::fromUtf8(auHasard(kCategories, r)) + QLatin1Char('*');
+    if (r.bounded(20) == 0) categories += QStringLiteral("Favoris*");
+    if (!categories.isEmpty()) categories.prepend(QLatin1Char('*'));
+    const int p = r.bounded(100);
+    // Some contacts protected by other users, hidden (bare name) or shown ("$").
+    const QString prot = p < 5 ? QStringLiteral("autre") : p < 7 ? QStringLiteral("voisin$") : p < 9 ? QStringLiteral("moi")
+                                                                                                     : QString();
+    q.addBindValue(QStringLiteral("M. ") + nom);
+    q.addBindValue(QStringLiteral("%1 %2").arg(1 + r.bounded(200)).arg(QString::fromUtf8(auHasard(kRues, r))));
+    q.addBindValue(QStringLiteral("%1").arg(10000 + r.bounded(85000), 5, 10, QLatin1Char('0')));
+    q.addBindValue(QString::fromUtf8(auHasard(kVilles, r)));
+    q.addBindValue(QString());
+    q.addBindValue(categories);
+    q.addBindValue(nom);
+    q.addBindValue(QStringLiteral("01 %1 %2 %3 %4").arg(r.bounded(100), 2, 10, QLatin1Char('0')).arg(r.bounded(100), 2, 10, QLatin1Char('0')).arg(r.bounded(100), 2, 10, QLatin1Char('0')).arg(r.bounded(100), 2, 10, QLatin1Char('0')));
+    q.addBindValue(QStringLiteral("contact%1@exemple.fr").arg(i));
+    q.addBindValue(QString());
+    q.addBindValue(r.bounded(3) == 0 ? QStringLiteral("%1/%2/%3").arg(1 + r.bounded(28)).arg(1 + r.bounded(12)).arg(1930 + r.bounded(80))
+                                      : QString());
+    q.addBindValue(prot);
+    q.exec();
+  }
+  q.exec(QStringLiteral("COMMIT"));
+}
+
+void decharger() {
+  FrmContact::decharger();
+  FrmPlivane::decharger();
+  FrmLoupe::decharger();
+}
+
+qint64 mediane(const std::function<void()>& avant, const std::function<void()>& mesure) {
+  QVector<qint64> t;
+  for (int i = 0; i < 3; ++i) {
+    avant();
+    QElapsedTimer chrono;
+    chrono.start();
+    mesure();
+    t << chrono.elapsed();
+  }
+  std::sort(t.begin(), t.end());
+  return t[1];
+}
+
+void imprimer(const char* mesure, int n, qint64 ms) {
+  std::printf("%s %d contacts: %lld ms\n", mesure, n, static_cast<long long>(ms));
+  std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QList<int> tailles;
+  for (int i = 1; i < argc; ++i) tailles << QString::fromLocal8Bit(argv[i]).toInt();
+  if (tailles.isEmpty()) tailles = {10000, 100000};
+
+  for (int n : tailles) {
+    QTemporaryDir dossier;
+    qputenv("CONTACT_DOSSIER_PROGRAMME", dossier.path().toUtf8());
+    dialogues::script::activer();
+    systeme::script::activer();
+    g::CheminBase = dossier.path();
+    g::Utilisateur = QStringLiteral("moi");
+    schema::creerBase(g::fichierBase());
+    remplir(g::fichierBase(), n);
+
+    imprimer("ouverture", n, mediane(decharger, [] {
+               FrmContact* f = FrmContact::charger();
+               f->show();
+               QApplication::processEvents();
+             }));
+    FrmContact* f = FrmContact::charger();
+    imprimer("categories", n, mediane([] {}, [f] { f->remplirCategories(); }));
+    f->remplirCategories();
+    imprimer("arbre", n, mediane([] {}, [f] { f->choisirCategorie(categories::kToutes); }));
+    const int tout = f->racine() ? f->racine()->childCount() : 0;
+    imprimer("arbre-categorie", n, mediane([] {}, [f] { f->choisirCategorie(QStringLiteral("Amis")); }));
+    const int amis = f->racine() ? f->racine()->childCount() : 0;
+    std::fprintf(stderr, "  (%d contacts listed in all categories, %d in Amis, %d categories)\n", tout, amis,
+                 static_cast<int>(f->CboCat->count()));
+    decharger();
+  }
+  return 0;
+}

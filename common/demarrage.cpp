@@ -1,0 +1,182 @@
+#include "common/demarrage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/boites.h"
+#include "common/fichierschemin.h"
+#include "common/globals.h"
+#include "common/maj_bdd.h"
+#include "common/requetessysteme.h"
+#include "common/schema.h"
+#include "platform/dialogues.h"
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
+
+namespace demarrage {
+namespace {
+using boites::critique;
+using boites::LF;
+using boites::Q;
+using systeme::chemin;
+
+const QString kBase = QStringLiteral("Contact.mdb");
+const QString kModele = QStringLiteral("Contact_base.mdb");
+
+const QString kTitrePicker = QStringLiteral("Sélectionnez uniquement le répertoire à votre NOM D'UTILISATEUR");
+
+QString texteM1() {
+  return QStringLiteral("Pour fonctionner avec les dernières versions de Windows,") + LF +
+         QStringLiteral("les données doivent être placées dans un répertoire spécifique, différent du "
+                        "répertoire de l'application.");
+}
+QString texteM2() {
+  return QStringLiteral("Sélectionnez uniquement le répertoire où seront enregistrées les données du programme "
+                        "sur le disque dur de votre ordinateur.") +
+         LF + LF + QStringLiteral("Ce répertoire DOIT ETRE celui qui porte  ") + Q +
+         QStringLiteral("VOTRE NOM D' UTILISATEUR") + Q +
+         QStringLiteral(",   et dont l'emplacement diffère selon les versions de Windows :") + LF + LF +
+         QStringLiteral("- Dans ") + Q + QStringLiteral("Documents And settings") + Q + QStringLiteral(" sous XP") +
+         LF + QStringLiteral("- Dans ") + Q + QStringLiteral("Utilisateurs ou Users") + Q +
+         QStringLiteral(" pour les versions ultérieures (Seven, 8)");
+}
+
+void information(const QString& texte, QWidget* w) { boites::info(texte, w); }
+bool question(const QString& texte, QWidget* w) { return boites::oui(texte, dialogues::Icone::Question, w); }
+
+// Moves a file into place; an older file at the target stays unless remplacer. A failure is
+// told and the start goes on.
+void deplacer(const QString& source, const QString& cible, bool remplacer, QWidget* w) {
+  const QString a = QFileInfo(source).absoluteFilePath(), b = QFileInfo(cible).absoluteFilePath();
+  if (QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath()) return;
+  if (remplacer && QFileInfo::exists(b)) QFile::remove(b);
+  if (QFile::rename(a, b)) return;
+  critique(QStringLiteral("Impossible de déplacer le fichier \"%1\" vers \"%2\".")
+               .arg(QDir::toNativeSeparators(a), QDir::toNativeSeparators(b)),
+           w);
+}
+
+// First run, or a data folder that is gone: the user names his folder; DataVelmora/DataContact
+// is made in it.
+Issue choisirDossierDonnees(QWidget* w) {
+  information(texteM1(), w);
+  information(texteM2(), w);
+  QString p;
+  for (;;) {
+    p = ChoisirRepertoire(kTitrePicker, w);
+    if (p.isEmpty()) {
+      if (question(QStringLiteral("Ce renseignement est obligatoire ; voulez-vous continuer ?"), w)) continue;
+      critique(QStringLiteral("Lancement du programme interrompu par défaut de renseignement !"), w);
+      return Issue::Interrompre;
+    }
+    if (!dossierUtilisateur(p, QDir::homePath())) {
+      if (question(QStringLiteral("Ce répertoire n'est pas le bon ; voulez-vous continuer ?"), w)) continue;
+      critique(QStringLiteral("Lancement du programme interrompu par erreur de renseignement !"), w);
+      return Issue::Interrompre;
+    }
+    break;
+  }
+  const QString donnees = chemin(p, QStringLiteral("DataVelmora/DataContact"));
+  if (!chemins::creerDossier(donnees, w)) return Issue::Interrompre;
+  g::CheminData = donnees;
+  systeme::laisserPasser();
+  // A database left beside the program by an older version joins the data.
+  const QString ancienne = systeme::fichierProgramme(kBase);
+  if (QFileInfo::exists(ancienne)) deplacer(ancienne, chemin(g::CheminData, kBase), false, w);
+  chemins::enregistrer(chemins::kCheminData, g::CheminData, w);
+  return Issue::Poursuivre;
+}
+
+void reglerDossierBase(QWidget* w) {
+  const auto lu = chemins::lire(chemins::kCheminBase);
+  if (!lu) {
+    g::CheminBase = g::CheminData;
+    g::CheminBaseChoisi = g::CheminData;
+    chemins::enregistrer(chemins::kCheminBase, g::CheminBaseChoisi, w);
+    return;
+  }
+  g::CheminBaseChoisi = *lu;
+  const bool autre = g::CheminBaseChoisi != g::CheminData;
+  const bool marque = chemins::estDataContact(g::CheminBaseChoisi);
+  if (autre && marque && QFileInfo::exists(chemin(g::CheminBaseChoisi, kBase))) {
+    g::CheminBase = g::CheminBaseChoisi;
+  } else if (autre && (!marque || !chemins::existe(g::CheminBaseChoisi))) {
+    information(QStringLiteral("Le chemin de la base de données enregistré n'est pas valide.") + LF +
+                    QStringLiteral("Vous allez travailler avec la base située sur votre disque."),
+                w);
+    g::CheminBase = g::CheminData;
+    g::CheminBaseChoisi = g::CheminData;
+    chemins::enregistrer(chemins::kCheminBase, g::CheminBaseChoisi, w);
+  } else if (autre) {
+    // Registered but not filled yet: asked again at every start until the database is there.
+    information(QStringLiteral("La base de données n'a pas encore été transférée dans le répertoire ") + Q +
+                    g::CheminBaseChoisi + Q + QStringLiteral(" choisi pour travailler.") + LF +
+                    QStringLiteral("Vous allez donc, dans l'attente de ce transfert, travailler avec la base "
+                                   "située sur votre disque."),
+                w);
+    g::CheminBase = g::CheminData;
+  } else {
+    g::CheminBase = g::CheminData;
+  }
+}
+
+void lireLiaison() {
+  const QString f = systeme::fichierProgramme(QStringLiteral("Liaison.cfg"));
+  if (!QFileInfo::exists(f)) {
+    g::LiaisonTel = QStringLiteral(" ");
+    return;
+  }
+  const auto v = lignefichier::lire(f);
+  if (!v) return;
+  if (v->size() > 0) g::LiaisonTel = v->at(0);
+  if (v->size() > 1) g::LiaisonCPVille = v->at(1);
+}
+
+}  // namespace
+
+bool dossierUtilisateur(const QString& choisi, const QString& maison) {
+  auto dedans = [](const QString& p, const QString& m) {
+    if (p.isEmpty() || m.isEmpty()) return false;
+    if (m == QLatin1String("/")) return true;
+    return p == m || p.startsWith(m + QLatin1Char('/'));
+  };
+  const QFileInfo c(choisi), m(maison);
+  if (dedans(QDir::cleanPath(c.absoluteFilePath()), QDir::cleanPath(m.absoluteFilePath()))) return true;
+  // Through links: a home reached by another path, a folder linked into the home.
+  return dedans(c.canonicalFilePath(), m.canonicalFilePath());
+}
+
+void mettreBaseEnPlace(const QString& dossier, QWidget* w) {
+  // The upgrade tells its own failures and leaves the old database in use.
+  maj::preparerBase(dossier, g::LiaisonTel);
+  systeme::laisserPasser();
+  const QString base = chemin(dossier, kBase);
+  if (!QFileInfo::exists(base))
+    critique(QStringLiteral("Impossible de créer la base de données \"%1\".").arg(QDir::toNativeSeparators(base)), w);
+}
+
+Issue preparerDonnees(QWidget* w) {
+  const auto lu = chemins::lire(chemins::kCheminData);
+  g::CheminData = lu.value_or(QString());
+  const bool marque = chemins::estDataContact(g::CheminData);
+  if (!lu || (!marque && !chemins::existe(g::CheminData))) {
+    if (choisirDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;
+  } else if (marque && !chemins::existe(g::CheminData)) {
+    // The data folder was removed since: make it again rather than run without one.
+    if (!chemins::creerDossier(g::CheminData, w)) return Issue::Interrompre;
+  }
+  reglerDossierBase(w);
+  const QString modele = systeme::fichierProgramme(kModele);
+  if (QFileInfo::exists(modele)) deplacer(modele, chemin(g::CheminBase, kModele), true, w);
+  // The separators come before the upgrade, which formats the telephone numbers with them.
+  lireLiaison();
+  mettreBaseEnPlace(g::CheminBase, w);
+  return Issue::Poursuivre;
+}
+
+QString texteVersion() {
+  return QStringLiteral("[Version %1.%2.%3]").arg(CONTACT_VERSION_MAJOR).arg(CONTACT_VERSION_MINOR).arg(CONTACT_VERSION_PATCH);
+}
+
+}  // namespace demarrage

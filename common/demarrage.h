@@ -1,0 +1,27 @@
+#pragma once
+// The start of Contact up to the database in place: the local data folder (CheminData.cfg),
+// the folder of the live database (Cheminbase.cfg), the template, Liaison.cfg, and the
+// creation or upgrade of Contact.mdb. FrmDepart runs it before any other window exists.
+#include <QString>
+
+class QWidget;
+
+namespace demarrage {
+
+enum class Issue { Poursuivre, Interrompre };
+
+// The whole sequence; Interrompre when the user refused to name the data folder or the data
+// folder cannot be created: the program must then end at once. Boxes are owned by proprietaire.
+Issue preparerDonnees(QWidget* proprietaire);
+
+// A folder chosen for the data is the user's home folder or lies inside it.
+bool dossierUtilisateur(const QString& choisi, const QString& maison);
+
+// Makes Contact.mdb in dossier from what lies there: the user's data upgraded into a newer
+// template, the template renamed when it is alone, an empty database when there is neither.
+void mettreBaseEnPlace(const QString& dossier, QWidget* proprietaire);
+
+// "[Version 2.3.45]"
+QString texteVersion();
+
+}  // namespace demarrage

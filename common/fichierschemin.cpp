@@ -1,0 +1,50 @@
+#include "common/fichierschemin.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/cp1252.h"
+#include "platform/dialogues.h"
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
+
+namespace chemins {
+
+std::optional<QString> lire(const QString& nomFichier) {
+  const QString f = systeme::fichierProgramme(nomFichier);
+  if (!QFileInfo::exists(f)) return std::nullopt;
+  const auto valeurs = lignefichier::lire(f);
+  if (!valeurs || valeurs->isEmpty()) return QString();
+  return valeurs->first();
+}
+
+bool ecrire(const QString& nomFichier, const QString& chemin) {
+  if (!cp1252::representable(chemin)) return false;
+  return lignefichier::ecrireLigne(systeme::fichierProgramme(nomFichier), {chemin});
+}
+
+bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent) {
+  if (ecrire(nomFichier, chemin)) return true;
+  signalerEcriture(systeme::fichierProgramme(nomFichier), parent);
+  return false;
+}
+
+bool existe(const QString& chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); }
+
+bool creerDossier(const QString& dossier, QWidget* parent) {
+  if (QFileInfo(dossier).isDir() || QDir().mkpath(dossier)) return true;
+  signalerDossier(dossier, parent);
+  return false;
+}
+
+void signalerEcriture(const QString& fichier, QWidget* parent) {
+  dialogues::message(QStringLiteral("Impossible d'écrire le fichier \"%1\".").arg(QDir::toNativeSeparators(fichier)),
+                     dialogues::Icone::Critique, dialogues::Boutons::OK, {}, parent);
+}
+
+void signalerDossier(const QString& dossier, QWidget* parent) {
+  dialogues::message(QStringLiteral("Impossible de créer le répertoire \"%1\".").arg(QDir::toNativeSeparators(dossier)),
+                     dialogues::Icone::Critique, dialogues::Boutons::OK, {}, parent);
+}
+
+}  // namespace chemins

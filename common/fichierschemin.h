@@ -1,0 +1,34 @@
+#pragma once
+// The one-path settings files of the program folder (CheminData.cfg, Cheminbase.cfg) and the
+// path tests that the start-up and the database-folder commands share.
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace chemins {
+
+inline const QString kCheminData = QStringLiteral("CheminData.cfg");
+inline const QString kCheminBase = QStringLiteral("Cheminbase.cfg");
+
+// The path held by a settings file of the program folder (its first value, quotes removed;
+// empty when the file holds none); nullopt when the file does not exist.
+std::optional<QString> lire(const QString& nomFichier);
+// Rewrites the file with the quoted path; false, file unchanged, when it cannot be written or
+// would not read back the same (a double quote, a character Windows-1252 cannot hold).
+bool ecrire(const QString& nomFichier, const QString& chemin);
+// Same, telling the user when it failed.
+bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent);
+
+// "DataContact" in the path marks a data folder (case counts).
+inline bool estDataContact(const QString& chemin) { return chemin.contains(QLatin1String("DataContact")); }
+// A folder "exists" when a file or folder of that name is present.
+bool existe(const QString& chemin);
+// The folder and its missing parents; tells the user and answers false when it failed.
+bool creerDossier(const QString& dossier, QWidget* parent);
+
+// Failure messages shared by the data-folder code.
+void signalerEcriture(const QString& fichier, QWidget* parent);
+void signalerDossier(const QString& dossier, QWidget* parent);
+
+}  // namespace chemins

@@ -1,0 +1,401 @@
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "common/demarrage.h"
+#include "common/frmdepart.h"
+#include "common/globals.h"
+#include "common/schema.h"
+#include "common/tests/outils.h"
+#include "platform/dialogues.h"
+#include "platform/systeme.h"
+
+using dialogues::Reponse;
+using namespace outils;
+
+namespace {
+const QString M3 = QStringLiteral("Ce renseignement est obligatoire ; voulez-vous continuer ?");
+const QString M4 = QStringLiteral("Lancement du programme interrompu par défaut de renseignement !");
+const QString M5 = QStringLiteral("Ce répertoire n'est pas le bon ; voulez-vous continuer ?");
+const QString M6 = QStringLiteral("Lancement du programme interrompu par erreur de renseignement !");
+const QString M7 = QStringLiteral(
+    "Le chemin de la base de données enregistré n'est pas valide.\n"
+    "Vous allez travailler avec la base située sur votre disque.");
+QString M8(const QString& p) {
+  return QStringLiteral("La base de données n'a pas encore été transférée dans le répertoire \"%1\" choisi pour "
+                        "travailler.\nVous allez donc, dans l'attente de ce transfert, travailler avec la base "
+                        "située sur votre disque.")
+      .arg(p);
+}
+
+
+// A database of the current layout carrying a given version, that the test can recognise afterwards.
+void baseMarquee(const QString& f, int version) {
+  QDir().mkpath(QFileInfo(f).absolutePath());
+  QVERIFY(schema::creerBase(f));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("marque"));
+    db.setDatabaseName(f);
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE marque (x)")));
+    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("marque"));
+}
+bool estMarquee(const QString& f) {
+  bool r = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lecture"));
+    db.setDatabaseName(f);
+    if (db.open()) r = db.tables().contains(QStringLiteral("marque"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("lecture"));
+  return r;
+}
+
+// Message boxes only (the pickers aside).
+int pickers() {
+  int n = 0;
+  for (const auto& b : dialogues::script::boites()) n += b.genre == dialogues::Genre::Repertoire;
+  return n;
+}
+}  // namespace
+
+class TstDemarrage : public QObject {
+  Q_OBJECT
+  QTemporaryDir racine;
+  QString prog, maison, donnees, serveur;
+
+  QString pf(const QString& n) const { return prog + QLatin1Char('/') + n; }
+  // Picker answers named by role.
+  QString dossier(const QString& role) const {
+    if (role == QLatin1String("HOME")) return maison + QLatin1Char('/');
+    if (role == QLatin1String("DOCS")) return maison + QStringLiteral("/Documents/");
+    if (role == QLatin1String("DEHORS")) return racine.filePath(QStringLiteral("autre")) + QLatin1Char('/');
+    if (role == QLatin1String("VOISIN")) return maison + QStringLiteral("2/");
+    return role;
+  }
+  // The data folder already registered, as after an earlier run.
+  void dejaInstalle() {
+    QDir().mkpath(donnees);
+    ecrireBrut(pf(QStringLiteral("CheminData.cfg")), ligneChemin(donnees));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QVERIFY(racine.isValid());
+    QDir(racine.path()).removeRecursively();
+    QDir().mkpath(racine.path());
+    prog = racine.filePath(QStringLiteral("prog"));
+    maison = racine.filePath(QStringLiteral("home/jean"));
+    donnees = maison + QStringLiteral("/DataVelmora/DataContact");
+    serveur = racine.filePath(QStringLiteral("serveur/DataContact"));
+    for (const QString& d : {prog, maison, maison + QStringLiteral("/Documents"), maison + QStringLiteral("2"),
+                             racine.filePath(QStringLiteral("autre"))})
+      QDir().mkpath(d);
+    qputenv("CONTACT_DOSSIER_PROGRAMME", prog.toUtf8());
+    qputenv("HOME", maison.toUtf8());
+    QVERIFY(schema::creerBase(pf(QStringLiteral("Contact_base.mdb"))));
+    dialogues::script::activer();
+    repondre({});
+    systeme::script::activer();
+    g::CheminData.clear();
+    g::CheminBase.clear();
+    g::CheminBaseChoisi.clear();
+    g::LiaisonTel = QStringLiteral(" ");
+    g::LiaisonCPVille.clear();
+    g::Utilisateur.clear();
+    g::ReafficherContact = 0;
+  }
+
+  void premierLancement_data() {
+    QTest::addColumn<QString>("choix");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("dossier personnel") << "HOME" << "/DataVelmora/DataContact";
+    QTest::newRow("sous-dossier") << "DOCS" << "/Documents/DataVelmora/DataContact";
+  }
+  void premierLancement() {
+    QFETCH(QString, choix);
+    QFETCH(QString, attendu);
+    dialogues::script::chemin(dossier(choix));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    const auto boites = dialogues::script::boites();
+    QCOMPARE(boites.size(), 3);
+    QVERIFY(boites[0].texte.startsWith(QStringLiteral("Pour fonctionner avec les dernières versions de Windows,\n")));
+    QVERIFY(boites[1].texte.startsWith(QStringLiteral("Sélectionnez uniquement le répertoire où seront")));
+    QCOMPARE(boites[2].genre, dialogues::Genre::Repertoire);
+    QCOMPARE(boites[2].texte, QStringLiteral("Sélectionnez uniquement le répertoire à votre NOM D'UTILISATEUR"));
+    QCOMPARE(boites[2].defaut, maison);
+    const QString d = maison + attendu;
+    QVERIFY(QFileInfo(d).isDir());
+    QCOMPARE(g::CheminData, d);
+    QCOMPARE(g::CheminBase, d);
+    QCOMPARE(g::CheminBaseChoisi, d);
+    QCOMPARE(contenu(pf(QStringLiteral("CheminData.cfg"))), ligneChemin(d));
+    QCOMPARE(contenu(pf(QStringLiteral("Cheminbase.cfg"))), ligneChemin(d));
+    QCOMPARE(schema::versionBase(d + QStringLiteral("/Contact.mdb")), schema::kVersion);
+    QVERIFY(!QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
+    QVERIFY(!QFile::exists(d + QStringLiteral("/Contact_base.mdb")));
+  }
+
+  void premierLancementRefus_data() {
+    QTest::addColumn<QStringList>("choix");
+    QTest::addColumn<QList<Reponse>>("reponses");
+    QTest::addColumn<QStringList>("attendus");
+    QTest::addColumn<bool>("poursuit");
+    QTest::newRow("annulé, non") << QStringList{""} << QList<Reponse>{Reponse::Non} << QStringList{M3, M4} << false;
+    QTest::newRow("annulé, oui") << QStringList{"", "HOME"} << QList<Reponse>{Reponse::Oui} << QStringList{M3}
+                                 << true;
+    QTest::newRow("dehors, non") << QStringList{"DEHORS"} << QList<Reponse>{Reponse::Non} << QStringList{M5, M6}
+                                 << false;
+    QTest::newRow("voisin du dossier personnel, oui")
+        << QStringList{"VOISIN", "DOCS"} << QList<Reponse>{Reponse::Oui} << QStringList{M5} << true;
+    QTest::newRow("racine, non") << QStringList{"/"} << QList<Reponse>{Reponse::Non} << QStringList{M5, M6} << false;
+  }
+  void premierLancementRefus() {
+    QFETCH(QStringList, choix);
+    QFETCH(QList<Reponse>, reponses);
+    QFETCH(QStringList, attendus);
+    QFETCH(bool, poursuit);
+    for (const QString& c : choix) dialogues::script::chemin(dossier(c));
+    repondre(reponses);
+    const auto issue = demarrage::preparerDonnees(nullptr);
+    QCOMPARE(issue, poursuit ? demarrage::Issue::Poursuivre : demarrage::Issue::Interrompre);
+    QCOMPARE(messages().mid(2), attendus);
+    QCOMPARE(pickers(), choix.size());
+    if (poursuit) return;
+    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
+    // Nothing written, nothing created, nothing moved.
+    QVERIFY(!QFile::exists(pf(QStringLiteral("CheminData.cfg"))));
+    QVERIFY(!QFile::exists(pf(QStringLiteral("Cheminbase.cfg"))));
+    QVERIFY(!QFile::exists(maison + QStringLiteral("/DataVelmora")));
+    QVERIFY(QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
+  }
+
+  void dossierDonneesEnregistre_data() {
+    QTest::addColumn<QString>("enregistre");
+    QTest::addColumn<bool>("choisir");
+    QTest::newRow("DataContact présent") << "DONNEES" << false;
+    QTest::newRow("autre dossier présent") << "AUTRE" << false;
+    QTest::newRow("DataContact disparu") << "DISPARU" << false;
+    QTest::newRow("autre dossier disparu") << "AUTRE_DISPARU" << true;
+  }
+  void dossierDonneesEnregistre() {
+    QFETCH(QString, enregistre);
+    QFETCH(bool, choisir);
+    QString p;
+    if (enregistre == QLatin1String("DONNEES")) {
+      p = donnees;
+      QDir().mkpath(p);
+    } else if (enregistre == QLatin1String("AUTRE")) {
+      p = maison + QStringLiteral("/Documents");
+    } else if (enregistre == QLatin1String("DISPARU")) {
+      p = racine.filePath(QStringLiteral("ailleurs/DataVelmora/DataContact"));
+    } else {
+      p = racine.filePath(QStringLiteral("ailleurs/parti"));
+    }
+    // Written without CR LF: a rewrite would show.
+    const QByteArray avant = "\"" + p.toUtf8() + "\"";
+    ecrireBrut(pf(QStringLiteral("CheminData.cfg")), avant);
+    if (choisir) dialogues::script::chemin(dossier(QStringLiteral("HOME")));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(pickers(), choisir ? 1 : 0);
+    if (choisir) {
+      QCOMPARE(g::CheminData, donnees);
+      QCOMPARE(contenu(pf(QStringLiteral("CheminData.cfg"))), ligneChemin(donnees));
+    } else {
+      QCOMPARE(messages(), QStringList());
+      QCOMPARE(g::CheminData, p);
+      QCOMPARE(contenu(pf(QStringLiteral("CheminData.cfg"))), avant);
+      QVERIFY(QFileInfo(p).isDir());
+      QVERIFY(QFile::exists(p + QStringLiteral("/Contact.mdb")));
+    }
+  }
+
+  void dossierBase_data() {
+    QTest::addColumn<QString>("enregistre");  // what Cheminbase.cfg names; "-" no file
+    QTest::addColumn<QString>("base");        // folder of the live database: DONNEES or SERVEUR
+    QTest::addColumn<QString>("choisi");      // CheminBaseChoisi after
+    QTest::addColumn<QString>("fichier");     // path Cheminbase.cfg names after
+    QTest::addColumn<QString>("message");     // M7, M8 or nothing
+    QTest::newRow("absent") << "-" << "DONNEES" << "DONNEES" << "DONNEES" << "";
+    QTest::newRow("égal") << "DONNEES" << "DONNEES" << "DONNEES" << "DONNEES" << "";
+    QTest::newRow("sans DataContact") << "SANS" << "DONNEES" << "DONNEES" << "DONNEES" << "M7";
+    QTest::newRow("DataContact disparu") << "DISPARU" << "DONNEES" << "DONNEES" << "DONNEES" << "M7";
+    QTest::newRow("DataContact sans base") << "VIDE" << "DONNEES" << "VIDE" << "VIDE" << "M8";
+    QTest::newRow("serveur utilisable") << "SERVEUR" << "SERVEUR" << "SERVEUR" << "SERVEUR" << "";
+  }
+  void dossierBase() {
+    QFETCH(QString, enregistre);
+    QFETCH(QString, base);
+    QFETCH(QString, choisi);
+    QFETCH(QString, fichier);
+    QFETCH(QString, message);
+    const QMap<QString, QString> chemins{
+        {"DONNEES", donnees},
+        {"SANS", racine.filePath(QStringLiteral("partage"))},
+        {"DISPARU", racine.filePath(QStringLiteral("parti/DataContact"))},
+        {"VIDE", racine.filePath(QStringLiteral("vide/DataContact"))},
+        {"SERVEUR", serveur}};
+    dejaInstalle();
+    baseMarquee(donnees + QStringLiteral("/Contact.mdb"), schema::kVersion);
+    QDir().mkpath(chemins["SANS"]);
+    QDir().mkpath(chemins["VIDE"]);
+    baseMarquee(serveur + QStringLiteral("/Contact.mdb"), schema::kVersion);
+    const QString cfg = pf(QStringLiteral("Cheminbase.cfg"));
+    if (enregistre != QLatin1String("-")) ecrireBrut(cfg, ligneChemin(chemins[enregistre]));
+
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(g::CheminBase, chemins[base]);
+    QCOMPARE(g::CheminBaseChoisi, chemins[choisi]);
+    QCOMPARE(contenu(cfg), ligneChemin(chemins[fichier]));
+    const QStringList attendus = message == QLatin1String("M7")   ? QStringList{M7}
+                                 : message == QLatin1String("M8") ? QStringList{M8(chemins["VIDE"])}
+                                                                  : QStringList{};
+    QCOMPARE(messages(), attendus);
+    // The template of the new version went to the live database's folder and was consumed there.
+    QVERIFY(!QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
+    QVERIFY(!QFile::exists(chemins[base] + QStringLiteral("/Contact_base.mdb")));
+    QVERIFY(estMarquee(chemins[base] + QStringLiteral("/Contact.mdb")));
+  }
+
+  // What the database folder holds after the start, from what it held and what was delivered.
+  void baseEnPlace_data() {
+    QTest::addColumn<int>("versionBase");  // -1: no Contact.mdb
+    QTest::addColumn<bool>("modele");      // a template delivered beside the program
+    QTest::addColumn<bool>("marqueeApres");  // Contact.mdb is still the user's file
+    QTest::addColumn<bool>("ancienne");      // Ancien_Contact.mdb kept by an upgrade
+    QTest::newRow("modèle seul") << -1 << true << false << false;
+    QTest::newRow("base et modèle de même version") << int(schema::kVersion) << true << true << false;
+    QTest::newRow("base plus ancienne et modèle") << 0 << true << false << true;
+    QTest::newRow("base seule") << int(schema::kVersion) << false << true << false;
+    QTest::newRow("ni base ni modèle") << -1 << false << false << false;
+  }
+  void baseEnPlace() {
+    QFETCH(int, versionBase);
+    QFETCH(bool, modele);
+    QFETCH(bool, marqueeApres);
+    QFETCH(bool, ancienne);
+    dejaInstalle();
+    const QString base = donnees + QStringLiteral("/Contact.mdb");
+    if (versionBase >= 0) baseMarquee(base, versionBase);
+    if (!modele) QFile::remove(pf(QStringLiteral("Contact_base.mdb")));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(estMarquee(base), marqueeApres);
+    QCOMPARE(schema::versionBase(base), schema::kVersion);
+    QCOMPARE(QFile::exists(donnees + QStringLiteral("/Ancien_Contact.mdb")), ancienne);
+    if (ancienne) QVERIFY(estMarquee(donnees + QStringLiteral("/Ancien_Contact.mdb")));
+    QVERIFY(!QFile::exists(donnees + QStringLiteral("/Contact_base.mdb")));
+    QVERIFY(!QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
+  }
+
+  void ancienneBaseDuDossierProgramme() {
+    baseMarquee(pf(QStringLiteral("Contact.mdb")), schema::kVersion);
+    dialogues::script::chemin(dossier(QStringLiteral("HOME")));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QVERIFY(!QFile::exists(pf(QStringLiteral("Contact.mdb"))));
+    QVERIFY(estMarquee(donnees + QStringLiteral("/Contact.mdb")));
+  }
+
+  void liaison_data() {
+    QTest::addColumn<QByteArray>("fichier");  // empty: no Liaison.cfg
+    QTest::addColumn<QString>("tel");
+    QTest::addColumn<QString>("cpVille");
+    QTest::newRow("absent") << QByteArray() << " " << "avant";
+    QTest::newRow("deux valeurs") << QByteArray("\"-\",\" - \"\r\n") << "-" << " - ";
+    QTest::newRow("une valeur") << QByteArray("\".\"\r\n") << "." << "avant";
+  }
+  void liaison() {
+    QFETCH(QByteArray, fichier);
+    QFETCH(QString, tel);
+    QFETCH(QString, cpVille);
+    dejaInstalle();
+    g::LiaisonTel = QStringLiteral("x");
+    g::LiaisonCPVille = QStringLiteral("avant");
+    if (!fichier.isEmpty()) ecrireBrut(pf(QStringLiteral("Liaison.cfg")), fichier);
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(g::LiaisonTel, tel);
+    QCOMPARE(g::LiaisonCPVille, cpVille);
+  }
+
+  void dossierImpossibleACreer() {
+    ecrireBrut(maison + QStringLiteral("/DataVelmora"), "un fichier");
+    dialogues::script::chemin(dossier(QStringLiteral("HOME")));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Interrompre);
+    QCOMPARE(messages().size(), 3);
+    QVERIFY(messages().last().startsWith(QStringLiteral("Impossible de créer le répertoire")));
+    QVERIFY(!QFile::exists(pf(QStringLiteral("CheminData.cfg"))));
+  }
+
+  void cheminNonEnregistrable() {
+    // The settings line cannot hold a double quote: told, and the run goes on with the folder.
+    const QString d = maison + QStringLiteral("/a\"b");
+    QDir().mkpath(d);
+    dialogues::script::chemin(d + QLatin1Char('/'));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(g::CheminData, d + QStringLiteral("/DataVelmora/DataContact"));
+    QVERIFY(!QFile::exists(pf(QStringLiteral("CheminData.cfg"))));
+    const QStringList m = messages();
+    QCOMPARE(m.filter(QStringLiteral("Impossible d'écrire le fichier")).size(), 2);  // both .cfg files
+    QVERIFY(QFile::exists(g::CheminData + QStringLiteral("/Contact.mdb")));
+  }
+
+  void fenetreDepart_data() {
+    QTest::addColumn<bool>("enveloppes");
+    QTest::newRow("fenêtre principale") << false;
+    QTest::newRow("enveloppes") << true;
+  }
+  void fenetreDepart() {
+    QFETCH(bool, enveloppes);
+    dejaInstalle();
+    systeme::script::setNomUtilisateur(QStringLiteral("jean"));
+    QStringList appels;
+    FrmDepart::Suite s;
+    s.chargerContact = [&] {
+      QCOMPARE(g::Utilisateur, QStringLiteral("jean"));  // known before the list is built
+      appels << "chargerContact";
+    };
+    s.chargerPlivane = [&] { appels << "chargerPlivane"; };
+    s.ouvrirSurEnveloppes = [&] { return enveloppes; };
+    s.afficherContact = [&] { appels << "afficherContact"; };
+    s.afficherPlivane = [&] { appels << "afficherPlivane"; };
+    FrmDepart::setSuite(s);
+    FrmDepart* f = FrmDepart::charger();
+    QVERIFY(f);
+    QCOMPARE(FrmDepart::existe(), f);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\[Version \\d+\\.\\d+\\.\\d+\\]$")).match(f->LblversionContact->text()).hasMatch());
+    QCOMPARE(appels, (QStringList{"chargerContact", "chargerPlivane"}));
+    QVERIFY(f->Timer1->isActive());
+    QCOMPARE(f->Timer1->interval(), 1500);
+    f->show();
+    f->Timer1_Timer();
+    QCOMPARE(appels.last(), enveloppes ? QStringLiteral("afficherPlivane") : QStringLiteral("afficherContact"));
+    QCOMPARE(g::ReafficherContact, enveloppes ? 1 : 0);
+    QVERIFY(!f->Timer1->isActive());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(FrmDepart::existe(), f);  // stays loaded for the closing sequence
+    FrmDepart::decharger();
+    QVERIFY(!FrmDepart::existe());
+  }
+
+  void fenetreDepartRefusee() {
+    bool charge = false;
+    FrmDepart::Suite s;
+    s.chargerContact = [&] { charge = true; };
+    FrmDepart::setSuite(s);
+    repondre({});
+    QVERIFY(!FrmDepart::charger());
+    QVERIFY(!FrmDepart::existe());
+    QVERIFY(!charge);
+    QCOMPARE(messages().last(), M4);
+  }
+};
+
+QTEST_MAIN(TstDemarrage)
+#include "tst_demarrage.moc"

@@ -1,0 +1,33 @@
+#pragma once
+// The envelope window. It exists for the whole run, loaded hidden by the main window's
+// loading; for now it holds its two connections, reads its settings and carries the menu
+// entries the main window sets.
+#include <QMainWindow>
+
+#include "mainwindow/menus.h"
+#include "platform/recordset.h"
+
+class QAction;
+class QMenu;
+
+// The sticky-notes entries (mnuLancerOxte, mnuLancerOxteDW, mnuAssocier, mnuRaccourci,
+// mnuExplique) come from MenuMemorette, in the invisible menu mnuInv3.
+class FrmPlivane : public QMainWindow, public MenuMemorette {
+  Q_OBJECT
+ public:
+  static FrmPlivane* existe();
+  // Loads it hidden when it is not loaded; a second request does nothing.
+  static FrmPlivane* charger();
+  static void decharger();
+
+  Connexion Data;
+  Connexion Data2;
+
+  // Invisible menu shown as a pop-up by the tool bar's sticky-notes button.
+  QMenu* mnuInv3;
+
+ private:
+  FrmPlivane();
+  ~FrmPlivane() override;
+  void chargement();
+};

@@ -1,0 +1,88 @@
+#include "mainwindow/affichage.h"
+
+#include <QFileInfo>
+#include <limits>
+
+#include "common/globals.h"
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
+
+namespace {
+// One item of the file into its setting, within the setting's range; false leaves it.
+bool lireNombre(const QString& texte, int& cible, qint64 min, qint64 max) {
+  bool ok = false;
+  const qint64 n = texte.trimmed().toLongLong(&ok);
+  if (!ok || n < min || n > max) return false;
+  cible = static_cast<int>(n);
+  return true;
+}
+constexpr qint64 kInt16Min = std::numeric_limits<qint16>::min();
+constexpr qint64 kInt16Max = std::numeric_limits<qint16>::max();
+constexpr qint64 kInt32Min = std::numeric_limits<qint32>::min();
+constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
+}  // namespace
+
+QString FichierAffichage() { return systeme::fichierProgramme(QStringLiteral("ZkColor.ini")); }
+
+void AffichageParDefaut() {
+  g::CouleurFondR = 225;
+  g::CouleurFondV = 150;
+  g::CouleurFondB = 70;
+  g::NomPerso = QStringLiteral("Utilisateur");
+  g::PortCom = 1;
+  g::TailleProgramme = 9000;
+  g::OuvrirFavoris = 0;
+  g::ClickDroit = 0;
+  g::AffichageNaissance = 0;
+  g::AnnCom = 0;
+  g::IntComMult = 1;
+  g::VitesseTransition = 0;
+  g::EffetVisuel = 0;
+  g::FondUni = 0;
+}
+
+QVariantList ValeursAffichage() {
+  return {g::CouleurFondR, g::CouleurFondV,   g::CouleurFondB,       g::NomPerso,
+          g::PortCom,      g::TailleProgramme, g::OuvrirFavoris,     g::ClickDroit,
+          g::AffichageNaissance, g::AnnCom,  g::IntComMult,         g::VitesseTransition,
+          g::EffetVisuel,  g::FondUni};
+}
+
+bool NomPersoEcrivable(const QString& nom) { return !nom.contains(QLatin1Char('"')); }
+
+bool EnregistrerAffichage() {
+  if (!NomPersoEcrivable(g::NomPerso)) return false;
+  return lignefichier::ecrireLigne(FichierAffichage(), ValeursAffichage());
+}
+
+void LireAffichage() {
+  const QString chemin = FichierAffichage();
+  // The name must be exactly this one, letter case included.
+  if (!QFileInfo(chemin).isFile()) {
+    AffichageParDefaut();
+    EnregistrerAffichage();
+  }
+  g::AnnCom = 0;
+  g::IntComMult = 1;
+  const auto items = lignefichier::lire(chemin);
+  if (!items) return;
+  struct Nombre {
+    int* cible;
+    qint64 min, max;
+  };
+  const Nombre nombres[] = {
+      {&g::CouleurFondR, kInt16Min, kInt16Max}, {&g::CouleurFondV, kInt16Min, kInt16Max},
+      {&g::CouleurFondB, kInt16Min, kInt16Max}, {nullptr, 0, 0},
+      {&g::PortCom, 0, 255},                    {&g::TailleProgramme, kInt32Min, kInt32Max},
+      {&g::OuvrirFavoris, 0, 255},              {&g::ClickDroit, 0, 255},
+      {&g::AffichageNaissance, 0, 255},         {&g::AnnCom, 0, 255},
+      {&g::IntComMult, 0, 255},                 {&g::VitesseTransition, kInt16Min, kInt16Max},
+      {&g::EffetVisuel, 0, 255},                {&g::FondUni, 0, 255},
+  };
+  for (int i = 0; i < 14 && i < items->size(); ++i) {
+    if (i == 3)
+      g::NomPerso = items->at(i);
+    else
+      lireNombre(items->at(i), *nombres[i].cible, nombres[i].min, nombres[i].max);
+  }
+}

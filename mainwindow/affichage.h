@@ -1,0 +1,22 @@
+#pragma once
+// ZkColor.ini: the fourteen display settings of the main program (variables in namespace g),
+// one line of the settings line format in the program folder.
+#include <QString>
+#include <QVariantList>
+
+// Gives the fourteen settings their defaults (the line written when the file is missing).
+void AffichageParDefaut();
+// The fourteen settings in the order of the file.
+QVariantList ValeursAffichage();
+// Creates ZkColor.ini with the defaults when it is missing, then reads it: reading stops at
+// the first missing item, which keeps its earlier value with every later one. An item that
+// does not convert to its setting also keeps the earlier value.
+void LireAffichage();
+// Rewrites ZkColor.ini whole from the fourteen settings. False when it could not be written,
+// or when the user's name holds a double quote (the line format has no escape): the file
+// then stays as it was.
+bool EnregistrerAffichage();
+// A name the file can keep.
+bool NomPersoEcrivable(const QString& nom);
+
+QString FichierAffichage();

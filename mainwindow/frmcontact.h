@@ -1,0 +1,218 @@
+#pragma once
+// The main window: the category list above the contact tree on the left, the contact card
+// on the right, the button bar on top and the status bar below. It exists for the whole run,
+// loaded hidden by the start-up, and is shown and hidden, never closed until the end.
+#include <QMainWindow>
+#include <QSet>
+#include <QVector>
+
+#include "mainwindow/menus.h"
+#include "platform/recordset.h"
+
+class ArbreContacts;
+class Bouton_Tesk_XP;
+class Etiquette_Tesk;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTreeWidgetItem;
+class QWidget;
+
+class FrmContact : public QMainWindow, public MenuMemorette {
+  Q_OBJECT
+ public:
+  static FrmContact* existe();
+  // Creates the window and runs its loading (hidden) when it is not loaded; reads the
+  // program-wide state set by the start-up (g::CheminBase, g::Utilisateur, ...).
+  static FrmContact* charger();
+  static void decharger();
+
+  // Design size of the window, in twips.
+  static constexpr int kLargeurDesign = 11310;
+  static constexpr int kHauteurDesign = 6600;
+
+  // Tree nodes: the tag (the contact's Index as text, empty for the root) and the key
+  // ("PP" for the root, "P<n>" for a contact) are kept in these data roles of column 0.
+  static constexpr int RoleTag = Qt::UserRole;
+  static constexpr int RoleCle = Qt::UserRole + 1;  // as NoeudContact's
+  static QString tagDe(const QTreeWidgetItem* noeud);
+  static QString cleDe(const QTreeWidgetItem* noeud);
+
+  // ---- Controls (object names as named here) ----
+  QWidget* PctMenu;
+  QVector<Bouton_Tesk_XP*> ImgBouton;  // ImgBouton_0 .. ImgBouton_14
+  QFrame* Line1;
+  QFrame* Line2;
+  QFrame* Shape;
+  QFrame* Line3;
+  QComboBox* CboCat;
+  ArbreContacts* TV;
+  QPlainTextEdit* TxtComments;
+  QLineEdit* TxtRR;
+  Bouton_Tesk_XP* CmdCherche;
+  Bouton_Tesk_XP* CmdFavoris;
+  Bouton_Tesk_XP* CmdExcel;
+  Bouton_Tesk_XP* CmdAnnExp;
+  QLabel* Img;  // the photo
+  QFrame* Shp;  // its frame
+  QWidget* Picture1;  // the card
+  QLabel* Label1;     // the card's top band
+  QLabel* LblName;
+  QLabel* LblAge;
+  QLabel* Lblphone;
+  QLabel* LblPhoneT;
+  QLabel* LblPort;
+  QLabel* LblFax;
+  QLabel* LblMail;
+  QLabel* LblWeb;
+  Etiquette_Tesk* LblAdresse;
+  Etiquette_Tesk* LblAdresseR;
+  QVector<Bouton_Tesk_XP*> CmdTel;  // CmdTel_0 .. CmdTel_2
+  QWidget* PctBarrEtat;
+  QLabel* LblNomBE;
+  QLabel* LblBouton;
+  QLabel* LblSaint;
+
+  // ---- Menus (QMenu for menus, QAction for entries; object names as named here) ----
+  QMenu* mnuPersonnaliser;
+  QAction* mnuPerso;
+  QAction* mnuPG;
+  QMenu* mnuskin;
+  QAction* mnudegrade;
+  QAction* mnuUni;
+  QAction* mnuvit;
+  QAction* mnuEffet;
+  QMenu* mnuOptions;
+  QAction* mnuGardolo;
+  QAction* mnuAdress;
+  QAction* mnuPlivane;
+  QAction* mnuListe;
+  QAction* mnuChemin;
+  QAction* mnuTransfert;
+  QAction* mnuMasquer;
+  QAction* mnuGras;
+  QMenu* mnuAgPolListe;
+  QAction* mnuAgPolListe1;
+  QAction* mnuAgPolListe2;
+  QAction* mnuLiaison;
+  QAction* mnuClickDroit;
+  QMenu* MnuNaissance;
+  QAction* mnuDDN;
+  QAction* mnuAge;
+  QAction* mnuRien;
+  QAction* mnuTel;
+  QAction* mnuMasquerTel;
+  QAction* mnuADSL;
+  QAction* mnuRepComp;
+  QMenu* mnuPort;
+  QVector<QAction*> mnuCom;  // mnuCom_0 .. mnuCom_4
+  QAction* mnuVolume;
+  QAction* mnuAide;
+  QAction* mnuAPropos;
+  QAction* mnuversion;
+  // Invisible menus shown as pop-ups.
+  QMenu* mnuInv;
+  QAction* mnuExport;
+  QAction* mnuImport;
+  QAction* mnuContact;
+  QAction* mnuEnvoyer;
+  QMenu* mnuInv2;
+  QAction* mnuModifier;
+  QAction* mnuSupprimer;
+  QAction* mnuAgrandir;
+  QAction* mnuImpEnv;
+  QMenu* mnuInv3;  // its sticky-notes entries come from MenuMemorette
+
+  // ---- Data ----
+  Connexion Data1;  // Adresse: the whole table, or the row of the contact on the card
+  Connexion Data2;
+
+  // Take-over flags of the recovery tool (Gardolo.cfg), read at the loading.
+  int GardoloPlivane = 0;
+  int GardoloQuelbrin = 0;
+  // The window's design height (twips), kept for the window size dialog.
+  int HauteurDesign = kHauteurDesign;
+  double RapportForme = 0;
+  // Hover flags of the e-mail and web links.
+  int SurvolLien1 = 0;
+  int SurvolLien2 = 0;
+
+  // ---- Tree and category list ----
+  // The category command: rebuilds the tree with the visible contacts of the selected
+  // category. Runs on every change of CboCat's selection.
+  void CboCat_Click();
+  // Selects texte in CboCat (when it is an entry) and runs the category command, also when
+  // it was already selected, as setting the list's text does.
+  void choisirCategorie(const QString& texte);
+  // Selects the contact whose tag is index and shows its card; nothing when it is not in the tree.
+  void Fixe_ListeIndex(qint64 index);
+  // Refills CboCat with the categories of the contacts (no entry selected afterwards).
+  void remplirCategories();
+  QTreeWidgetItem* racine() const;
+  // The root node titled with texte in capitals (created when the tree has none).
+  QTreeWidgetItem* ajouterRacine(const QString& texte);
+  // A contact node under the root, in its sorted place, keyed "P" + CompteurNoeuds (which
+  // then grows by one); the text is the name cut to 25 characters and trimmed.
+  QTreeWidgetItem* ajouterContact(qint64 index, const QString& nom);
+  // The contact node of this tag, or null.
+  QTreeWidgetItem* noeudDe(qint64 index) const;
+
+  // ---- Card ----
+  // Shows the selected node: a contact's card, or an empty card for the root.
+  void TV_NodeClick();
+  // The labels bound to Data1 (name, numbers, e-mail, web address, notes) from its current
+  // row, empty when it has none.
+  void AfficherChampsLies();
+  // Writes the notes box back to the shown contact's row when the user changed it.
+  // False when that failed (the text stays in the box).
+  bool EnregistrerNotes();
+  // Shows the card labels that hold something (and the magnifier's), with the dial buttons
+  // when dialing is in use; loads the magnifier when it is not loaded.
+  void AfficherCoordonnees();
+
+  // ---- Contacts (frmcontact_fiches.cpp) ----
+  // The new, modify and delete commands of the button bar, the tree's context menu and its
+  // double click. Modification and deletion act on the row whose key is the selected node's
+  // tag, read afresh; a contact protected by another user is left alone.
+  void NouveauContact();
+  void ModifierContact();
+  void SupprimerContact();
+  // Connects the three commands to the first three buttons of the bar, to the context menu's
+  // "Modifier" and "Supprimer" and to a double click on a contact.
+  void brancherFiches();
+
+  // Background commands (also run by the loading).
+  void mnudegrade_Click();
+  void mnuUni_Click();
+
+  // Fixed sizes of the bars after a scaling.
+  void taillesFixes();
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  FrmContact();
+  ~FrmContact() override;
+  void construire();
+  void construireMenus();
+  void chargement();
+  void lireSaint();
+  void dimensionner();
+  void afficherPhoto(const QString& chemin);
+  void viderPhoto();
+  void survolLien(int lien);
+  void ouvrirLien(QLabel* lien);
+  void noeudDoubleClique();
+  void noeudCoche(QTreeWidgetItem* noeud);
+
+  bool enRemplissage_ = false;
+  bool changementTraite_ = false;
+  qint64 cleNotes_ = -1;                // row whose notes the box shows
+  QSet<QString> photosIllisibles_;      // told once per run
+};

@@ -1,0 +1,392 @@
+// The main window on a small database: loading, settings files, the contact tree per
+// category, the card of the selected contact and its links.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "common/categories.h"
+#include "common/fiche.h"
+#include "common/globals.h"
+#include "common/schema.h"
+#include "envelopes/frmplivane.h"
+#include "mainwindow/affichage.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/frmloupe.h"
+#include "platform/cp1252.h"
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+namespace {
+struct Ligne {
+  QString nom;
+  QVariant categories;
+  QVariant prot;
+  QString tel;
+  bool listeRouge;
+  QString naissance;
+  QString photo;
+};
+}  // namespace
+
+class TstFrmContact : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString bmp_;
+
+  QString programme(const QString& nom) const { return dir_->filePath(nom); }
+
+  void ecrire(const QString& nom, const QByteArray& contenu) {
+    QFile f(programme(nom));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+  }
+
+  // Keys 1 to 7 in this order.
+  void remplirBase() {
+    const QList<Ligne> lignes = {
+        {QStringLiteral("Dupont Jean"), QStringLiteral("*Amis*Travail*"), QStringLiteral(""),
+         QStringLiteral("01 02 03 04 05"), true, QStringLiteral("15/06/1980"), bmp_},
+        {QStringLiteral("Martin Claire"), QStringLiteral("*amis*"), QStringLiteral("autre"), QString(), false, {}, {}},
+        {QStringLiteral("Bernard Luc"), QStringLiteral("*Amis proches*Favoris*"), QStringLiteral("moi"), QString(),
+         false, {}, {}},
+        {QStringLiteral("Petit Anne"), QStringLiteral(""), QStringLiteral("autre$"), QString(), false, {}, {}},
+        {QStringLiteral("durand Paul"), QVariant(), QVariant(), QString(), false, {}, {}},
+        {QStringLiteral("Dupont Jean"), QStringLiteral("*Favoris*"), QStringLiteral(""), QStringLiteral("06 11 22 33 44"),
+         false, {}, programme(QStringLiteral("Photos/absente.jpg"))},
+        {QStringLiteral("Abcdefghijklmnopqrstuv    suite du nom"), QStringLiteral("*Travail*"), QStringLiteral(""),
+         QString(), false, {}, {}},
+    };
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    for (const Ligne& l : lignes)
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories, DataProt, Tel, ListeRouge, DateNaissance, "
+                                "Photo, Adr1, Adr2, CodePostal, VilleContact, Mail, Web, Commentaires) "
+                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {l.nom, l.categories, l.prot, l.tel, l.listeRouge ? 1 : 0, l.naissance, l.photo,
+                  QStringLiteral("M. ") + l.nom, QStringLiteral("12 rue des Lilas"), QStringLiteral("75011"),
+                  QStringLiteral("Paris"), QStringLiteral("jean@exemple.fr"), QStringLiteral("www.dupont.fr"),
+                  QStringLiteral("notes de ") + l.nom});
+  }
+
+  FrmContact* charger() {
+    FrmContact* f = FrmContact::charger();
+    return f;
+  }
+
+  QStringList textes(FrmContact* f) const {
+    QStringList l;
+    if (QTreeWidgetItem* r = f->racine())
+      for (int i = 0; i < r->childCount(); ++i) l << r->child(i)->text(0);
+    return l;
+  }
+  QStringList tags(FrmContact* f) const {
+    QStringList l;
+    if (QTreeWidgetItem* r = f->racine())
+      for (int i = 0; i < r->childCount(); ++i) l << FrmContact::tagDe(r->child(i));
+    l.sort();
+    return l;
+  }
+
+  void cliquer(FrmContact* f, QTreeWidgetItem* n) {
+    f->TV->scrollToItem(n);
+    const QRect r = f->TV->visualItemRect(n);
+    QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, r.center());
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
+    dialogues::script::activer();
+    systeme::script::activer();
+    QDir(dir_->path()).mkpath(QStringLiteral("data"));
+    g::CheminBase = dir_->filePath(QStringLiteral("data"));
+    g::Utilisateur = QStringLiteral("moi");
+    g::CategorieCourante.clear();
+    g::LettreRecherche.clear();
+    g::BoutonSouris = 1;
+    QVERIFY(schema::creerBase(g::fichierBase()));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    bmp_ = programme(QStringLiteral("portrait.bmp"));
+    QVERIFY(image.save(bmp_, "BMP"));
+  }
+
+  void cleanup() {
+    FrmContact::decharger();
+    FrmPlivane::decharger();
+    FrmLoupe::decharger();
+    dialogues::script::vider();
+  }
+
+  // First run: ZkColor.ini is created with the defaults; an empty database gives no node.
+  void premierChargement() {
+    const QDate j = QDate::currentDate();
+    const QString jjmm = QStringLiteral("%1%2").arg(j.day(), 2, 10, QLatin1Char('0')).arg(j.month(), 2, 10, QLatin1Char('0'));
+    QVERIFY(cp1252::ecrireLignes(programme(QStringLiteral("Saints.txt")),
+                                 {QStringLiteral("\"0000 : Personne\""), "\"" + jjmm + QStringLiteral(" : Ste Geneviève\""),
+                                  "\"" + jjmm + QStringLiteral(" : Autre\"")}));
+    FrmContact* f = charger();
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage()),
+             QStringLiteral("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("   Contacts de Utilisateur"));
+    QCOMPARE(f->LblSaint->text(), QStringLiteral("Ste Genevi\u00e8ve"));
+    QCOMPARE(f->CboCat->currentText(), categories::kToutes);
+    QCOMPARE(f->TV->topLevelItemCount(), 0);
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("Pas d'enregistrement"));
+    QVERIFY(f->mnudegrade->isChecked() && !f->mnuUni->isChecked());
+    QVERIFY(f->mnuDDN->isChecked() && !f->mnuRien->isChecked());
+    QVERIFY(QFileInfo(programme(QStringLiteral("Photos"))).isDir());
+    QVERIFY(FrmPlivane::existe() && !FrmPlivane::existe()->isVisible());
+    QVERIFY(FrmLoupe::existe());
+    QVERIFY(!f->isVisible());
+  }
+
+  // An older file of nine items is completed and written back whole.
+  void affichageCourt() {
+    ecrire(QStringLiteral("ZkColor.ini"), "1,2,3,\"Marie Curie\",0,13500,1,1,2\r\n");
+    remplirBase();
+    FrmContact* f = charger();
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage()), QStringLiteral("1,2,3,\"Marie Curie\",0,13500,1,1,2,0,1,0,0,0\r\n"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("   Contacts de Marie Curie"));
+    QVERIFY(f->mnuRien->isChecked() && f->mnuListe->isChecked() && f->mnuClickDroit->isChecked());
+    // Opened on "Favoris"; the design height is proportioned to 13500.
+    QCOMPARE(f->racine()->text(0), QStringLiteral("FAVORIS"));
+    QCOMPARE(f->centralWidget()->size(), QSize(754 * 3 / 2, 440 * 3 / 2));
+    QCOMPARE(f->TV->height(), 218 * 3 / 2);
+    QCOMPARE(f->PctMenu->height(), 43);
+  }
+
+  // A name with a double quote cannot be kept by the line format: refused, file unchanged.
+  void nomAvecGuillemet() {
+    charger();
+    const QString avant = *cp1252::lireFichier(FichierAffichage());
+    g::NomPerso = QStringLiteral("Jean \"Jeannot\" Dupont");
+    QVERIFY(!EnregistrerAffichage());
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage()), avant);
+    g::NomPerso = QStringLiteral("Jean Dupont");
+    QVERIFY(EnregistrerAffichage());
+    QVERIFY(cp1252::lireFichier(FichierAffichage())->contains(QStringLiteral("\"Jean Dupont\"")));
+  }
+
+  // The seven menus come from Plivane.ini (keys without case, values trimmed), the take-over
+  // flags from Gardolo.cfg, the sticky-notes checks from Memorette.ini.
+  void fichiersDuChargement() {
+    ecrire(QStringLiteral("Plivane.ini"),
+           "[Autre]\r\nAdresse=Faux\r\n[Defaut]\r\nADRESSE = vrai \r\nadresseengras=Faux\r\nTaillePoliceTV2= Vrai\r\n"
+           "Enveloppe=Vrai\r\nIcoMenu=Vrai\r\nAlignA=2\r\n");
+    ecrire(QStringLiteral("Gardolo.cfg"), "0,1\r\n");
+    ecrire(QStringLiteral("Memorette.ini"), "0,1\r\n");
+    ecrire(QStringLiteral("Alarme.ini"), "1,1,2\r\n");
+    FrmContact* f = charger();
+    QVERIFY(f->mnuAdress->isEnabled() && f->mnuAdress->isChecked());
+    QVERIFY(f->LblAdresse->isHidden());
+    QVERIFY(!f->mnuGras->isChecked() && !f->LblAdresse->gras());
+    QVERIFY(f->mnuPlivane->isChecked() && f->mnuAgPolListe2->isChecked() && !f->mnuAgPolListe1->isChecked());
+    QCOMPARE(f->TV->font().pointSizeF(), 10.0);
+    QVERIFY(f->mnuMasquerTel->isChecked() && f->ImgBouton[9]->isHidden());
+    QCOMPARE(g::AlignA, 2);
+    QVERIFY(f->mnuAssocier->isChecked() && !f->mnuLancerOxteDW->isChecked());
+    QVERIFY(FrmPlivane::existe()->mnuAssocier->isChecked());
+    QCOMPARE(g::DemarrageProgramme, 1);
+    QCOMPARE(g::AspectAlerte, 2);
+    QCOMPARE(f->GardoloQuelbrin, 1);
+  }
+
+  void saisieSansGardolo() {
+    // The imported-address check saved without the take-over is cleared.
+    ecrire(QStringLiteral("Plivane.ini"), "[Defaut]\r\nAdresse=Vrai\r\n");
+    remplirBase();
+    FrmContact* f = charger();
+    QVERIFY(!f->mnuAdress->isEnabled() && !f->mnuAdress->isChecked());
+    f->Fixe_ListeIndex(1);
+    QVERIFY(!f->LblAdresse->isHidden() && f->LblAdresseR->isHidden());
+  }
+
+  void arbreParCategorie_data() {
+    QTest::addColumn<QString>("categorie");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("compte");
+    // Martin Claire (2) is protected by another user who hides it.
+    QTest::newRow("toutes") << categories::kToutes << QStringList{"1", "3", "4", "5", "6", "7"}
+                            << QStringLiteral("6  enregistrements ");
+    QTest::newRow("favoris") << categories::kFavoris << QStringList{"3", "6"} << QStringLiteral("2  enregistrements ");
+    // Exact "*Amis*": not "amis", not "Amis proches".
+    QTest::newRow("amis") << QStringLiteral("Amis") << QStringList{"1"} << QStringLiteral("1  enregistrement");
+    QTest::newRow("travail") << QStringLiteral("Travail") << QStringList{"1", "7"} << QStringLiteral("2  enregistrements ");
+    QTest::newRow("vide") << QStringLiteral("Amis proches") << QStringList{"3"} << QStringLiteral("1  enregistrement");
+  }
+  void arbreParCategorie() {
+    QFETCH(QString, categorie);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, compte);
+    remplirBase();
+    FrmContact* f = charger();
+    f->choisirCategorie(categorie);
+    QCOMPARE(f->CboCat->currentText(), categorie);
+    QCOMPARE(f->racine()->text(0), categorie.toUpper());
+    QCOMPARE(FrmContact::cleDe(f->racine()), QStringLiteral("PP"));
+    QCOMPARE(this->tags(f), tags);
+    QCOMPARE(f->LblNomBE->text(), compte);
+    QCOMPARE(g::CategorieCourante, categorie);
+    QCOMPARE(g::CompteurNoeuds, tags.size());
+  }
+
+  // Names sorted letter case aside, cut to 25 characters and trimmed; keys in row order.
+  void textesEtCles() {
+    remplirBase();
+    FrmContact* f = charger();
+    QCOMPARE(textes(f), (QStringList{"Abcdefghijklmnopqrstuv", "Bernard Luc", "Dupont Jean", "Dupont Jean", "durand Paul",
+                                     "Petit Anne"}));
+    QCOMPARE(FrmContact::cleDe(f->noeudDe(1)), QStringLiteral("P0"));
+    QCOMPARE(FrmContact::cleDe(f->noeudDe(7)), QStringLiteral("P5"));
+    // A node added later takes its sorted place and the next key.
+    QTreeWidgetItem* n = f->ajouterContact(42, QStringLiteral("Cerise Zoé"));
+    QCOMPARE(f->racine()->indexOfChild(n), 2);
+    QCOMPARE(FrmContact::cleDe(n), QStringLiteral("P6"));
+    QCOMPARE(g::CompteurNoeuds, 7);
+  }
+
+  // The own protected contacts are listed under a bare marker; another user sees them only with "$".
+  void autreUtilisateur() {
+    remplirBase();
+    g::Utilisateur = QStringLiteral("autre");
+    FrmContact* f = charger();
+    QCOMPARE(tags(f), (QStringList{"1", "2", "4", "5", "6", "7"}));
+  }
+
+  // The card shows the selected node's row, found by its key: two contacts of one name.
+  void ficheParCle() {
+    remplirBase();
+    FrmContact* f = charger();
+    f->Fixe_ListeIndex(6);
+    QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QStringLiteral("6"));
+    QCOMPARE(f->LblName->text(), QStringLiteral("Dupont Jean"));
+    QCOMPARE(f->Lblphone->text(), QStringLiteral("06 11 22 33 44"));
+    QCOMPARE(f->Lblphone->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(g::TagCourant, QStringLiteral("6"));
+    f->Fixe_ListeIndex(1);
+    QCOMPARE(f->Lblphone->text(), QStringLiteral("01 02 03 04 05"));
+    QCOMPARE(f->Lblphone->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    QCOMPARE(f->TxtComments->toPlainText(), QStringLiteral("notes de Dupont Jean"));
+    QCOMPARE(g::AdresseContact, QStringLiteral("M. Dupont Jean*12 rue des Lilas$75011*Paris$ "));
+    QVERIFY(f->LblAdresse->text().contains(QStringLiteral("12 rue des Lilas")));
+    QVERIFY(!f->Img->pixmap().isNull() && !f->Shp->isHidden());
+    QVERIFY(!f->LblMail->isHidden() && f->LblFax->isHidden());
+
+    // A click on the other node of the same name shows that one.
+    cliquer(f, f->noeudDe(6));
+    QCOMPARE(f->Lblphone->text(), QStringLiteral("06 11 22 33 44"));
+
+    // The root empties the card.
+    cliquer(f, f->racine());
+    QVERIFY(f->LblName->text().isEmpty() && f->Lblphone->text().isEmpty() && f->TxtComments->toPlainText().isEmpty());
+    QVERIFY(g::AdresseContact.isEmpty() && f->Img->pixmap().isNull() && f->Shp->isHidden());
+
+    // Selecting a single listed contact works too.
+    f->choisirCategorie(QStringLiteral("Amis"));
+    f->Fixe_ListeIndex(1);
+    QCOMPARE(f->LblName->text(), QStringLiteral("Dupont Jean"));
+    // A contact not in the tree selects nothing.
+    f->Fixe_ListeIndex(6);
+    QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QStringLiteral("1"));
+  }
+
+  void naissance_data() {
+    QTest::addColumn<int>("affichage");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("date") << 0 << QStringLiteral("15/06/1980");
+    QTest::newRow("age") << 1 << fiche::CalculAge(QStringLiteral("15/06/1980"));
+    QTest::newRow("rien") << 2 << QString();
+  }
+  void naissance() {
+    QFETCH(int, affichage);
+    QFETCH(QString, attendu);
+    remplirBase();
+    FrmContact* f = charger();
+    g::AffichageNaissance = affichage;
+    f->Fixe_ListeIndex(1);
+    QCOMPARE(f->LblAge->text(), attendu);
+    QVERIFY(attendu.isEmpty() || attendu.endsWith(QLatin1String(" ans")) || attendu.contains(QLatin1Char('/')));
+    // No birth date: nothing.
+    f->Fixe_ListeIndex(3);
+    QVERIFY(f->LblAge->text().isEmpty());
+  }
+
+  // A photo that cannot be read: no picture, the path kept in the row, told once per run.
+  void photoAbsente() {
+    remplirBase();
+    FrmContact* f = charger();
+    f->Fixe_ListeIndex(6);
+    QVERIFY(f->Img->pixmap().isNull() && f->Shp->isHidden());
+    QCOMPARE(dialogues::script::textes(),
+             QStringList{QStringLiteral("Le chemin du fichier 'Photo' est incorrect, pensez à le modifier.")});
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT Photo FROM Adresse WHERE \"Index\"=6"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), programme(QStringLiteral("Photos/absente.jpg")));
+    f->Fixe_ListeIndex(1);
+    f->Fixe_ListeIndex(6);
+    QCOMPARE(dialogues::script::textes().size(), 1);
+    QVERIFY(systeme::script::lancements().isEmpty());
+  }
+
+  void liens() {
+    remplirBase();
+    FrmContact* f = charger();
+    f->Fixe_ListeIndex(1);
+    QTest::mouseClick(f->LblMail, Qt::LeftButton);
+    QTest::mouseClick(f->LblWeb, Qt::LeftButton);
+    const auto l = systeme::script::lancements();
+    QCOMPARE(l.size(), 2);
+    QCOMPARE(l[0].quoi, QStringLiteral("url"));
+    QCOMPARE(l[0].cible, QStringLiteral("mailto:jean@exemple.fr"));
+    QCOMPARE(l[1].cible, QStringLiteral("http://www.dupont.fr"));
+  }
+
+  // Notes typed in the box go to the shown row when another contact is shown; showing one
+  // writes nothing.
+  void notes() {
+    remplirBase();
+    FrmContact* f = charger();
+    f->Fixe_ListeIndex(1);
+    f->TxtComments->selectAll();
+    QTest::keyClicks(f->TxtComments, QStringLiteral("rappeler lundi"));
+    f->Fixe_ListeIndex(6);
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", Commentaires FROM Adresse ORDER BY 1"));
+    QStringList notes;
+    while (q.next()) notes << q.value(1).toString();
+    QCOMPARE(notes.at(0), QStringLiteral("rappeler lundi"));
+    QCOMPARE(notes.at(5), QStringLiteral("notes de Dupont Jean"));
+  }
+
+  // A right click shows the card; the context menu only while its option is ticked.
+  void clicDroit() {
+    remplirBase();
+    FrmContact* f = charger();
+    QTreeWidgetItem* n = f->noeudDe(6);
+    f->TV->scrollToItem(n);
+    QTest::mouseClick(f->TV->viewport(), Qt::RightButton, {}, f->TV->visualItemRect(n).center());
+    QCOMPARE(g::BoutonSouris, 2);
+    QCOMPARE(f->Lblphone->text(), QStringLiteral("06 11 22 33 44"));
+    QVERIFY(!f->mnuInv2->isVisible());
+  }
+};
+
+QTEST_MAIN(TstFrmContact)
+#include "tst_frmcontact.moc"

@@ -1,0 +1,150 @@
+// Rules of the main window without a window: INI files, links, the tree's filter.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/categories.h"
+#include "common/globals.h"
+#include "envelopes/options.h"
+#include "mainwindow/arbre.h"
+#include "mainwindow/liens.h"
+#include "platform/cp1252.h"
+#include "platform/ini.h"
+
+class TstReglesFenetre : public QObject {
+  Q_OBJECT
+ private slots:
+  void iniLecture() {
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("Plivane.ini"));
+    QVERIFY(cp1252::ecrireFichier(f, QStringLiteral("; note\r\n[Autre]\r\nPoliceA=Courier\r\n[DEFAUT]\r\n"
+                                                    "policea =  Times New Roman  \r\nBord imprimé=2\r\nVide=\r\n"
+                                                    "Cite=\"  a b \"\r\n")));
+    const ini::Fichier p = ini::Fichier::charger(f);
+    QCOMPARE(p.valeur(QStringLiteral("Defaut"), QStringLiteral("PoliceA")), std::optional<QString>(QStringLiteral("Times New Roman")));
+    QCOMPARE(p.valeur(QStringLiteral("defaut"), QStringLiteral("BORD IMPRIMÉ")), std::optional<QString>(QStringLiteral("2")));
+    QCOMPARE(p.valeur(QStringLiteral("Defaut"), QStringLiteral("Bord imprimé")), std::optional<QString>(QStringLiteral("2")));
+    QCOMPARE(p.valeur(QStringLiteral("Defaut"), QStringLiteral("Vide")), std::optional<QString>(QString()));
+    QCOMPARE(p.valeur(QStringLiteral("Defaut"), QStringLiteral("Cite")), std::optional<QString>(QStringLiteral("  a b ")));
+    QVERIFY(!p.valeur(QStringLiteral("Defaut"), QStringLiteral("Absente")));
+    QVERIFY(!p.valeur(QStringLiteral("Rien"), QStringLiteral("PoliceA")));
+    QCOMPARE(ini::lire(d.filePath(QStringLiteral("absent.ini")), QStringLiteral("Defaut"), QStringLiteral("X"), QStringLiteral("déf")),
+             QStringLiteral("déf"));
+  }
+
+  // Writing replaces a value in place, adds a key to its section or a section at the end,
+  // and keeps every other line.
+  void iniEcriture() {
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("Plivane.ini"));
+    QVERIFY(cp1252::ecrireFichier(f, QStringLiteral("[Defaut]\r\n; garde\r\nTailleA=10\r\n\r\n[Autre]\r\nX=1\r\n")));
+    QVERIFY(ini::ecrire(f, QStringLiteral("defaut"), QStringLiteral("taillea"), QStringLiteral("12")));
+    QVERIFY(ini::ecrire(f, QStringLiteral("Defaut"), QStringLiteral("AlignA"), QStringLiteral("2")));
+    QVERIFY(ini::ecrire(f, QStringLiteral("Neuf"), QStringLiteral("Y"), QStringLiteral("é")));
+    QCOMPARE(*cp1252::lireFichier(f), QStringLiteral("[Defaut]\r\n; garde\r\ntaillea=12\r\nAlignA=2\r\n\r\n[Autre]\r\nX=1\r\n"
+                                                     "[Neuf]\r\nY=é\r\n"));
+    const QString nouveau = d.filePath(QStringLiteral("nouveau.ini"));
+    QVERIFY(ini::ecrire(nouveau, QStringLiteral("Defaut"), QStringLiteral("A"), QStringLiteral("1")));
+    QCOMPARE(*cp1252::lireFichier(nouveau), QStringLiteral("[Defaut]\r\nA=1\r\n"));
+  }
+
+  void booleens_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<int>("attendu");  // 1 true, 0 false, -1 none
+    QTest::newRow("Vrai") << "Vrai" << 1;
+    QTest::newRow("faux") << "faux" << 0;
+    QTest::newRow("TRUE") << "TRUE" << 1;
+    QTest::newRow("-1") << "-1" << 1;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("vide") << "" << -1;
+    QTest::newRow("oui") << "oui" << -1;
+  }
+  void booleens() {
+    QFETCH(QString, texte);
+    QFETCH(int, attendu);
+    const auto b = lireBooleen(texte);
+    QCOMPARE(b ? (*b ? 1 : 0) : -1, attendu);
+  }
+
+  void web_data() {
+    QTest::addColumn<QString>("adresse");
+    QTest::addColumn<QString>("url");  // empty: not opened
+    QTest::newRow("sans schéma") << "www.dupont.fr" << "http://www.dupont.fr";
+    QTest::newRow("https") << "https://exemple.fr/a?b=1" << "https://exemple.fr/a?b=1";
+    QTest::newRow("blancs") << "  http://exemple.fr  " << "http://exemple.fr";
+    QTest::newRow("fichier") << "file:///etc/passwd" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("ftp") << "ftp://exemple.fr" << "";
+    QTest::newRow("vide") << "" << "";
+  }
+  void web() {
+    QFETCH(QString, adresse);
+    QFETCH(QString, url);
+    const auto u = urlWeb(adresse);
+    QCOMPARE(u ? u->toString() : QString(), url);
+  }
+
+  void mail_data() {
+    QTest::addColumn<QString>("adresse");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("simple") << "jean@exemple.fr" << "mailto:jean@exemple.fr";
+    // Nothing after the address can become a query of the mail program.
+    QTest::newRow("requête") << "a@b.fr?attach=/etc/passwd" << "mailto:a@b.fr%3Fattach=/etc/passwd";
+    QTest::newRow("vide") << " " << "";
+  }
+  void mail() {
+    QFETCH(QString, adresse);
+    QFETCH(QString, url);
+    const auto u = urlMail(adresse);
+    QCOMPARE(u ? u->toString(QUrl::FullyEncoded) : QString(), url);
+    if (u) QVERIFY(!u->hasQuery());
+  }
+
+  void categorie_data() {
+    QTest::addColumn<QString>("categorie");
+    QTest::addColumn<QVariant>("categories");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("dedans");
+    QTest::newRow("toutes") << "Toutes catégories" << QVariant() << "x" << true;
+    QTest::newRow("exacte") << "Amis" << QVariant("*Amis*Travail*") << "x" << true;
+    QTest::newRow("casse") << "Amis" << QVariant("*amis*") << "x" << false;
+    QTest::newRow("préfixe") << "Amis" << QVariant("*Amis proches*") << "x" << false;
+    QTest::newRow("null") << "Amis" << QVariant() << "x" << false;
+    QTest::newRow("lettre") << "Recherche Rapide" << QVariant() << "dupont" << true;
+    QTest::newRow("blanc devant") << "Recherche Rapide" << QVariant() << " Dupont" << false;
+    QTest::newRow("accent") << "Recherche Rapide" << QVariant() << "Dupont" << true;
+  }
+  void categorie() {
+    QFETCH(QString, categorie);
+    QFETCH(QVariant, categories);
+    QFETCH(QString, nom);
+    QFETCH(bool, dedans);
+    QCOMPARE(arbre::dansCategorie(categorie, categories, nom, QStringLiteral("D")), dedans);
+  }
+
+  // Many nodes are sorted by several threads: the result is the order of the category lists,
+  // equal texts in the order of the rows.
+  void triDesNoeuds() {
+    const QStringList noms = {"dupont", "Dupont", "Émile", "emile", "Zoé", "zoe", "Éric", "Eric", "  ", "1 rue", "Ana"};
+    QVector<arbre::Noeud> n;
+    for (int i = 0; i < 30011; ++i) n.append({i, noms[(i * 7) % noms.size()] + QString::number(i % 13), i});
+    arbre::trier(n);
+    QCOMPARE(n.size(), 30011);
+    for (int i = 1; i < n.size(); ++i) {
+      QVERIFY2(!categories::avant(n[i].texte, n[i - 1].texte), qPrintable(n[i - 1].texte + " / " + n[i].texte));
+      if (!categories::avant(n[i - 1].texte, n[i].texte)) QVERIFY(n[i - 1].numero < n[i].numero);
+    }
+  }
+
+  void texteNoeud() {
+    QCOMPARE(arbre::TexteNoeud(QStringLiteral("Luc")).size(), 25);
+    QCOMPARE(arbre::texteNoeud(QStringLiteral("  Abcdefghijklmnopqrstuv   fin du nom")), QStringLiteral("Abcdefghijklmnopqrstuv"));
+    QCOMPARE(arbre::texteCompteur(0), QStringLiteral("Pas d'enregistrement"));
+    QCOMPARE(arbre::texteCompteur(1), QStringLiteral("Pas d'enregistrement"));
+    QCOMPARE(arbre::texteCompteur(2), QStringLiteral("1  enregistrement"));
+    QCOMPARE(arbre::texteCompteur(4), QStringLiteral("3  enregistrements "));
+  }
+};
+
+QTEST_MAIN(TstReglesFenetre)
+#include "tst_regles_fenetre.moc"

@@ -1,0 +1,86 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "platform/widgets.h"
+
+class TstWidgets : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void bouton() {
+    QWidget fenetre;
+    Bouton_Tesk_XP b("Enregistrer", &fenetre);
+    b.setObjectName("BTTesk_7");
+    b.resize(80, 25);
+    fenetre.show();
+    QSignalSpy clics(&b, &Bouton_Tesk_XP::clic);
+    QTest::mouseClick(&b, Qt::LeftButton);
+    QCOMPARE(clics.size(), 1);
+    QCOMPARE(clics.at(0).at(0).toInt(), 7);
+    // Its own enabled state: a disabled button raises no click.
+    b.setEnabled(false);
+    QTest::mouseClick(&b, Qt::LeftButton);
+    b.click();
+    QCOMPARE(clics.size(), 1);
+    b.setEnabled(true);
+    b.setIndex(2);
+    b.click();
+    QCOMPARE(clics.at(1).at(0).toInt(), 2);
+
+    QSignalSpy survols(&b, &Bouton_Tesk_XP::survol);
+    QEnterEvent entree(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&b, &entree);
+    QCOMPARE(survols.size(), 1);
+    QVERIFY(b.survole());
+
+    fenetre.setStyleSheet({});
+    QPalette pal = fenetre.palette();
+    pal.setColor(QPalette::Window, QColor(48, 126, 173));
+    fenetre.setPalette(pal);
+    b.prendreCouleurParent();
+    QCOMPARE(b.couleurFond(), QColor(48, 126, 173));
+    QVERIFY(!b.grab().isNull());
+  }
+
+  void etiquette() {
+    Etiquette_Tesk e;
+    e.setObjectName("EtqC_3");
+    e.setAutoSize(true);
+    e.setCaption("M. Paul*3 rue Haute**75001 Paris");
+    QCOMPARE(e.caption(), QString("M. Paul\n3 rue Haute\n\n75001 Paris"));
+    const int hauteur = e.height();
+    e.setCaption("une ligne");
+    QVERIFY(e.height() < hauteur);
+    const QString vide(85, ' ');
+    e.setCaption(vide);
+    QCOMPARE(e.caption(), vide);
+    e.setAlignement(2);
+    QVERIFY(e.alignment() & Qt::AlignHCenter);
+    e.setPolice("Arial");
+    e.setTaillePolice(12);
+    e.setGras(true);
+    QCOMPARE(e.taillePolice(), 12.0);
+    QVERIFY(e.gras());
+
+    e.show();
+    QSignalSpy enfonce(&e, &Etiquette_Tesk::sourisEnfoncee);
+    QSignalSpy clics(&e, &Etiquette_Tesk::clic);
+    QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(enfonce.size(), 1);
+    QCOMPARE(enfonce.at(0).at(0).toInt(), 3);
+    QCOMPARE(enfonce.at(0).at(1).toInt(), 1);
+    QCOMPARE(clics.size(), 1);
+  }
+
+  void panneau() {
+    HLBPanel p;
+    p.resize(50, 100);
+    p.setCouleurs(QColor(0, 0, 0), QColor(250, 250, 250));
+    p.setCaption("Catégories");
+    const QImage image = p.grab().toImage();
+    QVERIFY(image.pixelColor(1, 1).lightness() < 30);
+    QVERIFY(image.pixelColor(1, 98).lightness() > 220);
+  }
+};
+
+QTEST_MAIN(TstWidgets)
+#include "tst_widgets.moc"

@@ -1,0 +1,267 @@
+#include "platform/widgets.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
+
+int indexControle(const QObject* controle) {
+  static const QRegularExpression re(QStringLiteral("_(\\d+)$"));
+  const QRegularExpressionMatch m = re.match(controle->objectName());
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+namespace {
+
+int boutonSouris(Qt::MouseButtons b) {
+  int n = 0;
+  if (b & Qt::LeftButton) n |= 1;
+  if (b & Qt::RightButton) n |= 2;
+  if (b & Qt::MiddleButton) n |= 4;
+  return n;
+}
+
+Qt::Alignment alignementQt(int a) {
+  switch (a) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+}  // namespace
+
+// ---- Bouton_Tesk_XP
+
+Bouton_Tesk_XP::Bouton_Tesk_XP(QWidget* parent) : QPushButton(parent) {
+  setAttribute(Qt::WA_Hover);
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] { Q_EMIT clic(index()); });
+}
+
+Bouton_Tesk_XP::Bouton_Tesk_XP(const QString& legende, QWidget* parent) : Bouton_Tesk_XP(parent) { setText(legende); }
+
+int Bouton_Tesk_XP::index() const { return index_ >= 0 ? index_ : indexControle(this); }
+
+void Bouton_Tesk_XP::setCouleurFond(const QColor& couleur) {
+  fond_ = couleur;
+  update();
+}
+
+void Bouton_Tesk_XP::setCouleurTexte(const QColor& couleur) {
+  texte_ = couleur;
+  update();
+}
+
+void Bouton_Tesk_XP::prendreCouleurParent() {
+  if (parentWidget()) setCouleurFond(parentWidget()->palette().color(parentWidget()->backgroundRole()));
+}
+
+void Bouton_Tesk_XP::setApparence(int style) {
+  style_ = style;
+  update();
+}
+
+void Bouton_Tesk_XP::enterEvent(QEnterEvent* e) {
+  survole_ = true;
+  update();
+  QPushButton::enterEvent(e);
+  if (isEnabled()) Q_EMIT survol(index());
+}
+
+void Bouton_Tesk_XP::leaveEvent(QEvent* e) {
+  survole_ = false;
+  update();
+  QPushButton::leaveEvent(e);
+}
+
+void Bouton_Tesk_XP::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const bool actif = isEnabled();
+  const bool enfonce = isDown();
+  QColor fond = fond_;
+  if (!actif) fond = QColor::fromHsv(fond.hsvHue(), fond.hsvSaturation() / 3, qMin(255, fond.value() + 20));
+  const bool cadre = style_ != 3 || survole_ || enfonce;
+  if (style_ == 1 || style_ == 3) {
+    p.fillRect(rect(), fond);
+  } else {
+    QLinearGradient degr(r.topLeft(), r.bottomLeft());
+    degr.setColorAt(0, enfonce ? fond.darker(115) : fond.lighter(118));
+    degr.setColorAt(1, enfonce ? fond.lighter(105) : fond.darker(108));
+    QPainterPath chemin;
+    chemin.addRoundedRect(r, 3, 3);
+    p.fillPath(chemin, degr);
+  }
+  if (cadre) {
+    QColor bord = survole_ && actif ? QColor(230, 150, 40) : fond.darker(160);
+    p.setPen(QPen(bord, survole_ && actif ? 1.5 : 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, 3, 3);
+  }
+
+  QRect zone = rect().adjusted(2, 2, -2, -2);
+  if (enfonce) zone.translate(1, 1);
+  const QIcon::Mode mode = actif ? (survole_ ? QIcon::Active : QIcon::Normal) : QIcon::Disabled;
+  const QString legende = text();
+  if (!icon().isNull()) {
+    QSize taille = iconSize();
+    if (legende.isEmpty()) taille = taille.boundedTo(zone.size());
+    QRect ri(QPoint(0, 0), taille);
+    if (legende.isEmpty()) {
+      ri.moveCenter(zone.center());
+    } else {
+      ri.moveTopLeft(QPoint(zone.center().x() - taille.width() / 2, zone.top()));
+      zone.setTop(ri.bottom() + 1);
+    }
+    icon().paint(&p, ri, Qt::AlignCenter, mode);
+  }
+  if (!legende.isEmpty()) {
+    p.setPen(actif ? texte_ : QColor(150, 150, 150));
+    p.setFont(font());
+    p.drawText(zone, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap, legende);
+  }
+  if (hasFocus() && style_ != 3) {
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = rect().adjusted(3, 3, -3, -3);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+  }
+}
+
+// ---- Etiquette_Tesk
+
+Etiquette_Tesk::Etiquette_Tesk(QWidget* parent) : QLabel(parent) {
+  setAlignement(0);
+  setTextFormat(Qt::PlainText);
+  appliquerCouleurs();
+}
+
+int Etiquette_Tesk::index() const { return index_ >= 0 ? index_ : indexControle(this); }
+
+void Etiquette_Tesk::setCaption(const QString& texte) {
+  QString t = texte;
+  t.replace(QLatin1Char('*'), QLatin1Char('\n'));
+  setText(t);
+  ajuster();
+}
+
+void Etiquette_Tesk::setAlignement(int alignement) {
+  alignement_ = alignement;
+  setAlignment(alignementQt(alignement));
+}
+
+void Etiquette_Tesk::setAutoSize(bool actif) {
+  autoSize_ = actif;
+  ajuster();
+}
+
+void Etiquette_Tesk::setPolice(const QString& nom) {
+  QFont f = font();
+  f.setFamily(nom);
+  setFont(f);
+  ajuster();
+}
+
+void Etiquette_Tesk::setTaillePolice(double points) {
+  if (points <= 0) return;
+  QFont f = font();
+  f.setPointSizeF(points);
+  setFont(f);
+  ajuster();
+}
+
+void Etiquette_Tesk::setGras(bool gras) {
+  QFont f = font();
+  f.setBold(gras);
+  setFont(f);
+  ajuster();
+}
+
+void Etiquette_Tesk::setCouleurFond(const QColor& couleur) {
+  fond_ = couleur;
+  appliquerCouleurs();
+}
+
+void Etiquette_Tesk::setCouleurTexte(const QColor& couleur) {
+  texte_ = couleur;
+  appliquerCouleurs();
+}
+
+void Etiquette_Tesk::appliquerCouleurs() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, texte_);
+  if (fond_.isValid()) pal.setColor(QPalette::Window, fond_);
+  setPalette(pal);
+  setAutoFillBackground(fond_.isValid());
+}
+
+void Etiquette_Tesk::ajuster() {
+  if (autoSize_) resize(sizeHint());
+}
+
+void Etiquette_Tesk::mousePressEvent(QMouseEvent* e) {
+  presse_ = true;
+  Q_EMIT sourisEnfoncee(index(), boutonSouris(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void Etiquette_Tesk::mouseMoveEvent(QMouseEvent* e) {
+  Q_EMIT sourisDeplacee(index(), boutonSouris(e->buttons()), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void Etiquette_Tesk::mouseReleaseEvent(QMouseEvent* e) {
+  Q_EMIT sourisRelachee(index(), boutonSouris(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
+  const bool clique = presse_ && rect().contains(e->position().toPoint());
+  presse_ = false;
+  if (clique) Q_EMIT clic(index());
+}
+
+// ---- HLBPanel
+
+HLBPanel::HLBPanel(QWidget* parent) : QWidget(parent) {
+  QFont f = font();
+  f.setBold(true);
+  setFont(f);
+}
+
+void HLBPanel::setCouleurs(const QColor& debut, const QColor& fin) {
+  debut_ = debut;
+  fin_ = fin;
+  update();
+}
+
+void HLBPanel::setVertical(bool vertical) {
+  vertical_ = vertical;
+  update();
+}
+
+void HLBPanel::setCaption(const QString& texte) {
+  legende_ = texte;
+  update();
+}
+
+void HLBPanel::setCouleurTexte(const QColor& couleur) {
+  texte_ = couleur;
+  update();
+}
+
+void HLBPanel::setAlignement(int alignement) {
+  alignement_ = alignement;
+  update();
+}
+
+void HLBPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient degr(QPointF(0, 0), vertical_ ? QPointF(0, height()) : QPointF(width(), 0));
+  degr.setColorAt(0, debut_);
+  degr.setColorAt(1, fin_);
+  p.fillRect(rect(), degr);
+  if (!legende_.isEmpty()) {
+    p.setPen(texte_);
+    p.setFont(font());
+    p.drawText(rect().adjusted(4, 0, -4, 0), alignementQt(alignement_), legende_);
+  }
+}
