@@ -12,6 +12,7 @@ inline QString Utilisateur;       // login name; owner mark of protected contact
 inline QString LiaisonTel = QStringLiteral(" ");  // separator of telephone digit pairs
 inline QString LiaisonCPVille;    // text between postal code and town
 inline int ReafficherContact = 0;  // 1: the main window's next activation shows its contact again
+inline int AlerteLancee = 0;       // 1 once the first activation of a main window has passed
 
 // Display settings, the fourteen items of ZkColor.ini in their order (mainwindow/affichage.h).
 inline int CouleurFondR = 0;

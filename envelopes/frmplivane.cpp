@@ -1,11 +1,16 @@
 #include "envelopes/frmplivane.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
 #include <QMenu>
+#include <QShowEvent>
 
 #include "common/globals.h"
 #include "envelopes/options.h"
+#include "mainwindow/frmcontact.h"
 #include "mainwindow/menus.h"
+#include "platform/widgets.h"
 
 namespace {
 FrmPlivane* g_instance = nullptr;
@@ -29,6 +34,26 @@ FrmPlivane::FrmPlivane() {
   setWindowTitle(QStringLiteral("Impression d'enveloppes"));
   mnuInv3 = nouveauMenu(this, "mnuInv3", QStringLiteral("Inv"));
   static_cast<MenuMemorette&>(*this) = ajouterMenuMemorette(mnuInv3);
+  auto* centre = new QWidget(this);
+  setCentralWidget(centre);
+  Shape1 = new QFrame(centre);
+  Shape1->setObjectName(QStringLiteral("Shape1"));
+  Shape1->setGeometry(24, 240, 177, 81);  // 360, 3600, 2655 x 1215 twips
+  EtqA = new Etiquette_Tesk(centre);
+  EtqA->setObjectName(QStringLiteral("EtqA"));
+  EtqA->setAutoSize(true);
+  EtqA->setCaption(QString(85, QLatin1Char(' ')));
+}
+
+void FrmPlivane::closeEvent(QCloseEvent* e) {
+  // During the closing sequence, the request does nothing more.
+  if (FrmContact* f = FrmContact::existe(); f && !FrmContact::fermetureEnCours()) f->close();
+  QMainWindow::closeEvent(e);
+}
+
+void FrmPlivane::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!e->spontaneous()) FrmContact::PremiereActivation();
 }
 
 FrmPlivane::~FrmPlivane() {

@@ -7,7 +7,9 @@
 #include "mainwindow/menus.h"
 #include "platform/recordset.h"
 
+class Etiquette_Tesk;
 class QAction;
+class QFrame;
 class QMenu;
 
 // The sticky-notes entries (mnuLancerOxte, mnuLancerOxteDW, mnuAssocier, mnuRaccourci,
@@ -25,6 +27,17 @@ class FrmPlivane : public QMainWindow, public MenuMemorette {
 
   // Invisible menu shown as a pop-up by the tool bar's sticky-notes button.
   QMenu* mnuInv3;
+
+  // The address block (85 blanks: no address) and the shape at its left, which the main
+  // window's switch button uses to centre the block.
+  Etiquette_Tesk* EtqA;
+  QFrame* Shape1;
+
+ protected:
+  // Closing this window closes the program through the main window's closing sequence.
+  void closeEvent(QCloseEvent* e) override;
+  // Its first activation in a run may start the alert tool.
+  void showEvent(QShowEvent* e) override;
 
  private:
   FrmPlivane();

@@ -98,3 +98,19 @@ void LireOptions() {
     }
   }
 }
+
+bool EnregistrerOptions() {
+  ini::Fichier f = ini::Fichier::charger(FichierOptions());
+  auto booleen = [](bool b) { return b ? QStringLiteral("Vrai") : QStringLiteral("Faux"); };
+  f.ecrire(kSection, QStringLiteral("PoliceA"), g::PoliceA);
+  f.ecrire(kSection, QStringLiteral("TailleA"), QString::number(static_cast<int>(g::TailleA)));
+  f.ecrire(kSection, QStringLiteral("AlignA"), QString::number(g::AlignA));
+  if (const FrmContact* c = FrmContact::existe()) {
+    const std::pair<const char*, QAction*> coches[] = {
+        {"Adresse", c->mnuAdress},         {"Enveloppe", c->mnuPlivane},         {"AdresseEnGras", c->mnuGras},
+        {"TaillePoliceTV1", c->mnuAgPolListe1}, {"TaillePoliceTV2", c->mnuAgPolListe2}, {"Telephone", c->mnuTel},
+        {"IcoMenu", c->mnuMasquerTel}};
+    for (const auto& [cle, menu] : coches) f.ecrire(kSection, QLatin1String(cle), booleen(menu->isChecked()));
+  }
+  return f.enregistrer();
+}

@@ -35,6 +35,7 @@
 #include "mainwindow/frmloupe.h"
 #include "mainwindow/liens.h"
 #include "mainwindow/menus.h"
+#include "mainwindow/protection.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"
@@ -161,6 +162,8 @@ FrmContact::~FrmContact() {
 
 void FrmContact::closeEvent(QCloseEvent* e) {
   EnregistrerNotes();
+  // Closing the main window, by whatever road, closes the program.
+  SequenceFermeture();
   QMainWindow::closeEvent(e);
 }
 
@@ -452,6 +455,7 @@ void FrmContact::construire() {
   connect(TV, &ArbreContacts::noeudDoubleClique, this, &FrmContact::noeudDoubleClique);
   connect(TV, &ArbreContacts::noeudCoche, this, &FrmContact::noeudCoche);
   brancherFiches();
+  brancherCommandes();
   connect(TV, &ArbreContacts::sourisDeplacee, this, [this] {
     Line1->hide();
     Line2->hide();
@@ -583,6 +587,9 @@ void FrmContact::chargement() {
     Data1.setFichier(g::fichierBase());
     Data2.setFichier(g::fichierBase());
   });
+  // The user's protected contacts in their hidden form, as the menu's mark says, also after
+  // a run that did not close.
+  etape([&] { protection::remettreMasques(Data1, g::Utilisateur); });
   etape([&] { remplirCategories(); });
   etape([&] {
     if (g::OuvrirFavoris >= 0 && g::OuvrirFavoris < CboCat->count()) CboCat->setCurrentIndex(g::OuvrirFavoris);

@@ -192,9 +192,76 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // Fixed sizes of the bars after a scaling.
   void taillesFixes();
 
+  // ---- Button bar and its menus (frmcontact_commandes.cpp) ----
+  // The number or mail address to call and where the number comes from (0 TexteAppel, 1 the
+  // card's home, 2 work, 3 mobile number), read by ConnexionTel.
+  QString TexteAppel;
+  int SourceAppel = 0;
+  // The modem's serial port number, given at each activation.
+  struct {
+    int CommPort = 1;
+  } MSComm1;
+  // The click of a bar button: indexes 0 to 13 run their action, any other does nothing.
+  void ImgBouton_Click(int index);
+  // Names the hovered button in the status bar.
+  void ImgBouton_Survol(int index);
+  // Calls TexteAppel or a number of the card, or writes to a mail address (the Windows form's
+  // Connexion method, renamed because Connexion names the database connections here).
+  void ConnexionTel();
+  // Opens the magnifier on the selected contact and hides this window.
+  void OuvrirLoupe();
+  // Prints the contacts of the tree (the list's fields chosen in FrmImprime).
+  void ImprimerListe();
+  // The tooltips of the bar and of the two buttons under the tree, attached once more.
+  void AttacherBulles();
+
+  // ---- Activation and closing (frmcontact_cycle.cpp) ----
+  // Runs when the window is shown (at start, on a return from another window) and when one of
+  // the program's own dialogs ("Frm..." forms) that covered it closes; not after message boxes
+  // nor when the user comes back from another program.
+  void Activation();
+  // The alert tool, started by the first activation of either main window when the user asked
+  // for it; at most once per run.
+  static void PremiereActivation();
+  // The closing sequence of the whole program, run once whatever asks for it: the user's
+  // protected contacts hidden again, Plivane.ini written, tooltips destroyed, the splash shown,
+  // connections closed, every window unloaded. Then the program ends, or starts anew when a
+  // restart was asked for.
+  void SequenceFermeture();
+  static bool fermetureEnCours();
+  // Closes the program and starts it again once this run has ended (window size change).
+  void Redemarrer();
+  // The steps the last closing sequence went through, in their order (for the tests).
+  static QStringList traceFermeture();
+
+  // ---- View preferences, favourites, protection, quick search (frmcontact_vues.cpp) ----
+  void mnuNaissance_Click(int valeur);  // 0 date, 1 age, 2 nothing
+  void mnuAgPolListe_Click(int numero);  // 1 "Un peu", 2 "Un peu plus"
+  void mnuClickDroit_Click();
+  void mnuListe_Click();
+  void mnuEffet_Click();
+  void mnuPerso_Click();
+  void mnuvit_Click();
+  void mnuAdress_Click();
+  void mnuPlivane_Click();
+  void mnuGras_Click();
+  void mnuPG_Click();
+  void mnuCom_Click(int index);
+  void mnuTel_Click();
+  void mnuMasquerTel_Click();
+  void CmdFavoris_Click();
+  void mnuMasquer_Click();
+  void CmdCherche_Click();
+  void TxtRR_Change();
+  // 1 while the search box holds text: the widening question is asked once per search.
+  int RechercheCommencee = 0;
+  // The window size preview: the window's height for a TailleProgramme (its width stays).
+  void apercuTaille(int tailleProgramme);
+
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   FrmContact();
@@ -211,7 +278,18 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   void noeudDoubleClique();
   void noeudCoche(QTreeWidgetItem* noeud);
 
+  void brancherCommandes();
+  void brancherMenus();
+  QVector<QTreeWidgetItem*> noeuds() const;
+  QTreeWidgetItem* noeudSelectionne() const;
+  void afficherRacine();
+  void bulleApresAction(int index);
+  void montrerPopup(QMenu* menu);
+
   bool enRemplissage_ = false;
+  bool enRecherche_ = false;
+  bool enAppel_ = false;
+  bool redemarrer_ = false;
   bool changementTraite_ = false;
   qint64 cleNotes_ = -1;                // row whose notes the box shows
   QSet<QString> photosIllisibles_;      // told once per run

@@ -42,24 +42,14 @@ QVariantList lireLigne(Connexion& c, qint64 cle) {
 }  // namespace
 
 void FrmContact::brancherFiches() {
-  // The button bar's own dispatch, when it comes, takes these three buttons over.
-  connect(ImgBouton[0], &QPushButton::clicked, this, [this] {
-    g::BoutonSouris = 1;
-    NouveauContact();
-  });
-  connect(ImgBouton[1], &QPushButton::clicked, this, [this] {
-    g::BoutonSouris = 1;
-    ModifierContact();
-  });
-  connect(ImgBouton[2], &QPushButton::clicked, this, [this] {
-    g::BoutonSouris = 1;
-    SupprimerContact();
-  });
-  connect(mnuModifier, &QAction::triggered, this, &FrmContact::ModifierContact);
-  connect(mnuSupprimer, &QAction::triggered, this, &FrmContact::SupprimerContact);
+  // The bar's buttons and the context menu go through the bar's dispatch (brancherCommandes);
+  // a double click on a contact is the bar's modify button.
   connect(TV, &ArbreContacts::noeudDoubleClique, this, [this] {
     QTreeWidgetItem* n = TV->currentItem();
-    if (n && n != racine()) ModifierContact();
+    if (n && n != racine()) {
+      g::BoutonSouris = 1;
+      ImgBouton_Click(1);
+    }
   });
 }
 

@@ -13,10 +13,4 @@ int premiereCorrespondance(const QStringList& textesNoeuds, const QString& saisi
   return -1;
 }
 
-bool commencePar(const QString& nom, const QString& lettre) {
-  const QString texte = nom.left(25);
-  if (texte.isEmpty() || lettre.isEmpty()) return false;
-  return texte.left(1).toUpper() == lettre.toUpper();
-}
-
 }  // namespace recherche

@@ -13,10 +13,6 @@ bool correspond(const QString& texteNoeud, const QString& saisie);
 // Position of the first node text found, in the order given; -1 when none.
 int premiereCorrespondance(const QStringList& textesNoeuds, const QString& saisie);
 
-// Letter search: the name, cut to the 25 characters of a node text, starts with the letter
-// (first character compared in capitals). A name that starts with a blank never matches.
-bool commencePar(const QString& nom, const QString& lettre);
-
 // Result of the letter pad closed with its close key: nothing to search.
 inline const QString kFermeture = QStringLiteral("AZ");
 

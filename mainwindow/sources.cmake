@@ -13,4 +13,10 @@ list(APPEND CONTACT_APP_SOURCES
   mainwindow/frmclavier.cpp
   mainwindow/frmcalendrier.cpp
   mainwindow/frmimprime.cpp
+  mainwindow/frmtaillepg.cpp
+  mainwindow/protection.cpp
+  mainwindow/appel.cpp
+  mainwindow/frmcontact_commandes.cpp
+  mainwindow/frmcontact_cycle.cpp
+  mainwindow/frmcontact_vues.cpp
 )

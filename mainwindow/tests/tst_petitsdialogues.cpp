@@ -50,15 +50,11 @@ class TstPetitsDialogues : public QObject {
     QCOMPARE(recherche::correspond(noeud, saisie), trouve);
   }
 
-  void premiereEtLettre() {
+  void premiere() {
     const QStringList noeuds{"Albert", "Dubois", "dupond", "Dupont", "Émile", "emile"};
     QCOMPARE(recherche::premiereCorrespondance(noeuds, "dup"), 2);
     QCOMPARE(recherche::premiereCorrespondance(noeuds, "e"), 5);
     QCOMPARE(recherche::premiereCorrespondance(noeuds, "x"), -1);
-    QVERIFY(recherche::commencePar("dupont", "D"));
-    QVERIFY(!recherche::commencePar(" dupont", "D"));
-    QVERIFY(!recherche::commencePar("Émile", "E"));
-    QVERIFY(!recherche::commencePar("", "E"));
   }
 
   // A key released gives its letter; the close key, the close box and Escape give "AZ".

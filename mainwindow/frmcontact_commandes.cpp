@@ -1,0 +1,577 @@
+// The main window's button bar with its tips, hover texts and pop-up menus, the list's
+// context menu, the help menus, the call command, the magnifier's opening and the printing
+// of the contact list.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QMenu>
+#include <QTreeWidgetItem>
+#include <cmath>
+
+#include "alerts/frmoptionsulbo.h"
+#include "common/adresse.h"
+#include "common/bulles.h"
+#include "common/categories.h"
+#include "common/compagnons.h"
+#include "common/dossierbase.h"
+#include "common/echelle.h"
+#include "common/frmapropos.h"
+#include "common/globals.h"
+#include "envelopes/frmplivane.h"
+#include "envelopes/options.h"
+#include "mainwindow/appel.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcalendrier.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/frmimprime.h"
+#include "mainwindow/frmloupe.h"
+#include "mainwindow/liens.h"
+#include "mainwindow/listeimprimee.h"
+#include "platform/dialogues.h"
+#include "platform/impression.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+namespace {
+const QColor kBleu(0, 100, 200);
+const QColor kRouge(160, 20, 20);
+const QColor kJaune(255, 255, 150);
+const QColor kBrun(160, 120, 40);
+const QColor kVert(50, 150, 90);
+const QString CRLF = QStringLiteral("\r\n");
+const QString LF = QStringLiteral("\n");
+
+struct Bulle {
+  int bouton;  // index of ImgBouton, or -1 for CmdFavoris and -2 for CmdCherche
+  QString texte;
+  QColor fond;
+  QColor texteCouleur;
+  int largeur;
+};
+
+// The tips in the order they are attached.
+const QList<Bulle>& tableBulles() {
+  static const QList<Bulle> l = {
+      {0, QStringLiteral("Nouveau") + CRLF + QStringLiteral("contact"), kBleu, Qt::white, 80},
+      {1, QStringLiteral("Modifier") + CRLF + QStringLiteral("les données"), kBleu, Qt::white, 80},
+      {2, QStringLiteral("Supprime") + CRLF + QStringLiteral("le contact"), kRouge, Qt::white, 200},
+      {3, QStringLiteral("Agrandit") + CRLF + QStringLiteral("les données"), Qt::black, Qt::white, 100},
+      {4, QStringLiteral("Imprime") + LF + QStringLiteral("la liste"), kJaune, Qt::black, 100},
+      {5, QStringLiteral("Calendrier"), kBleu, Qt::white, 100},
+      {6, QStringLiteral("Couleur") + LF + QStringLiteral("du fond"), Qt::black, Qt::white, 100},
+      {7, QStringLiteral("Imprimer") + LF + QStringLiteral("une") + LF + QStringLiteral("enveloppe"), kJaune, Qt::black,
+       100},
+      {8, QStringLiteral("Quitter ?"), Qt::black, Qt::white, 100},
+      {9, QStringLiteral("Appeler ...?"), kJaune, Qt::black, 80},
+      {10,
+       QStringLiteral("Exporter") + LF + QStringLiteral("ou") + LF + QStringLiteral("importer ") + LF +
+           QStringLiteral("les données"),
+       kRouge, Qt::white, 80},
+      {11, QStringLiteral("Exporter les données dans un fichier Excel"), kBrun, Qt::white, 80},
+      {-1, QStringLiteral("Ajouter aux favoris"), kVert, Qt::white, 80},
+      {-2, QStringLiteral("Recherche rapide"), kBrun, Qt::white, 80},
+      {12, QStringLiteral("Module Alertes"), kBrun, Qt::white, 80},
+      {13, QStringLiteral("Memorette"), kRouge, Qt::white, 200},
+  };
+  return l;
+}
+
+const QStringList& textesSurvol() {
+  static const QStringList l = {
+      QStringLiteral("  Nouveau contact"),
+      QStringLiteral("  Modifie les données"),
+      QStringLiteral("  Supprime le contact"),
+      QStringLiteral("  Agrandit les données"),
+      QStringLiteral("  Imprime la liste"),
+      QStringLiteral("  Calendrier"),
+      QString(),
+      QStringLiteral("  Imprimer une enveloppe"),
+      QStringLiteral("  Quitter Contact ?"),
+      QStringLiteral("  Appeler...?"),
+      QStringLiteral("  Importer ou exporter les données de Contact"),
+      QStringLiteral("  Exporter les données dans Excel"),
+      QStringLiteral("  Module des alertes"),
+      QStringLiteral("  Memorette"),
+  };
+  return l;
+}
+
+void attacher(QWidget* proprietaire, QWidget* controle, const Bulle& b) {
+  CreerBulle(proprietaire, b.bouton != 9);
+  AjouterBulle(controle, b.texte, b.fond, b.texteCouleur, b.largeur, 200, 5000, true);
+}
+
+bool surXP() { return systeme::nomVersionSysteme() == QLatin1String("WinXP"); }
+
+using dialogues::Icone;
+void info(const QString& t, QWidget* w, const QString& titre = {}) {
+  dialogues::message(t, Icone::Information, dialogues::Boutons::OK, titre, w);
+}
+
+// A menu entry whose command runs on the entry's state before the click: Qt's own toggle of
+// a checkable entry is undone, the command sets the check itself.
+void brancher(QAction* a, QWidget* fenetre, std::function<void()> commande) {
+  QObject::connect(a, &QAction::triggered, fenetre, [a, fenetre, commande](bool coche) {
+    if (a->isCheckable()) a->setChecked(!coche);
+    try {
+      commande();
+    } catch (const ErreurBase& e) {
+      dialogues::message(e.texte(), Icone::Critique, dialogues::Boutons::OK, {}, fenetre);
+    }
+  });
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Tips and hover
+
+void FrmContact::AttacherBulles() {
+  for (const Bulle& b : tableBulles()) {
+    QWidget* c = b.bouton >= 0 ? static_cast<QWidget*>(ImgBouton[b.bouton])
+                               : b.bouton == -1 ? static_cast<QWidget*>(CmdFavoris) : CmdCherche;
+    attacher(this, c, b);
+  }
+}
+
+// After its action, a button attaches its tip again (on Windows XP only, where the tip
+// windows of the time lost their tips).
+void FrmContact::bulleApresAction(int index) {
+  if (!surXP()) return;
+  for (const Bulle& b : tableBulles())
+    if (b.bouton == index) attacher(this, ImgBouton[index], b);
+}
+
+void FrmContact::ImgBouton_Survol(int index) {
+  if (index < 0 || index > 13) return;
+  LblBouton->setText(textesSurvol().at(index));
+}
+
+void FrmContact::montrerPopup(QMenu* menu) { menu->exec(QCursor::pos()); }
+
+// ---------------------------------------------------------------------------------------
+// The click dispatch
+
+void FrmContact::ImgBouton_Click(int index) {
+  if (index < 0 || index > 13) return;
+  switch (index) {
+    case 0:
+      NouveauContact();
+      break;
+    case 1:
+      ModifierContact();
+      break;
+    case 2:
+      SupprimerContact();
+      break;
+    case 3:
+      if (!noeudSelectionne()) {
+        info(QStringLiteral("Vous devez sélectionner un correspondant dans la liste !"), this,
+             QStringLiteral("Erreur de Saisie"));
+        return;
+      }
+      OuvrirLoupe();
+      break;
+    case 4:
+      ImprimerListe();
+      return;  // its way out attaches the tip
+    case 5:
+      FrmCalendrier::montrer(this);
+      break;
+    case 6:
+      return;  // never shown
+    case 7: {
+      g::ReafficherContact = 1;
+      g::BoutonSouris = 1;
+      FrmPlivane* p = FrmPlivane::charger();
+      if (g::AdresseContact.trimmed().isEmpty() || g::AdresseContact == QLatin1String(" $ $ ")) {
+        p->EtqA->setPolice(QStringLiteral("Arial"));
+        g::AdresseContact = QString(85, QLatin1Char(' '));
+        p->EtqA->setTaillePolice(12);
+        p->EtqA->setCaption(QString(85, QLatin1Char(' ')));
+      } else {
+        p->EtqA->setPolice(g::PoliceA);
+        p->EtqA->setTaillePolice(g::TailleA);
+        p->EtqA->setCaption(adresse::FormaterAdresse(g::AdresseContact, 1));
+      }
+      // Centred in the part of the envelope window right of its shape.
+      const double gauche =
+          p->width() / 2.0 - p->EtqA->width() / 2.0 + (p->Shape1->x() + p->Shape1->width()) / 2.0;
+      p->EtqA->move(static_cast<int>(std::lround(gauche)), p->EtqA->y());
+      p->mnuAssocier->setChecked(g::AssocierMemorette != 0);
+      p->mnuLancerOxteDW->setChecked(g::LancerMemoretteDW != 0);
+      p->show();
+      if (g::EffetVisuel == 1) {
+        showMinimized();
+        systeme::laisserPasser();
+      }
+      // A pause the user set, kept within bounds so that the switch never hangs.
+      systeme::attendre(qBound(0, g::VitesseTransition, 5000));
+      hide();
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      break;
+    }
+    case 8:
+      bulleApresAction(8);
+      close();
+      return;
+    case 9: {
+      if (g::NumerotationActive == 0) {
+        info(QStringLiteral("Cette fonction de numérotation doit être activée dans le menu 'Options'.") + LF + LF +
+                 QString(29, QLatin1Char('_')) + LF + LF +
+                 QStringLiteral("Si vous ne désirez pas l'activer, il vous est possible de masquer les icônes et "
+                                "menus en rapport avec elle.") +
+                 LF,
+             this);
+        return;
+      }
+      TexteAppel = dialogues::saisie(QStringLiteral("Inscrire le numéro de téléphone à appeler,") + LF +
+                                         QStringLiteral("ou l'adresse émail à contacter :"),
+                                     {}, {}, this)
+                       .value_or(QString());
+      if (TexteAppel.isEmpty()) return;
+      if (!appel::estNumero(TexteAppel) && !TexteAppel.contains(QLatin1Char('@'))) {
+        info(QStringLiteral("Mauvaise adresse émail !"), this);
+        return;
+      }
+      SourceAppel = 0;
+      ConnexionTel();
+      break;
+    }
+    case 10:
+      montrerPopup(mnuInv);
+      break;
+    case 11: {
+      bulleApresAction(11);
+      const QString titre = QStringLiteral("Export Excel");
+      if (noeuds().size() <= 1) {
+        info(QStringLiteral("Aucune donnée à exporter ."), this, titre);
+        return;
+      }
+      if (CboCat->currentText() != categories::kToutes &&
+          dialogues::message(QStringLiteral(" Voulez-vous exporter uniquement la catégorie affichée (répondre OUI)") +
+                                 LF + QStringLiteral("ou la liste de tous vos contacts (répondre NON) ?"),
+                             Icone::Question, dialogues::Boutons::OuiNon, titre, this) == dialogues::Reponse::Non)
+        choisirCategorie(categories::kToutes);
+      info(QStringLiteral("Décochez les contacts que vous ne voulez pas exporter"), this, titre);
+      TV->setCheckboxes(true);
+      for (QTreeWidgetItem* n : noeuds()) n->setCheckState(0, Qt::Checked);
+      CmdExcel->show();
+      CmdAnnExp->show();
+      return;
+    }
+    case 12:
+      g::ReafficherContact = 1;
+      FrmOptionsUlbo::montrer(this);
+      show();
+      break;
+    case 13:
+      montrerPopup(mnuInv3);
+      break;
+  }
+  bulleApresAction(index);
+}
+
+// ---------------------------------------------------------------------------------------
+// Calling
+
+void FrmContact::ConnexionTel() {
+  if (enAppel_) return;  // the modem's wait lets events run
+  enAppel_ = true;
+  struct Fin {
+    bool& b;
+    ~Fin() { b = false; }
+  } fin{enAppel_};
+
+  if (SourceAppel == 0) {
+    if (!appel::estNumero(TexteAppel)) {
+      if (const auto url = urlMail(TexteAppel))
+        systeme::ouvrirUrl(*url);
+      else
+        info(QStringLiteral("Mauvaise adresse émail !"), this);
+      return;
+    }
+  } else {
+    const QLabel* source = SourceAppel == 1 ? Lblphone : SourceAppel == 2 ? LblPhoneT : LblPort;
+    TexteAppel = source->text();
+  }
+  const QString chaine = appel::chaineNumerotation(TexteAppel);
+  if (chaine.isEmpty()) {
+    dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
+    return;
+  }
+  if (dialogues::message(QStringLiteral("Composition du numéro ") + TexteAppel, Icone::Question,
+                         dialogues::Boutons::OKAnnuler, {}, this) != dialogues::Reponse::OK)
+    return;
+  appel::Ligne ligne;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!ligne.ouvrir(MSComm1.CommPort)) {
+    QApplication::restoreOverrideCursor();
+    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
+                           QStringLiteral(" n'est pas disponible. ") +
+                           QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
+                                          "communication."),
+                       Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    return;
+  }
+  ligne.envoyer("ATDT " + chaine.toLatin1() + ";\r");
+  ligne.attendre("OK", 10000);
+  QApplication::restoreOverrideCursor();
+  info(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), this);
+  ligne.envoyer("ATH\r");
+}
+
+// ---------------------------------------------------------------------------------------
+// Magnifier
+
+void FrmContact::OuvrirLoupe() {
+  // Each step goes on whatever became of the one before.
+  auto etape = [](auto&& f) {
+    try {
+      f();
+    } catch (...) {
+    }
+  };
+  FrmLoupe* l = FrmLoupe::charger();
+  const QColor rouge(255, 0, 0), jaune(255, 255, 0);
+  auto couleur = [](QLabel* lbl, const QColor& c) {
+    QPalette p = lbl->palette();
+    p.setColor(QPalette::WindowText, c);
+    lbl->setPalette(p);
+  };
+  etape([&] { couleur(l->LblPLoupe, Data1.aLigneCourante() && Data1.booleen(21) ? rouge : jaune); });
+  etape([&] { couleur(l->LblPTLoupe, Data1.aLigneCourante() && Data1.booleen(22) ? rouge : jaune); });
+  l->LblNLoupe->setText(LblName->text());
+  l->LblPLoupe->setText(Lblphone->text());
+  l->LblPoLoupe->setText(LblPort->text());
+  l->LblFLoupe->setText(LblFax->text());
+  l->LblPTLoupe->setText(LblPhoneT->text());
+  etape([&] { AfficherCoordonnees(); });
+  systeme::laisserPasser();
+  l->showMaximized();
+  hide();
+}
+
+// ---------------------------------------------------------------------------------------
+// The printed list
+
+void FrmContact::ImprimerListe() {
+  const QString toutes = categories::kToutes;
+  auto sortie = [this] {
+    FrmImprime::decharger();
+    bulleApresAction(4);
+  };
+  try {
+    QTreeWidgetItem* r = racine();
+    if (!r || r->childCount() == 0) {
+      info(QStringLiteral("Aucune entrée à imprimer ."), this);
+      sortie();
+      return;
+    }
+    if (CboCat->currentText() != toutes &&
+        dialogues::message(QStringLiteral(" Voulez-vous imprimer uniquement la catégorie affichée (répondre OUI)") + LF +
+                               QStringLiteral("ou la liste de tous vos contacts (répondre NON) ?"),
+                           Icone::Question, dialogues::Boutons::OuiNon, {}, this) == dialogues::Reponse::Non)
+      choisirCategorie(toutes);
+
+    FrmImprime* d = FrmImprime::charger(this);
+    d->LblTitre->setText(QStringLiteral("Imprimer..."));
+    // Centred in the gap between the tree and the card, a little to the right, below the
+    // tree's top.
+    const QPoint arbre = TV->mapToGlobal(QPoint(0, 0));
+    const int ecart = Picture1->x() - TV->x() - TV->width();
+    d->move(arbre.x() + TV->width() + (ecart - d->width()) / 2 + echelle::versPixels(70),
+            arbre.y() + echelle::versPixels(770));
+    d->exec();
+    systeme::laisserPasser();
+    const listeimprimee::Champs champs = d->champs();
+
+    if (dialogues::message(QStringLiteral("Voulez-vous lancer l'impression ?"), Icone::Question,
+                           dialogues::Boutons::OuiNon, {}, this) != dialogues::Reponse::Oui) {
+      sortie();
+      return;
+    }
+    QList<qint64> index;
+    r = racine();
+    if (r)
+      for (int i = 0; i < r->childCount(); ++i) index << tagDe(r->child(i)).toLongLong();
+    impression::Document doc;  // a document left unfinished by an error is dropped
+    doc.commencer(QStringLiteral("Contacts"));
+    listeimprimee::imprimer(doc, listeimprimee::lireFiches(Data1, index), g::NomPerso, champs,
+                            QDateTime::currentDateTime());
+    doc.terminer();
+    afficherRacine();
+  } catch (const impression::ErreurImpression& e) {
+    if (!impression::imprimanteDisponible()) info(e.texte(), this);
+    dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
+    if (TV->currentItem()) TV_NodeClick();
+  } catch (const ErreurBase&) {
+    dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
+    // The card and Data1 follow the selection again.
+    if (TV->currentItem()) TV_NodeClick();
+  }
+  sortie();
+}
+
+// ---------------------------------------------------------------------------------------
+// Tree helpers
+
+QVector<QTreeWidgetItem*> FrmContact::noeuds() const {
+  QVector<QTreeWidgetItem*> l;
+  if (QTreeWidgetItem* r = racine()) {
+    l.reserve(r->childCount() + 1);
+    l << r;
+    for (int i = 0; i < r->childCount(); ++i) l << r->child(i);
+  }
+  return l;
+}
+
+QTreeWidgetItem* FrmContact::noeudSelectionne() const {
+  const QList<QTreeWidgetItem*> s = TV->selectedItems();
+  if (s.isEmpty()) return nullptr;
+  // The first in the tree's order.
+  QTreeWidgetItem* r = racine();
+  if (r && r->isSelected()) return r;
+  return s.first();
+}
+
+void FrmContact::afficherRacine() {
+  QTreeWidgetItem* r = racine();
+  if (!r) return;
+  TV->setCurrentItem(r);
+  TV_NodeClick();
+}
+
+// ---------------------------------------------------------------------------------------
+// Wiring
+
+namespace {
+// Runs a function on the events of some objects.
+class Filtre : public QObject {
+ public:
+  Filtre(QObject* parent, std::function<bool(QObject*, QEvent*)> f) : QObject(parent), f_(std::move(f)) {}
+  bool eventFilter(QObject* o, QEvent* e) override { return f_(o, e); }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> f_;
+};
+}  // namespace
+
+void FrmContact::brancherCommandes() {
+  auto gerer = [this](std::function<void()> f) {
+    try {
+      f();
+    } catch (const ErreurBase& e) {
+      dialogues::message(e.texte(), Icone::Critique, dialogues::Boutons::OK, {}, this);
+    }
+  };
+  for (Bouton_Tesk_XP* b : ImgBouton) {
+    connect(b, &Bouton_Tesk_XP::clic, this, [this, gerer](int i) {
+      g::BoutonSouris = 1;
+      gerer([this, i] { ImgBouton_Click(i); });
+    });
+    connect(b, &Bouton_Tesk_XP::survol, this, &FrmContact::ImgBouton_Survol);
+  }
+  const std::pair<QAction*, int> contexte[] = {{mnuModifier, 1}, {mnuSupprimer, 2}, {mnuAgrandir, 3}, {mnuImpEnv, 7}};
+  for (const auto& [entree, index] : contexte)
+    brancher(entree, this, [this, i = index] {
+      g::BoutonSouris = 1;
+      ImgBouton_Click(i);
+    });
+  connect(CmdFavoris, &Bouton_Tesk_XP::clic, this, [this, gerer] { gerer([this] { CmdFavoris_Click(); }); });
+  connect(CmdCherche, &Bouton_Tesk_XP::clic, this, [this, gerer] { gerer([this] { CmdCherche_Click(); }); });
+  connect(TxtRR, &QLineEdit::textChanged, this, [this, gerer] { gerer([this] { TxtRR_Change(); }); });
+  for (int i = 0; i < CmdTel.size(); ++i)
+    connect(CmdTel[i], &Bouton_Tesk_XP::clic, this, [this, i] {
+      SourceAppel = i + 1;
+      ConnexionTel();
+    });
+  connect(CmdAnnExp, &Bouton_Tesk_XP::clic, this, [this] {
+    CmdExcel->hide();
+    CmdAnnExp->hide();
+    TV->setCheckboxes(false);
+  });
+
+  // The window's own surface: the bar's hover marks go.
+  centralWidget()->setMouseTracking(true);
+  centralWidget()->installEventFilter(new Filtre(this, [this](QObject*, QEvent* e) {
+    if (e->type() == QEvent::MouseMove) {
+      Line1->hide();
+      Line2->hide();
+      Shape->hide();
+      LblBouton->clear();
+    }
+    return false;
+  }));
+  // One of the program's forms that covered this window has closed: it is active again.
+  qApp->installEventFilter(new Filtre(this, [this](QObject* o, QEvent* e) {
+    if (e->type() != QEvent::Hide) return false;
+    auto* d = qobject_cast<QDialog*>(o);
+    if (!d || !d->isModal() || !d->objectName().startsWith(QLatin1String("Frm"))) return false;
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && !isMinimized() && !fermetureEnCours() && !QApplication::activeModalWidget()) Activation();
+    });
+    return false;
+  }));
+  brancherMenus();
+}
+
+void FrmContact::brancherMenus() {
+  brancher(mnuDDN, this, [this] { mnuNaissance_Click(0); });
+  brancher(mnuAge, this, [this] { mnuNaissance_Click(1); });
+  brancher(mnuRien, this, [this] { mnuNaissance_Click(2); });
+  brancher(mnuAgPolListe1, this, [this] { mnuAgPolListe_Click(1); });
+  brancher(mnuAgPolListe2, this, [this] { mnuAgPolListe_Click(2); });
+  brancher(mnuClickDroit, this, [this] { mnuClickDroit_Click(); });
+  brancher(mnuListe, this, [this] { mnuListe_Click(); });
+  brancher(mnuEffet, this, [this] { mnuEffet_Click(); });
+  brancher(mnuPerso, this, [this] { mnuPerso_Click(); });
+  brancher(mnuvit, this, [this] { mnuvit_Click(); });
+  brancher(mnuAdress, this, [this] { mnuAdress_Click(); });
+  brancher(mnuPlivane, this, [this] { mnuPlivane_Click(); });
+  brancher(mnuGras, this, [this] { mnuGras_Click(); });
+  brancher(mnuPG, this, [this] { mnuPG_Click(); });
+  brancher(mnuMasquer, this, [this] { mnuMasquer_Click(); });
+  for (int i = 0; i < mnuCom.size(); ++i) brancher(mnuCom[i], this, [this, i] { mnuCom_Click(i); });
+  brancher(mnuTel, this, [this] { mnuTel_Click(); });
+  brancher(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
+  brancher(mnuAide, this, [] { systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp"))); });
+  brancher(mnuADSL, this, [this] {
+    if (!systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))))
+      info(QStringLiteral("Le document ContactADSL.pdf est introuvable."), this);
+  });
+  brancher(mnuAPropos, this, [this] { FrmAPROPOS::montrer(this); });
+  brancher(mnuVolume, this, [this] {
+    const QString mixeur = QStandardPaths::findExecutable(QStringLiteral("pavucontrol"));
+    if (mixeur.isEmpty() || !systeme::lancerProgramme(mixeur))
+      info(QStringLiteral("Aucun contrôle du volume n'est installé."), this);
+  });
+
+  // Data folder, recovery and maintenance.
+  brancher(mnuChemin, this, [this] { dossierbase::mnuChemin_Click(this); });
+  brancher(mnuTransfert, this, [this] { dossierbase::mnuTransfert_Click(this, this); });
+  dossierbase::masquerProteges = [] {
+    FrmContact* f = FrmContact::existe();
+    if (f && !f->mnuMasquer->isChecked()) f->mnuMasquer_Click();
+  };
+  dossierbase::enregistrerOptions = [] { EnregistrerOptions(); };
+  brancher(mnuRepComp, this, [this] { compagnons::mnuRepComp_Click([this] { close(); }, this); });
+  brancher(mnuGardolo, this, [this] {
+    compagnons::mnuGardolo_Click(GardoloPlivane == 1, GardoloQuelbrin == 1, [this] { close(); }, this);
+  });
+
+  // Sticky notes (Qt has already toggled the two checkable entries when triggered comes).
+  connect(mnuLancerOxte, &QAction::triggered, this, [this] { compagnons::mnuLancerOxte_Click(this); });
+  connect(mnuLancerOxteDW, &QAction::triggered, this, [this](bool coche) {
+    compagnons::mnuLancerOxteDW_Click(!coche, mnuLancerOxteDW, mnuAssocier, this);
+  });
+  connect(mnuAssocier, &QAction::triggered, this, [this](bool coche) {
+    compagnons::mnuAssocier_Click(!coche, mnuLancerOxteDW, mnuAssocier, this);
+  });
+  connect(mnuRaccourci, &QAction::triggered, this, [this] { compagnons::mnuRaccourci_Click(this); });
+  connect(mnuExplique, &QAction::triggered, this, [this] { compagnons::mnuExplique_Click(this); });
+}

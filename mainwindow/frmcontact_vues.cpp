@@ -1,0 +1,336 @@
+// The main window's view preferences, favourites, protected contacts, quick search, window
+// size and serial-port menus.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidgetItem>
+#include <cmath>
+
+#include "common/bulles.h"
+#include "common/categories.h"
+#include "common/echelle.h"
+#include "common/globals.h"
+#include "entry/fichecontact.h"
+#include "envelopes/options.h"
+#include "mainwindow/affichage.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmclavier.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/frmtaillepg.h"
+#include "mainwindow/protection.h"
+#include "mainwindow/recherche.h"
+#include "platform/dialogues.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+namespace {
+using dialogues::Icone;
+const QString LF = QStringLiteral("\n");
+
+void info(const QString& t, QWidget* w, const QString& titre = {}) {
+  dialogues::message(t, Icone::Information, dialogues::Boutons::OK, titre, w);
+}
+
+void taillePolice(QWidget* w, double points) {
+  QFont f = w->font();
+  f.setPointSizeF(points);
+  w->setFont(f);
+}
+}  // namespace
+
+// The number a text begins with, as the Windows Val read it ("150ms" 150, "abc" 0, "2.5" 2.5).
+double valeurDebut(const QString& texte) {
+  int i = 0;
+  const int n = static_cast<int>(texte.size());
+  while (i < n && texte.at(i).isSpace()) ++i;
+  const int debut = i;
+  if (i < n && (texte.at(i) == QLatin1Char('+') || texte.at(i) == QLatin1Char('-'))) ++i;
+  while (i < n && texte.at(i).isDigit()) ++i;
+  if (i < n && texte.at(i) == QLatin1Char('.')) {
+    ++i;
+    while (i < n && texte.at(i).isDigit()) ++i;
+  }
+  bool ok = false;
+  const double v = texte.mid(debut, i - debut).toDouble(&ok);
+  return ok ? v : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Birth date, list font, simple toggles
+
+void FrmContact::mnuNaissance_Click(int valeur) {
+  QAction* entrees[3] = {mnuDDN, mnuAge, mnuRien};
+  if (!entrees[valeur]->isChecked()) {
+    for (int i = 0; i < 3; ++i) entrees[i]->setChecked(i == valeur);
+    g::AffichageNaissance = valeur;
+  }
+  try {
+    if (TV->currentItem()) TV_NodeClick();
+  } catch (...) {
+  }
+  EnregistrerAffichage();
+}
+
+void FrmContact::mnuAgPolListe_Click(int numero) {
+  QAction* lui = numero == 1 ? mnuAgPolListe1 : mnuAgPolListe2;
+  QAction* partenaire = numero == 1 ? mnuAgPolListe2 : mnuAgPolListe1;
+  double taille;
+  if (lui->isChecked()) {
+    lui->setChecked(false);
+    if (partenaire->isChecked()) return;
+    taille = 8;
+  } else {
+    lui->setChecked(true);
+    partenaire->setChecked(false);
+    taille = numero == 1 ? 9 : 10;
+  }
+  taillePolice(TV, taille);
+  taillePolice(CboCat, taille);
+}
+
+void FrmContact::mnuClickDroit_Click() {
+  mnuClickDroit->setChecked(!mnuClickDroit->isChecked());
+  g::ClickDroit = mnuClickDroit->isChecked() ? 1 : 0;
+  EnregistrerAffichage();
+}
+
+void FrmContact::mnuListe_Click() {
+  g::OuvrirFavoris = g::OuvrirFavoris == 0 ? 1 : 0;
+  mnuListe->setChecked(g::OuvrirFavoris == 1);
+  EnregistrerAffichage();
+}
+
+void FrmContact::mnuEffet_Click() {
+  mnuEffet->setChecked(!mnuEffet->isChecked());
+  g::EffetVisuel = mnuEffet->isChecked() ? 1 : 0;
+  EnregistrerAffichage();
+}
+
+// ---------------------------------------------------------------------------------------
+// Name, transition
+
+void FrmContact::mnuPerso_Click() {
+  const auto nom =
+      dialogues::saisie(QStringLiteral("Donner vos prénom et nom"), QStringLiteral("Personnaliser"), g::NomPerso, this);
+  // Cancelling keeps the name.
+  if (nom) {
+    if (!NomPersoEcrivable(*nom)) {
+      info(QStringLiteral(" Le caractère ") + QLatin1Char('"') + QStringLiteral(" est interdit !"), this);
+      return;
+    }
+    g::NomPerso = *nom;
+  }
+  setWindowTitle(QStringLiteral("   Contacts de ") + g::NomPerso);
+  EnregistrerAffichage();
+}
+
+void FrmContact::mnuvit_Click() {
+  const auto texte = dialogues::saisie(QStringLiteral("Vitesse de transition de passage") + LF +
+                                           QStringLiteral("entre module Répertoire et module Impression d'enveloppes") +
+                                           LF + LF + QStringLiteral(" (0 à100 en moyenne)"),
+                                       QStringLiteral("Vitesse de transition"), QString::number(g::VitesseTransition),
+                                       this);
+  if (texte && !texte->isEmpty()) {
+    // Rounded, a half to the even neighbour; a pause beyond 5 seconds is refused.
+    const double v = std::nearbyint(valeurDebut(*texte));
+    if (v >= 0 && v <= 5000)
+      g::VitesseTransition = static_cast<int>(v);
+    else
+      info(QStringLiteral("La vitesse de transition est comprise entre 0 et 5000 millisecondes."), this);
+  }
+  EnregistrerAffichage();
+}
+
+// ---------------------------------------------------------------------------------------
+// Envelope settings kept in Plivane.ini
+
+void FrmContact::mnuAdress_Click() {
+  mnuAdress->setChecked(!mnuAdress->isChecked());
+  const bool importee = mnuAdress->isChecked();
+  LblAdresse->setVisible(!importee);
+  LblAdresseR->setVisible(importee);
+  AfficherCoordonnees();
+  if (importee) info(QStringLiteral("Les adresses importées de Quelbrin ne permettent pas l'impression d'une enveloppe."), this);
+  EnregistrerOptions();
+}
+
+void FrmContact::mnuPlivane_Click() {
+  mnuPlivane->setChecked(!mnuPlivane->isChecked());
+  EnregistrerOptions();
+}
+
+void FrmContact::mnuGras_Click() {
+  mnuGras->setChecked(!mnuGras->isChecked());
+  LblAdresseR->setGras(mnuGras->isChecked());
+  LblAdresse->setGras(mnuGras->isChecked());
+}
+
+// ---------------------------------------------------------------------------------------
+// Window size
+
+void FrmContact::apercuTaille(int tailleProgramme) {
+  const int hauteur = static_cast<int>(std::lround(static_cast<double>(HauteurDesign) * tailleProgramme / 9000.0));
+  resize(width(), echelle::versPixels(hauteur) + menuBar()->height());
+}
+
+void FrmContact::mnuPG_Click() {
+  FrmTaillepg* d = FrmTaillepg::charger(this);
+  d->exec();
+  const bool relancer = d->redemarrageDemande();
+  FrmTaillepg::decharger();
+  EnregistrerAffichage();
+  if (relancer) Redemarrer();
+}
+
+// ---------------------------------------------------------------------------------------
+// Serial port and dialing options
+
+void FrmContact::mnuCom_Click(int index) {
+  int port = index + 1;
+  if (index == 4) {
+    const auto texte = dialogues::saisie(QStringLiteral("Numéro du port de communication :"), {},
+                                         QString::number(g::PortCom), this);
+    if (!texte) return;
+    bool ok = false;
+    port = texte->trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 255) return;
+  }
+  g::PortCom = port;
+  for (int i = 0; i < mnuCom.size(); ++i) mnuCom[i]->setChecked(i == index);
+  MSComm1.CommPort = port;
+  EnregistrerAffichage();
+}
+
+void FrmContact::mnuTel_Click() {
+  mnuTel->setChecked(!mnuTel->isChecked());
+  g::NumerotationActive = mnuTel->isChecked() ? 1 : 0;
+  // Dialing in use: its icons and menus cannot be hidden.
+  mnuMasquerTel->setEnabled(g::NumerotationActive == 0);
+  if (g::NumerotationActive == 1 && mnuMasquerTel->isChecked()) mnuMasquerTel_Click();
+  AfficherCoordonnees();
+}
+
+void FrmContact::mnuMasquerTel_Click() {
+  mnuMasquerTel->setChecked(!mnuMasquerTel->isChecked());
+  const bool masquer = mnuMasquerTel->isChecked();
+  g::MasquerNumerotation = masquer ? 1 : 0;
+  mnuPort->menuAction()->setVisible(!masquer);
+  mnuVolume->setVisible(!masquer);
+  ImgBouton[9]->setVisible(!masquer);
+}
+
+// ---------------------------------------------------------------------------------------
+// Favourites and protected contacts
+
+void FrmContact::CmdFavoris_Click() {
+  QTreeWidgetItem* r = racine();
+  if (!r) {
+    info(QStringLiteral("Commande inopérable, car la liste des contacts est vide."), this);
+    return;
+  }
+  if (r->text(0) == QLatin1String("FAVORIS")) {
+    info(QStringLiteral("Vous êtes déjà dans la liste des favoris.") + LF + QStringLiteral("La commande est inopérable."),
+         this);
+    return;
+  }
+  QTreeWidgetItem* n = noeudSelectionne();
+  if (!n) {
+    info(QStringLiteral("Vous devez sélectionner un correspondant dans la liste !"), this,
+         QStringLiteral("Erreur de Saisie"));
+    return;
+  }
+  if (n == r) {
+    info(QStringLiteral("Cet élément ne peut être ajouté aux favoris !"), this);
+    return;
+  }
+  const QString nom = n->text(0);
+  if (!dialogues::question(QStringLiteral("Ajouter ") + nom + QStringLiteral(" à vos favoris ?"), {}, this)) return;
+  Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tagDe(n).toLongLong()});
+  if (!Data1.aLigneCourante())
+    throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("Ce contact a été supprimé entre-temps."));
+  const QVariant categories = Data1.valeur(9);
+  if (protection::estFavori(categories)) {
+    dialogues::message(nom + QStringLiteral(" est déjà enregistré comme favori !"), Icone::Exclamation,
+                       dialogues::Boutons::OK, {}, this);
+    return;
+  }
+  // Another user's protected contact is only read.
+  const QString marque = Data1.texte(24);
+  if (!fiche::peutModifier(marque, g::Utilisateur)) {
+    info(fiche::messageProtege(marque), this);
+    return;
+  }
+  Data1.editer();
+  Data1.modifier(9, protection::avecFavori(categories));
+  Data1.enregistrer();
+  info(nom + QStringLiteral(" a été ajouté à vos favoris."), this);
+  if (systeme::nomVersionSysteme() == QLatin1String("WinXP"))
+    AjouterBulle(CmdFavoris, QStringLiteral("Ajouter aux favoris"), QColor(255, 0, 0), Qt::white, 80, 200, 5000, true);
+}
+
+void FrmContact::mnuMasquer_Click() {
+  const bool masquer = !mnuMasquer->isChecked();
+  // The mark changes only once the markers have.
+  protection::basculer(Data1, g::Utilisateur, masquer);
+  mnuMasquer->setChecked(masquer);
+  CboCat_Click();
+}
+
+// ---------------------------------------------------------------------------------------
+// Quick search
+
+void FrmContact::CmdCherche_Click() {
+  FrmClavier* pad = FrmClavier::charger(this);
+  pad->placer(QRect(CmdCherche->mapToGlobal(QPoint(0, 0)), CmdCherche->size()));
+  pad->exec();
+  if (!pad->lettre().isEmpty()) g::LettreRecherche = pad->lettre();
+  FrmClavier::decharger();
+  if (g::LettreRecherche == recherche::kFermeture || g::LettreRecherche.isEmpty()) return;
+  {
+    QSignalBlocker bloque(CboCat);
+    if (CboCat->count() > 0 && CboCat->itemText(0) == categories::kRechercheRapide) CboCat->removeItem(0);
+    CboCat->insertItem(0, categories::kRechercheRapide);
+    CboCat->setCurrentIndex(0);
+  }
+  CboCat_Click();
+  CreerBulle(this, true);
+  AjouterBulle(CmdCherche, QStringLiteral("Recherche rapide"), QColor(160, 120, 40), Qt::white, 80, 200, 5000, true);
+}
+
+void FrmContact::TxtRR_Change() {
+  if (enRecherche_) return;  // the events let through below may change the box again
+  enRecherche_ = true;
+  struct Fin {
+    bool& b;
+    ~Fin() { b = false; }
+  } fin{enRecherche_};
+
+  if (CboCat->currentText() != categories::kToutes && !TxtRR->text().isEmpty() && RechercheCommencee == 0) {
+    if (dialogues::question(QStringLiteral("Voulez-vous faire une recherche dans tous vos contacts,") + LF +
+                                QStringLiteral("et non pas seulement dans la catégorie affichée ?"),
+                            {}, this))
+      choisirCategorie(categories::kToutes);
+  }
+  RechercheCommencee = TxtRR->text().isEmpty() ? 0 : 1;
+  systeme::laisserPasser();
+  TxtRR->setFocus();
+
+  const QString texte = TxtRR->text();
+  QTreeWidgetItem* r = racine();
+  if (!texte.isEmpty()) {
+    if (g::CompteurNoeuds < 2 || !r) return;
+    for (int i = 0; i < r->childCount(); ++i) {
+      if (!recherche::correspond(r->child(i)->text(0), texte)) continue;
+      TV->setCurrentItem(r->child(i));
+      TV_NodeClick();
+      return;
+    }
+    return;
+  }
+  if (r) {
+    TV->setCurrentItem(r);
+    TV_NodeClick();
+  }
+}
