@@ -96,12 +96,13 @@ FrmTaillepg::FrmTaillepg(QWidget* parent)
     TailleEnAttente = g::TailleProgramme;
   else
     TailleEnCours = g::TailleProgramme;
-  connect(SLD, &QSlider::valueChanged, this, &FrmTaillepg::SLD_Change);
-  connect(SLD, &QSlider::actionTriggered, this, [this] { CmdOK->setFocus(); });
-  connect(SLD, &QSlider::sliderPressed, this, [this] { CmdOK->setFocus(); });
   const int minimum = 9000 / kTwips;
   // A screen lower than 600 pixels keeps the design size only.
   SLD->setRange(minimum, qMax(minimum, e.height()));
+  // The value given below runs the slider step when it moves the slider.
+  connect(SLD, &QSlider::valueChanged, this, &FrmTaillepg::SLD_Change);
+  connect(SLD, &QSlider::actionTriggered, this, [this] { CmdOK->setFocus(); });
+  connect(SLD, &QSlider::sliderPressed, this, [this] { CmdOK->setFocus(); });
   SLD->setValue(static_cast<int>(std::lround(static_cast<double>(g::TailleProgramme) / kTwips)));
   LBLValeur->setText(QString::number(SLD->value()));
   connect(LBLValeur, &QLineEdit::textEdited, this, &FrmTaillepg::LBLValeur_Change);

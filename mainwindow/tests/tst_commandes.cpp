@@ -1,0 +1,824 @@
+// The main window's commands on a small database: closing sequence, activation, favourites
+// and protected contacts, quick search, the printed list, view preferences, window size and
+// the call button.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "common/bulles.h"
+#include "common/categories.h"
+#include "common/frmapropos.h"
+#include "common/globals.h"
+#include "common/schema.h"
+#include "envelopes/frmplivane.h"
+#include "mainwindow/appel.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmclavier.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/frmimprime.h"
+#include "mainwindow/frmloupe.h"
+#include "mainwindow/frmtaillepg.h"
+#include "platform/dialogues.h"
+#include "platform/impression.h"
+#include "platform/ini.h"
+#include "platform/lignefichier.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+using dialogues::Reponse;
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(QList<dialogues::Reponse>)
+
+namespace {
+struct Ligne {
+  QString nom;
+  QVariant categories;
+  QVariant prot;
+  QString tel;
+};
+
+// Runs f on the modal dialog of the program once it is shown (events let through before it
+// opens do not run f early); a dialog left open fails.
+template <typename F>
+void pendantModal(F f) {
+  auto* minuterie = new QTimer;
+  auto essais = std::make_shared<int>(0);
+  minuterie->setInterval(10);
+  QObject::connect(minuterie, &QTimer::timeout, [minuterie, essais, f] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (++*essais > 1000) {
+        minuterie->deleteLater();
+        QFAIL("no dialog came");
+      }
+      return;
+    }
+    minuterie->stop();
+    minuterie->deleteLater();
+    f(d);
+    QCoreApplication::processEvents();
+    if (d->isVisible()) {
+      d->done(QDialog::Rejected);
+      QFAIL("the dialog stayed open");
+    }
+  });
+  minuterie->start();
+}
+
+QStringList messages() {
+  QStringList l;
+  for (const auto& b : dialogues::script::boites())
+    if (b.genre == dialogues::Genre::Message) l << b.texte;
+  return l;
+}
+
+// Yes/No and OK/Cancel boxes take these answers in turn, then the default; others OK.
+void repondre(QList<Reponse> reponses) {
+  auto file = std::make_shared<QList<Reponse>>(std::move(reponses));
+  dialogues::script::surMessage([file](const dialogues::Boite& b) {
+    if (b.boutons == dialogues::Boutons::OK) return Reponse::OK;
+    if (!file->isEmpty()) return file->takeFirst();
+    return b.boutons == dialogues::Boutons::OKAnnuler ? Reponse::OK : Reponse::Oui;
+  });
+}
+
+QStringList textePdf(const QString& fichier) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fichier, QStringLiteral("-")});
+  if (!p.waitForFinished(30000)) return {};
+  QStringList l;
+  for (const QString& s : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    if (!s.trimmed().isEmpty()) l << s.simplified();
+  return l;
+}
+
+void unloadPending() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+}  // namespace
+
+class TstCommandes : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  QString programme(const QString& nom) const { return dir_->filePath(nom); }
+
+  // Keys 1, 2, ... in this order.
+  void remplir(const QList<Ligne>& lignes) {
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    for (const Ligne& l : lignes)
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories, DataProt, Tel, Adr2, VilleContact) "
+                                "VALUES (?,?,?,?,?,?)"),
+                 {l.nom, l.categories, l.prot, l.tel, QStringLiteral("rue de ") + l.nom, QStringLiteral("Brest")});
+  }
+  void remplirBase() {
+    remplir({{QStringLiteral("Dupont Jean"), QStringLiteral("*Amis*"), QString(), QStringLiteral("01 02 03 04 05")},
+             {QStringLiteral("durand Paul"), QVariant(), QString(), {}},
+             {QStringLiteral("Émile Zola"), QStringLiteral("*Favoris pro*"), QString(), {}},
+             {QStringLiteral("emile Roux"), QStringLiteral("*Favoris*"), QString(), {}},
+             {QStringLiteral("Martin Claire"), QStringLiteral("*Amis*"), QStringLiteral("autre"), {}},
+             {QStringLiteral("Dubois Marc"), QStringLiteral("*Amis*Travail*"), QString(), {}}});
+  }
+  QVariant colonne(qint64 cle, const char* nom) {
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT %1 FROM Adresse WHERE \"Index\"=?").arg(QLatin1String(nom)), {cle});
+    return q.next() ? q.value(0) : QVariant();
+  }
+  QStringList textes(FrmContact* f) const {
+    QStringList l;
+    if (QTreeWidgetItem* r = f->racine())
+      for (int i = 0; i < r->childCount(); ++i) l << r->child(i)->text(0);
+    return l;
+  }
+  static void choisirRacine(FrmContact* f) {
+    f->TV->setCurrentItem(f->racine());
+    f->TV_NodeClick();
+  }
+  QStringList zkColor() { return lignefichier::lire(programme(QStringLiteral("ZkColor.ini"))).value_or(QStringList()); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
+    dialogues::script::activer();
+    systeme::script::activer();
+    appel::script::activer();
+    QDir(dir_->path()).mkpath(QStringLiteral("data"));
+    g::CheminBase = dir_->filePath(QStringLiteral("data"));
+    g::Utilisateur = QStringLiteral("moi");
+    g::CategorieCourante.clear();
+    g::LettreRecherche.clear();
+    g::BoutonSouris = 1;
+    g::AlerteLancee = 0;
+    g::ReafficherContact = 0;
+    g::DemarrageProgramme = 0;
+    g::NumerotationActive = 0;
+    FrmTaillepg::TailleEnCours = FrmTaillepg::TailleEnAttente = FrmTaillepg::ChangementEnAttente = 0;
+    FrmTaillepg::ecranForce = QSize(1920, 1080);
+    QVERIFY(schema::creerBase(g::fichierBase()));
+  }
+
+  void cleanup() {
+    FrmContact::decharger();
+    FrmPlivane::decharger();
+    FrmLoupe::decharger();
+    unloadPending();
+    DetruireBulles();
+    impression::setSortiePdf({});
+    dialogues::script::vider();
+  }
+
+  // ---- Closing ----------------------------------------------------------------------
+
+  // From either window, the sequence runs once and in its order: the markers hidden again
+  // before Plivane.ini is written, then the connections closed and every window unloaded.
+  void fermeture_data() {
+    QTest::addColumn<bool>("parEnveloppes");
+    QTest::newRow("fenêtre principale") << false;
+    QTest::newRow("fenêtre des enveloppes") << true;
+  }
+  void fermeture() {
+    QFETCH(bool, parEnveloppes);
+    remplir({{QStringLiteral("A"), {}, QStringLiteral("moi"), {}}, {QStringLiteral("B"), {}, QStringLiteral("autre$"), {}}});
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->mnuMasquer->trigger();  // the user shows his protected contacts
+    QCOMPARE(colonne(1, "DataProt").toString(), QStringLiteral("moi$"));
+    f->mnuGras->trigger();
+    FrmPlivane* p = FrmPlivane::existe();
+    QVERIFY(p);
+    if (parEnveloppes)
+      p->close();
+    else
+      f->close();
+    QCOMPARE(FrmContact::traceFermeture(),
+             (QStringList{"masquer", "options", "bulles", "connexions", "fenetres"}));
+    QVERIFY(FrmContact::fermetureEnCours());
+    QCOMPARE(colonne(1, "DataProt").toString(), QStringLiteral("moi"));
+    QCOMPARE(colonne(2, "DataProt").toString(), QStringLiteral("autre$"));
+    const ini::Fichier options = ini::Fichier::charger(programme(QStringLiteral("Plivane.ini")));
+    QCOMPARE(options.valeur(QStringLiteral("Defaut"), QStringLiteral("AdresseEnGras")), QStringLiteral("Faux"));
+    QVERIFY(!f->Data1.estOuverte() && !f->Data2.estOuverte() && !p->Data.estOuverte());
+    QCOMPARE(bulles::nombreBulles(), 0);
+    // Asked again (the other window, the close box), nothing more runs.
+    f->close();
+    p->close();
+    QCOMPARE(FrmContact::traceFermeture().size(), 5);
+    unloadPending();
+    QVERIFY(!FrmContact::existe() && !FrmPlivane::existe() && !FrmLoupe::existe());
+    QVERIFY(!FrmContact::fermetureEnCours());
+  }
+
+  // The quit button asks nothing; markers already hidden are left alone.
+  void boutonQuitter() {
+    FrmContact* f = FrmContact::charger();
+    f->ImgBouton[8]->click();
+    QCOMPARE(FrmContact::traceFermeture(), (QStringList{"options", "bulles", "connexions", "fenetres"}));
+    QVERIFY(dialogues::script::boites().isEmpty());
+  }
+
+  // ---- Activation -------------------------------------------------------------------
+
+  // The alert tool starts once per run, from whichever main window is activated first.
+  void alerteUneFois_data() {
+    QTest::addColumn<int>("demarrage");
+    QTest::addColumn<bool>("enveloppesDabord");
+    QTest::addColumn<int>("lancements");
+    QTest::newRow("principale") << 1 << false << 1;
+    QTest::newRow("enveloppes") << 1 << true << 1;
+    QTest::newRow("option non cochée") << 0 << false << 0;
+  }
+  void alerteUneFois() {
+    QFETCH(int, demarrage);
+    QFETCH(bool, enveloppesDabord);
+    QFETCH(int, lancements);
+    FrmContact* f = FrmContact::charger();
+    g::DemarrageProgramme = demarrage;
+    if (enveloppesDabord) FrmPlivane::existe()->show();
+    f->show();
+    g::DemarrageProgramme = 1;  // a later change of the option has no effect in this run
+    f->hide();
+    f->show();
+    FrmPlivane::existe()->hide();
+    FrmPlivane::existe()->show();
+    int n = 0;
+    for (const auto& l : systeme::script::lancements())
+      if (l.cible.endsWith(QLatin1String("/Alerte"))) ++n;
+    QCOMPARE(n, lancements);
+    QCOMPARE(g::AlerteLancee, 1);
+  }
+
+  // Port 0 reads as Com1 in memory only; a port above 4 ticks "Autre ..."; each control keeps
+  // one tooltip window however often the window is activated.
+  void activation() {
+    QVERIFY(lignefichier::ecrireLigne(programme(QStringLiteral("ZkColor.ini")),
+                                      {225, 150, 70, QStringLiteral("U"), 0, 9000, 0, 0, 0, 0, 1, 0, 0, 0}));
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(f->mnuCom[0]->isChecked());
+    QCOMPARE(f->MSComm1.CommPort, 1);
+    QCOMPARE(zkColor().value(4), QStringLiteral("0"));
+    g::PortCom = 7;
+    f->Activation();
+    QVERIFY(f->mnuCom[4]->isChecked());
+    QCOMPARE(f->MSComm1.CommPort, 7);
+    QCOMPARE(bulles::nombreBulles(), 16);
+    f->hide();
+    f->show();
+    FrmCalendrier_ouvrirEtFermer(f);
+    QCOMPARE(bulles::nombreBulles(), 16);
+    QCOMPARE(bulles::bulleDe(f->ImgBouton[9])->ballon(), false);
+    QCOMPARE(bulles::bulleDe(f->CmdFavoris)->texte(), QStringLiteral("Ajouter aux favoris"));
+  }
+  static void FrmCalendrier_ouvrirEtFermer(FrmContact* f) {
+    pendantModal([](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("CmdSort"))->click(); });
+    f->ImgBouton[5]->click();
+  }
+
+  // Back from the envelope window, the selected contact is shown again.
+  void retourEnveloppes() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->Fixe_ListeIndex(2);
+    f->ImgBouton[7]->click();
+    QVERIFY(!f->isVisible() && FrmPlivane::existe()->isVisible());
+    QCOMPARE(g::ReafficherContact, 1);
+    // No contact address: the envelope shows no address.
+    choisirRacine(f);
+    f->ImgBouton[7]->click();
+    QCOMPARE(FrmPlivane::existe()->EtqA->caption(), QString(85, QLatin1Char(' ')));
+    QCOMPARE(FrmPlivane::existe()->EtqA->taillePolice(), 12.0);
+    f->Fixe_ListeIndex(2);
+    f->LblName->clear();
+    f->show();
+    QCOMPARE(g::ReafficherContact, 0);
+    QCOMPARE(f->LblName->text(), QStringLiteral("durand Paul"));
+  }
+
+  // ---- Favourites and protection ----------------------------------------------------
+
+  void favoris_data() {
+    QTest::addColumn<qint64>("cle");
+    QTest::addColumn<QList<Reponse>>("reponses");
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sans catégorie") << qint64(2) << QList<Reponse>{} << QString("*Favoris*")
+                                    << "durand Paul a été ajouté à vos favoris.";
+    QTest::newRow("à la suite") << qint64(6) << QList<Reponse>{} << QString("*Amis*Travail*Favoris*")
+                                << "Dubois Marc a été ajouté à vos favoris.";
+    QTest::newRow("autre catégorie de nom voisin") << qint64(3) << QList<Reponse>{}
+                                                   << QString("*Favoris pro*Favoris*")
+                                                   << "Émile Zola a été ajouté à vos favoris.";
+    QTest::newRow("déjà favori") << qint64(4) << QList<Reponse>{} << QString("*Favoris*")
+                                 << "emile Roux est déjà enregistré comme favori !";
+    QTest::newRow("réponse Non") << qint64(2) << QList<Reponse>{Reponse::Non} << QString() << "Ajouter durand Paul à vos favoris ?";
+  }
+  void favoris() {
+    QFETCH(qint64, cle);
+    QFETCH(QList<Reponse>, reponses);
+    QFETCH(QString, categories);
+    QFETCH(QString, message);
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->Fixe_ListeIndex(cle);
+    repondre(reponses);
+    f->CmdFavoris->click();
+    QCOMPARE(messages().last(), message);
+    QCOMPARE(colonne(cle, "Categories").toString(), categories);
+    if (categories.isEmpty()) QVERIFY(colonne(cle, "Categories").isNull());
+    // The tree is not rebuilt; the card still shows the contact.
+    QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QString::number(cle));
+  }
+
+  void favorisRefuses() {
+    remplir({{QStringLiteral("A"), {}, QStringLiteral("autre$"), {}}, {QStringLiteral("B"), QStringLiteral("*Favoris*"), {}, {}}});
+    FrmContact* f = FrmContact::charger();
+    f->CmdFavoris->click();  // nothing selected
+    choisirRacine(f);
+    f->CmdFavoris->click();
+    f->Fixe_ListeIndex(1);  // another user's contact, shown to all
+    f->CmdFavoris->click();
+    f->choisirCategorie(categories::kFavoris);
+    f->Fixe_ListeIndex(2);
+    f->CmdFavoris->click();
+    f->TV->clear();
+    f->CmdFavoris->click();
+    QCOMPARE(messages(), (QStringList{
+                             "Vous devez sélectionner un correspondant dans la liste !",
+                             "Cet élément ne peut être ajouté aux favoris !",
+                             "Ajouter A à vos favoris ?",
+                             "Ce contact est protégé par autre :\nseul son propriétaire peut le modifier ou le supprimer.",
+                             "Vous êtes déjà dans la liste des favoris.\nLa commande est inopérable.",
+                             "Commande inopérable, car la liste des contacts est vide.",
+                         }));
+    QVERIFY(colonne(1, "Categories").isNull());
+  }
+
+  // Markers of users U and V: the menu flips only U's whole markers, and the listing follows
+  // (a Null marker reads as a public contact).
+  void protection() {
+    remplir({{QStringLiteral("vide"), {}, QString(), {}},
+             {QStringLiteral("u"), {}, QStringLiteral("U"), {}},
+             {QStringLiteral("u dollar"), {}, QStringLiteral("U$"), {}},
+             {QStringLiteral("v"), {}, QStringLiteral("V"), {}},
+             {QStringLiteral("v dollar"), {}, QStringLiteral("V$"), {}},
+             {QStringLiteral("null"), {}, {}, {}},
+             {QStringLiteral("uu"), {}, QStringLiteral("UU"), {}}});
+    g::Utilisateur = QStringLiteral("U");
+    FrmContact* f = FrmContact::charger();
+    // At the start, U's markers are back to their hidden form: the ticked menu tells the truth.
+    QVERIFY(f->mnuMasquer->isChecked());
+    QCOMPARE(colonne(3, "DataProt").toString(), QStringLiteral("U"));
+    QCOMPARE(colonne(5, "DataProt").toString(), QStringLiteral("V$"));
+    QCOMPARE(textes(f), (QStringList{"null", "u", "u dollar", "v dollar", "vide"}));
+    f->mnuMasquer->trigger();
+    QVERIFY(!f->mnuMasquer->isChecked());
+    const QStringList montres{"", "U$", "U$", "V", "V$", "", "UU"};
+    for (int i = 0; i < 7; ++i) QCOMPARE(colonne(i + 1, "DataProt").toString(), montres.at(i));
+    QVERIFY(colonne(6, "DataProt").isNull());
+    QCOMPARE(textes(f), (QStringList{"null", "u", "u dollar", "v dollar", "vide"}));
+    FrmContact::decharger();
+    // V sees U's contacts while U shows them.
+    g::Utilisateur = QStringLiteral("V");
+    f = FrmContact::charger();
+    QCOMPARE(textes(f), (QStringList{"null", "u", "u dollar", "v", "v dollar", "vide"}));
+    QCOMPARE(colonne(4, "DataProt").toString(), QStringLiteral("V"));
+    FrmContact::decharger();
+    g::Utilisateur = QStringLiteral("U");
+    f = FrmContact::charger();
+    QCOMPARE(colonne(2, "DataProt").toString(), QStringLiteral("U"));
+    QCOMPARE(colonne(7, "DataProt").toString(), QStringLiteral("UU"));
+    // A user without a name changes no marker.
+    FrmContact::decharger();
+    g::Utilisateur = QString();
+    f = FrmContact::charger();
+    f->mnuMasquer->trigger();
+    QCOMPARE(colonne(1, "DataProt").toString(), QString());
+  }
+
+  // ---- Quick search -----------------------------------------------------------------
+
+  void rechercheParLettre() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    for (int fois = 0; fois < 2; ++fois) {
+      pendantModal([](QDialog* d) {
+        auto* p = static_cast<FrmClavier*>(d);
+        QTest::mousePress(p->EtqC.at(3), Qt::LeftButton);
+        QTest::mouseRelease(p->EtqC.at(3), Qt::LeftButton);
+      });
+      f->CmdCherche->click();
+    }
+    QCOMPARE(g::LettreRecherche, QStringLiteral("D"));
+    QCOMPARE(f->CboCat->itemText(0), categories::kRechercheRapide);
+    QCOMPARE(f->CboCat->findText(categories::kRechercheRapide), 0);
+    QCOMPARE(f->CboCat->itemText(1), categories::kToutes);
+    QCOMPARE(f->CboCat->currentIndex(), 0);
+    QCOMPARE(textes(f), (QStringList{"Dubois Marc", "Dupont Jean", "durand Paul"}));
+    QVERIFY(!FrmClavier::existe());
+    // "E" finds the small e, not É; the close key and the close box change nothing.
+    pendantModal([](QDialog* d) {
+      auto* p = static_cast<FrmClavier*>(d);
+      QTest::mousePress(p->EtqC.at(4), Qt::LeftButton);
+      QTest::mouseRelease(p->EtqC.at(4), Qt::LeftButton);
+    });
+    f->CmdCherche->click();
+    QCOMPARE(textes(f), (QStringList{"emile Roux"}));
+    for (int facon = 0; facon < 2; ++facon) {
+      pendantModal([facon](QDialog* d) {
+        auto* p = static_cast<FrmClavier*>(d);
+        if (facon == 0) {
+          QTest::mousePress(p->EtqC.at(26), Qt::LeftButton);
+          QTest::mouseRelease(p->EtqC.at(26), Qt::LeftButton);
+        } else {
+          p->close();
+        }
+      });
+      f->CmdCherche->click();
+      QCOMPARE(g::LettreRecherche, QStringLiteral("AZ"));
+      QCOMPARE(textes(f), (QStringList{"emile Roux"}));
+    }
+  }
+
+  void rechercheTapee() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->choisirCategorie(QStringLiteral("Amis"));
+    repondre({Reponse::Non});
+    QTest::keyClicks(f->TxtRR, QStringLiteral("du"));
+    // Asked once for the search; No keeps the category shown (Dupont, Dubois).
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(f->CboCat->currentText(), QStringLiteral("Amis"));
+    QCOMPARE(f->LblName->text(), QStringLiteral("Dubois Marc"));
+    QTest::keyClicks(f->TxtRR, QStringLiteral("p"));
+    QCOMPARE(f->LblName->text(), QStringLiteral("Dupont Jean"));
+    QCOMPARE(messages().size(), 1);
+    // No match: the last one stays; a final blank matches nothing.
+    QTest::keyClicks(f->TxtRR, QStringLiteral("x"));
+    QCOMPARE(f->LblName->text(), QStringLiteral("Dupont Jean"));
+    // Emptied: the root and an empty card; a new search asks again, Yes widens it.
+    f->TxtRR->clear();
+    QCOMPARE(f->TV->currentItem(), f->racine());
+    QVERIFY(f->LblName->text().isEmpty());
+    repondre({Reponse::Oui});
+    QTest::keyClicks(f->TxtRR, QStringLiteral("E"));
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(f->CboCat->currentText(), categories::kToutes);
+    QCOMPARE(f->TxtRR->text(), QStringLiteral("E"));
+    QCOMPARE(f->LblName->text(), QStringLiteral("emile Roux"));
+    QTest::keyClicks(f->TxtRR, QStringLiteral("mile "));
+    QCOMPARE(f->LblName->text(), QStringLiteral("emile Roux"));
+  }
+
+  // An empty tree, or a tree without its root, is searched without failing.
+  void rechercheSansArbre() {
+    FrmContact* f = FrmContact::charger();
+    QTest::keyClicks(f->TxtRR, QStringLiteral("ab"));
+    f->TxtRR->clear();
+    remplirBase();
+    f->choisirCategorie(categories::kToutes);
+    g::CompteurNoeuds = 5;
+    f->TV->clear();
+    QTest::keyClicks(f->TxtRR, QStringLiteral("du"));
+    f->TxtRR->clear();
+    QVERIFY(!f->TV->currentItem());
+  }
+
+  // ---- Printed list -----------------------------------------------------------------
+
+  void listeImprimee() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->choisirCategorie(QStringLiteral("Amis"));
+    f->Fixe_ListeIndex(1);
+    const QString pdf = programme(QStringLiteral("liste.pdf"));
+    impression::setSortiePdf(pdf);
+    repondre({Reponse::Oui, Reponse::Oui});  // this category only; print
+    pendantModal([](QDialog* d) {
+      auto* i = static_cast<FrmImprime*>(d);
+      i->ChkImp.at(6)->click();  // no address
+      i->CmdContinuer->click();
+    });
+    f->ImgBouton[4]->click();
+    QCOMPARE(messages(), (QStringList{" Voulez-vous imprimer uniquement la catégorie affichée (répondre OUI)\nou la liste de "
+                                      "tous vos contacts (répondre NON) ?",
+                                      "Voulez-vous lancer l'impression ?"}));
+    const QStringList t = textePdf(pdf);
+    QCOMPARE(t.mid(0, 4), (QStringList{"Contacts de Utilisateur : 2 enregistrements", "Dubois Marc", "Dupont Jean",
+                                       "Tél. domicile : 01 02 03 04 05"}));
+    QVERIFY(t.last().startsWith(QStringLiteral("Imprimé le")));
+    QVERIFY(!t.join(QLatin1Char('\n')).contains(QStringLiteral("rue de")));
+    QVERIFY(!FrmImprime::existe());
+    QCOMPARE(f->TV->currentItem(), f->racine());
+    QVERIFY(f->LblName->text().isEmpty());
+  }
+
+  // No printer: the user is told and nothing comes out; the answer No prints all contacts
+  // and leaves "Toutes catégories" shown.
+  void listeSansImprimante() {
+    if (!impression::imprimantes().isEmpty()) QSKIP("a printer is installed here");
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->choisirCategorie(QStringLiteral("Amis"));
+    f->Fixe_ListeIndex(1);
+    repondre({Reponse::Non, Reponse::Oui});
+    pendantModal([](QDialog* d) { static_cast<FrmImprime*>(d)->CmdContinuer->click(); });
+    f->ImgBouton[4]->click();
+    QCOMPARE(messages().mid(2), (QStringList{"Aucune imprimante n'est installée.", "Impression annulée"}));
+    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Aucune);
+    QCOMPARE(f->CboCat->currentText(), categories::kToutes);
+    QVERIFY(!FrmImprime::existe());
+  }
+
+  void listeVide() {
+    FrmContact* f = FrmContact::charger();
+    f->ImgBouton[4]->click();
+    QCOMPARE(messages(), QStringList{"Aucune entrée à imprimer ."});
+    QVERIFY(!FrmImprime::existe());
+  }
+
+  // ---- View preferences -------------------------------------------------------------
+
+  // Written to ZkColor.ini at once and read back by the next loading.
+  void preferences() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->mnuAge->trigger();
+    f->mnuAge->trigger();  // already ticked: nothing changes, the file is still written
+    f->mnuListe->trigger();
+    f->mnuEffet->trigger();
+    f->mnuClickDroit->trigger();
+    f->mnuUni->trigger();
+    dialogues::script::saisie(QStringLiteral("Anne Martin"));
+    f->mnuPerso->trigger();
+    dialogues::script::saisie(QStringLiteral("150ms"));
+    f->mnuvit->trigger();
+    QCOMPARE(zkColor(), (QStringList{"225", "150", "70", "Anne Martin", "1", "9000", "1", "1", "1", "0", "1", "150",
+                                     "1", "1"}));
+    FrmContact::decharger();
+    FrmPlivane::decharger();
+    FrmLoupe::decharger();
+    f = FrmContact::charger();
+    QVERIFY(f->mnuAge->isChecked() && !f->mnuDDN->isChecked() && !f->mnuRien->isChecked());
+    QVERIFY(f->mnuListe->isChecked() && f->mnuEffet->isChecked() && f->mnuClickDroit->isChecked());
+    QVERIFY(f->mnuUni->isChecked() && !f->mnudegrade->isChecked());
+    QCOMPARE(f->windowTitle(), QStringLiteral("   Contacts de Anne Martin"));
+    QCOMPARE(f->CboCat->currentText(), categories::kFavoris);
+    QCOMPARE(g::VitesseTransition, 150);
+  }
+
+  void saisies_data() {
+    QTest::addColumn<std::optional<QString>>("reponse");
+    QTest::addColumn<int>("vitesse");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("nombre") << std::optional<QString>("150ms") << 150 << "150ms";
+    QTest::newRow("pas un nombre") << std::optional<QString>("abc") << 0 << "abc";
+    QTest::newRow("demi pair") << std::optional<QString>("2.5") << 2 << "2.5";
+    QTest::newRow("demi impair") << std::optional<QString>("3.5") << 4 << "3.5";
+    QTest::newRow("trop long") << std::optional<QString>("6000") << 40 << "6000";
+    QTest::newRow("négatif") << std::optional<QString>("-5") << 40 << "-5";
+    QTest::newRow("annulé") << std::optional<QString>() << 40 << "Utilisateur";
+  }
+  // The transition pause takes 0 to 5000 ms; a cancelled box keeps the old value, and the
+  // user's name; the file is rewritten in every case.
+  void saisies() {
+    QFETCH(std::optional<QString>, reponse);
+    QFETCH(int, vitesse);
+    QFETCH(QString, nom);
+    FrmContact* f = FrmContact::charger();
+    g::VitesseTransition = 40;
+    QFile::remove(programme(QStringLiteral("ZkColor.ini")));
+    dialogues::script::saisie(reponse);
+    f->mnuvit->trigger();
+    QCOMPARE(g::VitesseTransition, vitesse);
+    QCOMPARE(zkColor().value(11), QString::number(vitesse));
+    dialogues::script::saisie(reponse);
+    f->mnuPerso->trigger();
+    QCOMPARE(g::NomPerso, nom);
+    QCOMPARE(f->windowTitle(), QStringLiteral("   Contacts de ") + nom);
+    QCOMPARE(zkColor().value(3), nom);
+  }
+
+  void policeDeLaListe() {
+    FrmContact* f = FrmContact::charger();
+    f->mnuAgPolListe1->trigger();
+    QCOMPARE(f->TV->font().pointSizeF(), 9.0);
+    f->mnuAgPolListe2->trigger();
+    QCOMPARE(f->TV->font().pointSizeF(), 10.0);
+    QCOMPARE(f->CboCat->font().pointSizeF(), 10.0);
+    QVERIFY(!f->mnuAgPolListe1->isChecked());
+    f->mnuAgPolListe2->trigger();
+    QCOMPARE(f->TV->font().pointSizeF(), 8.0);
+    QVERIFY(!f->mnuAgPolListe1->isChecked() && !f->mnuAgPolListe2->isChecked());
+  }
+
+  // ---- Window size ------------------------------------------------------------------
+
+  void tailleFenetre() {
+    FrmContact* f = FrmContact::charger();
+    const int hauteurMenu = f->menuBar()->height();
+    auto hauteurTwips = [&] { return (f->height() - hauteurMenu) * 15; };
+    QCOMPARE(hauteurTwips(), 6600);
+    // Moved, then cancelled: all as before.
+    pendantModal([&](QDialog* d) {
+      auto* t = static_cast<FrmTaillepg*>(d);
+      QCOMPARE(t->SLD->minimum(), 600);
+      QCOMPARE(t->SLD->maximum(), 1080);
+      QCOMPARE(t->SLD->value(), 600);
+      QCOMPARE(t->Label5->text(), QStringLiteral("(1920 * 1080)"));
+      t->SLD->setValue(720);
+      QCOMPARE(g::TailleProgramme, 10800);
+      QCOMPARE(hauteurTwips(), 7920);
+      t->LBLValeur->clear();
+      QTest::keyClicks(t->LBLValeur, QStringLiteral("599"));
+      QCOMPARE(t->SLD->value(), 720);
+      t->LBLValeur->clear();
+      QTest::keyClicks(t->LBLValeur, QStringLiteral("700"));
+      QCOMPARE(t->SLD->value(), 700);
+      t->Cmdann->click();
+    });
+    f->mnuPG->trigger();
+    QCOMPARE(g::TailleProgramme, 9000);
+    QCOMPARE(hauteurTwips(), 6600);
+    QCOMPARE(zkColor().value(5), QStringLiteral("9000"));
+    // OK, not now: saved, the window back to its running height; reopened at the saved value.
+    repondre({Reponse::Non});
+    pendantModal([](QDialog* d) {
+      auto* t = static_cast<FrmTaillepg*>(d);
+      t->SLD->setValue(720);
+      t->CmdOK->click();
+    });
+    f->mnuPG->trigger();
+    QCOMPARE(zkColor().value(5), QStringLiteral("10800"));
+    QCOMPARE(hauteurTwips(), 6600);
+    QCOMPARE(messages().last(), QStringLiteral("Ce paramètre sera pris en compte lors du prochain lancement du programme."));
+    pendantModal([&](QDialog* d) {
+      auto* t = static_cast<FrmTaillepg*>(d);
+      QCOMPARE(t->SLD->value(), 720);
+      t->SLD->setValue(800);
+      t->Cmdann->click();
+    });
+    f->mnuPG->trigger();
+    QCOMPARE(g::TailleProgramme, 10800);
+    QCOMPARE(hauteurTwips(), 6600);
+    QVERIFY(systeme::script::lancements().isEmpty());
+    // OK, now: the file holds the value, this run closes, and only then the new one starts.
+    repondre({Reponse::Oui});
+    pendantModal([](QDialog* d) {
+      auto* t = static_cast<FrmTaillepg*>(d);
+      t->SLD->setValue(900);
+      t->CmdOK->click();
+    });
+    f->mnuPG->trigger();
+    QCOMPARE(zkColor().value(5), QStringLiteral("13500"));
+    QCOMPARE(FrmContact::traceFermeture(), (QStringList{"options", "bulles", "connexions", "fenetres", "relance"}));
+    QCOMPARE(systeme::script::lancements().size(), 1);
+    QVERIFY(systeme::script::lancements().first().cible.endsWith(QLatin1String("/Contact")));
+  }
+
+  // ---- Call, hover, dispatch, about box ---------------------------------------------
+
+  void appeler_data() {
+    QTest::addColumn<int>("numerotation");
+    QTest::addColumn<std::optional<QString>>("saisie");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QList<QByteArray>>("envois");
+    const QString inactive =
+        "Cette fonction de numérotation doit être activée dans le menu 'Options'.\n\n_____________________________\n\n"
+        "Si vous ne désirez pas l'activer, il vous est possible de masquer les icônes et menus en rapport avec elle.\n";
+    QTest::newRow("inactive") << 0 << std::optional<QString>() << QStringList{inactive} << QString()
+                              << QList<QByteArray>{};
+    QTest::newRow("vide") << 1 << std::optional<QString>() << QStringList{} << QString() << QList<QByteArray>{};
+    QTest::newRow("mot") << 1 << std::optional<QString>("Dupont") << QStringList{"Mauvaise adresse émail !"} << QString()
+                         << QList<QByteArray>{};
+    QTest::newRow("mail") << 1 << std::optional<QString>("jean@exemple.fr?subject=x&body=y") << QStringList{}
+                          << "mailto:jean@exemple.fr" << QList<QByteArray>{};
+    QTest::newRow("numéro") << 1 << std::optional<QString>("01.02-03 04 *5#")
+                            << QStringList{"Composition du numéro 01.02-03 04 *5#",
+                                           "Appuyez sur le bouton OK pour raccrocher."}
+                            << QString() << QList<QByteArray>{"ATDT 01020304*5#;\r", "ATH\r"};
+  }
+  void appeler() {
+    QFETCH(int, numerotation);
+    QFETCH(std::optional<QString>, saisie);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, url);
+    QFETCH(QList<QByteArray>, envois);
+    FrmContact* f = FrmContact::charger();
+    g::NumerotationActive = numerotation;
+    dialogues::script::saisie(saisie);
+    f->ImgBouton[9]->click();
+    QCOMPARE(::messages(), messages);
+    const auto l = systeme::script::lancements();
+    QCOMPARE(l.isEmpty(), url.isEmpty());
+    if (!l.isEmpty()) {
+      // The whole text is the address: nothing of it is read as a query.
+      QVERIFY(l.first().cible.startsWith(url));
+      QVERIFY(!QUrl(l.first().cible).hasQuery());
+    }
+    QCOMPARE(appel::script::envois(), envois);
+  }
+
+  // The card's dial buttons; a port that cannot be opened is told.
+  void numeroDeLaFiche() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    g::NumerotationActive = 1;
+    f->Fixe_ListeIndex(2);
+    f->CmdTel[0]->click();
+    QCOMPARE(::messages(), QStringList{"Pas de numéro valide"});
+    f->Fixe_ListeIndex(1);
+    appel::script::setPortsDisponibles(false);
+    g::PortCom = 3;
+    f->Activation();
+    f->CmdTel[0]->click();
+    QCOMPARE(::messages().last(), QStringLiteral("COM3 n'est pas disponible. Utilisez le menu Port communication pour "
+                                                 "sélectionner un autre port de communication."));
+    QCOMPARE(appel::script::dernierPort(), 3);
+    QVERIFY(appel::script::envois().isEmpty());
+  }
+
+  void survolEtIndex() {
+    FrmContact* f = FrmContact::charger();
+    f->ImgBouton_Survol(10);
+    QCOMPARE(f->LblBouton->text(), QStringLiteral("  Importer ou exporter les données de Contact"));
+    f->ImgBouton_Survol(14);
+    f->ImgBouton_Survol(-1);
+    QCOMPARE(f->LblBouton->text(), QStringLiteral("  Importer ou exporter les données de Contact"));
+    f->ImgBouton_Click(14);
+    f->ImgBouton_Click(-3);
+    QVERIFY(dialogues::script::boites().isEmpty());
+    // The magnifier needs a selected contact.
+    f->mnuAgrandir->trigger();
+    QCOMPARE(messages(), QStringList{"Vous devez sélectionner un correspondant dans la liste !"});
+    QCOMPARE(dialogues::script::boites().first().titre, QStringLiteral("Erreur de Saisie"));
+  }
+
+  void loupe() {
+    remplir({{QStringLiteral("Dupont Jean"), {}, QString(), QStringLiteral("01 02")}});
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    c.executer(QStringLiteral("UPDATE Adresse SET ListeRouge=1, TelTravail='03 04'"));
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->Fixe_ListeIndex(1);
+    f->ImgBouton[3]->click();
+    FrmLoupe* l = FrmLoupe::existe();
+    QVERIFY(l && l->isVisible() && !f->isVisible());
+    QCOMPARE(l->LblNLoupe->text(), QStringLiteral("Dupont Jean"));
+    QCOMPARE(l->LblPLoupe->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(l->LblPTLoupe->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    QVERIFY(!l->LblTelT->isHidden() && l->LblFax->isHidden());
+    QTest::mouseClick(l->LblExit, Qt::LeftButton);
+    QVERIFY(f->isVisible());
+    unloadPending();
+    QVERIFY(!FrmLoupe::existe());
+  }
+
+  void excel() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->choisirCategorie(QStringLiteral("Amis"));
+    repondre({Reponse::Non});
+    f->ImgBouton[11]->click();
+    QCOMPARE(f->CboCat->currentText(), categories::kToutes);
+    QVERIFY(f->TV->checkboxes() && f->CmdExcel->isVisibleTo(f) && f->CmdAnnExp->isVisibleTo(f));
+    for (int i = 0; i < f->racine()->childCount(); ++i) QCOMPARE(f->racine()->child(i)->checkState(0), Qt::Checked);
+    QCOMPARE(messages().last(), QStringLiteral("Décochez les contacts que vous ne voulez pas exporter"));
+    f->CmdAnnExp->click();
+    QVERIFY(!f->TV->checkboxes() && !f->CmdExcel->isVisibleTo(f));
+  }
+
+  void aPropos() {
+    FrmContact* f = FrmContact::charger();
+    pendantModal([](QDialog* d) {
+      auto* a = static_cast<FrmAPROPOS*>(d);
+      QCOMPARE(a->Lblversion->text(), QStringLiteral("[Version %1.%2.%3]")
+                                           .arg(CONTACT_VERSION_MAJOR)
+                                           .arg(CONTACT_VERSION_MINOR)
+                                           .arg(CONTACT_VERSION_PATCH));
+      QTest::keyClick(a, Qt::Key_Return);
+      QTest::keyClick(a, Qt::Key_Space);
+      QVERIFY(a->isVisible());
+      a->Bouton_Tesk_XP1->click();
+    });
+    f->mnuAPropos->trigger();
+    QVERIFY(!FrmAPROPOS::existe());
+  }
+};
+
+QTEST_MAIN(TstCommandes)
+#include "tst_commandes.moc"
