@@ -11,3 +11,4 @@ list(APPEND CONTACT_APP_SOURCES
   common/fiche.cpp)
 list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)
 list(APPEND CONTACT_APP_SOURCES common/maj_bdd.cpp)
+list(APPEND CONTACT_APP_SOURCES common/menuscommuns.cpp)

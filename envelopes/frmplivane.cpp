@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "common/connexionsbase.h"
 #include "common/globals.h"
 #include "envelopes/options.h"
 
@@ -44,14 +45,19 @@ FrmPlivane::FrmPlivane() {
   mnuRaccourci = entree(memorette, "mnuRaccourci", QStringLiteral("Créer un raccourci sur le bureau"));
   memorette->addSeparator();
   mnuExplique = entree(memorette, "mnuExplique", QStringLiteral("Explications"));
+  brancherMenusCommuns();
 }
 
 FrmPlivane::~FrmPlivane() {
+  connexionsbase::retirer(&Data);
+  connexionsbase::retirer(&Data2);
   if (g_instance == this) g_instance = nullptr;
 }
 
 void FrmPlivane::chargement() {
   Data.setFichier(g::fichierBase());
   Data2.setFichier(g::fichierBase());
+  connexionsbase::inscrire(&Data);
+  connexionsbase::inscrire(&Data2);
   LireOptions();
 }

@@ -25,6 +25,7 @@
 #include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/categories.h"
+#include "common/connexionsbase.h"
 #include "common/echelle.h"
 #include "common/fiche.h"
 #include "common/globals.h"
@@ -163,6 +164,7 @@ FrmContact::FrmContact() {
                  Qt::WindowCloseButtonHint);
   construireMenus();
   construire();
+  brancherMenusDonnees();
   echelle::taillesFixes = [] {
     if (FrmContact* f = FrmContact::existe()) f->taillesFixes();
   };
@@ -170,6 +172,8 @@ FrmContact::FrmContact() {
 
 FrmContact::~FrmContact() {
   EnregistrerNotes();
+  connexionsbase::retirer(&Data1);
+  connexionsbase::retirer(&Data2);
   if (g_instance == this) g_instance = nullptr;
 }
 

@@ -178,6 +178,15 @@ class FrmContact : public QMainWindow {
   // when dialing is in use; loads the magnifier when it is not loaded.
   void AfficherCoordonnees();
 
+  // ---- Database and companion commands (frmcontact_menus.cpp) ----
+  // Connects the Options entries (database folder, transfer, maintenance, recovery) and the
+  // sticky-notes entries, and lists Data1 and Data2 among the connections that follow the
+  // database folder. Run once, by the constructor.
+  void brancherMenusDonnees();
+  // The closing sequence, which ends the program: every road that closes it comes here, once.
+  // Callers go on after it returns (a menu handler that then starts a companion program).
+  void fermerProgramme();
+
   // Background commands (also run by the loading).
   void mnudegrade_Click();
   void mnuUni_Click();
@@ -203,9 +212,12 @@ class FrmContact : public QMainWindow {
   void ouvrirLien(QLabel* lien);
   void noeudDoubleClique();
   void noeudCoche(QTreeWidgetItem* noeud);
+  // After the database folder changed during the run: the lists and the tree of the new database.
+  void reafficherBase();
 
   bool enRemplissage_ = false;
   bool changementTraite_ = false;
   qint64 cleNotes_ = -1;                // row whose notes the box shows
   QSet<QString> photosIllisibles_;      // told once per run
+  bool fermetureEnCours_ = false;
 };
