@@ -1,12 +1,42 @@
 #pragma once
 // The Options and sticky-notes entries that the main window and the envelope window both
 // carry: each runs the same command from either window.
+#include <QString>
 #include <functional>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace menuscommuns {
+
+// Captions of the three Options entries.
+inline const QString kChemin =
+    QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)");
+inline const QString kTransfert = QStringLiteral("Transfert des données");
+inline const QString kRepComp = QStringLiteral("Réparer et compacter la base de données");
+
+// An entry of a menu with its object name.
+QAction* entree(QMenu* menu, const char* nom, const QString& texte, bool cochable = false);
+
+// The "Memorette" submenu of a window's invisible menu mnuInv3, the same on both windows.
+struct Memorette {
+  QAction* mnuLancerOxte;
+  QAction* mnuLancerOxteDW;
+  QAction* mnuAssocier;
+  QAction* mnuRaccourci;
+  QAction* mnuExplique;
+};
+Memorette creerMemorette(QMenu* mnuInv3);
+template <class W>
+void creerMemorette(W* w) {
+  const Memorette m = creerMemorette(w->mnuInv3);
+  w->mnuLancerOxte = m.mnuLancerOxte;
+  w->mnuLancerOxteDW = m.mnuLancerOxteDW;
+  w->mnuAssocier = m.mnuAssocier;
+  w->mnuRaccourci = m.mnuRaccourci;
+  w->mnuExplique = m.mnuExplique;
+}
 
 struct Menus {
   QAction* mnuChemin = nullptr;
@@ -27,6 +57,12 @@ struct Fenetre {
 };
 
 void brancher(const Menus& m, const Fenetre& f);
+// The entries of a window that carries them all under their names.
+template <class W>
+Menus menus(W* w) {
+  return {w->mnuChemin,       w->mnuTransfert, w->mnuRepComp,   w->mnuLancerOxte,
+          w->mnuLancerOxteDW, w->mnuAssocier,  w->mnuRaccourci, w->mnuExplique};
+}
 
 // A menu command run by the user: a database error is told, and the window goes on.
 void executer(QWidget* fenetre, const std::function<void()>& commande);

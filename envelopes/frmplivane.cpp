@@ -5,17 +5,11 @@
 
 #include "common/connexionsbase.h"
 #include "common/globals.h"
+#include "common/menuscommuns.h"
 #include "envelopes/options.h"
 
 namespace {
 FrmPlivane* g_instance = nullptr;
-
-QAction* entree(QMenu* menu, const char* nom, const QString& texte, bool cochable = false) {
-  QAction* a = menu->addAction(texte);
-  a->setObjectName(QLatin1String(nom));
-  a->setCheckable(cochable);
-  return a;
-}
 }  // namespace
 
 FrmPlivane* FrmPlivane::existe() { return g_instance; }
@@ -36,15 +30,7 @@ FrmPlivane::FrmPlivane() {
   setWindowTitle(QStringLiteral("Impression d'enveloppes"));
   mnuInv3 = new QMenu(QStringLiteral("Inv"), this);
   mnuInv3->setObjectName(QStringLiteral("mnuInv3"));
-  QMenu* memorette = mnuInv3->addMenu(QStringLiteral("Memorette"));
-  mnuLancerOxte = entree(memorette, "mnuLancerOxte", QStringLiteral("Lancer Memorette"));
-  memorette->addSeparator();
-  mnuLancerOxteDW = entree(memorette, "mnuLancerOxteDW", QStringLiteral("Lancer Memorette au démarrage de Windows"), true);
-  mnuAssocier = entree(memorette, "mnuAssocier", QStringLiteral("Associer Memorette aux alertes d'évènements"), true);
-  memorette->addSeparator();
-  mnuRaccourci = entree(memorette, "mnuRaccourci", QStringLiteral("Créer un raccourci sur le bureau"));
-  memorette->addSeparator();
-  mnuExplique = entree(memorette, "mnuExplique", QStringLiteral("Explications"));
+  menuscommuns::creerMemorette(this);
   brancherMenusCommuns();
 }
 

@@ -13,25 +13,10 @@ void FrmPlivane::brancherMenusCommuns() {
   mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
   mnuOptions->menuAction()->setObjectName(QStringLiteral("mnuOptions"));
   menuBar()->addMenu(mnuOptions);
-  auto entree = [this](const char* nom, const QString& texte) {
-    QAction* a = mnuOptions->addAction(texte);
-    a->setObjectName(QLatin1String(nom));
-    return a;
-  };
-  mnuChemin = entree("mnuChemin",
-                     QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)"));
-  mnuTransfert = entree("mnuTransfert", QStringLiteral("Transfert des données"));
-  mnuRepComp = entree("mnuRepComp", QStringLiteral("Réparer et compacter la base de données"));
+  mnuChemin = menuscommuns::entree(mnuOptions, "mnuChemin", menuscommuns::kChemin);
+  mnuTransfert = menuscommuns::entree(mnuOptions, "mnuTransfert", menuscommuns::kTransfert);
+  mnuRepComp = menuscommuns::entree(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
 
-  menuscommuns::Menus m;
-  m.mnuChemin = mnuChemin;
-  m.mnuTransfert = mnuTransfert;
-  m.mnuRepComp = mnuRepComp;
-  m.mnuLancerOxte = mnuLancerOxte;
-  m.mnuLancerOxteDW = mnuLancerOxteDW;
-  m.mnuAssocier = mnuAssocier;
-  m.mnuRaccourci = mnuRaccourci;
-  m.mnuExplique = mnuExplique;
   menuscommuns::Fenetre f;
   f.fenetre = this;
   // The folder pickers belong to the main window, also from here.
@@ -43,5 +28,5 @@ void FrmPlivane::brancherMenusCommuns() {
   f.fermer = [] {
     if (FrmContact* c = FrmContact::existe()) c->fermerProgramme();
   };
-  menuscommuns::brancher(m, f);
+  menuscommuns::brancher(menuscommuns::menus(this), f);
 }

@@ -28,6 +28,7 @@
 #include "common/connexionsbase.h"
 #include "common/echelle.h"
 #include "common/fiche.h"
+#include "common/menuscommuns.h"
 #include "common/globals.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/affichage.h"
@@ -97,13 +98,7 @@ QMenu* sousMenu(QWidget* parent, const char* nom, const QString& texte) {
 }
 
 // A handler run by the user: a database error is told, and the window goes on.
-void gerer(QWidget* fenetre, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErreurBase& e) {
-    dialogues::message(e.texte(), dialogues::Icone::Critique, dialogues::Boutons::OK, {}, fenetre);
-  }
-}
+void gerer(QWidget* fenetre, const std::function<void()>& f) { menuscommuns::executer(fenetre, f); }
 
 // A menu command runs on the entry's state before the click, as the Windows menus did:
 // Qt's own toggle of a checkable entry is undone first, the command sets the check itself.
@@ -202,9 +197,8 @@ void FrmContact::construireMenus() {
   mnuAdress->setEnabled(false);
   mnuPlivane = entree(mnuOptions, "mnuPlivane", QStringLiteral("Ouvrir Contact sur Impression d'enveloppes"), true);
   mnuListe = entree(mnuOptions, "mnuListe", QStringLiteral("Ouvrir la liste des contacts sur les favoris"), true);
-  mnuChemin = entree(mnuOptions, "mnuChemin",
-                     QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)"));
-  mnuTransfert = entree(mnuOptions, "mnuTransfert", QStringLiteral("Transfert des données"));
+  mnuChemin = entree(mnuOptions, "mnuChemin", menuscommuns::kChemin);
+  mnuTransfert = entree(mnuOptions, "mnuTransfert", menuscommuns::kTransfert);
   mnuMasquer = entree(mnuOptions, "mnuMasquer", QStringLiteral("Masquer les contacts protégés (utilisation réseau)"),
                       true, true);
   mnuGras = entree(mnuOptions, "mnuGras", QStringLiteral("Afficher l'adresse en gras"), true, true);
@@ -226,7 +220,7 @@ void FrmContact::construireMenus() {
                          QStringLiteral("Masquer les icônes et menus de la fonction de numérotation"), true);
   mnuADSL = entree(mnuOptions, "mnuADSL",
                    QStringLiteral("Utiliser la numérotation avec l'ADSL (explication en fin de document)"));
-  mnuRepComp = entree(mnuOptions, "mnuRepComp", QStringLiteral("Réparer et compacter la base de données"));
+  mnuRepComp = entree(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
 
   mnuPort = sousMenu(this, "mnuPort", QStringLiteral("Port &Communication"));
   barre->addMenu(mnuPort);
@@ -258,15 +252,7 @@ void FrmContact::construireMenus() {
   mnuImpEnv = entree(mnuInv2, "mnuImpEnv", QStringLiteral("Imprimer une enveloppe"));
 
   mnuInv3 = sousMenu(this, "mnuInv3", QStringLiteral("Inv3"));
-  QMenu* memorette = mnuInv3->addMenu(QStringLiteral("Memorette"));
-  mnuLancerOxte = entree(memorette, "mnuLancerOxte", QStringLiteral("Lancer Memorette"));
-  memorette->addSeparator();
-  mnuLancerOxteDW = entree(memorette, "mnuLancerOxteDW", QStringLiteral("Lancer Memorette au démarrage de Windows"), true);
-  mnuAssocier = entree(memorette, "mnuAssocier", QStringLiteral("Associer Memorette aux alertes d'évènements"), true);
-  memorette->addSeparator();
-  mnuRaccourci = entree(memorette, "mnuRaccourci", QStringLiteral("Créer un raccourci sur le bureau"));
-  memorette->addSeparator();
-  mnuExplique = entree(memorette, "mnuExplique", QStringLiteral("Explications"));
+  menuscommuns::creerMemorette(this);
 
   brancher(mnudegrade, [this] { mnudegrade_Click(); });
   brancher(mnuUni, [this] { mnuUni_Click(); });

@@ -17,21 +17,12 @@ void FrmContact::brancherMenusDonnees() {
   connexionsbase::inscrire(&Data1, [this] { reafficherBase(); });
   connexionsbase::inscrire(&Data2);
 
-  menuscommuns::Menus m;
-  m.mnuChemin = mnuChemin;
-  m.mnuTransfert = mnuTransfert;
-  m.mnuRepComp = mnuRepComp;
-  m.mnuLancerOxte = mnuLancerOxte;
-  m.mnuLancerOxteDW = mnuLancerOxteDW;
-  m.mnuAssocier = mnuAssocier;
-  m.mnuRaccourci = mnuRaccourci;
-  m.mnuExplique = mnuExplique;
   menuscommuns::Fenetre f;
   f.fenetre = this;
   f.proprietaire = [this] { return this; };
   f.avant = [this] { EnregistrerNotes(); };
   f.fermer = [this] { fermerProgramme(); };
-  menuscommuns::brancher(m, f);
+  menuscommuns::brancher(menuscommuns::menus(this), f);
 
   connect(mnuGardolo, &QAction::triggered, this, [this] {
     menuscommuns::executer(this, [this] {
