@@ -7,6 +7,7 @@
 #include "common/categories.h"
 #include "common/compagnons.h"
 #include "common/connexionsbase.h"
+#include "common/globals.h"
 #include "common/menuscommuns.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/frmcontact.h"
@@ -32,8 +33,11 @@ void FrmContact::brancherMenusDonnees() {
 }
 
 void FrmContact::reafficherBase() {
-  // The card and the notes box showed a row of the former database: nothing is written back.
+  // The card and the notes box showed a row of the former database: nothing is written back,
+  // and its key no longer names that contact.
   cleNotes_ = -1;
+  g::TagCourant.clear();
+  g::IndexSelection = 0;
   const QString categorie = CboCat->currentText();
   remplirCategories();
   choisirCategorie(CboCat->findText(categorie, Qt::MatchExactly) >= 0 ? categorie : categories::kToutes);

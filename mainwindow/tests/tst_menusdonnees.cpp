@@ -253,6 +253,7 @@ class TstMenusDonnees : public QObject {
     QCOMPARE(arbre(c), (QStringList{QStringLiteral("Serveur Paul"), QStringLiteral("Serveur Zoé")}));
     c->Fixe_ListeIndex(1);
     QCOMPARE(c->LblName->text(), QStringLiteral("Serveur Paul"));
+    QCOMPARE(g::TagCourant, QStringLiteral("1"));
     c->TxtComments->clear();
     c->TxtComments->setFocus();
     QTest::keyClicks(c->TxtComments, QStringLiteral("tape sur le serveur"));
@@ -267,6 +268,7 @@ class TstMenusDonnees : public QObject {
       QCOMPARE(x->fichier(), local_ + QStringLiteral("/Contact.mdb"));
     QCOMPARE(arbre(c), QStringList{QStringLiteral("Local Jeanne")});
     QVERIFY(c->LblName->text().isEmpty());
+    QVERIFY(g::TagCourant.isEmpty());
     QVERIFY(c->TxtComments->toPlainText().isEmpty());
     QCOMPARE(notes(serveur_, 1), QStringLiteral("tape sur le serveur"));
     QCOMPARE(notes(local_, 1), QStringLiteral("notes de Local Jeanne"));
