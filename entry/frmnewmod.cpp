@@ -94,7 +94,7 @@ FrmNewMod::~FrmNewMod() { Data.fermer(); }
 
 void FrmNewMod::construire() {
   setWindowTitle(QStringLiteral("  Nouveau Contact"));
-  setFixedSize(tw(11565) - 10, tw(5580) - 30);
+  setFixedSize(tw(11565) - 6, tw(5580));
   setFont(QFont(QStringLiteral("Arial"), 8));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, kFond);
@@ -152,8 +152,7 @@ void FrmNewMod::construire() {
   for (int i = 0; i < 2; ++i) {
     ChkR[i] = new QCheckBox(this);
     ChkR[i]->setObjectName(QStringLiteral("ChkR_%1").arg(i));
-    ChkR[i]->setStyleSheet(QStringLiteral("background: transparent;"));
-    placer(ChkR[i], 3240, i == 0 ? 1200 : 1800);
+    placer(ChkR[i], 3240, i == 0 ? 1200 : 1800, 255, 255);
   }
   etiquette(QStringLiteral("Label2"), QStringLiteral("Téléphone travail"), 840, 1590, 2055, 255, true);
   TxtPhoneT = saisie(QStringLiteral("TxtPhoneT"), 840, 1845, 2055, 220, true, stylePerso);
@@ -212,15 +211,13 @@ void FrmNewMod::construire() {
   placer(LstCat, 4200, 2040, 2535, 1920);
   ChkDP = new QCheckBox(this);
   ChkDP->setObjectName(QStringLiteral("ChkDP"));
-  ChkDP->setStyleSheet(QStringLiteral("background: transparent;"));
-  placer(ChkDP, 4200, 4200);
+  placer(ChkDP, 4200, 4200, 255, 255);
   auto* l13 = etiquette(QStringLiteral("Label13"), QStringLiteral("Données protégées en cas d'utilisation réseau"), 4560, 4150, 2055, 495, true);
   l13->setWordWrap(true);
   l13->setBuddy(ChkDP);
   ChkAl = new QCheckBox(this);
   ChkAl->setObjectName(QStringLiteral("ChkAl"));
-  ChkAl->setStyleSheet(QStringLiteral("background: transparent;"));
-  placer(ChkAl, 4200, 4680);
+  placer(ChkAl, 4200, 4680, 255, 255);
   LblAl = etiquette(QStringLiteral("LblAl"), QStringLiteral("Ajouter aux contacts pour alerte d'évènement"), 4605, 4710, 3975, 255);
 
   // Address zone.
