@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QWhatsThis>
 
-#include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/categories.h"
 #include "common/fiche.h"
@@ -434,14 +433,7 @@ void FrmNewMod::enregistrer() {
 
 void FrmNewMod::ecrireEtEnregistrer() {
   if (!verifierAdresse()) return;
-  adresse::Saisie s;
-  for (int i = 0; i < 5; ++i) s.lignes << Txt[i]->text();
-  s.codePostal = Txt[5]->text();
-  s.ville = CboVille->currentText();
-  s.pays = Txt[6]->text();
-  s.codeAvant = Opt[0]->isChecked();
-  // The envelope window hands its address block over when it is there.
-  adresse::AfficherAdresseSaisie(s, false, nullptr, nullptr);
+  afficherAdresseSaisie();
   enregistrer();
 }
 

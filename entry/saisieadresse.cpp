@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 
 #include "common/categories.h"
 #include "entry/frmcode.h"
@@ -23,6 +24,22 @@ DialogueAdresse::DialogueAdresse() { registre().append(this); }
 DialogueAdresse::~DialogueAdresse() { registre().removeAll(this); }
 
 QList<DialogueAdresse*> DialogueAdresse::ouverts() { return registre(); }
+
+adresse::Saisie DialogueAdresse::saisieAdresse() const {
+  adresse::Saisie s;
+  for (int i = 0; i < 5; ++i) s.lignes << Txt[i]->text();
+  s.codePostal = Txt[5]->text();
+  s.ville = CboVille->currentText();
+  s.pays = Txt[6]->text();
+  s.codeAvant = Opt[0]->isChecked();
+  return s;
+}
+
+void DialogueAdresse::afficherAdresseSaisie(bool expediteur) const {
+  // The envelope window's address and sender blocks go here once that window has them; the
+  // address texts and the order flag are set meanwhile.
+  adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, nullptr, nullptr);
+}
 
 void DialogueAdresse::ecrireCodePostal(const QString& code) {
   for (DialogueAdresse* d : registre())

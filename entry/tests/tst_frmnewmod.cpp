@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "common/adresse.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "entry/frmcode.h"
@@ -213,6 +214,22 @@ class TstFrmNewMod : public QObject {
     QCOMPARE(t[0], QStringLiteral(" Le caractère * est interdit !"));
     QCOMPARE(t[1], QStringLiteral(" Le caractère $ est interdit !"));
     QCOMPARE(t[3], QStringLiteral(" Le caractère * est interdit !"));
+  }
+
+  void ecrireEtEnregistrer() {
+    g::AdresseCourante.clear();
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Dupont"));
+      f->Txt[0]->setText(QStringLiteral("M. Dupont"));
+      f->Txt[5]->setText(QStringLiteral("44000"));
+      f->CboVille->setEditText(QStringLiteral("Nantes"));
+      f->Opt[1]->setChecked(true);
+      f->CmdEnregistre->click();
+    }));
+    QCOMPARE(g::NomFiche, QStringLiteral("Dupont"));
+    QCOMPARE(g::AdresseCourante, adresse::TexteAdresse({QStringLiteral("M. Dupont")}, QStringLiteral("44000"),
+                                                       QStringLiteral("Nantes"), QString()));
+    QCOMPARE(g::StyleCPChoisi, 1);
   }
 
   void dateAvecEntree() {
