@@ -451,6 +451,7 @@ void FrmContact::construire() {
   connect(TV, &ArbreContacts::noeudClique, this, [this] { gerer(this, [this] { TV_NodeClick(); }); });
   connect(TV, &ArbreContacts::noeudDoubleClique, this, &FrmContact::noeudDoubleClique);
   connect(TV, &ArbreContacts::noeudCoche, this, &FrmContact::noeudCoche);
+  brancherFiches();
   connect(TV, &ArbreContacts::sourisDeplacee, this, [this] {
     Line1->hide();
     Line2->hide();

@@ -174,6 +174,17 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // when dialing is in use; loads the magnifier when it is not loaded.
   void AfficherCoordonnees();
 
+  // ---- Contacts (frmcontact_fiches.cpp) ----
+  // The new, modify and delete commands of the button bar, the tree's context menu and its
+  // double click. Modification and deletion act on the row whose key is the selected node's
+  // tag, read afresh; a contact protected by another user is left alone.
+  void NouveauContact();
+  void ModifierContact();
+  void SupprimerContact();
+  // Connects the three commands to the first three buttons of the bar, to the context menu's
+  // "Modifier" and "Supprimer" and to a double click on a contact.
+  void brancherFiches();
+
   // Background commands (also run by the loading).
   void mnudegrade_Click();
   void mnuUni_Click();

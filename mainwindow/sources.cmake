@@ -4,6 +4,7 @@ list(APPEND CONTACT_APP_SOURCES
   mainwindow/arbre.cpp
   mainwindow/arbrecontacts.cpp
   mainwindow/frmcontact.cpp
+  mainwindow/frmcontact_fiches.cpp
   mainwindow/frmloupe.cpp
   mainwindow/liens.cpp
   mainwindow/menus.cpp
