@@ -1,11 +1,15 @@
 #include "envelopes/frmplivane.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "common/globals.h"
 #include "envelopes/options.h"
 #include "mainwindow/menus.h"
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
 
 namespace {
 FrmPlivane* g_instance = nullptr;
@@ -39,4 +43,13 @@ void FrmPlivane::chargement() {
   Data.setFichier(g::fichierBase());
   Data2.setFichier(g::fichierBase());
   LireOptions();
+  // The postal code / town link: the start-up's value from Liaison.cfg, else " - "; an older
+  // Liaison.txt replaces it once and goes.
+  if (!QFileInfo(systeme::fichierProgramme(QStringLiteral("Liaison.cfg"))).isFile())
+    g::LiaisonCPVille = QStringLiteral(" - ");
+  const QString ancien = systeme::fichierProgramme(QStringLiteral("Liaison.txt"));
+  if (QFileInfo(ancien).isFile()) {
+    if (const auto v = lignefichier::lire(ancien); v && !v->isEmpty()) g::LiaisonCPVille = v->first();
+    QFile::remove(ancien);
+  }
 }

@@ -937,6 +937,7 @@ void FrmContact::TV_NodeClick() {
   g::StyleCPChoisi = Data1.valeur(17).toInt();
   g::AdresseContact = g::AdresseCourante;
   LblAdresse->setAlignement(g::AlignA);
+  LblAdresse->setAlignment((LblAdresse->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
   LblAdresse->setCaption(adresse::FormaterAdresse(g::AdresseCourante, 1));
   LblAdresseR->setCaption(Data1.texte(16));
 
