@@ -597,7 +597,7 @@ void FrmNewMod::enregistrerCategorie() {
       dialogues::information(QStringLiteral("Catégorie déjà listée !"), {}, this);
       return;
     }
-  if (x.isEmpty() || x == categories::kFavoris || x == categories::kToutes) return;
+  if (x.isEmpty() || x == categories::kFavoris || x == categories::kToutes || x == categories::kRechercheRapide) return;
   if (const QChar c = fiche::caractereInterdit(x); !c.isNull()) {
     dialogues::information(fiche::messageCaractereInterdit(c), {}, this);
     CboCat->setEditText(fiche::sansCaracteres(x));
@@ -640,6 +640,11 @@ void FrmNewMod::modifierCategorie() {
       if (!y || y->isEmpty()) return;
       if (const QChar c = fiche::caractereInterdit(*y); !c.isNull()) {
         dialogues::information(fiche::messageCaractereInterdit(c), {}, this);
+        return;
+      }
+      // The fixed entries of the lists are never categories.
+      if (*y == categories::kToutes || *y == categories::kRechercheRapide) {
+        dialogues::information(QStringLiteral("Ce nom est réservé : choisissez-en un autre."), {}, this);
         return;
       }
       categories::renommerPartout(Data, x, *y);

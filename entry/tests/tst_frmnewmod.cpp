@@ -321,6 +321,15 @@ class TstFrmNewMod : public QObject {
       QCOMPARE(entrees(f->LstCat), QStringList({"Favoris", "Copain", "Travail", "Voisins"}));
       QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
 
+      // A new name holding a separator, or a fixed entry's name: nothing changes.
+      for (const char* refuse : {"Tra*vail", "Toutes catégories"}) {
+        script::reponse(Reponse::Oui);
+        script::saisie(QString::fromUtf8(refuse));
+        f->CboCat->setEditText(QStringLiteral("Travail"));
+        f->CmdModSup->click();
+      }
+      QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
+
       // No to the deletion: nothing changes, ticks kept.
       script::reponse(Reponse::Non);
       script::reponse(Reponse::Non);
@@ -334,6 +343,8 @@ class TstFrmNewMod : public QObject {
     QVERIFY(t.contains(QStringLiteral("Voulez-vous :\n\no-   Modifier  ' AMI '  (répondre OUI)    \n"
                                       "o-  ou Supprimer  ' AMI '  (répondre NON)    \n\n")));
     QVERIFY(t.contains(QStringLiteral("Supprimer Amis ?")));
+    QVERIFY(t.contains(QStringLiteral(" Le caractère * est interdit !")));
+    QVERIFY(t.contains(QStringLiteral("Ce nom est réservé : choisissez-en un autre.")));
     for (const auto& b : script::boites())
       if (b.texte.startsWith(QStringLiteral("Supprimer "))) QCOMPARE(b.boutonDefaut, std::optional<Reponse>(Reponse::Non));
   }
