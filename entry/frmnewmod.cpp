@@ -359,20 +359,6 @@ QStringList FrmNewMod::categoriesCochees() const {
 // ---------------------------------------------------------------------------------------------
 // Save and leave
 
-bool FrmNewMod::verifierAdresse() {
-  QList<QLineEdit*> boites(std::begin(Txt), std::end(Txt));
-  boites.insert(6, CboVille->lineEdit());
-  for (QLineEdit* b : boites) {
-    const QChar c = fiche::caractereInterdit(b->text());
-    if (c.isNull()) continue;
-    dialogues::information(fiche::messageCaractereInterdit(c), {}, this);
-    b->setText(fiche::sansCaracteres(b->text()));
-    b->setFocus();
-    return false;
-  }
-  return true;
-}
-
 void FrmNewMod::enregistrer() {
   if (occupe_) return;
   if (txtName->text().contains(QLatin1Char('"'))) {
@@ -392,7 +378,7 @@ void FrmNewMod::enregistrer() {
     }
     return;
   }
-  if (!verifierAdresse()) return;
+  if (!verifierSeparateurs(this)) return;
   // The date is checked here too: Enter saves without the box losing the focus.
   if (!TxtDN->text().isEmpty() && !fiche::lireDate(TxtDN->text()).isValid()) TxtDN->clear();
 
@@ -432,7 +418,7 @@ void FrmNewMod::enregistrer() {
 }
 
 void FrmNewMod::ecrireEtEnregistrer() {
-  if (!verifierAdresse()) return;
+  if (!verifierSeparateurs(this)) return;
   afficherAdresseSaisie();
   enregistrer();
 }

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "common/categories.h"
+#include "entry/fichecontact.h"
 #include "entry/frmcode.h"
 #include "entry/titres.h"
 #include "entry/villes.h"
@@ -39,6 +40,20 @@ void DialogueAdresse::afficherAdresseSaisie(bool expediteur) const {
   // The envelope window's address and sender blocks go here once that window has them; the
   // address texts and the order flag are set meanwhile.
   adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, nullptr, nullptr);
+}
+
+bool DialogueAdresse::verifierSeparateurs(QWidget* parent) {
+  QList<QLineEdit*> boites(std::begin(Txt), std::end(Txt));
+  boites.insert(6, CboVille->lineEdit());
+  for (QLineEdit* b : boites) {
+    const QChar c = fiche::caractereInterdit(b->text());
+    if (c.isNull()) continue;
+    dialogues::information(fiche::messageCaractereInterdit(c), {}, parent);
+    b->setText(fiche::sansCaracteres(b->text()));
+    b->setFocus();
+    return false;
+  }
+  return true;
 }
 
 void DialogueAdresse::ecrireCodePostal(const QString& code) {
