@@ -1,7 +1,6 @@
 #include "common/menuscommuns.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QWidget>
 
 #include "common/compagnons.h"
@@ -10,27 +9,6 @@
 #include "platform/recordset.h"
 
 namespace menuscommuns {
-
-QAction* entree(QMenu* menu, const char* nom, const QString& texte, bool cochable) {
-  QAction* a = menu->addAction(texte);
-  a->setObjectName(QLatin1String(nom));
-  a->setCheckable(cochable);
-  return a;
-}
-
-Memorette creerMemorette(QMenu* inv3) {
-  QMenu* memorette = inv3->addMenu(QStringLiteral("Memorette"));
-  Memorette m;
-  m.mnuLancerOxte = entree(memorette, "mnuLancerOxte", QStringLiteral("Lancer Memorette"));
-  memorette->addSeparator();
-  m.mnuLancerOxteDW = entree(memorette, "mnuLancerOxteDW", QStringLiteral("Lancer Memorette au démarrage de Windows"), true);
-  m.mnuAssocier = entree(memorette, "mnuAssocier", QStringLiteral("Associer Memorette aux alertes d'évènements"), true);
-  memorette->addSeparator();
-  m.mnuRaccourci = entree(memorette, "mnuRaccourci", QStringLiteral("Créer un raccourci sur le bureau"));
-  memorette->addSeparator();
-  m.mnuExplique = entree(memorette, "mnuExplique", QStringLiteral("Explications"));
-  return m;
-}
 
 void executer(QWidget* fenetre, const std::function<void()>& commande) {
   try {

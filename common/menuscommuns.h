@@ -5,7 +5,6 @@
 #include <functional>
 
 class QAction;
-class QMenu;
 class QWidget;
 
 namespace menuscommuns {
@@ -15,28 +14,6 @@ inline const QString kChemin =
     QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)");
 inline const QString kTransfert = QStringLiteral("Transfert des données");
 inline const QString kRepComp = QStringLiteral("Réparer et compacter la base de données");
-
-// An entry of a menu with its object name.
-QAction* entree(QMenu* menu, const char* nom, const QString& texte, bool cochable = false);
-
-// The "Memorette" submenu of a window's invisible menu mnuInv3, the same on both windows.
-struct Memorette {
-  QAction* mnuLancerOxte;
-  QAction* mnuLancerOxteDW;
-  QAction* mnuAssocier;
-  QAction* mnuRaccourci;
-  QAction* mnuExplique;
-};
-Memorette creerMemorette(QMenu* mnuInv3);
-template <class W>
-void creerMemorette(W* w) {
-  const Memorette m = creerMemorette(w->mnuInv3);
-  w->mnuLancerOxte = m.mnuLancerOxte;
-  w->mnuLancerOxteDW = m.mnuLancerOxteDW;
-  w->mnuAssocier = m.mnuAssocier;
-  w->mnuRaccourci = m.mnuRaccourci;
-  w->mnuExplique = m.mnuExplique;
-}
 
 struct Menus {
   QAction* mnuChemin = nullptr;

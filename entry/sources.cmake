@@ -1,1 +1,11 @@
 # Sources of entry/ for the Contact library.
+list(APPEND CONTACT_APP_SOURCES
+  entry/codespostaux.cpp
+  entry/fichecontact.cpp
+  entry/frmcode.cpp
+  entry/frmcp.cpp
+  entry/frmnewmod.cpp
+  entry/majcategories.cpp
+  entry/saisieadresse.cpp
+  entry/titres.cpp
+  entry/villes.cpp)

@@ -1,12 +1,16 @@
 #include "envelopes/frmplivane.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "common/connexionsbase.h"
 #include "common/globals.h"
-#include "common/menuscommuns.h"
 #include "envelopes/options.h"
+#include "mainwindow/menus.h"
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
 
 namespace {
 FrmPlivane* g_instance = nullptr;
@@ -28,9 +32,8 @@ FrmPlivane::FrmPlivane() {
   g_instance = this;
   setObjectName(QStringLiteral("FrmPlivane"));
   setWindowTitle(QStringLiteral("Impression d'enveloppes"));
-  mnuInv3 = new QMenu(QStringLiteral("Inv"), this);
-  mnuInv3->setObjectName(QStringLiteral("mnuInv3"));
-  menuscommuns::creerMemorette(this);
+  mnuInv3 = nouveauMenu(this, "mnuInv3", QStringLiteral("Inv"));
+  static_cast<MenuMemorette&>(*this) = ajouterMenuMemorette(mnuInv3);
   brancherMenusCommuns();
 }
 
@@ -46,4 +49,13 @@ void FrmPlivane::chargement() {
   connexionsbase::inscrire(&Data);
   connexionsbase::inscrire(&Data2);
   LireOptions();
+  // The postal code / town link: the start-up's value from Liaison.cfg, else " - "; an older
+  // Liaison.txt replaces it once and goes.
+  if (!QFileInfo(systeme::fichierProgramme(QStringLiteral("Liaison.cfg"))).isFile())
+    g::LiaisonCPVille = QStringLiteral(" - ");
+  const QString ancien = systeme::fichierProgramme(QStringLiteral("Liaison.txt"));
+  if (QFileInfo(ancien).isFile()) {
+    if (const auto v = lignefichier::lire(ancien); v && !v->isEmpty()) g::LiaisonCPVille = v->first();
+    QFile::remove(ancien);
+  }
 }

@@ -4,12 +4,15 @@
 // entries the main window sets.
 #include <QMainWindow>
 
+#include "mainwindow/menus.h"
 #include "platform/recordset.h"
 
 class QAction;
 class QMenu;
 
-class FrmPlivane : public QMainWindow {
+// The sticky-notes entries (mnuLancerOxte, mnuLancerOxteDW, mnuAssocier, mnuRaccourci,
+// mnuExplique) come from MenuMemorette, in the invisible menu mnuInv3.
+class FrmPlivane : public QMainWindow, public MenuMemorette {
   Q_OBJECT
  public:
   static FrmPlivane* existe();
@@ -28,11 +31,6 @@ class FrmPlivane : public QMainWindow {
 
   // Invisible menu shown as a pop-up by the tool bar's sticky-notes button.
   QMenu* mnuInv3;
-  QAction* mnuLancerOxte;
-  QAction* mnuLancerOxteDW;
-  QAction* mnuAssocier;
-  QAction* mnuRaccourci;
-  QAction* mnuExplique;
 
  private:
   FrmPlivane();

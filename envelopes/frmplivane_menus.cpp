@@ -7,15 +7,14 @@
 #include "common/menuscommuns.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/frmcontact.h"
+#include "mainwindow/menus.h"
 
 void FrmPlivane::brancherMenusCommuns() {
-  mnuOptions = new QMenu(QStringLiteral("Options"), this);
-  mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-  mnuOptions->menuAction()->setObjectName(QStringLiteral("mnuOptions"));
+  mnuOptions = nouveauMenu(this, "mnuOptions", QStringLiteral("Options"));
   menuBar()->addMenu(mnuOptions);
-  mnuChemin = menuscommuns::entree(mnuOptions, "mnuChemin", menuscommuns::kChemin);
-  mnuTransfert = menuscommuns::entree(mnuOptions, "mnuTransfert", menuscommuns::kTransfert);
-  mnuRepComp = menuscommuns::entree(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
+  mnuChemin = entreeMenu(mnuOptions, "mnuChemin", menuscommuns::kChemin);
+  mnuTransfert = entreeMenu(mnuOptions, "mnuTransfert", menuscommuns::kTransfert);
+  mnuRepComp = entreeMenu(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
 
   menuscommuns::Fenetre f;
   f.fenetre = this;

@@ -36,6 +36,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmloupe.h"
 #include "mainwindow/liens.h"
+#include "mainwindow/menus.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"
@@ -80,21 +81,6 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QRect& r, const QStrin
   l->setObjectName(QLatin1String(nom));
   l->setGeometry(r);
   return l;
-}
-
-QAction* entree(QMenu* menu, const char* nom, const QString& texte, bool cochable = false, bool coche = false) {
-  QAction* a = menu->addAction(texte);
-  a->setObjectName(QLatin1String(nom));
-  a->setCheckable(cochable);
-  a->setChecked(coche);
-  return a;
-}
-
-QMenu* sousMenu(QWidget* parent, const char* nom, const QString& texte) {
-  auto* m = new QMenu(texte, parent);
-  m->setObjectName(QLatin1String(nom));
-  m->menuAction()->setObjectName(QLatin1String(nom));
-  return m;
 }
 
 // A handler run by the user: a database error is told, and the window goes on.
@@ -179,55 +165,55 @@ void FrmContact::closeEvent(QCloseEvent* e) {
 
 void FrmContact::construireMenus() {
   QMenuBar* barre = menuBar();
-  mnuPersonnaliser = sousMenu(this, "mnuPersonnaliser", QStringLiteral("&Personnaliser"));
+  mnuPersonnaliser = nouveauMenu(this, "mnuPersonnaliser", QStringLiteral("&Personnaliser"));
   barre->addMenu(mnuPersonnaliser);
-  mnuPerso = entree(mnuPersonnaliser, "mnuPerso", QStringLiteral("Inscrire votre nom"));
-  mnuPG = entree(mnuPersonnaliser, "mnuPG", QStringLiteral("Taille du programme à l'écran"));
-  mnuskin = sousMenu(this, "mnuskin", QStringLiteral("Skin ..."));
+  mnuPerso = entreeMenu(mnuPersonnaliser, "mnuPerso", QStringLiteral("Inscrire votre nom"));
+  mnuPG = entreeMenu(mnuPersonnaliser, "mnuPG", QStringLiteral("Taille du programme à l'écran"));
+  mnuskin = nouveauMenu(this, "mnuskin", QStringLiteral("Skin ..."));
   mnuPersonnaliser->addMenu(mnuskin);
-  mnudegrade = entree(mnuskin, "mnudegrade", QStringLiteral("Dégradé"), true);
-  mnuUni = entree(mnuskin, "mnuUni", QStringLiteral("Uni"), true);
-  mnuvit = entree(mnuPersonnaliser, "mnuvit", QStringLiteral("Vitesse de transition"));
-  mnuEffet = entree(mnuPersonnaliser, "mnuEffet", QStringLiteral("Effet visuel"), true);
+  mnudegrade = entreeMenu(mnuskin, "mnudegrade", QStringLiteral("Dégradé"), true);
+  mnuUni = entreeMenu(mnuskin, "mnuUni", QStringLiteral("Uni"), true);
+  mnuvit = entreeMenu(mnuPersonnaliser, "mnuvit", QStringLiteral("Vitesse de transition"));
+  mnuEffet = entreeMenu(mnuPersonnaliser, "mnuEffet", QStringLiteral("Effet visuel"), true);
 
-  mnuOptions = sousMenu(this, "mnuOptions", QStringLiteral("Options"));
+  mnuOptions = nouveauMenu(this, "mnuOptions", QStringLiteral("Options"));
   barre->addMenu(mnuOptions);
-  mnuGardolo = entree(mnuOptions, "mnuGardolo", QStringLiteral("Gardolo"));
-  mnuAdress = entree(mnuOptions, "mnuAdress", QStringLiteral("Afficher les adresses importées de Quelbrin"), true);
+  mnuGardolo = entreeMenu(mnuOptions, "mnuGardolo", QStringLiteral("Gardolo"));
+  mnuAdress = entreeMenu(mnuOptions, "mnuAdress", QStringLiteral("Afficher les adresses importées de Quelbrin"), true);
   mnuAdress->setEnabled(false);
-  mnuPlivane = entree(mnuOptions, "mnuPlivane", QStringLiteral("Ouvrir Contact sur Impression d'enveloppes"), true);
-  mnuListe = entree(mnuOptions, "mnuListe", QStringLiteral("Ouvrir la liste des contacts sur les favoris"), true);
-  mnuChemin = entree(mnuOptions, "mnuChemin", menuscommuns::kChemin);
-  mnuTransfert = entree(mnuOptions, "mnuTransfert", menuscommuns::kTransfert);
-  mnuMasquer = entree(mnuOptions, "mnuMasquer", QStringLiteral("Masquer les contacts protégés (utilisation réseau)"),
+  mnuPlivane = entreeMenu(mnuOptions, "mnuPlivane", QStringLiteral("Ouvrir Contact sur Impression d'enveloppes"), true);
+  mnuListe = entreeMenu(mnuOptions, "mnuListe", QStringLiteral("Ouvrir la liste des contacts sur les favoris"), true);
+  mnuChemin = entreeMenu(mnuOptions, "mnuChemin", menuscommuns::kChemin);
+  mnuTransfert = entreeMenu(mnuOptions, "mnuTransfert", menuscommuns::kTransfert);
+  mnuMasquer = entreeMenu(mnuOptions, "mnuMasquer", QStringLiteral("Masquer les contacts protégés (utilisation réseau)"),
                       true, true);
-  mnuGras = entree(mnuOptions, "mnuGras", QStringLiteral("Afficher l'adresse en gras"), true, true);
-  mnuAgPolListe = sousMenu(this, "mnuAgPolListe", QStringLiteral("Agrandir la police de la liste"));
+  mnuGras = entreeMenu(mnuOptions, "mnuGras", QStringLiteral("Afficher l'adresse en gras"), true, true);
+  mnuAgPolListe = nouveauMenu(this, "mnuAgPolListe", QStringLiteral("Agrandir la police de la liste"));
   mnuOptions->addMenu(mnuAgPolListe);
-  mnuAgPolListe1 = entree(mnuAgPolListe, "mnuAgPolListe1", QStringLiteral("Un peu"), true);
-  mnuAgPolListe2 = entree(mnuAgPolListe, "mnuAgPolListe2", QStringLiteral("Un peu plus"), true);
-  mnuLiaison = entree(mnuOptions, "mnuLiaison",
+  mnuAgPolListe1 = entreeMenu(mnuAgPolListe, "mnuAgPolListe1", QStringLiteral("Un peu"), true);
+  mnuAgPolListe2 = entreeMenu(mnuAgPolListe, "mnuAgPolListe2", QStringLiteral("Un peu plus"), true);
+  mnuLiaison = entreeMenu(mnuOptions, "mnuLiaison",
                       QStringLiteral("Changer le  caractère de liaison formatant les numéros téléphoniques"));
-  mnuClickDroit = entree(mnuOptions, "mnuClickDroit",
+  mnuClickDroit = entreeMenu(mnuOptions, "mnuClickDroit",
                          QStringLiteral("Activer un menu contextuel avec le click droit , dans la liste"), true);
-  MnuNaissance = sousMenu(this, "MnuNaissance", QStringLiteral("Date de naissance"));
+  MnuNaissance = nouveauMenu(this, "MnuNaissance", QStringLiteral("Date de naissance"));
   mnuOptions->addMenu(MnuNaissance);
-  mnuDDN = entree(MnuNaissance, "mnuDDN", QStringLiteral("Afficher la date de naissance"), true);
-  mnuAge = entree(MnuNaissance, "mnuAge", QStringLiteral("Afficher l'âge"), true);
-  mnuRien = entree(MnuNaissance, "mnuRien", QStringLiteral("Ne rien afficher"), true, true);
-  mnuTel = entree(mnuOptions, "mnuTel", QStringLiteral("Utiliser la numérotation téléphonique"), true);
-  mnuMasquerTel = entree(mnuOptions, "mnuMasquerTel",
+  mnuDDN = entreeMenu(MnuNaissance, "mnuDDN", QStringLiteral("Afficher la date de naissance"), true);
+  mnuAge = entreeMenu(MnuNaissance, "mnuAge", QStringLiteral("Afficher l'âge"), true);
+  mnuRien = entreeMenu(MnuNaissance, "mnuRien", QStringLiteral("Ne rien afficher"), true, true);
+  mnuTel = entreeMenu(mnuOptions, "mnuTel", QStringLiteral("Utiliser la numérotation téléphonique"), true);
+  mnuMasquerTel = entreeMenu(mnuOptions, "mnuMasquerTel",
                          QStringLiteral("Masquer les icônes et menus de la fonction de numérotation"), true);
-  mnuADSL = entree(mnuOptions, "mnuADSL",
+  mnuADSL = entreeMenu(mnuOptions, "mnuADSL",
                    QStringLiteral("Utiliser la numérotation avec l'ADSL (explication en fin de document)"));
-  mnuRepComp = entree(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
+  mnuRepComp = entreeMenu(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
 
-  mnuPort = sousMenu(this, "mnuPort", QStringLiteral("Port &Communication"));
+  mnuPort = nouveauMenu(this, "mnuPort", QStringLiteral("Port &Communication"));
   barre->addMenu(mnuPort);
   const char* ports[] = {"mnuCom_0", "mnuCom_1", "mnuCom_2", "mnuCom_3", "mnuCom_4"};
   const QString textesPorts[] = {QStringLiteral("Com1"), QStringLiteral("Com2"), QStringLiteral("Com3"),
                                  QStringLiteral("Com4"), QStringLiteral("Autre ...")};
-  for (int i = 0; i < 5; ++i) mnuCom << entree(mnuPort, ports[i], textesPorts[i], true);
+  for (int i = 0; i < 5; ++i) mnuCom << entreeMenu(mnuPort, ports[i], textesPorts[i], true);
   mnuVolume = barre->addAction(QStringLiteral("Contrôle &volume son"));
   mnuVolume->setObjectName(QStringLiteral("mnuVolume"));
   mnuAide = barre->addAction(QStringLiteral("Aide"));
@@ -237,22 +223,22 @@ void FrmContact::construireMenus() {
   mnuversion = barre->addAction(QString());
   mnuversion->setObjectName(QStringLiteral("mnuversion"));
 
-  mnuInv = sousMenu(this, "mnuInv", QStringLiteral("Inv"));
-  mnuExport = entree(mnuInv, "mnuExport", QStringLiteral("Exporter"));
-  mnuImport = entree(mnuInv, "mnuImport", QStringLiteral("Importer"));
+  mnuInv = nouveauMenu(this, "mnuInv", QStringLiteral("Inv"));
+  mnuExport = entreeMenu(mnuInv, "mnuExport", QStringLiteral("Exporter"));
+  mnuImport = entreeMenu(mnuInv, "mnuImport", QStringLiteral("Importer"));
   mnuInv->addSeparator();
-  mnuContact = entree(mnuInv, "mnuContact", QStringLiteral("Ouvrir Contact.txt"));
-  mnuEnvoyer = entree(mnuInv, "mnuEnvoyer", QStringLiteral("Envoyer Contact.txt vers ..."));
+  mnuContact = entreeMenu(mnuInv, "mnuContact", QStringLiteral("Ouvrir Contact.txt"));
+  mnuEnvoyer = entreeMenu(mnuInv, "mnuEnvoyer", QStringLiteral("Envoyer Contact.txt vers ..."));
 
-  mnuInv2 = sousMenu(this, "mnuInv2", QStringLiteral("Inv2"));
-  mnuModifier = entree(mnuInv2, "mnuModifier", QStringLiteral("Modifier"));
-  mnuSupprimer = entree(mnuInv2, "mnuSupprimer", QStringLiteral("Supprimer"));
-  mnuAgrandir = entree(mnuInv2, "mnuAgrandir", QStringLiteral("Agrandir"));
+  mnuInv2 = nouveauMenu(this, "mnuInv2", QStringLiteral("Inv2"));
+  mnuModifier = entreeMenu(mnuInv2, "mnuModifier", QStringLiteral("Modifier"));
+  mnuSupprimer = entreeMenu(mnuInv2, "mnuSupprimer", QStringLiteral("Supprimer"));
+  mnuAgrandir = entreeMenu(mnuInv2, "mnuAgrandir", QStringLiteral("Agrandir"));
   mnuInv2->addSeparator();
-  mnuImpEnv = entree(mnuInv2, "mnuImpEnv", QStringLiteral("Imprimer une enveloppe"));
+  mnuImpEnv = entreeMenu(mnuInv2, "mnuImpEnv", QStringLiteral("Imprimer une enveloppe"));
 
-  mnuInv3 = sousMenu(this, "mnuInv3", QStringLiteral("Inv3"));
-  menuscommuns::creerMemorette(this);
+  mnuInv3 = nouveauMenu(this, "mnuInv3", QStringLiteral("Inv3"));
+  static_cast<MenuMemorette&>(*this) = ajouterMenuMemorette(mnuInv3);
 
   brancher(mnudegrade, [this] { mnudegrade_Click(); });
   brancher(mnuUni, [this] { mnuUni_Click(); });
@@ -463,6 +449,7 @@ void FrmContact::construire() {
   connect(TV, &ArbreContacts::noeudClique, this, [this] { gerer(this, [this] { TV_NodeClick(); }); });
   connect(TV, &ArbreContacts::noeudDoubleClique, this, &FrmContact::noeudDoubleClique);
   connect(TV, &ArbreContacts::noeudCoche, this, &FrmContact::noeudCoche);
+  brancherFiches();
   connect(TV, &ArbreContacts::sourisDeplacee, this, [this] {
     Line1->hide();
     Line2->hide();
@@ -948,6 +935,7 @@ void FrmContact::TV_NodeClick() {
   g::StyleCPChoisi = Data1.valeur(17).toInt();
   g::AdresseContact = g::AdresseCourante;
   LblAdresse->setAlignement(g::AlignA);
+  LblAdresse->setAlignment((LblAdresse->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
   LblAdresse->setCaption(adresse::FormaterAdresse(g::AdresseCourante, 1));
   LblAdresseR->setCaption(Data1.texte(16));
 

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVector>
 
+#include "mainwindow/menus.h"
 #include "platform/recordset.h"
 
 class ArbreContacts;
@@ -21,7 +22,7 @@ class QPlainTextEdit;
 class QTreeWidgetItem;
 class QWidget;
 
-class FrmContact : public QMainWindow {
+class FrmContact : public QMainWindow, public MenuMemorette {
   Q_OBJECT
  public:
   static FrmContact* existe();
@@ -124,12 +125,7 @@ class FrmContact : public QMainWindow {
   QAction* mnuSupprimer;
   QAction* mnuAgrandir;
   QAction* mnuImpEnv;
-  QMenu* mnuInv3;
-  QAction* mnuLancerOxte;
-  QAction* mnuLancerOxteDW;
-  QAction* mnuAssocier;
-  QAction* mnuRaccourci;
-  QAction* mnuExplique;
+  QMenu* mnuInv3;  // its sticky-notes entries come from MenuMemorette
 
   // ---- Data ----
   Connexion Data1;  // Adresse: the whole table, or the row of the contact on the card
@@ -177,6 +173,17 @@ class FrmContact : public QMainWindow {
   // Shows the card labels that hold something (and the magnifier's), with the dial buttons
   // when dialing is in use; loads the magnifier when it is not loaded.
   void AfficherCoordonnees();
+
+  // ---- Contacts (frmcontact_fiches.cpp) ----
+  // The new, modify and delete commands of the button bar, the tree's context menu and its
+  // double click. Modification and deletion act on the row whose key is the selected node's
+  // tag, read afresh; a contact protected by another user is left alone.
+  void NouveauContact();
+  void ModifierContact();
+  void SupprimerContact();
+  // Connects the three commands to the first three buttons of the bar, to the context menu's
+  // "Modifier" and "Supprimer" and to a double click on a contact.
+  void brancherFiches();
 
   // ---- Database and companion commands (frmcontact_menus.cpp) ----
   // Connects the Options entries (database folder, transfer, maintenance, recovery) and the

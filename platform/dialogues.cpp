@@ -44,13 +44,19 @@ void setTitreProgramme(const QString& titre) { g_titre = titre; }
 QString titreProgramme() { return g_titre; }
 
 Reponse message(const QString& texte, Icone icone, Boutons boutons, const QString& titre, QWidget* parent) {
+  return message(texte, icone, boutons, premierBouton(boutons), titre, parent);
+}
+
+Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defaut, const QString& titre,
+                QWidget* parent) {
   const QString t = titre.isEmpty() ? g_titre : titre;
   Etat& e = etat();
   if (e.actif) {
     Boite b{Genre::Message, icone, boutons, t, texte, {}};
+    if (defaut != premierBouton(boutons)) b.boutonDefaut = defaut;
     e.boites << b;
     if (e.surMessage) return e.surMessage(b);
-    return e.reponses.isEmpty() ? premierBouton(boutons) : e.reponses.dequeue();
+    return e.reponses.isEmpty() ? defaut : e.reponses.dequeue();
   }
   QMessageBox box(parentDe(parent));
   box.setWindowTitle(t);
@@ -81,6 +87,8 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, const QStrin
   for (auto& p : liste) sb |= p.first;
   box.setStandardButtons(sb);
   box.setDefaultButton(liste.first().first);
+  for (auto& p : liste)
+    if (p.second == defaut) box.setDefaultButton(p.first);
   const auto r = static_cast<QMessageBox::StandardButton>(box.exec());
   for (auto& p : liste)
     if (p.first == r) return p.second;

@@ -25,6 +25,7 @@ struct Boite {
   QString titre;
   QString texte;   // message text, input prompt or chooser title
   QString defaut;  // proposed text of an input box, start folder of a chooser
+  std::optional<Reponse> boutonDefaut;  // a message's default button when it is not the first
 };
 
 // Title of the boxes that are given none ("Contact" unless a program sets its own).
@@ -39,6 +40,13 @@ inline Reponse information(const QString& texte, const QString& titre = {}, QWid
 }
 inline bool question(const QString& texte, const QString& titre = {}, QWidget* parent = nullptr) {
   return message(texte, Icone::Question, Boutons::OuiNon, titre, parent) == Reponse::Oui;
+}
+// The same with another default button (Enter answers it; a script with nothing queued takes it).
+Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defaut, const QString& titre = {},
+                QWidget* parent = nullptr);
+// Yes/No question whose default answer is No (before a deletion).
+inline bool questionNon(const QString& texte, const QString& titre = {}, QWidget* parent = nullptr) {
+  return message(texte, Icone::Question, Boutons::OuiNon, Reponse::Non, titre, parent) == Reponse::Oui;
 }
 
 // nullopt when the user cancels (the Windows input box answered "" for both).

@@ -1,0 +1,195 @@
+#include "entry/saisieadresse.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include "common/categories.h"
+#include "entry/fichecontact.h"
+#include "entry/frmcode.h"
+#include "entry/titres.h"
+#include "entry/villes.h"
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+
+namespace {
+QList<DialogueAdresse*>& registre() {
+  static QList<DialogueAdresse*> l;
+  return l;
+}
+}  // namespace
+
+DialogueAdresse::DialogueAdresse() { registre().append(this); }
+DialogueAdresse::~DialogueAdresse() { registre().removeAll(this); }
+
+QList<DialogueAdresse*> DialogueAdresse::ouverts() { return registre(); }
+
+adresse::Saisie DialogueAdresse::saisieAdresse() const {
+  adresse::Saisie s;
+  for (int i = 0; i < 5; ++i) s.lignes << Txt[i]->text();
+  s.codePostal = Txt[5]->text();
+  s.ville = CboVille->currentText();
+  s.pays = Txt[6]->text();
+  s.codeAvant = Opt[0]->isChecked();
+  return s;
+}
+
+void DialogueAdresse::afficherAdresseSaisie(bool expediteur) const {
+  // The envelope window's address and sender blocks go here once that window has them; the
+  // address texts and the order flag are set meanwhile.
+  adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, nullptr, nullptr);
+}
+
+bool DialogueAdresse::verifierSeparateurs(QWidget* parent) {
+  QList<QLineEdit*> boites(std::begin(Txt), std::end(Txt));
+  boites.insert(6, CboVille->lineEdit());
+  for (QLineEdit* b : boites) {
+    const QChar c = fiche::caractereInterdit(b->text());
+    if (c.isNull()) continue;
+    dialogues::information(fiche::messageCaractereInterdit(c), {}, parent);
+    b->setText(fiche::sansCaracteres(b->text()));
+    b->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void DialogueAdresse::ecrireCodePostal(const QString& code) {
+  for (DialogueAdresse* d : registre())
+    if (d->Txt[5]) d->Txt[5]->setText(code);
+}
+
+void DialogueAdresse::ecrireCommune(const QString& code, const QString& ville) {
+  for (DialogueAdresse* d : registre()) {
+    if (d->Txt[5]) d->Txt[5]->setText(code);
+    if (d->CboVille) d->CboVille->setEditText(ville);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Titles
+
+namespace {
+QString fichierTitres() { return systeme::fichierProgramme(QStringLiteral("Civilite.txt")); }
+}  // namespace
+
+ComboTitres::ComboTitres(bool trie, QWidget* parent) : QComboBox(parent), trie_(trie) {
+  setObjectName(QStringLiteral("CboTitre"));
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);
+  lineEdit()->installEventFilter(this);
+  connect(this, &QComboBox::activated, this, &ComboTitres::choisirTitre);
+}
+
+void ComboTitres::chargerTitres() {
+  clear();
+  QStringList l = titres::lire(fichierTitres());
+  if (trie_) std::stable_sort(l.begin(), l.end(), categories::avant);
+  addItems(l);
+  insertItem(0, QString());
+  setCurrentIndex(-1);
+  setEditText(QString());
+}
+
+QStringList ComboTitres::titres() const {
+  QStringList l;
+  for (int i = 1; i < count(); ++i) l << itemText(i);
+  return l;
+}
+
+void ComboTitres::choisirTitre(int index) {
+  if (!ligne_ || index < 0 || index >= count()) return;
+  ligne_->setText(titres::choisir(ligne_->text(), itemText(index), titres()));
+  ligne_->setFocus();
+  ligne_->setCursorPosition(ligne_->text().size());
+}
+
+bool ComboTitres::ajouterSaisie() {
+  const QString saisie = currentText();
+  const auto entree = titres::aAjouter(saisie, titres());
+  if (!entree) return false;
+  const int pos = trie_ ? 1 + titres::positionTriee(titres(), *entree) : count();
+  insertItem(pos, *entree);
+  setEditText(saisie);
+  enregistrer();
+  return true;
+}
+
+void ComboTitres::showPopup() {
+  ajouterSaisie();
+  QComboBox::showPopup();
+}
+
+void ComboTitres::supprimerTitre() {
+  const QString t = currentText();
+  if (t.isEmpty()) return;
+  if (!dialogues::questionNon(QStringLiteral("Effacer et supprimer \"") + t + QStringLiteral("\" ?"), {}, this)) return;
+  // Only a picked entry is removed; a text typed over it names none.
+  const int i = currentIndex();
+  if (i < 1 || itemText(i) != t) return;
+  removeItem(i);
+  setEditText(t);
+  enregistrer();
+}
+
+bool ComboTitres::eventFilter(QObject* o, QEvent* e) {
+  if (o == lineEdit() && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
+    supprimerTitre();  // then the key edits the text as usual
+  return QComboBox::eventFilter(o, e);
+}
+
+void ComboTitres::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Delete && !lineEdit()->hasFocus()) supprimerTitre();
+  QComboBox::keyPressEvent(e);
+}
+
+void ComboTitres::enregistrer() {
+  if (!titres::ecrire(fichierTitres(), titres()))
+    dialogues::message(QStringLiteral("La liste des civilités n'a pas pu être enregistrée dans le fichier Civilite.txt."),
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+}
+
+void ComboTitres::aide() {
+  dialogues::information(QStringLiteral(
+      "Chaque nouvelle entrée, écrite dans le zone de saisie de la liste,\n"
+      "est systématiquement enregistrée quand on déroule la liste.\n"
+      "\n"
+      "Pour supprimer une entrée de la liste déroulante, il faut :\n"
+      "\n"
+      "o - La sélectionner,\n"
+      "o - Puis appuyer sur le bouton SUPPR (ou DEL) du clavier."));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Towns
+
+namespace saisie {
+
+void remplirVilles(Connexion& c, QComboBox* combo) {
+  auto liste = villes::villesProposees(c);
+  std::stable_sort(liste.begin(), liste.end(),
+                   [](const villes::VilleProposee& a, const villes::VilleProposee& b) { return categories::avant(a.ville, b.ville); });
+  const QString texte = combo->currentText();
+  combo->clear();
+  for (const auto& v : liste) combo->addItem(v.ville, v.cle);
+  combo->setCurrentIndex(-1);
+  if (combo->isEditable()) combo->setEditText(texte);
+}
+
+bool choisirVille(Connexion& c, qint64 cle, DialogueAdresse* dialogue, QWidget* parent) {
+  const villes::CodesVille r = villes::codesVille(c, cle);
+  if (!r.trouvee) return false;
+  if (!r.plusieurs) {
+    if (dialogue && dialogue->Txt[5]) dialogue->Txt[5]->setText(r.codes.value(0));
+    return true;
+  }
+  FrmCode* f = FrmCode::charger(parent);
+  f->remplir(r.codes);
+  f->exec();
+  return true;
+}
+
+}  // namespace saisie

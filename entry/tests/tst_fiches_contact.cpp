@@ -1,0 +1,339 @@
+// Creating, modifying and deleting contacts from the main window through the real entry
+// dialog, with scripted message boxes.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+#include "common/categories.h"
+#include "common/globals.h"
+#include "common/schema.h"
+#include "entry/frmnewmod.h"
+#include "envelopes/frmplivane.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/frmloupe.h"
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+using dialogues::Reponse;
+namespace script = dialogues::script;
+
+class TstFichesContact : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Connexion> base_;
+  bool dialogueOuvert_ = false;
+
+  // Runs the steps in the entry dialog that the next command opens.
+  void dansLeDialogue(const std::function<void(FrmNewMod*)>& etapes) {
+    dialogueOuvert_ = false;
+    QTimer::singleShot(0, [this, etapes] {
+      FrmNewMod* d = FrmNewMod::existe();
+      dialogueOuvert_ = d && d->isVisible();
+      if (!dialogueOuvert_) return;
+      etapes(d);
+      if (d->isVisible()) d->reject();
+    });
+  }
+  void terminer() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!FrmNewMod::existe());
+  }
+
+  QStringList valeurs(const QString& sql, const QVariantList& p = {}) {
+    QStringList l;
+    QSqlQuery q = base_->requete(sql, p);
+    while (q.next()) {
+      QStringList ligne;
+      for (int i = 0; i < q.record().count(); ++i) ligne << q.value(i).toString();
+      l << ligne.join(QLatin1Char('|'));
+    }
+    return l;
+  }
+  qint64 inserer(const QString& nom, const QString& categories, const QString& prot = {}) {
+    QSqlQuery q = base_->requete(QStringLiteral("INSERT INTO Adresse (NomContact, Categories, DataProt, Adr1, Commentaires) "
+                                                "VALUES (?, ?, ?, ?, ?)"),
+                                 {nom, categories, prot, QStringLiteral("M. ") + nom, QStringLiteral("notes")});
+    return q.lastInsertId().toLongLong();
+  }
+  static QStringList noeuds(FrmContact* f) {
+    QStringList l;
+    if (QTreeWidgetItem* r = f->racine())
+      for (int i = 0; i < r->childCount(); ++i) l << r->child(i)->text(0);
+    return l;
+  }
+  static void selectionner(FrmContact* f, qint64 cle) {
+    f->TV->setCurrentItem(f->noeudDe(cle));
+    f->TV_NodeClick();
+  }
+  static QStringList entrees(QComboBox* c) {
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+    return l;
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
+    script::activer();
+    systeme::script::activer();
+    QDir(dir_->path()).mkpath(QStringLiteral("data"));
+    g::CheminBase = dir_->filePath(QStringLiteral("data"));
+    g::Utilisateur = QStringLiteral("moi");
+    g::CategorieCourante.clear();
+    g::LettreRecherche.clear();
+    g::LiaisonTel = QStringLiteral(" ");
+    QVERIFY(schema::creerBase(g::fichierBase()));
+    base_ = std::make_unique<Connexion>();
+    base_->setFichier(g::fichierBase());
+  }
+
+  void cleanup() {
+    FrmContact::decharger();
+    FrmPlivane::decharger();
+    FrmLoupe::decharger();
+    base_.reset();
+    script::vider();
+  }
+
+  void creer() {
+    inserer(QStringLiteral("Durand"), QStringLiteral("*Travail*"));
+    FrmContact* f = FrmContact::charger();
+    f->choisirCategorie(QStringLiteral("Travail"));
+    dansLeDialogue([](FrmNewMod* d) {
+      QCOMPARE(d->windowTitle(), QStringLiteral("  Nouveau Contact"));
+      QVERIFY(!d->CmdEnregistre->isEnabled());
+      QVERIFY(!d->ChkAl->isHidden());
+      d->txtName->setText(QStringLiteral(" Zoé Martin "));
+      d->TxtPhone->setText(QStringLiteral("0611223344"));
+      d->TxtDN->setText(QStringLiteral("01/02/1990"));
+      d->CboCat->setEditText(QStringLiteral("Voisins"));
+      d->CmdEnrCat->click();
+      d->ChkAl->setChecked(true);
+      d->CmdOK->click();
+    });
+    f->ImgBouton[0]->click();
+    terminer();
+    QVERIFY(dialogueOuvert_);
+    const QStringList lignes =
+        valeurs(QStringLiteral("SELECT \"Index\", NomContact, Tel, Categories, DateNaissance, DansAlertes, "
+                               "ifnull(Commentaires, '') FROM Adresse ORDER BY \"Index\""));
+    QCOMPARE(lignes.size(), 2);
+    QCOMPARE(lignes[1], QStringLiteral("2| Zoé Martin |06 11 22 33 44|*Voisins*|01/02/1990|1|"));
+    QCOMPARE(valeurs(QStringLiteral("SELECT Nom, DDN, Disponible FROM Listecoal")),
+             QStringList({" Zoé Martin |01/02/1990|1"}));
+    // All the contacts are shown, the new one selected and on the card.
+    QCOMPARE(f->CboCat->currentText(), categories::kToutes);
+    QCOMPARE(noeuds(f), QStringList({"Durand", "Zoé Martin"}));
+    QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QStringLiteral("2"));
+    QCOMPARE(f->LblName->text(), QStringLiteral(" Zoé Martin "));
+    QVERIFY(entrees(f->CboCat).contains(QStringLiteral("Voisins")));
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("2  enregistrements "));
+    QCOMPARE(g::DansAlertesFiche, quint8(0));
+  }
+
+  void creerPremierEtAnnuler() {
+    FrmContact* f = FrmContact::charger();
+    QCOMPARE(f->TV->topLevelItemCount(), 0);
+    dansLeDialogue([](FrmNewMod* d) { d->CmdAnnule->click(); });
+    f->ImgBouton[0]->click();
+    terminer();
+    QVERIFY(dialogueOuvert_);
+    QVERIFY(valeurs(QStringLiteral("SELECT * FROM Adresse")).isEmpty());
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("Pas d'enregistrement"));
+
+    dansLeDialogue([](FrmNewMod* d) {
+      d->txtName->setText(QStringLiteral("Seul"));
+      d->CmdOK->click();
+    });
+    f->ImgBouton[0]->click();
+    terminer();
+    QCOMPARE(f->racine()->text(0), QStringLiteral("TOUTES CATÉGORIES"));
+    QCOMPARE(noeuds(f), QStringList({"Seul"}));
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("1  enregistrement"));
+    QVERIFY(valeurs(QStringLiteral("SELECT * FROM Listecoal")).isEmpty());
+  }
+
+  void modifier() {
+    const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("*Amis*Travail*"));
+    const qint64 b = inserer(QStringLiteral("Bernard"), QStringLiteral("*Amis*"));
+    FrmContact* f = FrmContact::charger();
+    f->choisirCategorie(QStringLiteral("Amis"));
+    selectionner(f, a);
+    // Another command left Data1 on another row, and the row changed behind the tree.
+    f->Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {b});
+    base_->executer(QStringLiteral("UPDATE Adresse SET Tel='01 02' WHERE \"Index\"=?"), {a});
+    dansLeDialogue([](FrmNewMod* d) {
+      QCOMPARE(d->windowTitle(), QStringLiteral("  Modifier Contact"));
+      QCOMPARE(d->txtName->text(), QStringLiteral("Dupont"));
+      QCOMPARE(d->TxtPhone->text(), QStringLiteral("01 02"));
+      QCOMPARE(d->categoriesCochees(), QStringList({"Amis", "Travail"}));
+      QVERIFY(!d->ChkAl->isHidden());
+      d->txtName->setText(QStringLiteral("Aubert"));
+      d->ChkAl->setChecked(true);
+      d->CmdOK->click();
+    });
+    f->ImgBouton[1]->click();
+    terminer();
+    QVERIFY(dialogueOuvert_);
+    QCOMPARE(valeurs(QStringLiteral("SELECT NomContact, Categories, DansAlertes, Commentaires FROM Adresse ORDER BY \"Index\"")),
+             QStringList({"Aubert|*Amis*Travail*|1|notes", "Bernard|*Amis*|0|notes"}));
+    QCOMPARE(valeurs(QStringLiteral("SELECT Nom FROM Listecoal")), QStringList({"Aubert"}));
+    // The same view, the contact in its new place, selected and on the card.
+    QCOMPARE(f->CboCat->currentText(), QStringLiteral("Amis"));
+    QCOMPARE(noeuds(f), QStringList({"Aubert", "Bernard"}));
+    QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QString::number(a));
+    QCOMPARE(f->LblName->text(), QStringLiteral("Aubert"));
+
+    // Followed by the alerts now: the alert box is hidden, and nothing more is added.
+    dansLeDialogue([](FrmNewMod* d) {
+      QVERIFY(d->ChkAl->isHidden() && d->LblAl->isHidden());
+      d->CmdOK->click();
+    });
+    f->ModifierContact();
+    terminer();
+    QCOMPARE(valeurs(QStringLiteral("SELECT count(*) FROM Listecoal")), QStringList({"1"}));
+  }
+
+  void modifierRefus() {
+    FrmContact* f = FrmContact::charger();
+    f->ModifierContact();
+    f->SupprimerContact();
+    QCOMPARE(script::textes(), QStringList({"Aucun contact à modifier !", "Pas de correspondant à supprimer !"}));
+    QCOMPARE(script::boites()[1].titre, QStringLiteral("Répertoire Vide"));
+    FrmContact::decharger();
+
+    const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("*Amis*"));
+    const qint64 p = inserer(QStringLiteral("Protégé"), QStringLiteral("*Amis*"), QStringLiteral("autre$"));
+    f = FrmContact::charger();
+    script::vider();
+    f->TV->setCurrentItem(f->racine());
+    f->ModifierContact();
+    f->SupprimerContact();
+    f->TV->setCurrentItem(nullptr);
+    f->ModifierContact();
+    QCOMPARE(script::textes(), QStringList({"Cet élément n'est pas modifiable !", "Cet élément ne peut être supprimé !",
+                                            "Vous devez sélectionner un correspondant dans la liste !"}));
+    QCOMPARE(script::boites()[2].titre, QStringLiteral("Erreur de Saisie"));
+
+    // Somebody else's protected contact: told so, nothing opened nor deleted.
+    script::vider();
+    selectionner(f, p);
+    f->ModifierContact();
+    f->SupprimerContact();
+    QCOMPARE(script::textes(), QStringList(2, QStringLiteral("Ce contact est protégé par autre :\n"
+                                                             "seul son propriétaire peut le modifier ou le supprimer.")));
+    QVERIFY(!FrmNewMod::existe());
+    QCOMPARE(valeurs(QStringLiteral("SELECT count(*) FROM Adresse")), QStringList({"2"}));
+
+    // Deleted behind the tree: told so, the tree as it was.
+    script::vider();
+    selectionner(f, a);
+    base_->executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {a});
+    f->ModifierContact();
+    QVERIFY(!FrmNewMod::existe());
+    f->SupprimerContact();
+    const QString gone = QStringLiteral("il a été supprimé entre-temps (par un autre utilisateur ?).");
+    QCOMPARE(script::textes(), QStringList({"Le contact n'a pas pu être modifié :\n" + gone,
+                                            "Le contact n'a pas pu être supprimé :\n" + gone}));
+    QCOMPARE(noeuds(f), QStringList({"Dupont", "Protégé"}));
+  }
+
+  void modifierLigneSupprimeePendantLaSaisie() {
+    const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("*Amis*"));
+    FrmContact* f = FrmContact::charger();
+    selectionner(f, a);
+    dansLeDialogue([this, a](FrmNewMod* d) {
+      base_->executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {a});
+      d->txtName->setText(QStringLiteral("Aubert"));
+      d->ChkAl->setChecked(true);
+      d->CmdOK->click();
+    });
+    f->ModifierContact();
+    terminer();
+    QCOMPARE(script::textes().last(),
+             QStringLiteral("Le contact n'a pas pu être enregistré :\nil a été supprimé entre-temps (par un autre utilisateur ?)."));
+    QCOMPARE(noeuds(f), QStringList({"Dupont"}));
+    QVERIFY(valeurs(QStringLiteral("SELECT * FROM Listecoal")).isEmpty());
+  }
+
+  void supprimer() {
+    const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("*Amis*Club*"));
+    inserer(QStringLiteral("Bernard"), QStringLiteral("*Amis*"));
+    const qint64 c = inserer(QStringLiteral("Petit"), QStringLiteral("*Travail*"));
+    FrmContact* f = FrmContact::charger();
+    f->choisirCategorie(QStringLiteral("Amis"));
+    selectionner(f, a);
+    // No is the default answer.
+    f->ImgBouton[2]->click();
+    QCOMPARE(script::boites().last().texte, QStringLiteral("Supprimer le correspondant  DUPONT ?"));
+    QCOMPARE(script::boites().last().titre, QStringLiteral("Confirmation de suppression"));
+    QCOMPARE(valeurs(QStringLiteral("SELECT count(*) FROM Adresse")), QStringList({"3"}));
+
+    script::reponse(Reponse::Oui);
+    f->ImgBouton[2]->click();
+    QCOMPARE(valeurs(QStringLiteral("SELECT NomContact FROM Adresse ORDER BY \"Index\"")), QStringList({"Bernard", "Petit"}));
+    QCOMPARE(f->CboCat->currentText(), QStringLiteral("Amis"));
+    QCOMPARE(noeuds(f), QStringList({"Bernard"}));
+    QCOMPARE(f->TV->currentItem(), f->racine());
+    QVERIFY(!entrees(f->CboCat).contains(QStringLiteral("Club")));
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("1  enregistrement"));
+
+    // The last contact of a category: told so, and all the contacts are shown.
+    f->choisirCategorie(QStringLiteral("Travail"));
+    selectionner(f, c);
+    script::vider();
+    script::reponse(Reponse::Oui);
+    f->SupprimerContact();
+    QCOMPARE(script::textes().last(), QStringLiteral("Cette catégorie ne contient plus de Contact !"));
+    QCOMPARE(f->CboCat->currentText(), categories::kToutes);
+    QCOMPARE(noeuds(f), QStringList({"Bernard"}));
+    QVERIFY(!entrees(f->CboCat).contains(QStringLiteral("Travail")));
+  }
+
+  void supprimerBaseVerrouillee() {
+    const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("*Amis*"));
+    FrmContact* f = FrmContact::charger();
+    selectionner(f, a);
+    Connexion autre;
+    autre.setFichier(g::fichierBase());
+    autre.commencer();  // another program holds the write lock
+    script::reponse(Reponse::Oui);
+    f->SupprimerContact();
+    autre.annuler();
+    QCOMPARE(script::textes().last(),
+             QStringLiteral("Le contact n'a pas pu être supprimé :\nla base de données est occupée par un autre programme ; "
+                            "réessayez dans un moment."));
+    QCOMPARE(noeuds(f), QStringList({"Dupont"}));
+    QCOMPARE(valeurs(QStringLiteral("SELECT count(*) FROM Adresse")), QStringList({"1"}));
+  }
+
+  void protectionEcrite() {
+    const qint64 a = inserer(QStringLiteral("Dupont"), QString(), QStringLiteral("moi$"));
+    FrmContact* f = FrmContact::charger();
+    selectionner(f, a);
+    dansLeDialogue([](FrmNewMod* d) {
+      QVERIFY(d->ChkDP->isChecked());
+      d->CmdOK->click();
+    });
+    f->mnuMasquer->setChecked(true);
+    f->ModifierContact();
+    terminer();
+    QCOMPARE(valeurs(QStringLiteral("SELECT DataProt FROM Adresse")), QStringList({"moi"}));
+  }
+};
+
+QTEST_MAIN(TstFichesContact)
+#include "tst_fiches_contact.moc"

@@ -1,0 +1,504 @@
+// The contact entry dialog driven as a user would: its save and the record buffer, the
+// category box, the photo, the titles, the town and postal-code lookups.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "common/adresse.h"
+#include "common/globals.h"
+#include "common/schema.h"
+#include "entry/frmcode.h"
+#include "entry/frmcp.h"
+#include "entry/frmnewmod.h"
+#include "platform/cp1252.h"
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+using dialogues::Reponse;
+namespace script = dialogues::script;
+
+class TstFrmNewMod : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  Connexion base_;
+
+  // Opens the dialog, runs the steps inside it, and leaves it with "Annuler" when the steps
+  // left it open. Returns whether it was still open after the steps.
+  bool ouvrir(const std::function<void(FrmNewMod*)>& etapes) {
+    FrmNewMod* f = FrmNewMod::charger();
+    bool resteOuvert = false;
+    QTimer::singleShot(0, f, [&] {
+      etapes(FrmNewMod::existe());
+      resteOuvert = FrmNewMod::existe() && FrmNewMod::existe()->isVisible();
+      if (resteOuvert) FrmNewMod::existe()->reject();
+    });
+    f->afficher();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (FrmNewMod::existe()) qFatal("the dialog is still loaded");
+    return resteOuvert;
+  }
+  // Runs a step as soon as the modal window that the next call opens is shown.
+  static void ensuite(const std::function<void()>& etape) { QTimer::singleShot(0, etape); }
+
+  QStringList lignes(const QString& sql) {
+    QStringList l;
+    QSqlQuery q = base_.requete(sql);
+    while (q.next()) l << q.value(0).toString();
+    return l;
+  }
+  static QStringList cochees(FrmNewMod* f) { return f->categoriesCochees(); }
+  static QStringList entrees(QListWidget* l) {
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+    return r;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_.path().toUtf8());
+    script::activer();
+    systeme::script::activer();
+    g::CheminBase = dir_.path();
+    g::Utilisateur = QStringLiteral("poste1");
+    QVERIFY(schema::creerBase(g::fichierBase()));
+    base_.setFichier(g::fichierBase());
+    QVERIFY(cp1252::ecrireLignes(dir_.filePath(QStringLiteral("CdPostal.txt")),
+                                 {QStringLiteral("44000  NANTES"), QStringLiteral("44100  NANTES"),
+                                  QStringLiteral("44400  REZE"), QStringLiteral("35000  RENNES")}));
+  }
+
+  void init() {
+    script::vider();
+    base_.executer(QStringLiteral("DELETE FROM Adresse"));
+    base_.executer(QStringLiteral("DELETE FROM Ville"));
+    QVERIFY(cp1252::ecrireLignes(dir_.filePath(QStringLiteral("Civilite.txt")),
+                                 {QStringLiteral("M."), QStringLiteral("Mme"), QStringLiteral("Mlle")}));
+    g::LiaisonTel = QStringLiteral(" ");
+  }
+
+  void telephones_data() {
+    QTest::addColumn<QString>("separateur");
+    QTest::addColumn<QString>("saisie");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("point") << "." << "01-23 45.67 89" << "01.23.45.67.89";
+    QTest::newRow("tiret entoure, impair") << " - " << "123456789" << "1 - 23 - 45 - 67 - 89";
+    QTest::newRow("blanc, parentheses") << " " << "(01) 23" << "01 23";
+    QTest::newRow("blanc, international") << " " << "+33 (0)1 23 45 67 89" << "33 01 23 45 67 89";
+    QTest::newRow("tiret") << "-" << "0123456789" << "01-23-45-67-89";
+    QTest::newRow("tiret bas") << "_" << "01 23" << "01_23";
+    QTest::newRow("vide") << "" << "01.23.45.67.89" << "0123456789";
+    QTest::newRow("un chiffre") << " " << "7" << "7";
+    QTest::newRow("sans chiffre") << "." << "abc" << "";
+  }
+  void telephones() {
+    QFETCH(QString, separateur);
+    QFETCH(QString, saisie);
+    QFETCH(QString, texte);
+    g::LiaisonTel = separateur;
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Dupont"));
+      for (QLineEdit* t : {f->TxtPhone, f->TxtFax, f->TxtPort, f->TxtPhoneT}) t->setText(saisie);
+      f->CmdOK->click();
+    }));
+    QCOMPARE(g::TelFiche, texte);
+    QCOMPARE(g::FaxFiche, texte);
+    QCOMPARE(g::PortableFiche, texte);
+    QCOMPARE(g::TelTravailFiche, texte);
+  }
+
+  void chaqueMembre() {
+    base_.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories) VALUES ('x', '*Amis*Travail*')"));
+    g::PhotoFiche = QStringLiteral("/photos/avant.jpg");
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      QCOMPARE(entrees(f->LstCat), QStringList({"Favoris", "Amis", "Travail"}));
+      QCOMPARE(f->CboCat->itemText(0), QStringLiteral("Toutes catégories"));
+      f->txtName->setText(QStringLiteral(" Jean Dupont "));
+      f->TxtPhone->setText(QStringLiteral("0102030405"));
+      f->TxtMail->setText(QStringLiteral("jean@exemple.fr"));
+      f->TxtWeb->setText(QStringLiteral("http://www."));
+      f->TxtDN->setText(QStringLiteral("05/03/1990"));
+      const QStringList l = {"M. Jean Dupont", "12 rue Haute", "Bât. B", "", "BP 4"};
+      for (int i = 0; i < 5; ++i) f->Txt[i]->setText(l[i]);
+      f->Txt[5]->setText(QStringLiteral("44120"));
+      f->CboVille->setEditText(QStringLiteral("Vertou"));
+      f->Txt[6]->setText(QStringLiteral("France"));
+      f->Opt[1]->setChecked(true);
+      f->ChkR[1]->setChecked(true);
+      f->ChkDP->setChecked(true);
+      f->ChkAl->setChecked(true);
+      f->LstCat->item(2)->setCheckState(Qt::Checked);
+      f->LstCat->item(0)->setCheckState(Qt::Checked);
+      f->CmdOK->click();
+    }));
+    QCOMPARE(g::NomFiche, QStringLiteral(" Jean Dupont "));
+    QCOMPARE(g::TelFiche, QStringLiteral("01 02 03 04 05"));
+    QCOMPARE(g::MailFiche, QStringLiteral("jean@exemple.fr"));
+    QCOMPARE(g::WebFiche, QString());
+    QCOMPARE(g::DateNaissanceFiche, QStringLiteral("05/03/1990"));
+    QCOMPARE(QStringList({g::Adr1Fiche, g::Adr2Fiche, g::Adr3Fiche, g::Adr4Fiche, g::Adr5Fiche}),
+             QStringList({"M. Jean Dupont", "12 rue Haute", "Bât. B", "", "BP 4"}));
+    QCOMPARE(g::CodePostalFiche, QStringLiteral("44120"));
+    QCOMPARE(g::VilleFiche, QStringLiteral("Vertou"));
+    QCOMPARE(g::PaysFiche, QStringLiteral("France"));
+    QCOMPARE(g::CategoriesFiche, QStringLiteral("*Favoris*Travail*"));
+    QCOMPARE(g::StyleCPFiche, quint8(1));
+    QVERIFY(!g::ListeRougeFiche && g::ListeRougeTravailFiche);
+    QCOMPARE(g::DataProtFiche, QStringLiteral("poste1$"));
+    QCOMPARE(g::DansAlertesFiche, quint8(255));
+    QCOMPARE(g::PhotoFiche, QStringLiteral("/photos/avant.jpg"));
+    QCOMPARE(lignes(QStringLiteral("SELECT CodePostal || '|' || Ville FROM Ville")), QStringList({"44120|Vertou"}));
+
+    // Nothing ticked, nothing protected, no alert.
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Martin"));
+      f->CmdOK->click();
+    }));
+    QCOMPARE(g::CategoriesFiche, QString());
+    QCOMPARE(g::DataProtFiche, QString());
+    QCOMPARE(g::DansAlertesFiche, quint8(0));
+    QCOMPARE(g::StyleCPFiche, quint8(0));
+  }
+
+  void nomRefuse() {
+    // A double quote: one message, every quote gone, the dialog stays open.
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Du\"pon\"t"));
+      f->CmdOK->click();
+      QCOMPARE(f->txtName->text(), QStringLiteral("Dupont"));
+    }));
+    QCOMPARE(script::textes(), QStringList({" Le caractère \" est interdit !"}));
+    QVERIFY(g::NomFiche.isEmpty());
+
+    // A name of blanks is no name: the question, and no town learnt.
+    script::vider();
+    script::reponse(Reponse::Non);
+    script::reponse(Reponse::Oui);
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("   "));
+      f->CboVille->setEditText(QStringLiteral("Nantes"));
+      f->CmdOK->click();
+      QVERIFY(FrmNewMod::existe());  // No: back to the name
+      f->CmdOK->click();             // Yes: leaves without a save
+    }));
+    const auto b = script::boites();
+    QCOMPARE(b.size(), 2);
+    QCOMPARE(b[0].texte, QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler?"));
+    QCOMPARE(b[0].titre, QStringLiteral("Répertoire inchangé"));
+    QCOMPARE(b[0].icone, dialogues::Icone::Question);
+    QVERIFY(g::NomFiche.isEmpty());
+    QVERIFY(lignes(QStringLiteral("SELECT Ville FROM Ville")).isEmpty());
+  }
+
+  void separateursRefuses() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Dupont"));
+      f->Txt[1]->setText(QStringLiteral("12 rue*Haute"));
+      f->CmdOK->click();
+      QCOMPARE(f->Txt[1]->text(), QStringLiteral("12 rueHaute"));
+      f->CboVille->setEditText(QStringLiteral("Nantes$"));
+      f->CmdEnregistre->click();
+      QCOMPARE(f->CboVille->currentText(), QStringLiteral("Nantes"));
+      f->CboCat->setEditText(QStringLiteral("A*B"));
+      f->CmdEnrCat->click();
+      QCOMPARE(entrees(f->LstCat), QStringList({"Favoris"}));
+    }));
+    const QStringList t = script::textes();
+    QCOMPARE(t.size(), 4);
+    QCOMPARE(t[0], QStringLiteral(" Le caractère * est interdit !"));
+    QCOMPARE(t[1], QStringLiteral(" Le caractère $ est interdit !"));
+    QCOMPARE(t[3], QStringLiteral(" Le caractère * est interdit !"));
+  }
+
+  void ecrireEtEnregistrer() {
+    g::AdresseCourante.clear();
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Dupont"));
+      f->Txt[0]->setText(QStringLiteral("M. Dupont"));
+      f->Txt[5]->setText(QStringLiteral("44000"));
+      f->CboVille->setEditText(QStringLiteral("Nantes"));
+      f->Opt[1]->setChecked(true);
+      f->CmdEnregistre->click();
+    }));
+    QCOMPARE(g::NomFiche, QStringLiteral("Dupont"));
+    QCOMPARE(g::AdresseCourante, adresse::TexteAdresse({QStringLiteral("M. Dupont")}, QStringLiteral("44000"),
+                                                       QStringLiteral("Nantes"), QString()));
+    QCOMPARE(g::StyleCPChoisi, 1);
+  }
+
+  void dateAvecEntree() {
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Dupont"));
+      f->TxtDN->setText(QStringLiteral("31/02/2000"));
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      f->TxtDN->setFocus();
+      QTest::keyClick(f->TxtDN, Qt::Key_Return);
+    }));
+    QCOMPARE(g::NomFiche, QStringLiteral("Dupont"));
+    QCOMPARE(g::DateNaissanceFiche, QString());
+
+    // The calendar writes the short date; it starts on today's date.
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      QCOMPARE(f->dateCalendrier(), QDate::currentDate());
+      f->txtName->setText(QStringLiteral("Dupont"));
+      f->choisirDate(QDate(1985, 7, 4));
+      f->CmdOK->click();
+    }));
+    QCOMPARE(g::DateNaissanceFiche, QStringLiteral("04/07/1985"));
+  }
+
+  void champsWebEtDate() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      f->TxtWeb->setFocus();
+      QCOMPARE(f->TxtWeb->text(), QStringLiteral("http://www."));
+      f->TxtDN->setFocus();
+      QCOMPARE(f->TxtWeb->text(), QString());
+      f->TxtDN->setText(QStringLiteral("31/02/2000"));
+      f->TxtMail->setFocus();
+      QCOMPARE(f->TxtDN->text(), QString());
+    }));
+  }
+
+  void photo() {
+    g::PhotoFiche = QStringLiteral("/photos/avant.jpg");
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      // Another photo asked for, the chooser cancelled: the photo stays.
+      script::reponse(Reponse::Oui);
+      script::chemin(QString());
+      f->CmdPhoto->click();
+      QCOMPARE(g::PhotoFiche, QStringLiteral("/photos/avant.jpg"));
+      // Removed on request.
+      script::reponse(Reponse::Non);
+      f->CmdPhoto->click();
+      QCOMPARE(g::PhotoFiche, QString());
+      script::chemin(QStringLiteral("/photos/nouvelle.jpg"));
+      f->CmdPhoto->click();
+      QCOMPARE(g::PhotoFiche, QStringLiteral("/photos/nouvelle.jpg"));
+      // Cancelled again: the one chosen in this opening stays.
+      script::reponse(Reponse::Oui);
+      script::chemin(QString());
+      f->CmdPhoto->click();
+    }));
+    QCOMPARE(g::PhotoFiche, QStringLiteral("/photos/nouvelle.jpg"));
+    QVERIFY(g::NomFiche.isEmpty());
+    const auto b = script::boites();
+    QCOMPARE(b[1].genre, dialogues::Genre::Fichier);
+    QCOMPARE(b[1].defaut, dir_.filePath(QStringLiteral("Photos")));
+  }
+
+  void categoriesRenommeesEtRetirees() {
+    for (const char* c : {"*Ami*Amis*", "*Amis*", "*Travail*Ami*"})
+      base_.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories) VALUES ('x', ?)"), {QString::fromUtf8(c)});
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      QCOMPARE(entrees(f->LstCat), QStringList({"Favoris", "Ami", "Amis", "Travail"}));
+      f->cocherCategories(QStringLiteral("*Ami*Travail*"));
+      // A category registered in this opening, ticked, held by no contact yet.
+      f->CboCat->setEditText(QStringLiteral("Voisins"));
+      f->CmdEnrCat->click();
+      QCOMPARE(cochees(f), QStringList({"Ami", "Travail", "Voisins"}));
+
+      script::reponse(Reponse::Oui);
+      script::saisie(QStringLiteral("Copain"));
+      f->CboCat->setEditText(QStringLiteral("Ami"));
+      f->CmdModSup->click();
+      QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
+      QCOMPARE(f->CboCat->findText(QStringLiteral("Ami")), -1);
+      QVERIFY(f->CboCat->findText(QStringLiteral("Copain")) > 0);
+
+      script::reponse(Reponse::Non);  // delete
+      script::reponse(Reponse::Oui);  // confirmed
+      f->CboCat->setEditText(QStringLiteral("Amis"));
+      f->CmdModSup->click();
+      QCOMPARE(entrees(f->LstCat), QStringList({"Favoris", "Copain", "Travail", "Voisins"}));
+      QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
+
+      // A new name holding a separator, or a fixed entry's name: nothing changes.
+      for (const char* refuse : {"Tra*vail", "Toutes catégories"}) {
+        script::reponse(Reponse::Oui);
+        script::saisie(QString::fromUtf8(refuse));
+        f->CboCat->setEditText(QStringLiteral("Travail"));
+        f->CmdModSup->click();
+      }
+      QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
+
+      // No to the deletion: nothing changes, ticks kept.
+      script::reponse(Reponse::Non);
+      script::reponse(Reponse::Non);
+      f->CboCat->setEditText(QStringLiteral("Travail"));
+      f->CmdModSup->click();
+      QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
+    }));
+    QCOMPARE(lignes(QStringLiteral("SELECT Categories FROM Adresse ORDER BY \"Index\"")),
+             QStringList({"*Copain*", "*", "*Travail*Copain*"}));
+    const QStringList t = script::textes();
+    QVERIFY(t.contains(QStringLiteral("Voulez-vous :\n\no-   Modifier  ' AMI '  (répondre OUI)    \n"
+                                      "o-  ou Supprimer  ' AMI '  (répondre NON)    \n\n")));
+    QVERIFY(t.contains(QStringLiteral("Supprimer Amis ?")));
+    QVERIFY(t.contains(QStringLiteral(" Le caractère * est interdit !")));
+    QVERIFY(t.contains(QStringLiteral("Ce nom est réservé : choisissez-en un autre.")));
+    for (const auto& b : script::boites())
+      if (b.texte.startsWith(QStringLiteral("Supprimer "))) QCOMPARE(b.boutonDefaut, std::optional<Reponse>(Reponse::Non));
+  }
+
+  void categoriesRefusees() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->CboCat->setEditText(QStringLiteral("Favoris"));
+      f->CmdEnrCat->click();
+      f->CmdModSup->click();
+      f->CboCat->setEditText(QString());
+      f->CmdModSup->click();
+    }));
+    QCOMPARE(script::textes().mid(1), QStringList({"Catégorie déjà listée !", "Cette catégorie ne peut être modifiée.",
+                                                   "Sélectionnez une catégorie dans la liste déroulante."}));
+  }
+
+  void completionDesCategories() {
+    base_.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories) VALUES ('x', '*Amis*Travail*')"));
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      QLineEdit* e = f->CboCat->lineEdit();
+      e->setFocus();
+      QTest::keyClicks(e, QStringLiteral("tr"));
+      QCOMPARE(f->CboCat->currentText(), QStringLiteral("Travail"));
+      QCOMPARE(e->selectedText(), QStringLiteral("avail"));
+      QTest::keyClick(e, Qt::Key_Delete);
+      QCOMPARE(f->CboCat->currentText(), QString());
+      // "Ami" beside "Amis": erasing the completion leaves what was typed.
+      QTest::keyClicks(e, QStringLiteral("Ami"));
+      QCOMPARE(f->CboCat->currentText(), QStringLiteral("Amis"));
+      QTest::keyClick(e, Qt::Key_Backspace);
+      QCOMPARE(f->CboCat->currentText(), QStringLiteral("Ami"));
+      f->CmdEnrCat->click();
+      QCOMPARE(entrees(f->LstCat), QStringList({"Favoris", "Ami", "Amis", "Travail"}));
+      QCOMPARE(cochees(f), QStringList({"Ami"}));
+    }));
+  }
+
+  void titres() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      ComboTitres* c = f->CboTitre;
+      QCOMPARE(c->count(), 4);
+      QCOMPARE(c->itemText(0), QString());
+      f->Txt[0]->setText(QStringLiteral("M. Dupont"));
+      c->choisirTitre(2);
+      QCOMPARE(f->Txt[0]->text(), QStringLiteral("Mme Dupont"));
+      // "Me" is a new title beside "Mme"; it goes last, the file keeps its order.
+      c->setEditText(QStringLiteral("Me"));
+      c->showPopup();
+      c->hidePopup();
+      QCOMPARE(c->titres(), QStringList({"M.", "Mme", "Mlle", "Me  "}));
+      QCOMPARE(*cp1252::lireFichier(dir_.filePath(QStringLiteral("Civilite.txt"))),
+               QStringLiteral("M.\r\nMme\r\nMlle\r\nMe  \r\n"));
+      c->choisirTitre(4);
+      QCOMPARE(f->Txt[0]->text(), QStringLiteral("Me   Dupont"));
+      // The Delete key on a picked title removes it after the question.
+      script::reponse(Reponse::Oui);
+      c->setCurrentIndex(4);
+      QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
+      QCOMPARE(c->titres(), QStringList({"M.", "Mme", "Mlle"}));
+      QCOMPARE(script::boites().last().texte, QStringLiteral("Effacer et supprimer \"Me  \" ?"));
+      QCOMPARE(*cp1252::lireFichier(dir_.filePath(QStringLiteral("Civilite.txt"))), QStringLiteral("M.\r\nMme\r\nMlle\r\n"));
+    }));
+  }
+
+  void rechercheCodePostal() {
+    FrmCP::DerniereRecherche.clear();
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->Txt[5]->setText(QStringLiteral("44120"));
+      f->CboVille->setEditText(QStringLiteral("Vertou"));
+      // Leaving the search without taking a line keeps what was typed.
+      ensuite([] {
+        FrmCP* cp = FrmCP::existe();
+        QVERIFY(cp);
+        script::saisie(QStringLiteral("ren"));
+        cp->CmdRecherche->click();
+        QCOMPARE(entrees(cp->LstCP), QStringList({"35000  RENNES"}));
+        cp->CmdQuitter->click();
+      });
+      f->CmdCP->click();
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44120"));
+      QCOMPARE(f->CboVille->currentText(), QStringLiteral("Vertou"));
+      // A line taken: its code and commune, the last search proposed again.
+      ensuite([] {
+        FrmCP* cp = FrmCP::existe();
+        script::saisie(QStringLiteral("nant"));
+        cp->CmdRecherche->click();
+        QCOMPARE(cp->LstCP->count(), 2);
+        script::saisie(QStringLiteral("lyon"));
+        cp->CmdRecherche->click();
+        QCOMPARE(cp->LstCP->count(), 0);
+        script::saisie(QStringLiteral("nant"));
+        cp->CmdRecherche->click();
+        cp->LstCP->setCurrentRow(1);
+        cp->CmdQuitter->click();
+      });
+      f->CmdCP->click();
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44100"));
+      QCOMPARE(f->CboVille->currentText(), QStringLiteral("NANTES"));
+    }));
+    const auto b = script::boites();
+    QCOMPARE(b[0].titre, QStringLiteral("Code Postal"));
+    QCOMPARE(b[1].defaut, QStringLiteral("ren"));
+    QCOMPARE(b[3].texte, QStringLiteral("Echec de la recherche !"));
+    QCOMPARE(b[4].defaut, QStringLiteral("lyon"));
+  }
+
+  void choixDeVille() {
+    base_.executer(QStringLiteral("INSERT INTO Ville (\"Index\", CodePostal, Ville, ListeVille) VALUES "
+                                  "(101, '44300', 'Nantes', '101*102'), (102, '44000', 'Nantes', '101*102'), "
+                                  "(103, '44120', 'Vertou', '')"));
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      QCOMPARE(f->CboVille->count(), 2);
+      QCOMPARE(f->CboVille->itemText(1), QStringLiteral("Vertou"));
+      f->choisirVille(1);
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44120"));
+      ensuite([] {
+        FrmCode* c = FrmCode::existe();
+        QVERIFY(c);
+        QCOMPARE(entrees(c->LstCode), QStringList({"Nouveau/Quitter", "", "44000", "44300"}));
+        c->choisir(1);  // the empty line does nothing
+        QVERIFY(FrmCode::existe());
+        c->choisir(3);
+      });
+      f->choisirVille(0);
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44300"));
+      ensuite([] { FrmCode::existe()->choisir(0); });
+      f->choisirVille(0);
+      QCOMPARE(f->Txt[5]->text(), QString());
+    }));
+  }
+
+  void remplirPourModification() {
+    base_.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories) VALUES ('x', '*amis*Amis*Favoris*')"));
+    QVariantList ligne;
+    for (int i = 0; i < 26; ++i) ligne << QVariant();
+    ligne[10] = QStringLiteral("Dupont");
+    ligne[9] = QStringLiteral("*Amis*Favoris*");
+    ligne[17] = 1;
+    ligne[22] = 1;
+    ligne[24] = QStringLiteral("poste1");
+    ligne[25] = 1;
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->remplir(ligne);
+      QCOMPARE(cochees(f), QStringList({"Favoris", "Amis"}));
+      QVERIFY(f->Opt[1]->isChecked());
+      QVERIFY(!f->ChkR[0]->isChecked() && f->ChkR[1]->isChecked());
+      QVERIFY(f->ChkDP->isChecked());
+      QVERIFY(f->ChkAl->isHidden() && f->LblAl->isHidden());
+      QCOMPARE(f->TxtDN->text(), QString());
+    }));
+  }
+};
+
+QTEST_MAIN(TstFrmNewMod)
+#include "tst_frmnewmod.moc"
