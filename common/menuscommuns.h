@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "mainwindow/menus.h"
+
 class QAction;
 class QWidget;
 
@@ -15,15 +17,11 @@ inline const QString kChemin =
 inline const QString kTransfert = QStringLiteral("Transfert des données");
 inline const QString kRepComp = QStringLiteral("Réparer et compacter la base de données");
 
-struct Menus {
+// The three Options entries and the sticky-notes submenu.
+struct Menus : MenuMemorette {
   QAction* mnuChemin = nullptr;
   QAction* mnuTransfert = nullptr;
   QAction* mnuRepComp = nullptr;
-  QAction* mnuLancerOxte = nullptr;
-  QAction* mnuLancerOxteDW = nullptr;
-  QAction* mnuAssocier = nullptr;
-  QAction* mnuRaccourci = nullptr;
-  QAction* mnuExplique = nullptr;
 };
 
 struct Fenetre {
@@ -37,8 +35,12 @@ void brancher(const Menus& m, const Fenetre& f);
 // The entries of a window that carries them all under their names.
 template <class W>
 Menus menus(W* w) {
-  return {w->mnuChemin,       w->mnuTransfert, w->mnuRepComp,   w->mnuLancerOxte,
-          w->mnuLancerOxteDW, w->mnuAssocier,  w->mnuRaccourci, w->mnuExplique};
+  Menus m;
+  static_cast<MenuMemorette&>(m) = *w;
+  m.mnuChemin = w->mnuChemin;
+  m.mnuTransfert = w->mnuTransfert;
+  m.mnuRepComp = w->mnuRepComp;
+  return m;
 }
 
 // A menu command run by the user: a database error is told, and the window goes on.
