@@ -330,6 +330,26 @@ class TstMenusDonnees : public QObject {
     QCOMPARE(c->Data1.estOuverte(), !ferme);
   }
 
+  // The explanation and the desktop launcher, from either window.
+  void explicationEtRaccourci_data() {
+    QTest::addColumn<QString>("nomFenetre");
+    QTest::newRow("fenêtre principale") << "FrmContact";
+    QTest::newRow("enveloppes") << "FrmPlivane";
+  }
+  void explicationEtRaccourci() {
+    QFETCH(QString, nomFenetre);
+    FrmContact::charger();
+    QWidget* w = fenetre(nomFenetre);
+    menu(w, QStringLiteral("mnuExplique"))->trigger();
+    QCOMPARE(messages().size(), 2);
+    QVERIFY(messages().first().startsWith(QStringLiteral("UN NOUVEAU MEMORETTE")));
+    dialogues::script::vider();
+    dialogues::script::saisie(QStringLiteral("Mes notes"));
+    menu(w, QStringLiteral("mnuRaccourci"))->trigger();
+    QCOMPARE(messages(), QStringList{QStringLiteral("Raccourci pour Mes notes créé !")});
+    QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("home/Desktop/Mes notes.desktop"))).isFile());
+  }
+
   // Once both older products were taken over, the recovery command only says so.
   void gardoloDejaFait() {
     ecrireBrut(prog_ + QStringLiteral("/Gardolo.cfg"), "1,1\r\n");
