@@ -12,3 +12,4 @@ list(APPEND CONTACT_APP_SOURCES
 list(APPEND CONTACT_APP_SOURCES common/telephone.cpp)
 list(APPEND CONTACT_APP_SOURCES common/maj_bdd.cpp)
 list(APPEND CONTACT_APP_SOURCES common/frmapropos.cpp)
+list(APPEND CONTACT_APP_SOURCES common/menuscommuns.cpp)

@@ -31,6 +31,34 @@ void ajouterAuxAlertes(Connexion& c) {
              {g::NomFiche, g::DateNaissanceFiche});
 }
 
+qint64 enregistrerFiche(Connexion& c, qint64 cle) {
+  const bool nouveau = cle == 0;
+  if (nouveau) {
+    c.ouvrir(QStringLiteral("Adresse"));
+  } else {
+    c.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {cle});
+    if (!c.aLigneCourante())
+      throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
+  }
+  c.commencer();
+  try {
+    if (nouveau) {
+      c.ajouter();
+      cle = c.cleNouvelle();
+    } else {
+      c.editer();
+      if (g::DansAlertesFiche != 0) c.modifier(25, true);
+    }
+    ecrireLigne(c, nouveau);
+    if (g::DansAlertesFiche != 0) ajouterAuxAlertes(c);
+    c.valider();
+  } catch (...) {
+    c.annuler();
+    throw;
+  }
+  return cle;
+}
+
 QString messageEchec(const ErreurBase& e, const QString& action) {
   QString raison;
   switch (e.numero()) {

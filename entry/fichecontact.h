@@ -17,6 +17,11 @@ namespace fiche {
 void ecrireLigne(Connexion& c, bool nouveau);
 // Adds the person of the buffer to the people followed by the alerts (a Listecoal row).
 void ajouterAuxAlertes(Connexion& c);
+// The whole write of an opener: the buffer as a new Adresse row (cle 0) or into the row of
+// cle, read afresh, and the person's Listecoal row when DansAlertesFiche is set (then also the
+// row's alert flag), in one transaction. Returns the row's key; ErreurBase when it failed, and
+// then nothing is written.
+qint64 enregistrerFiche(Connexion& c, qint64 cle = 0);
 // What the user is told when a contact could not be written or deleted (action: "enregistré",
 // "supprimé").
 QString messageEchec(const ErreurBase& e, const QString& action);

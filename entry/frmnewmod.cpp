@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QWhatsThis>
 
-#include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/categories.h"
 #include "common/fiche.h"
@@ -94,7 +93,7 @@ FrmNewMod::~FrmNewMod() { Data.fermer(); }
 
 void FrmNewMod::construire() {
   setWindowTitle(QStringLiteral("  Nouveau Contact"));
-  setFixedSize(tw(11565) - 10, tw(5580) - 30);
+  setFixedSize(tw(11565) - 6, tw(5580));
   setFont(QFont(QStringLiteral("Arial"), 8));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, kFond);
@@ -152,8 +151,7 @@ void FrmNewMod::construire() {
   for (int i = 0; i < 2; ++i) {
     ChkR[i] = new QCheckBox(this);
     ChkR[i]->setObjectName(QStringLiteral("ChkR_%1").arg(i));
-    ChkR[i]->setStyleSheet(QStringLiteral("background: transparent;"));
-    placer(ChkR[i], 3240, i == 0 ? 1200 : 1800);
+    placer(ChkR[i], 3240, i == 0 ? 1200 : 1800, 255, 255);
   }
   etiquette(QStringLiteral("Label2"), QStringLiteral("Téléphone travail"), 840, 1590, 2055, 255, true);
   TxtPhoneT = saisie(QStringLiteral("TxtPhoneT"), 840, 1845, 2055, 220, true, stylePerso);
@@ -212,15 +210,13 @@ void FrmNewMod::construire() {
   placer(LstCat, 4200, 2040, 2535, 1920);
   ChkDP = new QCheckBox(this);
   ChkDP->setObjectName(QStringLiteral("ChkDP"));
-  ChkDP->setStyleSheet(QStringLiteral("background: transparent;"));
-  placer(ChkDP, 4200, 4200);
+  placer(ChkDP, 4200, 4200, 255, 255);
   auto* l13 = etiquette(QStringLiteral("Label13"), QStringLiteral("Données protégées en cas d'utilisation réseau"), 4560, 4150, 2055, 495, true);
   l13->setWordWrap(true);
   l13->setBuddy(ChkDP);
   ChkAl = new QCheckBox(this);
   ChkAl->setObjectName(QStringLiteral("ChkAl"));
-  ChkAl->setStyleSheet(QStringLiteral("background: transparent;"));
-  placer(ChkAl, 4200, 4680);
+  placer(ChkAl, 4200, 4680, 255, 255);
   LblAl = etiquette(QStringLiteral("LblAl"), QStringLiteral("Ajouter aux contacts pour alerte d'évènement"), 4605, 4710, 3975, 255);
 
   // Address zone.
@@ -363,20 +359,6 @@ QStringList FrmNewMod::categoriesCochees() const {
 // ---------------------------------------------------------------------------------------------
 // Save and leave
 
-bool FrmNewMod::verifierAdresse() {
-  QList<QLineEdit*> boites(std::begin(Txt), std::end(Txt));
-  boites.insert(6, CboVille->lineEdit());
-  for (QLineEdit* b : boites) {
-    const QChar c = fiche::caractereInterdit(b->text());
-    if (c.isNull()) continue;
-    dialogues::information(fiche::messageCaractereInterdit(c), {}, this);
-    b->setText(fiche::sansCaracteres(b->text()));
-    b->setFocus();
-    return false;
-  }
-  return true;
-}
-
 void FrmNewMod::enregistrer() {
   if (occupe_) return;
   if (txtName->text().contains(QLatin1Char('"'))) {
@@ -396,7 +378,7 @@ void FrmNewMod::enregistrer() {
     }
     return;
   }
-  if (!verifierAdresse()) return;
+  if (!verifierSeparateurs(this)) return;
   // The date is checked here too: Enter saves without the box losing the focus.
   if (!TxtDN->text().isEmpty() && !fiche::lireDate(TxtDN->text()).isValid()) TxtDN->clear();
 
@@ -436,15 +418,8 @@ void FrmNewMod::enregistrer() {
 }
 
 void FrmNewMod::ecrireEtEnregistrer() {
-  if (!verifierAdresse()) return;
-  adresse::Saisie s;
-  for (int i = 0; i < 5; ++i) s.lignes << Txt[i]->text();
-  s.codePostal = Txt[5]->text();
-  s.ville = CboVille->currentText();
-  s.pays = Txt[6]->text();
-  s.codeAvant = Opt[0]->isChecked();
-  // The envelope window hands its address block over when it is there.
-  adresse::AfficherAdresseSaisie(s, false, nullptr, nullptr);
+  if (!verifierSeparateurs(this)) return;
+  afficherAdresseSaisie();
   enregistrer();
 }
 
@@ -608,7 +583,7 @@ void FrmNewMod::enregistrerCategorie() {
       dialogues::information(QStringLiteral("Catégorie déjà listée !"), {}, this);
       return;
     }
-  if (x.isEmpty() || x == categories::kFavoris || x == categories::kToutes) return;
+  if (x.isEmpty() || x == categories::kFavoris || x == categories::kToutes || x == categories::kRechercheRapide) return;
   if (const QChar c = fiche::caractereInterdit(x); !c.isNull()) {
     dialogues::information(fiche::messageCaractereInterdit(c), {}, this);
     CboCat->setEditText(fiche::sansCaracteres(x));
@@ -651,6 +626,11 @@ void FrmNewMod::modifierCategorie() {
       if (!y || y->isEmpty()) return;
       if (const QChar c = fiche::caractereInterdit(*y); !c.isNull()) {
         dialogues::information(fiche::messageCaractereInterdit(c), {}, this);
+        return;
+      }
+      // The fixed entries of the lists are never categories.
+      if (*y == categories::kToutes || *y == categories::kRechercheRapide) {
+        dialogues::information(QStringLiteral("Ce nom est réservé : choisissez-en un autre."), {}, this);
         return;
       }
       categories::renommerPartout(Data, x, *y);

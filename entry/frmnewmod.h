@@ -95,7 +95,6 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   void chargement();
   void remplirCategories(const QStringList& cochees);
   void completerCategorie(const QString& texte);
-  bool verifierAdresse();
   void afficherCalendrier();
 
   QDate dateDTP_;

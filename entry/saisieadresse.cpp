@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 
 #include "common/categories.h"
+#include "entry/fichecontact.h"
 #include "entry/frmcode.h"
 #include "entry/titres.h"
 #include "entry/villes.h"
@@ -23,6 +25,36 @@ DialogueAdresse::DialogueAdresse() { registre().append(this); }
 DialogueAdresse::~DialogueAdresse() { registre().removeAll(this); }
 
 QList<DialogueAdresse*> DialogueAdresse::ouverts() { return registre(); }
+
+adresse::Saisie DialogueAdresse::saisieAdresse() const {
+  adresse::Saisie s;
+  for (int i = 0; i < 5; ++i) s.lignes << Txt[i]->text();
+  s.codePostal = Txt[5]->text();
+  s.ville = CboVille->currentText();
+  s.pays = Txt[6]->text();
+  s.codeAvant = Opt[0]->isChecked();
+  return s;
+}
+
+void DialogueAdresse::afficherAdresseSaisie(bool expediteur) const {
+  // The envelope window's address and sender blocks go here once that window has them; the
+  // address texts and the order flag are set meanwhile.
+  adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, nullptr, nullptr);
+}
+
+bool DialogueAdresse::verifierSeparateurs(QWidget* parent) {
+  QList<QLineEdit*> boites(std::begin(Txt), std::end(Txt));
+  boites.insert(6, CboVille->lineEdit());
+  for (QLineEdit* b : boites) {
+    const QChar c = fiche::caractereInterdit(b->text());
+    if (c.isNull()) continue;
+    dialogues::information(fiche::messageCaractereInterdit(c), {}, parent);
+    b->setText(fiche::sansCaracteres(b->text()));
+    b->setFocus();
+    return false;
+  }
+  return true;
+}
 
 void DialogueAdresse::ecrireCodePostal(const QString& code) {
   for (DialogueAdresse* d : registre())

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/adresse.h"
+
 class Connexion;
 class QLineEdit;
 class QRadioButton;
@@ -20,6 +22,14 @@ class DialogueAdresse {
   QRadioButton* Opt[2] = {};
 
   static QList<DialogueAdresse*> ouverts();
+  // The address as typed in the dialog.
+  adresse::Saisie saisieAdresse() const;
+  // Shows the typed address on the envelope window: as the recipient, or as the default
+  // sender in sender mode.
+  void afficherAdresseSaisie(bool expediteur = false) const;
+  // Refuses "*" and "$" in the address boxes and the town (they separate the parts of the
+  // address text): the message, the characters taken out, the focus on the box; false then.
+  bool verifierSeparateurs(QWidget* parent);
   // Writes into the postal-code box of every open entry dialog.
   static void ecrireCodePostal(const QString& code);
   // Writes the code and the town's text into every open entry dialog.

@@ -2,14 +2,19 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
 #include <QShowEvent>
 
+#include "common/connexionsbase.h"
 #include "common/globals.h"
 #include "envelopes/options.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/menus.h"
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -34,6 +39,7 @@ FrmPlivane::FrmPlivane() {
   setWindowTitle(QStringLiteral("Impression d'enveloppes"));
   mnuInv3 = nouveauMenu(this, "mnuInv3", QStringLiteral("Inv"));
   static_cast<MenuMemorette&>(*this) = ajouterMenuMemorette(mnuInv3);
+  brancherMenusCommuns();
   auto* centre = new QWidget(this);
   setCentralWidget(centre);
   Shape1 = new QFrame(centre);
@@ -47,7 +53,7 @@ FrmPlivane::FrmPlivane() {
 
 void FrmPlivane::closeEvent(QCloseEvent* e) {
   // During the closing sequence, the request does nothing more.
-  if (FrmContact* f = FrmContact::existe(); f && !FrmContact::fermetureEnCours()) f->close();
+  if (FrmContact* f = FrmContact::existe()) f->fermerProgramme();
   QMainWindow::closeEvent(e);
 }
 
@@ -57,11 +63,24 @@ void FrmPlivane::showEvent(QShowEvent* e) {
 }
 
 FrmPlivane::~FrmPlivane() {
+  connexionsbase::retirer(&Data);
+  connexionsbase::retirer(&Data2);
   if (g_instance == this) g_instance = nullptr;
 }
 
 void FrmPlivane::chargement() {
   Data.setFichier(g::fichierBase());
   Data2.setFichier(g::fichierBase());
+  connexionsbase::inscrire(&Data);
+  connexionsbase::inscrire(&Data2);
   LireOptions();
+  // The postal code / town link: the start-up's value from Liaison.cfg, else " - "; an older
+  // Liaison.txt replaces it once and goes.
+  if (!QFileInfo(systeme::fichierProgramme(QStringLiteral("Liaison.cfg"))).isFile())
+    g::LiaisonCPVille = QStringLiteral(" - ");
+  const QString ancien = systeme::fichierProgramme(QStringLiteral("Liaison.txt"));
+  if (QFileInfo(ancien).isFile()) {
+    if (const auto v = lignefichier::lire(ancien); v && !v->isEmpty()) g::LiaisonCPVille = v->first();
+    QFile::remove(ancien);
+  }
 }

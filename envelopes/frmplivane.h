@@ -25,6 +25,12 @@ class FrmPlivane : public QMainWindow, public MenuMemorette {
   Connexion Data;
   Connexion Data2;
 
+  // Menu "Options": the database folder, the transfer and the maintenance, as on the main window.
+  QMenu* mnuOptions;
+  QAction* mnuChemin;
+  QAction* mnuTransfert;
+  QAction* mnuRepComp;
+
   // Invisible menu shown as a pop-up by the tool bar's sticky-notes button.
   QMenu* mnuInv3;
 
@@ -43,4 +49,6 @@ class FrmPlivane : public QMainWindow, public MenuMemorette {
   FrmPlivane();
   ~FrmPlivane() override;
   void chargement();
+  // The Options and sticky-notes entries connected to their commands (frmplivane_menus.cpp).
+  void brancherMenusCommuns();
 };

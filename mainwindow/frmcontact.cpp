@@ -25,8 +25,10 @@
 #include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/categories.h"
+#include "common/connexionsbase.h"
 #include "common/echelle.h"
 #include "common/fiche.h"
+#include "common/menuscommuns.h"
 #include "common/globals.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/affichage.h"
@@ -83,22 +85,7 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QRect& r, const QStrin
 }
 
 // A handler run by the user: a database error is told, and the window goes on.
-void gerer(QWidget* fenetre, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErreurBase& e) {
-    dialogues::message(e.texte(), dialogues::Icone::Critique, dialogues::Boutons::OK, {}, fenetre);
-  }
-}
-
-// A menu command runs on the entry's state before the click, as the Windows menus did:
-// Qt's own toggle of a checkable entry is undone first, the command sets the check itself.
-void brancher(QAction* a, std::function<void()> commande) {
-  QObject::connect(a, &QAction::triggered, a, [a, commande](bool coche) {
-    if (a->isCheckable()) a->setChecked(!coche);
-    gerer(a->parentWidget(), commande);
-  });
-}
+void gerer(QWidget* fenetre, const std::function<void()>& f) { menuscommuns::executer(fenetre, f); }
 
 // The items of one settings line file as numbers; nullopt when the file is absent.
 std::optional<QList<int>> lireNombres(const QString& nom, int combien) {
@@ -150,6 +137,7 @@ FrmContact::FrmContact() {
                  Qt::WindowCloseButtonHint);
   construireMenus();
   construire();
+  brancherMenusDonnees();
   echelle::taillesFixes = [] {
     if (FrmContact* f = FrmContact::existe()) f->taillesFixes();
   };
@@ -157,13 +145,15 @@ FrmContact::FrmContact() {
 
 FrmContact::~FrmContact() {
   EnregistrerNotes();
+  connexionsbase::retirer(&Data1);
+  connexionsbase::retirer(&Data2);
   if (g_instance == this) g_instance = nullptr;
 }
 
 void FrmContact::closeEvent(QCloseEvent* e) {
   EnregistrerNotes();
   // Closing the main window, by whatever road, closes the program.
-  SequenceFermeture();
+  fermerProgramme();
   QMainWindow::closeEvent(e);
 }
 
@@ -187,9 +177,8 @@ void FrmContact::construireMenus() {
   mnuAdress->setEnabled(false);
   mnuPlivane = entreeMenu(mnuOptions, "mnuPlivane", QStringLiteral("Ouvrir Contact sur Impression d'enveloppes"), true);
   mnuListe = entreeMenu(mnuOptions, "mnuListe", QStringLiteral("Ouvrir la liste des contacts sur les favoris"), true);
-  mnuChemin = entreeMenu(mnuOptions, "mnuChemin",
-                     QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)"));
-  mnuTransfert = entreeMenu(mnuOptions, "mnuTransfert", QStringLiteral("Transfert des données"));
+  mnuChemin = entreeMenu(mnuOptions, "mnuChemin", menuscommuns::kChemin);
+  mnuTransfert = entreeMenu(mnuOptions, "mnuTransfert", menuscommuns::kTransfert);
   mnuMasquer = entreeMenu(mnuOptions, "mnuMasquer", QStringLiteral("Masquer les contacts protégés (utilisation réseau)"),
                       true, true);
   mnuGras = entreeMenu(mnuOptions, "mnuGras", QStringLiteral("Afficher l'adresse en gras"), true, true);
@@ -211,7 +200,7 @@ void FrmContact::construireMenus() {
                          QStringLiteral("Masquer les icônes et menus de la fonction de numérotation"), true);
   mnuADSL = entreeMenu(mnuOptions, "mnuADSL",
                    QStringLiteral("Utiliser la numérotation avec l'ADSL (explication en fin de document)"));
-  mnuRepComp = entreeMenu(mnuOptions, "mnuRepComp", QStringLiteral("Réparer et compacter la base de données"));
+  mnuRepComp = entreeMenu(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
 
   mnuPort = nouveauMenu(this, "mnuPort", QStringLiteral("Port &Communication"));
   barre->addMenu(mnuPort);
@@ -245,8 +234,8 @@ void FrmContact::construireMenus() {
   mnuInv3 = nouveauMenu(this, "mnuInv3", QStringLiteral("Inv3"));
   static_cast<MenuMemorette&>(*this) = ajouterMenuMemorette(mnuInv3);
 
-  brancher(mnudegrade, [this] { mnudegrade_Click(); });
-  brancher(mnuUni, [this] { mnuUni_Click(); });
+  brancherCommande(mnudegrade, this, [this] { mnudegrade_Click(); });
+  brancherCommande(mnuUni, this, [this] { mnuUni_Click(); });
 }
 
 void FrmContact::construire() {
@@ -944,6 +933,7 @@ void FrmContact::TV_NodeClick() {
   g::StyleCPChoisi = Data1.valeur(17).toInt();
   g::AdresseContact = g::AdresseCourante;
   LblAdresse->setAlignement(g::AlignA);
+  LblAdresse->setAlignment((LblAdresse->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
   LblAdresse->setCaption(adresse::FormaterAdresse(g::AdresseCourante, 1));
   LblAdresseR->setCaption(Data1.texte(16));
 

@@ -185,6 +185,15 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // "Modifier" and "Supprimer" and to a double click on a contact.
   void brancherFiches();
 
+  // ---- Database and companion commands (frmcontact_menus.cpp) ----
+  // Connects the Options entries (database folder, transfer, maintenance, recovery) and the
+  // sticky-notes entries, and lists Data1 and Data2 among the connections that follow the
+  // database folder. Run once, by the constructor.
+  void brancherMenusDonnees();
+  // The closing sequence, which ends the program: every road that closes it comes here, once.
+  // Callers go on after it returns (a menu handler that then starts a companion program).
+  void fermerProgramme();
+
   // Background commands (also run by the loading).
   void mnudegrade_Click();
   void mnuUni_Click();
@@ -277,6 +286,8 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   void ouvrirLien(QLabel* lien);
   void noeudDoubleClique();
   void noeudCoche(QTreeWidgetItem* noeud);
+  // After the database folder changed during the run: the lists and the tree of the new database.
+  void reafficherBase();
 
   void brancherCommandes();
   void brancherMenus();

@@ -17,11 +17,11 @@
 #include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/categories.h"
-#include "common/compagnons.h"
 #include "common/dossierbase.h"
 #include "common/echelle.h"
 #include "common/frmapropos.h"
 #include "common/globals.h"
+#include "common/menuscommuns.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/options.h"
 #include "mainwindow/appel.h"
@@ -32,6 +32,7 @@
 #include "mainwindow/frmloupe.h"
 #include "mainwindow/liens.h"
 #include "mainwindow/listeimprimee.h"
+#include "mainwindow/menus.h"
 #include "platform/dialogues.h"
 #include "platform/impression.h"
 #include "platform/systeme.h"
@@ -113,18 +114,6 @@ void info(const QString& t, QWidget* w, const QString& titre = {}) {
   dialogues::message(t, Icone::Information, dialogues::Boutons::OK, titre, w);
 }
 
-// A menu entry whose command runs on the entry's state before the click: Qt's own toggle of
-// a checkable entry is undone, the command sets the check itself.
-void brancher(QAction* a, QWidget* fenetre, std::function<void()> commande) {
-  QObject::connect(a, &QAction::triggered, fenetre, [a, fenetre, commande](bool coche) {
-    if (a->isCheckable()) a->setChecked(!coche);
-    try {
-      commande();
-    } catch (const ErreurBase& e) {
-      dialogues::message(e.texte(), Icone::Critique, dialogues::Boutons::OK, {}, fenetre);
-    }
-  });
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -217,7 +206,7 @@ void FrmContact::ImgBouton_Click(int index) {
     }
     case 8:
       bulleApresAction(8);
-      close();
+      fermerProgramme();
       return;
     case 9: {
       if (g::NumerotationActive == 0) {
@@ -462,13 +451,7 @@ class Filtre : public QObject {
 }  // namespace
 
 void FrmContact::brancherCommandes() {
-  auto gerer = [this](std::function<void()> f) {
-    try {
-      f();
-    } catch (const ErreurBase& e) {
-      dialogues::message(e.texte(), Icone::Critique, dialogues::Boutons::OK, {}, this);
-    }
-  };
+  auto gerer = [this](const std::function<void()>& f) { menuscommuns::executer(this, f); };
   for (Bouton_Tesk_XP* b : ImgBouton) {
     connect(b, &Bouton_Tesk_XP::clic, this, [this, gerer](int i) {
       g::BoutonSouris = 1;
@@ -478,7 +461,7 @@ void FrmContact::brancherCommandes() {
   }
   const std::pair<QAction*, int> contexte[] = {{mnuModifier, 1}, {mnuSupprimer, 2}, {mnuAgrandir, 3}, {mnuImpEnv, 7}};
   for (const auto& [entree, index] : contexte)
-    brancher(entree, this, [this, i = index] {
+    brancherCommande(entree, this, [this, i = index] {
       g::BoutonSouris = 1;
       ImgBouton_Click(i);
     });
@@ -521,57 +504,40 @@ void FrmContact::brancherCommandes() {
 }
 
 void FrmContact::brancherMenus() {
-  brancher(mnuDDN, this, [this] { mnuNaissance_Click(0); });
-  brancher(mnuAge, this, [this] { mnuNaissance_Click(1); });
-  brancher(mnuRien, this, [this] { mnuNaissance_Click(2); });
-  brancher(mnuAgPolListe1, this, [this] { mnuAgPolListe_Click(1); });
-  brancher(mnuAgPolListe2, this, [this] { mnuAgPolListe_Click(2); });
-  brancher(mnuClickDroit, this, [this] { mnuClickDroit_Click(); });
-  brancher(mnuListe, this, [this] { mnuListe_Click(); });
-  brancher(mnuEffet, this, [this] { mnuEffet_Click(); });
-  brancher(mnuPerso, this, [this] { mnuPerso_Click(); });
-  brancher(mnuvit, this, [this] { mnuvit_Click(); });
-  brancher(mnuAdress, this, [this] { mnuAdress_Click(); });
-  brancher(mnuPlivane, this, [this] { mnuPlivane_Click(); });
-  brancher(mnuGras, this, [this] { mnuGras_Click(); });
-  brancher(mnuPG, this, [this] { mnuPG_Click(); });
-  brancher(mnuMasquer, this, [this] { mnuMasquer_Click(); });
-  for (int i = 0; i < mnuCom.size(); ++i) brancher(mnuCom[i], this, [this, i] { mnuCom_Click(i); });
-  brancher(mnuTel, this, [this] { mnuTel_Click(); });
-  brancher(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
-  brancher(mnuAide, this, [] { systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp"))); });
-  brancher(mnuADSL, this, [this] {
+  brancherCommande(mnuDDN, this, [this] { mnuNaissance_Click(0); });
+  brancherCommande(mnuAge, this, [this] { mnuNaissance_Click(1); });
+  brancherCommande(mnuRien, this, [this] { mnuNaissance_Click(2); });
+  brancherCommande(mnuAgPolListe1, this, [this] { mnuAgPolListe_Click(1); });
+  brancherCommande(mnuAgPolListe2, this, [this] { mnuAgPolListe_Click(2); });
+  brancherCommande(mnuClickDroit, this, [this] { mnuClickDroit_Click(); });
+  brancherCommande(mnuListe, this, [this] { mnuListe_Click(); });
+  brancherCommande(mnuEffet, this, [this] { mnuEffet_Click(); });
+  brancherCommande(mnuPerso, this, [this] { mnuPerso_Click(); });
+  brancherCommande(mnuvit, this, [this] { mnuvit_Click(); });
+  brancherCommande(mnuAdress, this, [this] { mnuAdress_Click(); });
+  brancherCommande(mnuPlivane, this, [this] { mnuPlivane_Click(); });
+  brancherCommande(mnuGras, this, [this] { mnuGras_Click(); });
+  brancherCommande(mnuPG, this, [this] { mnuPG_Click(); });
+  brancherCommande(mnuMasquer, this, [this] { mnuMasquer_Click(); });
+  for (int i = 0; i < mnuCom.size(); ++i) brancherCommande(mnuCom[i], this, [this, i] { mnuCom_Click(i); });
+  brancherCommande(mnuTel, this, [this] { mnuTel_Click(); });
+  brancherCommande(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
+  brancherCommande(mnuAide, this, [] { systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp"))); });
+  brancherCommande(mnuADSL, this, [this] {
     if (!systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))))
       info(QStringLiteral("Le document ContactADSL.pdf est introuvable."), this);
   });
-  brancher(mnuAPropos, this, [this] { FrmAPROPOS::montrer(this); });
-  brancher(mnuVolume, this, [this] {
+  brancherCommande(mnuAPropos, this, [this] { FrmAPROPOS::montrer(this); });
+  brancherCommande(mnuVolume, this, [this] {
     const QString mixeur = QStandardPaths::findExecutable(QStringLiteral("pavucontrol"));
     if (mixeur.isEmpty() || !systeme::lancerProgramme(mixeur))
       info(QStringLiteral("Aucun contrôle du volume n'est installé."), this);
   });
 
-  // Data folder, recovery and maintenance.
-  brancher(mnuChemin, this, [this] { dossierbase::mnuChemin_Click(this); });
-  brancher(mnuTransfert, this, [this] { dossierbase::mnuTransfert_Click(this, this); });
+  // Before a data transfer ends the run without its closing sequence.
   dossierbase::masquerProteges = [] {
     FrmContact* f = FrmContact::existe();
     if (f && !f->mnuMasquer->isChecked()) f->mnuMasquer_Click();
   };
   dossierbase::enregistrerOptions = [] { EnregistrerOptions(); };
-  brancher(mnuRepComp, this, [this] { compagnons::mnuRepComp_Click([this] { close(); }, this); });
-  brancher(mnuGardolo, this, [this] {
-    compagnons::mnuGardolo_Click(GardoloPlivane == 1, GardoloQuelbrin == 1, [this] { close(); }, this);
-  });
-
-  // Sticky notes (Qt has already toggled the two checkable entries when triggered comes).
-  connect(mnuLancerOxte, &QAction::triggered, this, [this] { compagnons::mnuLancerOxte_Click(this); });
-  connect(mnuLancerOxteDW, &QAction::triggered, this, [this](bool coche) {
-    compagnons::mnuLancerOxteDW_Click(!coche, mnuLancerOxteDW, mnuAssocier, this);
-  });
-  connect(mnuAssocier, &QAction::triggered, this, [this](bool coche) {
-    compagnons::mnuAssocier_Click(!coche, mnuLancerOxteDW, mnuAssocier, this);
-  });
-  connect(mnuRaccourci, &QAction::triggered, this, [this] { compagnons::mnuRaccourci_Click(this); });
-  connect(mnuExplique, &QAction::triggered, this, [this] { compagnons::mnuExplique_Click(this); });
 }

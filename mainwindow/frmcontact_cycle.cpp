@@ -91,7 +91,7 @@ QStringList FrmContact::traceFermeture() { return g_trace; }
 
 void FrmContact::Redemarrer() {
   redemarrer_ = true;
-  close();
+  fermerProgramme();
 }
 
 void FrmContact::SequenceFermeture() {

@@ -67,18 +67,10 @@ void FrmContact::NouveauContact() {
   bool ecrit = false;
   qint64 cle = 0;
   if (!g::NomFiche.trimmed().isEmpty()) {
-    // The contact's row and its alert row go in together, or neither does.
     try {
-      Data1.ouvrir(QStringLiteral("Adresse"));
-      Data1.commencer();
-      Data1.ajouter();
-      cle = Data1.cleNouvelle();
-      fiche::ecrireLigne(Data1, true);
-      if (g::DansAlertesFiche != 0) fiche::ajouterAuxAlertes(Data1);
-      Data1.valider();
+      cle = fiche::enregistrerFiche(Data1);
       ecrit = true;
     } catch (const ErreurBase& e) {
-      Data1.annuler();
       avertir(fiche::messageEchec(e, QStringLiteral("enregistré")), this);
     }
   }
@@ -149,17 +141,9 @@ void FrmContact::ModifierContact() {
   bool ecrit = false;
   if (!g::NomFiche.trimmed().isEmpty()) {
     try {
-      lireLigne(Data1, cle);
-      Data1.commencer();
-      Data1.editer();
-      // A contact is entered among the people followed by the alerts at most once.
-      if (g::DansAlertesFiche != 0) Data1.modifier(25, true);
-      fiche::ecrireLigne(Data1, false);
-      if (g::DansAlertesFiche != 0) fiche::ajouterAuxAlertes(Data1);
-      Data1.valider();
+      fiche::enregistrerFiche(Data1, cle);
       ecrit = true;
     } catch (const ErreurBase& e) {
-      Data1.annuler();
       avertir(fiche::messageEchec(e, QStringLiteral("enregistré")), this);
     }
   }

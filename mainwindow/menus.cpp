@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "common/menuscommuns.h"
+
 QAction* entreeMenu(QMenu* menu, const char* nom, const QString& texte, bool cochable, bool coche) {
   QAction* a = menu->addAction(texte);
   a->setObjectName(QLatin1String(nom));
@@ -16,6 +18,13 @@ QMenu* nouveauMenu(QWidget* parent, const char* nom, const QString& texte) {
   m->setObjectName(QLatin1String(nom));
   m->menuAction()->setObjectName(QLatin1String(nom));
   return m;
+}
+
+void brancherCommande(QAction* a, QWidget* fenetre, std::function<void()> commande) {
+  QObject::connect(a, &QAction::triggered, fenetre, [a, fenetre, commande](bool coche) {
+    if (a->isCheckable()) a->setChecked(!coche);
+    menuscommuns::executer(fenetre, commande);
+  });
 }
 
 MenuMemorette ajouterMenuMemorette(QMenu* menuInvisible) {

@@ -5,6 +5,7 @@ list(APPEND CONTACT_APP_SOURCES
   mainwindow/arbrecontacts.cpp
   mainwindow/frmcontact.cpp
   mainwindow/frmcontact_fiches.cpp
+  mainwindow/frmcontact_menus.cpp
   mainwindow/frmloupe.cpp
   mainwindow/liens.cpp
   mainwindow/menus.cpp

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "common/adresse.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "entry/frmcode.h"
@@ -215,6 +216,22 @@ class TstFrmNewMod : public QObject {
     QCOMPARE(t[3], QStringLiteral(" Le caractère * est interdit !"));
   }
 
+  void ecrireEtEnregistrer() {
+    g::AdresseCourante.clear();
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->txtName->setText(QStringLiteral("Dupont"));
+      f->Txt[0]->setText(QStringLiteral("M. Dupont"));
+      f->Txt[5]->setText(QStringLiteral("44000"));
+      f->CboVille->setEditText(QStringLiteral("Nantes"));
+      f->Opt[1]->setChecked(true);
+      f->CmdEnregistre->click();
+    }));
+    QCOMPARE(g::NomFiche, QStringLiteral("Dupont"));
+    QCOMPARE(g::AdresseCourante, adresse::TexteAdresse({QStringLiteral("M. Dupont")}, QStringLiteral("44000"),
+                                                       QStringLiteral("Nantes"), QString()));
+    QCOMPARE(g::StyleCPChoisi, 1);
+  }
+
   void dateAvecEntree() {
     QVERIFY(!ouvrir([&](FrmNewMod* f) {
       f->txtName->setText(QStringLiteral("Dupont"));
@@ -304,6 +321,15 @@ class TstFrmNewMod : public QObject {
       QCOMPARE(entrees(f->LstCat), QStringList({"Favoris", "Copain", "Travail", "Voisins"}));
       QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
 
+      // A new name holding a separator, or a fixed entry's name: nothing changes.
+      for (const char* refuse : {"Tra*vail", "Toutes catégories"}) {
+        script::reponse(Reponse::Oui);
+        script::saisie(QString::fromUtf8(refuse));
+        f->CboCat->setEditText(QStringLiteral("Travail"));
+        f->CmdModSup->click();
+      }
+      QCOMPARE(cochees(f), QStringList({"Copain", "Travail", "Voisins"}));
+
       // No to the deletion: nothing changes, ticks kept.
       script::reponse(Reponse::Non);
       script::reponse(Reponse::Non);
@@ -317,6 +343,8 @@ class TstFrmNewMod : public QObject {
     QVERIFY(t.contains(QStringLiteral("Voulez-vous :\n\no-   Modifier  ' AMI '  (répondre OUI)    \n"
                                       "o-  ou Supprimer  ' AMI '  (répondre NON)    \n\n")));
     QVERIFY(t.contains(QStringLiteral("Supprimer Amis ?")));
+    QVERIFY(t.contains(QStringLiteral(" Le caractère * est interdit !")));
+    QVERIFY(t.contains(QStringLiteral("Ce nom est réservé : choisissez-en un autre.")));
     for (const auto& b : script::boites())
       if (b.texte.startsWith(QStringLiteral("Supprimer "))) QCOMPARE(b.boutonDefaut, std::optional<Reponse>(Reponse::Non));
   }

@@ -152,6 +152,8 @@ class TstFrmContact : public QObject {
     QVERIFY(FrmPlivane::existe() && !FrmPlivane::existe()->isVisible());
     QVERIFY(FrmLoupe::existe());
     QVERIFY(!f->isVisible());
+    // No Liaison.cfg: the postal code and the town are linked by " - ".
+    QCOMPARE(g::LiaisonCPVille, QStringLiteral(" - "));
   }
 
   // An older file of nine items is completed and written back whole.
@@ -190,6 +192,7 @@ class TstFrmContact : public QObject {
     ecrire(QStringLiteral("Gardolo.cfg"), "0,1\r\n");
     ecrire(QStringLiteral("Memorette.ini"), "0,1\r\n");
     ecrire(QStringLiteral("Alarme.ini"), "1,1,2\r\n");
+    ecrire(QStringLiteral("Liaison.txt"), "\"/\"\r\n");
     FrmContact* f = charger();
     QVERIFY(f->mnuAdress->isEnabled() && f->mnuAdress->isChecked());
     QVERIFY(f->LblAdresse->isHidden());
@@ -203,6 +206,8 @@ class TstFrmContact : public QObject {
     QCOMPARE(g::DemarrageProgramme, 1);
     QCOMPARE(g::AspectAlerte, 2);
     QCOMPARE(f->GardoloQuelbrin, 1);
+    QCOMPARE(g::LiaisonCPVille, QStringLiteral("/"));
+    QVERIFY(!QFile::exists(programme(QStringLiteral("Liaison.txt"))));
   }
 
   void saisieSansGardolo() {
