@@ -1,10 +1,10 @@
 #include "mainwindow/frmclavier.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMouseEvent>
 
 #include "mainwindow/recherche.h"
+#include "platform/widgets.h"
 
 namespace {
 FrmClavier* g_instance = nullptr;
@@ -13,11 +13,11 @@ constexpr int kTouche = 17;      // 255 twips
 constexpr int kPas = 24;         // 360 twips
 constexpr int kMarge = 8;        // 120 twips
 constexpr int kEnfoncement = 1;  // 20 twips, at least one pixel
-const QString kBrun = QStringLiteral("#C04000");
+const QColor kBrun(192, 64, 0);
 
-QString styleTouche(bool surligne) {
-  return surligne ? QStringLiteral("QLabel{color:white;background:%1;font-weight:bold;}").arg(kBrun)
-                  : QStringLiteral("QLabel{color:%1;background:white;font-weight:bold;}").arg(kBrun);
+void apparence(Etiquette_Tesk* t, bool surligne) {
+  t->setCouleurTexte(surligne ? QColor(Qt::white) : kBrun);
+  t->setCouleurFond(surligne ? kBrun : QColor(Qt::white));
 }
 }  // namespace
 
@@ -40,12 +40,11 @@ FrmClavier::FrmClavier(QWidget* parent)
   setPalette(p);
   setMouseTracking(true);
   for (int i = 0; i < 27; ++i) {
-    auto* t = new QLabel(this);
+    auto* t = new Etiquette_Tesk(this);
     t->setObjectName(QStringLiteral("EtqC_%1").arg(i));
-    t->setAlignment(Qt::AlignCenter);
+    t->setAlignement(2);
     t->setMouseTracking(true);
     t->setCursor(Qt::PointingHandCursor);
-    t->installEventFilter(this);
     int x, y;
     if (i < 9) {
       x = kMarge + kPas * i, y = kMarge;
@@ -57,13 +56,25 @@ FrmClavier::FrmClavier(QWidget* parent)
       x = 232, y = kMarge;
     }
     t->setGeometry(x, y, kTouche, kTouche);
+    t->setGras(true);
     if (i < 26) {
-      t->setText(QString(QChar(u'A' + i)));
-      t->setStyleSheet(styleTouche(false));
+      t->setCaption(QString(QChar(u'A' + i)));
+      apparence(t, false);
     } else {
-      t->setText(QStringLiteral("X"));
-      t->setStyleSheet(QStringLiteral("QLabel{color:white;background:#FF0000;font-weight:900;}"));
+      // The close key, in a heavier white letter on red.
+      t->setCaption(QStringLiteral("X"));
+      QFont f = t->font();
+      f.setWeight(QFont::Black);
+      t->setFont(f);
+      t->setCouleurTexte(Qt::white);
+      t->setCouleurFond(QColor(255, 0, 0));
     }
+    connect(t, &Etiquette_Tesk::sourisDeplacee, this, [this, i] { surligner(i < 26 ? i : -1); });
+    connect(t, &Etiquette_Tesk::sourisEnfoncee, this, [t] { t->move(t->pos() + QPoint(kEnfoncement, kEnfoncement)); });
+    connect(t, &Etiquette_Tesk::sourisRelachee, this, [this, t, i] {
+      t->move(t->pos() - QPoint(kEnfoncement, kEnfoncement));
+      relacher(i);
+    });
     EtqC << t;
   }
 }
@@ -76,33 +87,11 @@ void FrmClavier::placer(const QRect& bouton) {
   move(bouton.right() + 1, bouton.top() - height() / 4);
 }
 
-bool FrmClavier::estSurligne(const QLabel* touche) { return touche->styleSheet() == styleTouche(true); }
+bool FrmClavier::estSurligne(const Etiquette_Tesk* touche) { return touche->couleurFond() == kBrun; }
 
 void FrmClavier::surligner(int index) {
-  for (int i = 0; i < 26; ++i) {
-    const QString s = styleTouche(i == index);
-    if (EtqC.at(i)->styleSheet() != s) EtqC.at(i)->setStyleSheet(s);
-  }
-}
-
-bool FrmClavier::eventFilter(QObject* objet, QEvent* e) {
-  const int index = static_cast<int>(EtqC.indexOf(qobject_cast<QLabel*>(objet)));
-  if (index < 0) return QDialog::eventFilter(objet, e);
-  QLabel* t = EtqC.at(index);
-  switch (e->type()) {
-    case QEvent::MouseMove:
-      surligner(index < 26 ? index : -1);
-      return true;
-    case QEvent::MouseButtonPress:
-      t->move(t->pos() + QPoint(kEnfoncement, kEnfoncement));
-      return true;
-    case QEvent::MouseButtonRelease:
-      t->move(t->pos() - QPoint(kEnfoncement, kEnfoncement));
-      relacher(index);
-      return true;
-    default:
-      return QDialog::eventFilter(objet, e);
-  }
+  for (int i = 0; i < 26; ++i)
+    if (estSurligne(EtqC.at(i)) != (i == index)) apparence(EtqC.at(i), i == index);
 }
 
 void FrmClavier::mouseMoveEvent(QMouseEvent* e) {

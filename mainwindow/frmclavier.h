@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QList>
 
-class QLabel;
+class Etiquette_Tesk;
 
 class FrmClavier : public QDialog {
   Q_OBJECT
@@ -21,13 +21,12 @@ class FrmClavier : public QDialog {
   QString lettre() const { return lettre_; }
 
   // Keys EtqC_0 to EtqC_25 ("A" to "Z") and EtqC_26, the close key "X".
-  QList<QLabel*> EtqC;
+  QList<Etiquette_Tesk*> EtqC;
 
   // Look of a letter key: highlighted (white on orange-brown) or plain.
-  static bool estSurligne(const QLabel* touche);
+  static bool estSurligne(const Etiquette_Tesk* touche);
 
  protected:
-  bool eventFilter(QObject* objet, QEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;

@@ -395,7 +395,8 @@ void FrmContact::ImprimerListe() {
     doc.terminer();
     afficherRacine();
   } catch (const impression::ErreurImpression& e) {
-    if (!impression::imprimanteDisponible()) info(e.texte(), this);
+    // Why nothing was printed (no printer, a printer that refused the document).
+    info(e.texte(), this);
     dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
     if (TV->currentItem()) TV_NodeClick();
   } catch (const ErreurBase&) {

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QStyle>
 
 #include "platform/impression.h"
+#include "platform/widgets.h"
 
 namespace {
 FrmImprime* g_instance = nullptr;
@@ -52,11 +52,11 @@ FrmImprime::FrmImprime(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
   Image1->setGeometry(13, 205, 25, 25);
   Image1->setScaledContents(true);
   Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(25, 25));
-  CmdContinuer = new QPushButton(QStringLiteral("Continuer"), this);
+  CmdContinuer = new Bouton_Tesk_XP(QStringLiteral("Continuer"), this);
   CmdContinuer->setObjectName(QStringLiteral("CmdContinuer"));
   CmdContinuer->setGeometry(56, 208, 65, 20);
-  CmdContinuer->setStyleSheet(QStringLiteral("background:#FFFFD7;"));
-  connect(CmdContinuer, &QPushButton::clicked, this, &QDialog::accept);
+  CmdContinuer->setCouleurFond(QColor(0xFF, 0xFF, 0xD7));
+  connect(CmdContinuer, &Bouton_Tesk_XP::clic, this, &QDialog::accept);
   for (QCheckBox* c : ChkImp) connect(c, &QCheckBox::clicked, CmdContinuer, [this] { CmdContinuer->setFocus(); });
 }
 

@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
+class Bouton_Tesk_XP;
 
 class FrmImprime : public QDialog {
   Q_OBJECT
@@ -21,7 +21,7 @@ class FrmImprime : public QDialog {
   QLabel* LblTitre;
   QList<QCheckBox*> ChkImp;  // ChkImp_0 to ChkImp_6
   QLabel* Image1;
-  QPushButton* CmdContinuer;
+  Bouton_Tesk_XP* CmdContinuer;
 
   listeimprimee::Champs champs() const;
 

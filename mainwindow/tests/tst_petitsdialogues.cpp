@@ -9,6 +9,7 @@
 #include "mainwindow/frmclavier.h"
 #include "mainwindow/frmimprime.h"
 #include "mainwindow/recherche.h"
+#include "platform/widgets.h"
 
 // The small dialogs of the main window, driven as the user does, and the quick-search rules.
 class TstPetitsDialogues : public QObject {
@@ -72,12 +73,12 @@ class TstPetitsDialogues : public QObject {
     QFETCH(QString, lettre);
     FrmClavier* pad = FrmClavier::charger();
     QCOMPARE(pad->EtqC.size(), 27);
-    QCOMPARE(pad->findChild<QLabel*>("EtqC_0")->text(), "A");
-    QCOMPARE(pad->findChild<QLabel*>("EtqC_26")->text(), "X");
+    QCOMPARE(pad->findChild<Etiquette_Tesk*>("EtqC_0")->text(), "A");
+    QCOMPARE(pad->findChild<Etiquette_Tesk*>("EtqC_26")->text(), "X");
     pendantModal([facon](QDialog* d) {
       auto* p = static_cast<FrmClavier*>(d);
       if (facon <= 26) {
-        QLabel* t = p->EtqC.at(facon);
+        Etiquette_Tesk* t = p->EtqC.at(facon);
         const QPoint avant = t->pos();
         QTest::mousePress(t, Qt::LeftButton);
         QCOMPARE(t->pos(), avant + QPoint(1, 1));
