@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSqlQuery>
@@ -35,6 +34,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "textepdf.h"
 
 using dialogues::Reponse;
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -93,15 +93,6 @@ void repondre(QList<Reponse> reponses) {
   });
 }
 
-QStringList textePdf(const QString& fichier) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fichier, QStringLiteral("-")});
-  if (!p.waitForFinished(30000)) return {};
-  QStringList l;
-  for (const QString& s : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-    if (!s.trimmed().isEmpty()) l << s.simplified();
-  return l;
-}
 
 void unloadPending() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 }  // namespace

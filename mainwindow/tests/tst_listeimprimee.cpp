@@ -1,4 +1,3 @@
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -6,23 +5,13 @@
 #include "mainwindow/listeimprimee.h"
 #include "platform/impression.h"
 #include "platform/recordset.h"
+#include "textepdf.h"
 
 using listeimprimee::Champs;
 using listeimprimee::Fiche;
 Q_DECLARE_METATYPE(Champs)
 
 namespace {
-// The text lines of a PDF, blank lines dropped, runs of blanks as one (as pdftotext reads them).
-QStringList textePdf(const QString& fichier) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fichier, QStringLiteral("-")});
-  if (!p.waitForFinished(30000)) return {};
-  QStringList l;
-  for (const QString& s : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-    if (!s.trimmed().isEmpty()) l << s.simplified();
-  return l;
-}
-
 Fiche fiche(std::initializer_list<std::pair<const char*, QVariant>> v) {
   Fiche f;
   for (auto& [k, x] : v) f.insert(QLatin1String(k), x);
