@@ -92,7 +92,12 @@ void Document::commencer(const QString& titre) {
   p->setFullPage(false);
   imprimante_ = std::move(p);
   titre_ = titre;
-  police_ = police(QStringLiteral("Arial"), 10);
+  pixelsParTwip_ = pixelsParTwip(*imprimante_);
+  const QRect zone = imprimante_->pageLayout().paintRectPixels(imprimante_->resolution());
+  largeurPage_ = zone.width() / pixelsParTwip_;
+  hauteurPage_ = zone.height() / pixelsParTwip_;
+  metriques_.reset();
+  setPolice(police(QStringLiteral("Arial"), 10));
   origineX_ = x_ = y_ = 0;
   pages_.clear();
   pages_.append(QList<Operation>());
@@ -105,12 +110,12 @@ void Document::exigerCommence() const {
 
 double Document::largeurPage() const {
   exigerCommence();
-  return imprimante_->pageLayout().paintRectPixels(imprimante_->resolution()).width() / pixelsParTwip(*imprimante_);
+  return largeurPage_;
 }
 
 double Document::hauteurPage() const {
   exigerCommence();
-  return imprimante_->pageLayout().paintRectPixels(imprimante_->resolution()).height() / pixelsParTwip(*imprimante_);
+  return hauteurPage_;
 }
 
 void Document::setOrigineGauche(double twips) {
@@ -119,16 +124,25 @@ void Document::setOrigineGauche(double twips) {
   x_ = 0;
 }
 
-void Document::setPolice(const QFont& f) { police_ = f; }
+void Document::setPolice(const QFont& f) {
+  if (metriques_ && f == police_) return;
+  police_ = f;
+  metriques_.reset();
+}
+
+const QFontMetricsF& Document::metriques() const {
+  if (!metriques_) metriques_.emplace(police_, imprimante_.get());
+  return *metriques_;
+}
 
 double Document::hauteurLigne() const {
   exigerCommence();
-  return QFontMetricsF(police_, imprimante_.get()).height() / pixelsParTwip(*imprimante_);
+  return metriques().height() / pixelsParTwip_;
 }
 
 double Document::largeurTexte(const QString& texte) const {
   exigerCommence();
-  return QFontMetricsF(police_, imprimante_.get()).horizontalAdvance(texte) / pixelsParTwip(*imprimante_);
+  return metriques().horizontalAdvance(texte) / pixelsParTwip_;
 }
 
 void Document::placerTexte(const QString& texte) {
@@ -138,10 +152,10 @@ void Document::placerTexte(const QString& texte) {
   const QFont f = police_;
   const double gauche = origineX_ + x_;
   const double haut = y_;
-  pages_.last().append([f, gauche, haut, texte](QPainter& p, double ppt) {
+  const double ascendante = metriques().ascent();  // the document is drawn on this printer
+  pages_.last().append([f, gauche, haut, ascendante, texte](QPainter& p, double ppt) {
     p.setFont(f);
-    const QFontMetricsF m(f, p.device());
-    p.drawText(QPointF(gauche * ppt, haut * ppt + m.ascent()), texte);
+    p.drawText(QPointF(gauche * ppt, haut * ppt + ascendante), texte);
   });
 }
 
@@ -179,7 +193,7 @@ void Document::terminer() {
     abandonner();
     throw ErreurImpression(QStringLiteral("L'imprimante a refusé le document."));
   }
-  const double ppt = pixelsParTwip(*imprimante_);
+  const double ppt = pixelsParTwip_;
   for (qsizetype i = 0; i < pages_.size(); ++i) {
     if (i > 0 && !imprimante_->newPage()) {
       p.end();

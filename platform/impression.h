@@ -6,10 +6,12 @@
 // Nothing reaches the printer before terminer(): the pages are recorded and replayed at the
 // end, so a document that fails or is cancelled half-way leaves no partial printout behind.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QPainter;
@@ -104,12 +106,17 @@ class Document {
  private:
   enum class Etat { Vide, Commence, Termine, Abandonne };
   void exigerCommence() const;
+  const QFontMetricsF& metriques() const;
   void placerTexte(const QString& texte);
 
   Etat etat_ = Etat::Vide;
   std::unique_ptr<QPrinter> imprimante_;
   QString titre_;
   QFont police_;
+  mutable std::optional<QFontMetricsF> metriques_;  // of police_ on the printer
+  double pixelsParTwip_ = 1;
+  double largeurPage_ = 0;
+  double hauteurPage_ = 0;
   double origineX_ = 0;
   double x_ = 0;
   double y_ = 0;
