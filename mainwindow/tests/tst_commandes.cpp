@@ -533,6 +533,27 @@ class TstCommandes : public QObject {
     QVERIFY(!FrmImprime::existe());
   }
 
+  // A row deleted by another user meanwhile: nothing comes out, and the card shows again the
+  // contact selected in the tree.
+  void listeInterrompue() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->Fixe_ListeIndex(2);
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=6"));
+    const QString pdf = programme(QStringLiteral("interrompue.pdf"));
+    impression::setSortiePdf(pdf);
+    pendantModal([](QDialog* d) { static_cast<FrmImprime*>(d)->CmdContinuer->click(); });
+    f->ImgBouton[4]->click();
+    QCOMPARE(messages().last(), QStringLiteral("Impression annulée"));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QStringLiteral("2"));
+    QCOMPARE(f->LblName->text(), QStringLiteral("durand Paul"));
+    QCOMPARE(f->Data1.valeur(0).toLongLong(), 2);
+    QVERIFY(!FrmImprime::existe());
+  }
+
   void listeVide() {
     FrmContact* f = FrmContact::charger();
     f->ImgBouton[4]->click();
