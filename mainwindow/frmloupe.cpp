@@ -8,6 +8,7 @@
 #include "common/echelle.h"
 #include "common/globals.h"
 #include "mainwindow/frmcontact.h"
+#include "platform/impression.h"
 
 namespace {
 FrmLoupe* g_instance = nullptr;
@@ -18,11 +19,7 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const 
   l->setObjectName(QLatin1String(nom));
   l->setGeometry(echelle::versPixels(twips.x()), echelle::versPixels(twips.y()), echelle::versPixels(twips.width()),
                  echelle::versPixels(twips.height()));
-  QFont f(police);
-  f.setPointSizeF(points);
-  f.setBold(gras);
-  f.setUnderline(souligne);
-  l->setFont(f);
+  l->setFont(impression::police(police, points, gras, souligne));
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, couleur);
   l->setPalette(p);
