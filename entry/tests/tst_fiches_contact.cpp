@@ -21,6 +21,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/frmloupe.h"
+#include "mainwindow/tests/banc.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -86,16 +87,8 @@ class TstFichesContact : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
-    script::activer();
-    systeme::script::activer();
-    QDir(dir_->path()).mkpath(QStringLiteral("data"));
-    g::CheminBase = dir_->filePath(QStringLiteral("data"));
-    g::Utilisateur = QStringLiteral("moi");
-    g::CategorieCourante.clear();
-    g::LettreRecherche.clear();
+    banc::preparer(*dir_);
     g::LiaisonTel = QStringLiteral(" ");
-    QVERIFY(schema::creerBase(g::fichierBase()));
     base_ = std::make_unique<Connexion>();
     base_->setFichier(g::fichierBase());
   }

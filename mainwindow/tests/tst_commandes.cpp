@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "common/bulles.h"
+#include "mainwindow/tests/banc.h"
 #include "common/categories.h"
 #include "common/frmapropos.h"
 #include "common/globals.h"
@@ -141,23 +142,14 @@ class TstCommandes : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
-    dialogues::script::activer();
-    systeme::script::activer();
+    banc::preparer(*dir_);
     appel::script::activer();
-    QDir(dir_->path()).mkpath(QStringLiteral("data"));
-    g::CheminBase = dir_->filePath(QStringLiteral("data"));
-    g::Utilisateur = QStringLiteral("moi");
-    g::CategorieCourante.clear();
-    g::LettreRecherche.clear();
-    g::BoutonSouris = 1;
     g::AlerteLancee = 0;
     g::ReafficherContact = 0;
     g::DemarrageProgramme = 0;
     g::NumerotationActive = 0;
     FrmTaillepg::TailleEnCours = FrmTaillepg::TailleEnAttente = FrmTaillepg::ChangementEnAttente = 0;
     FrmTaillepg::ecranForce = QSize(1920, 1080);
-    QVERIFY(schema::creerBase(g::fichierBase()));
   }
 
   void cleanup() {

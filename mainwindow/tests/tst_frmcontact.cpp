@@ -22,6 +22,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/frmloupe.h"
+#include "mainwindow/tests/banc.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
@@ -108,16 +109,7 @@ class TstFrmContact : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
-    dialogues::script::activer();
-    systeme::script::activer();
-    QDir(dir_->path()).mkpath(QStringLiteral("data"));
-    g::CheminBase = dir_->filePath(QStringLiteral("data"));
-    g::Utilisateur = QStringLiteral("moi");
-    g::CategorieCourante.clear();
-    g::LettreRecherche.clear();
-    g::BoutonSouris = 1;
-    QVERIFY(schema::creerBase(g::fichierBase()));
+    banc::preparer(*dir_);
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     bmp_ = programme(QStringLiteral("portrait.bmp"));
