@@ -35,6 +35,14 @@ QDate dateDe(const QVariant& v) {
   return d;
 }
 
+// What a statement is given: Yes/No as 1/0, and a text that is empty (even a null QString)
+// as the empty text; only an invalid QVariant writes Null.
+QVariant pourLier(const QVariant& v) {
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+  if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+  return v;
+}
+
 bool estVerrou(const QSqlError& e) {
   const QString n = e.nativeErrorCode();
   return n == QLatin1String("5") || n == QLatin1String("6") || e.text().contains(QLatin1String("locked"));
@@ -134,7 +142,7 @@ QSqlQuery Connexion::requete(const QString& sql, const QVariantList& parametres)
   QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
   q.setForwardOnly(true);
   if (!q.prepare(sql)) throw ErreurBase(ErreurBase::Requete, q.lastError().text());
-  for (const QVariant& p : parametres) q.addBindValue(p.typeId() == QMetaType::Bool ? QVariant(p.toBool() ? 1 : 0) : p);
+  for (const QVariant& p : parametres) q.addBindValue(pourLier(p));
   if (!q.exec()) {
     const QSqlError e = q.lastError();
     throw ErreurBase(estVerrou(e) ? ErreurBase::Verrouille : ErreurBase::Requete, e.text());
@@ -307,16 +315,14 @@ QVariant Connexion::lire(int pos, const QVariant& brut) const {
 }
 
 QVariant Connexion::ecrire(int pos, const QVariant& v) const {
-  if (v.isNull() || !v.isValid()) return QVariant();
+  if (!v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString)) return QVariant();
   switch (genres_.value(pos)) {
     case 'b': return versBooleen(v) ? 1 : 0;
     case 'd': {
       const QDate d = dateDe(v);
       return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : v;
     }
-    default:
-      if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-      return v;
+    default: return pourLier(v);
   }
 }
 

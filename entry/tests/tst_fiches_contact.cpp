@@ -157,6 +157,11 @@ class TstFichesContact : public QObject {
     QCOMPARE(noeuds(f), QStringList({"Seul"}));
     QCOMPARE(f->LblNomBE->text(), QStringLiteral("1  enregistrement"));
     QVERIFY(valeurs(QStringLiteral("SELECT * FROM Listecoal")).isEmpty());
+    // A name alone: empty texts (not Null) in the columns the entry writes, False and 0 elsewhere.
+    QCOMPARE(valeurs(QStringLiteral("SELECT quote(Adr1), quote(Categories), quote(Tel), quote(Photo), "
+                                    "quote(DateNaissance), quote(DataProt), StyleCP, ListeRouge, "
+                                    "ListeRougeTravail, DansAlertes FROM Adresse")),
+             QStringList({"''|''|''|''|''|''|0|0|0|0"}));
   }
 
   void modifier() {

@@ -71,6 +71,28 @@ class TstRecordset : public QObject {
     QVERIFY(c.eof());
   }
 
+  void texteVideEtNull() {
+    // An empty text stays an empty text, a null QString included; only QVariant() is Null.
+    Connexion c;
+    c.setFichier(base_);
+    c.ouvrir(QStringLiteral("Adresse"));
+    c.ajouter();
+    c.modifier(1, QString());
+    c.modifier(2, QStringLiteral(""));
+    c.modifier(3, QVariant());
+    c.enregistrer();
+    c.executer(QStringLiteral("INSERT INTO Listecoal(Nom, DDN) VALUES(?, ?)"), {QStringLiteral("P"), QString()});
+    QSqlQuery q = c.requete(QStringLiteral("SELECT quote(Adr1), quote(Adr2), quote(Adr3), quote(Adr4) FROM Adresse"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("''"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("''"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("NULL"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("NULL"));
+    q = c.requete(QStringLiteral("SELECT quote(DDN) FROM Listecoal"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("''"));
+  }
+
   void erreurs() {
     Connexion c;
     c.setFichier(base_);
