@@ -44,6 +44,8 @@ FrmPlivane::FrmPlivane() {
   brancherMenusCommuns();
   auto* centre = new QWidget(this);
   setCentralWidget(centre);
+  // Room for the tool bar and the envelope, below the menu bar.
+  centre->setMinimumSize(754, 440);  // 11310 x 6600 twips
   PctMenu = new QWidget(centre);
   PctMenu->setObjectName(QStringLiteral("PctMenu"));
   PctMenu->setGeometry(0, 0, 754, 43);  // 11310 x 650 twips
@@ -61,6 +63,7 @@ FrmPlivane::FrmPlivane() {
   EtqA = new Etiquette_Tesk(centre);
   EtqA->setObjectName(QStringLiteral("EtqA"));
   EtqA->setAutoSize(true);
+  EtqA->move(0, 160);  // below the tool bar; the switch from the main window centres it
   EtqA->setCaption(QString(85, QLatin1Char(' ')));
 }
 

@@ -306,6 +306,7 @@ class TstCommandes : public QObject {
     f->LblName->clear();
     auto* retour = p->findChild<Bouton_Tesk_XP*>(QStringLiteral("BTTesk_6"));
     QVERIFY(retour && retour->isVisibleTo(p));
+    QVERIFY(p->rect().contains(QRect(retour->mapTo(p, QPoint(0, 0)), retour->size())));
     retour->click();
     QVERIFY(f->isVisible() && !p->isVisible());
     QVERIFY(!p->isMinimized());
