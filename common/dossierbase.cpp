@@ -13,6 +13,7 @@
 #include "common/globals.h"
 #include "common/requetessysteme.h"
 #include "platform/dialogues.h"
+#include "platform/recordset.h"
 #include "platform/systeme.h"
 
 namespace dossierbase {
@@ -177,6 +178,14 @@ bool copier(const QString& source, const QString& cible) {
   return sortie.commit();
 }
 
+void sansErreur(const std::function<void()>& etape) {
+  if (!etape) return;
+  try {
+    etape();
+  } catch (const ErreurBase&) {
+  }
+}
+
 // Source or destination from the picker; empty when refused (the user was told).
 QString choisirDossier(const QString& titre, QWidget* w) {
   const QString d = ChoisirRepertoire(titre, w);
@@ -222,9 +231,10 @@ Transfert transfererDonnees(QWidget* fenetre, QWidget* w) {
   if (!oui(QStringLiteral("Lancer le transfert ?"), Icone::Question, w)) return Transfert::Abandon;
 
   if (fenetre) fenetre->setCursor(Qt::WaitCursor);
-  // This run ends without its closing sequence: what it would have saved is saved now.
-  if (masquerProteges) masquerProteges();
-  if (enregistrerOptions) enregistrerOptions();
+  // This run ends without its closing sequence: what it would have saved is saved now. From
+  // here on a failing step does not stop the transfer.
+  sansErreur(masquerProteges);
+  sansErreur(enregistrerOptions);
   connexionsbase::fermerTout();
   if (copier(systeme::chemin(source, kBase), systeme::chemin(destination, kBase))) {
     info(QStringLiteral("Les données ont été transférées avec succès."), w);

@@ -279,7 +279,8 @@ class Copie {
       const QVariant n = reference(carteVille_, p);
       if (!n.isNull()) cles << n.toString();
     }
-    return cles.join(QLatin1Char('*'));
+    // A town left with a single row stands for itself: an empty list, as a save writes it.
+    return cles.size() > 1 ? cles.join(QLatin1Char('*')) : QString(QLatin1String(""));
   }
 
   void contact(const QVariantList& a, QVariantList& n) {
@@ -561,7 +562,9 @@ bool preparerBase(const QString& dossier, const QString& liaison) {
     case Situation::Aucune: return true;
     case Situation::Creation:
       // A first installation: the template becomes the database (or one is made when none lies here).
-      if (QFile::exists(modele)) return QFile::rename(modele, base);
+      // A template written by Windows would leave a database that cannot be written to.
+      if (QFile::exists(modele) && !jet::estFichierJet(modele)) return QFile::rename(modele, base);
+      QFile::remove(modele);
       return schema::creerBase(base);
     case Situation::ModeleInutile: QFile::remove(modele); return true;
     case Situation::ModeleAncien:

@@ -43,6 +43,22 @@ QVariant pourLier(const QVariant& v) {
   return v;
 }
 
+// Jet's "=": numbers by value, texts without regard to case; Null equals nothing.
+bool egaleJet(const QVariant& valeur, const QVariant& parametre) {
+  if (valeur.isNull() || parametre.isNull()) return false;
+  switch (valeur.typeId()) {
+    case QMetaType::Bool: return valeur.toBool() == Connexion::versBooleen(parametre);
+    case QMetaType::LongLong:
+    case QMetaType::Double: {
+      bool ok = false;
+      const double p = parametre.toDouble(&ok);
+      return ok && valeur.toDouble() == p;
+    }
+    case QMetaType::QDateTime: return valeur.toDateTime() == parametre.toDateTime();
+    default: return valeur.toString().compare(parametre.toString(), Qt::CaseInsensitive) == 0;
+  }
+}
+
 bool estVerrou(const QSqlError& e) {
   const QString n = e.nativeErrorCode();
   return n == QLatin1String("5") || n == QLatin1String("6") || e.text().contains(QLatin1String("locked"));
@@ -176,13 +192,25 @@ void Connexion::refresh() {
   }
 
   if (jet_) {
-    if (table.isEmpty() || !reste.trimmed().isEmpty())
+    // A table, or the rows of a table where one column equals the one parameter (the card reads
+    // its contact so); nothing else can be run on a file written by Windows.
+    static const QRegularExpression reEgal(QStringLiteral(R"(^\s*where\s+(\w+|"[^"]+"|\[[^\]]+\])\s*=\s*\?\s*$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto egal = reEgal.match(reste);
+    const bool filtre = egal.hasMatch() && parametres_.size() == 1;
+    if (table.isEmpty() || (!reste.trimmed().isEmpty() && !filtre))
       throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Requête impossible sur une base en lecture seule"));
     QString erreur;
     auto t = jet::lireTable(fichier_, table, &erreur);
     if (!t) throw ErreurBase(ErreurBase::Requete, erreur);
     colonnes_ = t->colonnes;
-    lignes_ = t->lignes;
+    if (filtre) {
+      const int c = indexOuErreur(sansDelimiteurs(egal.captured(1)));
+      for (const QVariantList& l : t->lignes)
+        if (egaleJet(l.value(c), parametres_.first())) lignes_ << l;
+    } else {
+      lignes_ = t->lignes;
+    }
     genres_.fill(0, colonnes_.size());
     pos_ = 0;
     return;

@@ -275,6 +275,28 @@ class TstDossierBase : public QObject {
     QCOMPARE(l[0].cible, prog + QStringLiteral("/Contact"));
     QVERIFY(l[0].arguments.isEmpty());
   }
+
+  // A step before the copy that fails (the database locked by another user while the protected
+  // contacts are hidden again) does not stop the transfer, and the pointer comes back.
+  void transfertEtapeEnEchec() {
+    dossierbase::masquerProteges = [] { throw ErreurBase(ErreurBase::Verrouille, QStringLiteral("verrou")); };
+    bool options = false;
+    dossierbase::enregistrerOptions = [&] { options = true; };
+    connexion.setFichier(g::fichierBase());
+    connexion.ouvrir(QStringLiteral("Adresse"));
+    ecrireBrut(p("AUTRE/Contact.mdb"), "ancienne");
+    dialogues::script::chemin(p("SERVEUR/"));
+    dialogues::script::chemin(p("AUTRE/"));
+    repondre({Reponse::Oui, Reponse::Oui});
+    QWidget fenetre;
+    QCOMPARE(dossierbase::transfererDonnees(&fenetre, nullptr), dossierbase::Transfert::Relance);
+    QVERIFY(options);
+    QVERIFY(!connexion.estOuverte());
+    QCOMPARE(contenu(p("AUTRE/Contact.mdb")), contenu(p("SERVEUR/Contact.mdb")));
+    QCOMPARE(messages().mid(5), attendus({"T9", "T10"}));
+    QCOMPARE(systeme::script::lancements().size(), 1);
+    QCOMPARE(fenetre.cursor().shape(), Qt::ArrowCursor);
+  }
 };
 
 QTEST_MAIN(TstDossierBase)

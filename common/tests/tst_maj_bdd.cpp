@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -518,6 +519,78 @@ class TstMajBdd : public QObject {
                          }),
                          dossier_ + QStringLiteral("/cible.mdb"), QStringLiteral("."), 0)
                  .reussi);
+  }
+
+  // What the copy stores, as SQL reads it back, for values typed as the Jet reader gives them.
+  void copieJetValeursBrutes() {
+    QHash<QString, jet::Table> tables;
+    QVariantList c = contact(1, QStringLiteral("Alain"), {});
+    c[21] = true;
+    c[22] = false;
+    c[23] = QStringLiteral("05/06/1990");
+    c << QVariant() << true;
+    tables.insert(QStringLiteral("Adresse"), jet::Table{schema::colonnes(QStringLiteral("Adresse")), {c}});
+    tables.insert(QStringLiteral("Expediteur"), jet::Table{schema::colonnes(QStringLiteral("Expediteur")), {}});
+    // Paris names a row that is gone; the two Lyon rows name each other.
+    tables.insert(QStringLiteral("Ville"),
+                  jet::Table{schema::colonnes(QStringLiteral("Ville")),
+                             {{qint64(1), QStringLiteral("75001"), QStringLiteral("Paris"), QStringLiteral("1*9")},
+                              {qint64(2), QStringLiteral("69001"), QStringLiteral("Lyon"), QStringLiteral("2*3")},
+                              {qint64(3), QStringLiteral("69002"), QStringLiteral("Lyon"), QStringLiteral("2*3")}}});
+    tables.insert(QStringLiteral("Alerte"), jet::Table{schema::colonnes(QStringLiteral("Alerte")),
+                                                       {{qint64(1), QStringLiteral("Anniv"), true}}});
+    tables.insert(QStringLiteral("Listecoal"),
+                  jet::Table{schema::colonnes(QStringLiteral("Listecoal")),
+                             {{qint64(1), QStringLiteral("Zoé"), QStringLiteral("03/04/1980"), false}}});
+    tables.insert(QStringLiteral("ListeAlerte"),
+                  jet::Table{schema::colonnes(QStringLiteral("ListeAlerte")),
+                             {{qint64(1), qint64(1), qint64(1), QDateTime(QDate(2021, 7, 14), QTime(13, 45)), true,
+                               false, qint64(3), true}}});
+    auto lecteur = maj::lecteurTables([&](const QString& t, QString* e) -> std::optional<jet::Table> {
+      if (!tables.contains(t)) {
+        *e = t;
+        return std::nullopt;
+      }
+      return tables.value(t);
+    });
+    const QString cible = dossier_ + QStringLiteral("/cible.mdb");
+    QVERIFY(schema::creerBase(cible));
+    const maj::Resultat r = maj::copier(*lecteur, cible, QStringLiteral("."), 0);
+    QVERIFY2(r.reussi, qPrintable(r.erreur));
+
+    Connexion cx;
+    cx.setFichier(cible);
+    auto brut = [&](const QString& sql) {
+      QSqlQuery q = cx.requete(sql);
+      QVariantList l;
+      if (q.next())
+        for (int i = 0; i < q.record().count(); ++i) l << q.value(i);
+      return l;
+    };
+    // Birth dates stay the text typed; Yes/No are 1 and 0; a Null text stays Null.
+    QCOMPARE(brut(QStringLiteral("SELECT DateNaissance, typeof(ListeRouge), ListeRouge, ListeRougeTravail, "
+                                 "DansAlertes, typeof(Photo) FROM Adresse")),
+             (QVariantList{QStringLiteral("05/06/1990"), QStringLiteral("integer"), 1, 0, 1, QStringLiteral("null")}));
+    QCOMPARE(brut(QStringLiteral("SELECT DDN, Disponible FROM Listecoal")),
+             (QVariantList{QStringLiteral("03/04/1980"), 0}));
+    // A Jet date and time becomes the ISO date.
+    QCOMPARE(brut(QStringLiteral("SELECT \"Date\", Annuelle, AfficherAge FROM ListeAlerte")),
+             (QVariantList{QStringLiteral("2021-07-14"), 1, 0}));
+    // A town list left with one row of its town is empty, as a save writes it.
+    QCOMPARE(brut(QStringLiteral("SELECT group_concat(ListeVille, '|') FROM (SELECT ListeVille FROM Ville ORDER BY \"Index\")")),
+             (QVariantList{QStringLiteral("|2*3|2*3")}));
+  }
+
+  // A template written by Windows, alone in the folder: the database is made from our layout.
+  void premiereInstallationModeleWindows() {
+    const QString jet = qEnvironmentVariable("CONTACT_SHARED_DIR") + QStringLiteral("/fixtures/jet/DateTestDatabase.mdb");
+    if (!QFile::exists(jet)) QSKIP("Jet fixture missing");
+    QVERIFY(QFile::copy(jet, modele_));
+    QCOMPARE(maj::examiner(dossier_), maj::Situation::Creation);
+    QVERIFY(maj::preparerBase(dossier_, QStringLiteral(" ")));
+    QVERIFY(!QFile::exists(modele_));
+    QVERIFY(!jet::estFichierJet(base_));
+    QCOMPARE(schema::versionBase(base_), schema::kVersion);
   }
 
   // A crash after the new database went live but before the old one got its final name.

@@ -201,6 +201,41 @@ class TstRecordset : public QObject {
     }
     QCOMPARE(n, 600);
   }
+
+  // A database written by Windows, read through the connection: the select by one column that
+  // shows a contact works as on our own files; anything else is refused, and nothing is written.
+  void baseJet_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QVariant>("parametre");
+    QTest::addColumn<int>("lignes");
+    QTest::addColumn<QString>("ville");
+    QTest::newRow("table") << "Customers" << QVariant() << 91 << "Berlin";
+    QTest::newRow("clé texte, casse ignorée") << "select * from Customers where \"CustomerID\"=?" << QVariant("anatr") << 1
+                                              << "México D.F.";
+    QTest::newRow("aucune ligne") << "select * from Customers where CustomerID = ?" << QVariant("ZZZZZ") << 0 << "";
+    QTest::newRow("clé numérique") << "select * from Orders where OrderID=?" << QVariant(qint64(10248)) << 1 << "Reims";
+    QTest::newRow("Oui/Non") << "select * from Products where Discontinued=?" << QVariant(true) << 8 << "";
+  }
+  void baseJet() {
+    QFETCH(QString, source);
+    QFETCH(QVariant, parametre);
+    QFETCH(int, lignes);
+    QFETCH(QString, ville);
+    const QString nwind = qEnvironmentVariable("CONTACT_SHARED_DIR") + QStringLiteral("/fixtures/jet/nwind.mdb");
+    if (!QFile::exists(nwind)) QSKIP("Jet fixture missing");
+    Connexion c;
+    c.setFichier(nwind);
+    c.ouvrir(source, parametre.isValid() ? QVariantList{parametre} : QVariantList{});
+    QVERIFY(c.lectureSeule());
+    QCOMPARE(c.nombre(), lignes);
+    if (!ville.isEmpty()) {
+      const int i = c.indexColonne(c.indexColonne(QStringLiteral("City")) >= 0 ? QStringLiteral("City") : QStringLiteral("ShipCity"));
+      QCOMPARE(c.texte(i), ville);
+    }
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, c.ouvrir(QStringLiteral("select * from Customers where City like ?"), {QStringLiteral("B%")}));
+    c.ouvrir(source, parametre.isValid() ? QVariantList{parametre} : QVariantList{});
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, c.ajouter());
+  }
 };
 
 QTEST_GUILESS_MAIN(TstRecordset)
