@@ -199,6 +199,8 @@ void FrmNewMod::construire() {
   CboCat->setInsertPolicy(QComboBox::NoInsert);
   CboCat->setCompleter(nullptr);
   placer(CboCat, 4200, 1410, 1935, 315);
+  // The keys typed in a combo reach the combo itself (its text box is only its focus proxy).
+  CboCat->installEventFilter(this);
   CboCat->lineEdit()->installEventFilter(this);
   connect(CboCat->lineEdit(), &QLineEdit::textEdited, this, &FrmNewMod::completerCategorie);
   connect(CboCat, &QComboBox::textActivated, this, [this](const QString& t) { saisieCat_ = t; });
@@ -269,6 +271,8 @@ void FrmNewMod::construire() {
   etiquette(QStringLiteral("Label6"), QStringLiteral("Pays"), 7200, 3885);
   Txt[6] = saisie(QStringLiteral("Txt_6"), 7200, 4110, 4095, 220, false, styleAdresse);
   CboTitre->setLigneNom(Txt[0]);
+  CboTitre->installEventFilter(this);
+  CboTitre->lineEdit()->installEventFilter(this);
 
   // Bottom row.
   CmdOK = bouton(QStringLiteral("CmdOK"), QStringLiteral("Enregistrer"), 2760, 5160, 1695, 300);
@@ -329,6 +333,7 @@ void FrmNewMod::remplir(const QVariantList& l) {
   ChkR[0]->setChecked(Connexion::versBooleen(l.value(21)));
   ChkR[1]->setChecked(Connexion::versBooleen(l.value(22)));
   TxtDN->setText(t(23));
+  dateLue_ = TxtDN->text();
   ChkDP->setChecked(!t(24).isEmpty());
   for (int i = 0; i < 5; ++i) Txt[i]->setText(t(1 + i));
   Txt[5]->setText(t(6));
@@ -380,7 +385,7 @@ void FrmNewMod::enregistrer() {
   }
   if (!verifierSeparateurs(this)) return;
   // The date is checked here too: Enter saves without the box losing the focus.
-  if (!TxtDN->text().isEmpty() && !fiche::lireDate(TxtDN->text()).isValid()) TxtDN->clear();
+  if (!dateAcceptee()) TxtDN->clear();
 
   g::NomFiche = txtName->text();
   g::MailFiche = TxtMail->text();
@@ -476,6 +481,13 @@ void FrmNewMod::afficherCalendrier() {
   cal->show();
 }
 
+bool FrmNewMod::dateAcceptee() const {
+  const QString t = TxtDN->text();
+  // A birth date stored in another form (typed in an older version) is kept as long as it is
+  // not retyped: modifying another field must not erase it.
+  return t.isEmpty() || t == dateLue_ || fiche::lireDate(t).isValid();
+}
+
 void FrmNewMod::choisirDate(const QDate& date) {
   dateDTP_ = date;
   TxtDN->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
@@ -495,7 +507,7 @@ bool FrmNewMod::eventFilter(QObject* o, QEvent* e) {
         TxtWeb->clear();
       }
     } else if (o == TxtDN && !entree) {
-      if (!TxtDN->text().isEmpty() && !fiche::lireDate(TxtDN->text()).isValid()) TxtDN->clear();
+      if (!dateAcceptee()) TxtDN->clear();
     }
     for (QLineEdit* t : Txt)
       if (o == t) {
@@ -509,10 +521,18 @@ bool FrmNewMod::eventFilter(QObject* o, QEvent* e) {
     if (o == Image3 && Opt[0]->isEnabled()) Opt[0]->setChecked(true);
     if (o == Image2 && Opt[1]->isEnabled()) Opt[1]->setChecked(true);
     if (o == Label5) QWhatsThis::showText(Label4->mapToGlobal(Label4->rect().bottomLeft()), Label4->whatsThis(), Label4);
-  } else if (type == QEvent::KeyPress && o == CboCat->lineEdit() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-    CboCat->setEditText(QString());
-    saisieCat_.clear();
-    return true;
+  } else if (type == QEvent::KeyPress) {
+    const int touche = static_cast<QKeyEvent*>(e)->key();
+    const bool cat = o == CboCat || o == CboCat->lineEdit();
+    if (cat && touche == Qt::Key_Delete) {
+      CboCat->setEditText(QString());
+      saisieCat_.clear();
+      return true;
+    }
+    // Enter in the category or title box must not save the contact over what is being typed
+    // there: a name typed is registered with its own button, a title when the list opens.
+    if ((cat || o == CboTitre || o == CboTitre->lineEdit()) && (touche == Qt::Key_Return || touche == Qt::Key_Enter))
+      return true;
   }
   return QDialog::eventFilter(o, e);
 }

@@ -96,8 +96,11 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   void remplirCategories(const QStringList& cochees);
   void completerCategorie(const QString& texte);
   void afficherCalendrier();
+  // The birth date box holds a date, nothing, or the date read from the contact's row.
+  bool dateAcceptee() const;
 
   QDate dateDTP_;
+  QString dateLue_;  // the birth date as the row held it (modification)
   QString saisieCat_;  // the text typed in CboCat before the last change
   bool enregistre_ = false;
   bool occupe_ = false;

@@ -142,7 +142,9 @@ bool ComboTitres::eventFilter(QObject* o, QEvent* e) {
 }
 
 void ComboTitres::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Delete && !lineEdit()->hasFocus()) supprimerTitre();
+  // The keys typed in the box arrive here (its text box is the combo's focus proxy); a key sent
+  // to the text box itself goes through the event filter instead.
+  if (e->key() == Qt::Key_Delete) supprimerTitre();
   QComboBox::keyPressEvent(e);
 }
 

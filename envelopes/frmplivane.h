@@ -3,10 +3,12 @@
 // loading; for now it holds its two connections, reads its settings and carries the menu
 // entries the main window sets.
 #include <QMainWindow>
+#include <array>
 
 #include "mainwindow/menus.h"
 #include "platform/recordset.h"
 
+class Bouton_Tesk_XP;
 class Etiquette_Tesk;
 class QAction;
 class QFrame;
@@ -38,6 +40,14 @@ class FrmPlivane : public QMainWindow, public MenuMemorette {
   // window's switch button uses to centre the block.
   Etiquette_Tesk* EtqA;
   QFrame* Shape1;
+
+  // The tool bar. For now it carries only its switch button, BTTesk[6], back to the main
+  // window; the other places stay empty.
+  QWidget* PctMenu;
+  std::array<Bouton_Tesk_XP*, 12> BTTesk{};
+
+  // The tool bar's click, by button index.
+  void BTTesk_Click(int index);
 
  protected:
   // Closing this window closes the program through the main window's closing sequence.

@@ -1,6 +1,7 @@
 #include "mainwindow/affichage.h"
 
 #include <QFileInfo>
+#include <QWidget>
 #include <limits>
 
 #include "common/globals.h"
@@ -85,4 +86,15 @@ void LireAffichage() {
     else
       lireNombre(items->at(i), *nombres[i].cible, nombres[i].min, nombres[i].max);
   }
+}
+
+void BasculerFenetre(QWidget* source, QWidget* cible) {
+  cible->show();
+  if (g::EffetVisuel == 1) {
+    source->showMinimized();
+    systeme::laisserPasser();
+  }
+  systeme::attendre(qBound(0, g::VitesseTransition, 5000));
+  source->hide();
+  source->setWindowState(source->windowState() & ~Qt::WindowMinimized);
 }

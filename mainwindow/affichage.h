@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QWidget;
+
 // Gives the fourteen settings their defaults (the line written when the file is missing).
 void AffichageParDefaut();
 // The fourteen settings in the order of the file.
@@ -20,3 +22,9 @@ bool EnregistrerAffichage();
 bool NomPersoEcrivable(const QString& nom);
 
 QString FichierAffichage();
+
+// The switch between the main window and the envelope window: the target is shown, the
+// source minimised first when the visual effect is on, then, after the transition pause
+// (kept within 0 to 5,000 ms so that the switch never hangs), hidden and set back to its
+// normal state so that it reappears unminimised.
+void BasculerFenetre(QWidget* source, QWidget* cible);

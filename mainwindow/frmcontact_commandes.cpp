@@ -24,6 +24,7 @@
 #include "common/menuscommuns.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/options.h"
+#include "mainwindow/affichage.h"
 #include "mainwindow/appel.h"
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcalendrier.h"
@@ -193,15 +194,7 @@ void FrmContact::ImgBouton_Click(int index) {
       p->EtqA->move(static_cast<int>(std::lround(gauche)), p->EtqA->y());
       p->mnuAssocier->setChecked(g::AssocierMemorette != 0);
       p->mnuLancerOxteDW->setChecked(g::LancerMemoretteDW != 0);
-      p->show();
-      if (g::EffetVisuel == 1) {
-        showMinimized();
-        systeme::laisserPasser();
-      }
-      // A pause the user set, kept within bounds so that the switch never hangs.
-      systeme::attendre(qBound(0, g::VitesseTransition, 5000));
-      hide();
-      setWindowState(windowState() & ~Qt::WindowMinimized);
+      BasculerFenetre(this, p);
       break;
     }
     case 8:

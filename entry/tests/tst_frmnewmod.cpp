@@ -252,6 +252,53 @@ class TstFrmNewMod : public QObject {
       f->CmdOK->click();
     }));
     QCOMPARE(g::DateNaissanceFiche, QStringLiteral("04/07/1985"));
+
+    // A birth date stored in another form survives a modification that leaves it alone; typed
+    // again, it is checked.
+    QVariantList ligne;
+    for (int i = 0; i < 26; ++i) ligne << QString();
+    ligne[10] = QStringLiteral("Dupont");
+    ligne[23] = QStringLiteral("5/3/90");
+    for (const bool retape : {false, true}) {
+      QVERIFY(!ouvrir([&](FrmNewMod* f) {
+        f->remplir(ligne);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->TxtDN->setFocus();
+        if (retape) f->TxtDN->setText(QStringLiteral("6/3/90"));
+        f->TxtMail->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      }));
+      QCOMPARE(g::DateNaissanceFiche, retape ? QString() : QStringLiteral("5/3/90"));
+    }
+  }
+
+  // Keys as the window system delivers them: to the focus widget, which for a combo box is
+  // the combo itself, not its text box.
+  void touchesDesListes() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      auto touche = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+      // Enter in the category box does not save the contact; Delete empties the box.
+      f->CboCat->lineEdit()->setFocus();
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Voisins"));
+      touche(Qt::Key_Return);
+      QVERIFY(f->isVisible());
+      QCOMPARE(f->CboCat->currentText(), QStringLiteral("Voisins"));
+      touche(Qt::Key_Delete);
+      QCOMPARE(f->CboCat->currentText(), QString());
+      // In the title box: Enter does not save either; Delete on a picked title asks.
+      f->CboTitre->setCurrentIndex(2);
+      f->CboTitre->lineEdit()->setFocus();
+      touche(Qt::Key_Return);
+      QVERIFY(f->isVisible());
+      script::reponse(Reponse::Oui);
+      touche(Qt::Key_Delete);
+      QCOMPARE(f->CboTitre->titres(), QStringList({"M.", "Mlle"}));
+    }));
+    QCOMPARE(script::textes(), QStringList({"Effacer et supprimer \"Mme\" ?"}));
+    QVERIFY(g::NomFiche.isEmpty());
   }
 
   void champsWebEtDate() {

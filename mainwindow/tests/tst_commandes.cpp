@@ -290,6 +290,35 @@ class TstCommandes : public QObject {
     QCOMPARE(f->LblName->text(), QStringLiteral("durand Paul"));
   }
 
+  // The envelope window's switch button leads back to the main window, which shows the
+  // selected contact again and takes the sticky-notes options set meanwhile.
+  void retourParLesEnveloppes() {
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->Fixe_ListeIndex(2);
+    f->ImgBouton[7]->click();
+    FrmPlivane* p = FrmPlivane::existe();
+    QVERIFY(!f->isVisible() && p->isVisible());
+    g::AssocierMemorette = 1;
+    g::LancerMemoretteDW = 0;
+    f->mnuLancerOxteDW->setChecked(true);
+    f->LblName->clear();
+    auto* retour = p->findChild<Bouton_Tesk_XP*>(QStringLiteral("BTTesk_6"));
+    QVERIFY(retour && retour->isVisibleTo(p));
+    QVERIFY(p->rect().contains(QRect(retour->mapTo(p, QPoint(0, 0)), retour->size())));
+    retour->click();
+    QVERIFY(f->isVisible() && !p->isVisible());
+    QVERIFY(!p->isMinimized());
+    QCOMPARE(g::ReafficherContact, 0);
+    QCOMPARE(f->LblName->text(), QStringLiteral("durand Paul"));
+    QVERIFY(f->mnuAssocier->isChecked());
+    QVERIFY(!f->mnuLancerOxteDW->isChecked());
+    // And there again.
+    f->ImgBouton[7]->click();
+    QVERIFY(!f->isVisible() && p->isVisible());
+  }
+
   // ---- Favourites and protection ----------------------------------------------------
 
   void favoris_data() {
