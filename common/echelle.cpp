@@ -144,13 +144,16 @@ void AjusterForm(QWidget* feuille, int largeurEcran) {
   g::RapportsEchelle[0] = k.horizontal;
   g::RapportsEchelle[1] = k.vertical;
   if (largeurEcran < 0) largeurEcran = echelle::largeurEcranTwips();
-  for (QWidget* w : feuille->findChildren<QWidget*>()) {
-    if (!echelle::deplacable(w)) continue;
+  // Font sizes are all taken before any is changed: a control that inherits its container's
+  // font would otherwise be scaled twice, once through its container and once itself.
+  QList<QPair<QWidget*, double>> controles;
+  for (QWidget* w : feuille->findChildren<QWidget*>())
+    if (echelle::deplacable(w)) controles.append({w, w->font().pointSizeF()});
+  for (const auto& [w, points] : controles) {
     w->setGeometry(echelle::echelonner(w->geometry(), k));
-    const double points = w->font().pointSizeF();
     if (points > 0) {
       const double nouvelle = echelle::taillePolice(points, k.vertical, largeurEcran);
-      if (nouvelle != points) {
+      if (nouvelle != w->font().pointSizeF()) {
         QFont f = w->font();
         f.setPointSizeF(nouvelle);
         w->setFont(f);

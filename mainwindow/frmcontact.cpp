@@ -80,6 +80,8 @@ void couleurFondWidget(QWidget* w, const QColor& c) {
 QLabel* etiquette(QWidget* parent, const char* nom, const QRect& r, const QString& texte = {}) {
   auto* l = new QLabel(texte, parent);
   l->setObjectName(QLatin1String(nom));
+  // A stored name, number or address is shown as typed, never read as markup.
+  l->setTextFormat(Qt::PlainText);
   l->setGeometry(r);
   return l;
 }

@@ -17,6 +17,7 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const 
                   double points, bool gras, bool souligne, const QColor& couleur, Qt::Alignment alignement) {
   auto* l = new QLabel(texte, parent);
   l->setObjectName(QLatin1String(nom));
+  l->setTextFormat(Qt::PlainText);
   l->setGeometry(echelle::versPixels(twips.x()), echelle::versPixels(twips.y()), echelle::versPixels(twips.width()),
                  echelle::versPixels(twips.height()));
   l->setFont(impression::police(police, points, gras, souligne));

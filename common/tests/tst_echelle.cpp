@@ -141,6 +141,48 @@ class TstEchelle : public QObject {
     echelle::taillesFixes = nullptr;
   }
 
+  // A label that takes its font from its container is scaled once, from its own size.
+  void policeHeriteeUneFois_data() {
+    QTest::addColumn<float>("rapport");
+    QTest::addColumn<double>("conteneur");
+    QTest::addColumn<double>("attendu");
+    QTest::newRow("reduit") << 0.8f << 10.0 << 8.0;
+    QTest::newRow("agrandi") << 1.1f << 10.0 << 11.0;
+    QTest::newRow("grand conteneur") << 0.8f << 14.0 << 14.0;
+  }
+  void policeHeriteeUneFois() {
+    QFETCH(float, rapport);
+    QFETCH(double, conteneur);
+    QFETCH(double, attendu);
+    QWidget f;
+    f.resize(400, 300);
+    auto* carte = new QWidget(&f);
+    carte->setObjectName("Picture1");
+    carte->setGeometry(0, 0, 200, 200);
+    QFont pc = carte->font();
+    pc.setPointSizeF(conteneur);
+    carte->setFont(pc);
+    auto* numero = new QLabel(carte);
+    numero->setObjectName("Lblphone");
+    QFont gras = numero->font();
+    gras.setBold(true);
+    numero->setFont(gras);
+    auto* petit = new QLabel(carte);
+    petit->setObjectName("LblFax");
+    QCOMPARE(numero->font().pointSizeF(), conteneur);
+    echelle::taillesFixes = nullptr;
+    g::LargeurInitiale = 1000;
+    g::HauteurInitiale = 1000;
+    g::LargeurCible = qRound(1000 * rapport);
+    g::HauteurCible = qRound(1000 * rapport);
+    AjusterForm(&f, 19200);
+    auto proche = [&](const QWidget* w) { return qAbs(w->font().pointSizeF() - attendu) < 0.01; };
+    QVERIFY(proche(carte));
+    QVERIFY2(proche(numero), qPrintable(QString::number(numero->font().pointSizeF())));
+    QVERIFY2(proche(petit), qPrintable(QString::number(petit->font().pointSizeF())));
+    QVERIFY(numero->font().bold());
+  }
+
   void degradePeint() {
     QWidget f;
     f.resize(100, 200);

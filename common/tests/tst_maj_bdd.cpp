@@ -105,6 +105,17 @@ QVariantList contact(qint64 cle, const QString& nom, const QVariantList& colonne
   return l;
 }
 
+// A reader over tables as the Jet reader gives them; a table left out is missing.
+std::unique_ptr<maj::Lecteur> lecteurDe(const QHash<QString, jet::Table>& tables) {
+  return maj::lecteurTables([&tables](const QString& t, QString* e) -> std::optional<jet::Table> {
+    if (!tables.contains(t)) {
+      *e = t;
+      return std::nullopt;
+    }
+    return tables.value(t);
+  });
+}
+
 }  // namespace
 
 class TstMajBdd : public QObject {
@@ -482,13 +493,7 @@ class TstMajBdd : public QObject {
                   jet::Table{schema::colonnes(QStringLiteral("ListeAlerte")),
                              {{qint64(1), qint64(1), qint64(2), QDateTime(QDate(2021, 7, 14), QTime(0, 0)), true, false,
                                qint64(3), true}}});
-    auto lecteur = maj::lecteurTables([&](const QString& t, QString* e) -> std::optional<jet::Table> {
-      if (!tables.contains(t)) {
-        *e = t;
-        return std::nullopt;
-      }
-      return tables.value(t);
-    });
+    auto lecteur = lecteurDe(tables);
     const QString cible = dossier_ + QStringLiteral("/cible.mdb");
     QVERIFY(schema::creerBase(cible));
     const maj::Resultat r = maj::copier(*lecteur, cible, QStringLiteral("."), 0);
@@ -510,13 +515,7 @@ class TstMajBdd : public QObject {
 
     // A missing table fails the copy.
     tables.remove(QStringLiteral("Ville"));
-    QVERIFY(!maj::copier(*maj::lecteurTables([&](const QString& t, QString* e) -> std::optional<jet::Table> {
-                           if (!tables.contains(t)) {
-                             *e = t;
-                             return std::nullopt;
-                           }
-                           return tables.value(t);
-                         }),
+    QVERIFY(!maj::copier(*lecteurDe(tables),
                          dossier_ + QStringLiteral("/cible.mdb"), QStringLiteral("."), 0)
                  .reussi);
   }
@@ -546,13 +545,7 @@ class TstMajBdd : public QObject {
                   jet::Table{schema::colonnes(QStringLiteral("ListeAlerte")),
                              {{qint64(1), qint64(1), qint64(1), QDateTime(QDate(2021, 7, 14), QTime(13, 45)), true,
                                false, qint64(3), true}}});
-    auto lecteur = maj::lecteurTables([&](const QString& t, QString* e) -> std::optional<jet::Table> {
-      if (!tables.contains(t)) {
-        *e = t;
-        return std::nullopt;
-      }
-      return tables.value(t);
-    });
+    auto lecteur = lecteurDe(tables);
     const QString cible = dossier_ + QStringLiteral("/cible.mdb");
     QVERIFY(schema::creerBase(cible));
     const maj::Resultat r = maj::copier(*lecteur, cible, QStringLiteral("."), 0);

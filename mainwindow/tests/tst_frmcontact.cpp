@@ -372,6 +372,26 @@ class TstFrmContact : public QObject {
     QCOMPARE(notes.at(5), QStringLiteral("notes de Dupont Jean"));
   }
 
+  // Stored texts that look like markup are shown as they are, on the card and the magnifier.
+  void textesSansBalises() {
+    const QString nom = QStringLiteral("Bob <b>gras</b>");
+    const QString mail = QStringLiteral("&lt;bob@exemple.fr&gt;");
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel, Mail, Categories, DataProt) VALUES (?,?,?,'','')"),
+               {nom, QStringLiteral("<i>01</i>"), mail});
+    FrmContact* f = charger();
+    f->Fixe_ListeIndex(1);
+    auto entier = [](const QLabel* l, const QString& texte) {
+      return l->text() == texte && l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(texte);
+    };
+    QVERIFY(entier(f->LblName, nom));
+    QVERIFY(entier(f->Lblphone, QStringLiteral("<i>01</i>")));
+    QVERIFY(entier(f->LblMail, mail));
+    f->OuvrirLoupe();
+    QVERIFY(entier(FrmLoupe::existe()->LblNLoupe, nom));
+  }
+
   // A right click shows the card; the context menu only while its option is ticked.
   void clicDroit() {
     remplirBase();
