@@ -86,6 +86,13 @@ bool deplacable(const QWidget* w) {
   return true;
 }
 
+// A named combo box keeps its place, which its window sets itself, but its font is scaled
+// like any other control's.
+bool policeSeule(const QWidget* w) {
+  return qobject_cast<const QComboBox*>(w) && !w->objectName().isEmpty() &&
+         !w->objectName().startsWith(QLatin1String("qt_"));
+}
+
 // Parameters of the gradient last drawn on a window, so that it is drawn again at its new
 // size when the window is resized.
 struct Parametres {
@@ -146,11 +153,20 @@ void AjusterForm(QWidget* feuille, int largeurEcran) {
   if (largeurEcran < 0) largeurEcran = echelle::largeurEcranTwips();
   // Font sizes are all taken before any is changed: a control that inherits its container's
   // font would otherwise be scaled twice, once through its container and once itself.
-  QList<QPair<QWidget*, double>> controles;
-  for (QWidget* w : feuille->findChildren<QWidget*>())
-    if (echelle::deplacable(w)) controles.append({w, w->font().pointSizeF()});
-  for (const auto& [w, points] : controles) {
-    w->setGeometry(echelle::echelonner(w->geometry(), k));
+  struct Controle {
+    QWidget* w;
+    double points;
+    bool deplacer;
+  };
+  QList<Controle> controles;
+  for (QWidget* w : feuille->findChildren<QWidget*>()) {
+    if (echelle::deplacable(w))
+      controles.append({w, w->font().pointSizeF(), true});
+    else if (echelle::policeSeule(w))
+      controles.append({w, w->font().pointSizeF(), false});
+  }
+  for (const auto& [w, points, deplacer] : controles) {
+    if (deplacer) w->setGeometry(echelle::echelonner(w->geometry(), k));
     if (points > 0) {
       const double nouvelle = echelle::taillePolice(points, k.vertical, largeurEcran);
       if (nouvelle != w->font().pointSizeF()) {

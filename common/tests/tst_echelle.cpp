@@ -183,6 +183,30 @@ class TstEchelle : public QObject {
     QVERIFY(numero->font().bold());
   }
 
+  // A combo box keeps its place but its font is scaled like the others'.
+  void policeDesListes() {
+    QWidget f;
+    f.resize(400, 300);
+    auto* cbo = new QComboBox(&f);
+    cbo->setObjectName("CboCat");
+    cbo->setGeometry(50, 50, 100, 22);
+    QFont p = cbo->font();
+    p.setPointSizeF(8);
+    cbo->setFont(p);
+    echelle::taillesFixes = nullptr;
+    g::LargeurInitiale = 100;
+    g::HauteurInitiale = 100;
+    g::LargeurCible = 125;
+    g::HauteurCible = 125;
+    AjusterForm(&f, 19200);
+    QCOMPARE(cbo->geometry(), QRect(50, 50, 100, 22));
+    QCOMPARE(cbo->font().pointSizeF(), 10.0);
+    // Not on a screen of 12000 twips or less.
+    cbo->setFont(p);
+    AjusterForm(&f, 12000);
+    QCOMPARE(cbo->font().pointSizeF(), 8.0);
+  }
+
   void degradePeint() {
     QWidget f;
     f.resize(100, 200);
