@@ -64,6 +64,9 @@ FrmPlivane::FrmPlivane() {
   EtqA->setObjectName(QStringLiteral("EtqA"));
   EtqA->setAutoSize(true);
   EtqA->move(0, 160);  // below the tool bar; the switch from the main window centres it
+  // Its size is known before it is first shown: the switch from the main window centres the
+  // address block on it first.
+  resize(minimumSizeHint().expandedTo(QSize(754, 440)));
   EtqA->setCaption(QString(85, QLatin1Char(' ')));
 }
 

@@ -300,6 +300,10 @@ class TstCommandes : public QObject {
     f->ImgBouton[7]->click();
     FrmPlivane* p = FrmPlivane::existe();
     QVERIFY(!f->isVisible() && p->isVisible());
+    // The address block centred right of the shape, on the window as it is shown.
+    const double gauche =
+        p->width() / 2.0 - p->EtqA->width() / 2.0 + (p->Shape1->x() + p->Shape1->width()) / 2.0;
+    QCOMPARE(p->EtqA->x(), static_cast<int>(std::lround(gauche)));
     g::AssocierMemorette = 1;
     g::LancerMemoretteDW = 0;
     f->mnuLancerOxteDW->setChecked(true);
