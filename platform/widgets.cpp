@@ -56,7 +56,18 @@ void Bouton_Tesk_XP::setCouleurTexte(const QColor& couleur) {
 }
 
 void Bouton_Tesk_XP::prendreCouleurParent() {
-  if (parentWidget()) setCouleurFond(parentWidget()->palette().color(parentWidget()->backgroundRole()));
+  const QWidget* parent = parentWidget();
+  if (!parent) return;
+  const QBrush fond = parent->palette().brush(parent->backgroundRole());
+  if (fond.style() == Qt::TexturePattern) {
+    // A painted background (a gradient): the colour under the button's middle. The picture is
+    // laid from the top left corner of the window that paints it.
+    const QImage image = fond.texture().toImage();
+    const QPoint milieu = mapTo(window(), rect().center());
+    if (image.rect().contains(milieu)) setCouleurFond(image.pixelColor(milieu));
+    return;
+  }
+  setCouleurFond(fond.color());
 }
 
 void Bouton_Tesk_XP::setApparence(int style) {

@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -39,6 +40,30 @@ class TstWidgets : public QObject {
     b.prendreCouleurParent();
     QCOMPARE(b.couleurFond(), QColor(48, 126, 173));
     QVERIFY(!b.grab().isNull());
+  }
+
+  // On a painted background the button takes the colour under it, not the brush's own.
+  void boutonSurDegrade() {
+    QWidget fenetre;
+    fenetre.resize(100, 200);
+    QPixmap image(100, 200);
+    image.fill(QColor(242, 213, 70));
+    {
+      QPainter p(&image);
+      p.fillRect(0, 150, 100, 50, QColor(230, 235, 250));
+    }
+    QPalette pal = fenetre.palette();
+    pal.setBrush(QPalette::Window, QBrush(image));
+    fenetre.setPalette(pal);
+    auto* centre = new QWidget(&fenetre);
+    centre->setGeometry(0, 100, 100, 100);
+    Bouton_Tesk_XP b(centre);
+    b.setGeometry(10, 60, 26, 26);
+    b.prendreCouleurParent();
+    QCOMPARE(b.couleurFond(), QColor(230, 235, 250));
+    b.move(10, 0);
+    b.prendreCouleurParent();
+    QCOMPARE(b.couleurFond(), QColor(242, 213, 70));
   }
 
   void etiquette() {
