@@ -3,7 +3,9 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 FrmCalendrier* g_instance = nullptr;
@@ -38,6 +40,12 @@ FrmCalendrier::FrmCalendrier(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   CmdSort->setAutoDefault(false);
   connect(CmdSort, &QPushButton::clicked, this, &QDialog::accept);
   CmdSort->installEventFilter(this);
+  // Centred on the screen, not on the window that opens it.
+  if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+    QRect r = rect();
+    r.moveCenter(ecran->availableGeometry().center());
+    move(r.topLeft());
+  }
 }
 
 // A press on "OK" released anywhere closes it too.

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -118,6 +119,22 @@ class TstPetitsDialogues : public QObject {
     });
     FrmCalendrier::montrer();
     QVERIFY(!FrmCalendrier::existe());
+  }
+
+  // Centred on the screen, wherever the window that opens it stands.
+  void calendrierAuCentre() {
+    QWidget fenetre;
+    fenetre.setGeometry(0, 0, 300, 200);
+    fenetre.show();
+    QPoint centre;
+    pendantModal([&centre](QDialog* d) {
+      centre = d->frameGeometry().center();
+      d->findChild<QPushButton*>(QStringLiteral("CmdSort"))->click();
+    });
+    FrmCalendrier::montrer(&fenetre);
+    const QPoint attendu = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((centre - attendu).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
   }
 
   // Every opening starts with the seven boxes ticked; "Continuer" hides without unloading.
