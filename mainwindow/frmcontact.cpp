@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QStyle>
@@ -554,6 +555,16 @@ void FrmContact::chargement() {
     LblAdresseR->setVisible(mnuAdress->isChecked());
   });
   etape([&] { dimensionner(); });
+  // Centred on the screen for its first showing.
+  etape([&] {
+    if (const QScreen* ecran = screen()) {
+      const QRect ecranLibre = ecran->availableGeometry();
+      QRect r = frameGeometry();
+      r.moveCenter(ecranLibre.center());
+      // Larger than the screen: its top left corner stays on it, the caption within reach.
+      move(qMax(r.left(), ecranLibre.left()), qMax(r.top(), ecranLibre.top()));
+    }
+  });
   etape([&] {
     g::LancerMemoretteDW = 0;
     g::AssocierMemorette = 0;

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -144,6 +145,9 @@ class TstFrmContact : public QObject {
     QVERIFY(FrmPlivane::existe() && !FrmPlivane::existe()->isVisible());
     QVERIFY(FrmLoupe::existe());
     QVERIFY(!f->isVisible());
+    // Centred on the screen for its first showing.
+    const QPoint ecart = f->frameGeometry().center() - f->screen()->availableGeometry().center();
+    QVERIFY2(ecart.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(ecart.x()).arg(ecart.y())));
     // No Liaison.cfg: the postal code and the town are linked by " - ".
     QCOMPARE(g::LiaisonCPVille, QStringLiteral(" - "));
   }
