@@ -89,6 +89,14 @@ void LireAffichage() {
 }
 
 void BasculerFenetre(QWidget* source, QWidget* cible) {
+  // The pause lets events run: a switch asked meanwhile (the target's own switch button) would
+  // be undone by the end of this one and leave both windows hidden, so it is ignored.
+  static bool enCours = false;
+  if (enCours) return;
+  enCours = true;
+  struct Fin {
+    ~Fin() { enCours = false; }
+  } fin;
   cible->show();
   if (g::EffetVisuel == 1) {
     source->showMinimized();

@@ -26,5 +26,5 @@ QString FichierAffichage();
 // The switch between the main window and the envelope window: the target is shown, the
 // source minimised first when the visual effect is on, then, after the transition pause
 // (kept within 0 to 5,000 ms so that the switch never hangs), hidden and set back to its
-// normal state so that it reappears unminimised.
+// normal state so that it reappears unminimised. A switch asked while one runs is ignored.
 void BasculerFenetre(QWidget* source, QWidget* cible);

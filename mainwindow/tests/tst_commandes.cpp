@@ -318,7 +318,9 @@ class TstCommandes : public QObject {
     QCOMPARE(f->LblName->text(), QStringLiteral("durand Paul"));
     QVERIFY(f->mnuAssocier->isChecked());
     QVERIFY(!f->mnuLancerOxteDW->isChecked());
-    // And there again.
+    // And there again; the way back, clicked while the switch still runs, does not leave both
+    // windows hidden.
+    QTimer::singleShot(0, retour, [retour] { retour->click(); });
     f->ImgBouton[7]->click();
     QVERIFY(!f->isVisible() && p->isVisible());
   }
