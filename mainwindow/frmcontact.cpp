@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -986,7 +987,12 @@ void FrmContact::ouvrirLien(QLabel* lien) {
 bool FrmContact::eventFilter(QObject* objet, QEvent* e) {
   if (objet == LblMail || objet == LblWeb) {
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) survolLien(objet == LblMail ? 1 : 2);
-    if (e->type() == QEvent::MouseButtonRelease) ouvrirLien(static_cast<QLabel*>(objet));
+    if (e->type() == QEvent::MouseButtonRelease) {
+      // A click: the left button released over the link (moved away first, nothing opens).
+      auto* lien = static_cast<QLabel*>(objet);
+      const auto* souris = static_cast<QMouseEvent*>(e);
+      if (souris->button() == Qt::LeftButton && lien->rect().contains(souris->position().toPoint())) ouvrirLien(lien);
+    }
   } else if (objet == Picture1 && e->type() == QEvent::MouseMove) {
     Line1->hide();
     Line2->hide();

@@ -358,6 +358,11 @@ class TstFrmContact : public QObject {
     QCOMPARE(l[0].quoi, QStringLiteral("url"));
     QCOMPARE(l[0].cible, QStringLiteral("mailto:jean@exemple.fr"));
     QCOMPARE(l[1].cible, QStringLiteral("http://www.dupont.fr"));
+    // A right click, or a press released away from the link, opens nothing.
+    QTest::mouseClick(f->LblMail, Qt::RightButton);
+    QTest::mousePress(f->LblWeb, Qt::LeftButton);
+    QTest::mouseRelease(f->LblWeb, Qt::LeftButton, {}, QPoint(f->LblWeb->width() + 20, 2));
+    QCOMPARE(systeme::script::lancements().size(), 2);
   }
 
   // Moving over a link underlines it (and only it) until the mouse moves over the card.
