@@ -391,6 +391,8 @@ void FrmContact::construire() {
     couleurTexte(l, kLien);
     l->setAlignment(Qt::AlignCenter);
     l->setMouseTracking(true);
+    // A move over a link stays with it: passed on to the card, it would clear the hover at once.
+    l->setAttribute(Qt::WA_NoMousePropagation);
     l->installEventFilter(this);
   }
   LblAdresse = new Etiquette_Tesk(Picture1);

@@ -1,12 +1,14 @@
 // The main window on a small database: loading, settings files, the contact tree per
 // category, the card of the selected contact and its links.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSqlQuery>
@@ -356,6 +358,25 @@ class TstFrmContact : public QObject {
     QCOMPARE(l[0].quoi, QStringLiteral("url"));
     QCOMPARE(l[0].cible, QStringLiteral("mailto:jean@exemple.fr"));
     QCOMPARE(l[1].cible, QStringLiteral("http://www.dupont.fr"));
+  }
+
+  // Moving over a link underlines it (and only it) until the mouse moves over the card.
+  void survolDesLiens() {
+    remplirBase();
+    FrmContact* f = charger();
+    f->show();
+    f->Fixe_ListeIndex(1);
+    auto bouger = [](QWidget* w) {
+      const QPointF p(w->width() / 2.0, w->height() / 2.0);
+      QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    };
+    bouger(f->LblMail);
+    QVERIFY(f->LblMail->font().underline() && !f->LblWeb->font().underline());
+    bouger(f->LblWeb);
+    QVERIFY(!f->LblMail->font().underline() && f->LblWeb->font().underline());
+    bouger(f->Picture1);
+    QVERIFY(!f->LblMail->font().underline() && !f->LblWeb->font().underline());
   }
 
   // Notes typed in the box go to the shown row when another contact is shown; showing one
