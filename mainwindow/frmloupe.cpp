@@ -1,5 +1,6 @@
 #include "mainwindow/frmloupe.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -99,6 +100,11 @@ void FrmLoupe::fermer() {
 }
 
 void FrmLoupe::mousePressEvent(QMouseEvent*) { fermer(); }
+
+void FrmLoupe::closeEvent(QCloseEvent* e) {
+  fermer();
+  QWidget::closeEvent(e);
+}
 
 bool FrmLoupe::eventFilter(QObject* objet, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) {

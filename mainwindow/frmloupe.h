@@ -30,6 +30,8 @@ class FrmLoupe : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
+  // Closed by the system (Alt+F4): the main window comes back all the same.
+  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* objet, QEvent* e) override;
 
  private:

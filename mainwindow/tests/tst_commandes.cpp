@@ -827,6 +827,21 @@ class TstCommandes : public QObject {
     QVERIFY(!FrmLoupe::existe());
   }
 
+  // Closed otherwise than by a click (Alt+F4), the magnifier still gives the main window back.
+  void loupeFermeeParLeSysteme() {
+    remplir({{QStringLiteral("Dupont Jean"), {}, QString(), QStringLiteral("01 02")}});
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->Fixe_ListeIndex(1);
+    f->ImgBouton[3]->click();
+    FrmLoupe* l = FrmLoupe::existe();
+    QVERIFY(l && !f->isVisible());
+    l->close();
+    QVERIFY(f->isVisible());
+    unloadPending();
+    QVERIFY(!FrmLoupe::existe());
+  }
+
   void excel() {
     remplirBase();
     FrmContact* f = FrmContact::charger();
