@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -123,15 +124,19 @@ void peindre(QWidget* feuille, const Parametres& p) {
   const QColor fond = feuille->property("_contact_fond").value<QColor>();
   QPixmap image(taille);
   image.fill(fond.isValid() ? fond : feuille->palette().color(QPalette::Window));
+  // The inner area of a window with a menu bar begins under it: the lines count from there.
+  int haut = 0;
+  if (auto* fenetre = qobject_cast<QMainWindow*>(feuille))
+    if (const QWidget* menu = fenetre->menuWidget(); menu && !menu->isHidden()) haut = menu->geometry().bottom() + 1;
   {
     QPainter peintre(&image);
-    const int etendue = p.vertical ? taille.height() : taille.width();
+    const int etendue = p.vertical ? taille.height() - haut : taille.width();
     for (const LigneDegrade& l : lignesDegrade(p.debut, p.fin, p.debutLigne, p.marge, etendue)) {
       peintre.setPen(l.couleur);
       if (p.vertical)
-        peintre.drawLine(0, l.position, taille.width(), l.position);
+        peintre.drawLine(0, haut + l.position, taille.width(), haut + l.position);
       else
-        peintre.drawLine(l.position, 0, l.position, taille.height());
+        peintre.drawLine(l.position, haut, l.position, taille.height());
     }
   }
   QPalette pal = feuille->palette();

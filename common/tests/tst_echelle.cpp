@@ -1,5 +1,8 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -205,6 +208,25 @@ class TstEchelle : public QObject {
     cbo->setFont(p);
     AjusterForm(&f, 12000);
     QCOMPARE(cbo->font().pointSizeF(), 8.0);
+  }
+
+  // Under a menu bar the lines are counted from the top of the inner area.
+  void degradeSousLeMenu() {
+    QMainWindow f;
+    f.menuBar()->addMenu(QStringLiteral("Options"));
+    f.setCentralWidget(new QWidget);
+    f.resize(100, 300);
+    f.layout()->activate();
+    const int menu = f.menuBar()->geometry().bottom() + 1;
+    QVERIFY(menu > 1);
+    couleurFond(&f, QColor(242, 213, 70));
+    Degrade(&f, 0, 0, 0, 238, 241, 253, 48, 26, 1);
+    const QImage image = f.grab().toImage();
+    const auto l = lignesDegrade(QColor(0, 0, 0), QColor(238, 241, 253), 48, 26, 300 - menu);
+    QCOMPARE(image.pixelColor(50, menu + 47), QColor(242, 213, 70));
+    QCOMPARE(image.pixelColor(50, menu + 48), l.first().couleur);
+    QCOMPARE(image.pixelColor(50, 300 - 26), l.last().couleur);
+    QCOMPARE(image.pixelColor(50, 300 - 25), QColor(242, 213, 70));
   }
 
   void degradePeint() {
