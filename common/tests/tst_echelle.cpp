@@ -12,6 +12,30 @@
 
 using namespace echelle;
 
+namespace {
+// A named control of a test window, with its font size when one is given.
+template <class W>
+W* controle(QWidget* parent, const char* nom, const QRect& zone = {}, double points = 0) {
+  auto* w = new W(parent);
+  w->setObjectName(QLatin1String(nom));
+  if (!zone.isNull()) w->setGeometry(zone);
+  if (points > 0) {
+    QFont f = w->font();
+    f.setPointSizeF(points);
+    w->setFont(f);
+  }
+  return w;
+}
+// The shared sizes of a scaling, without the fixed sizes of the main windows.
+void taillesPartagees(int largeurInitiale, int hauteurInitiale, int largeurCible, int hauteurCible) {
+  echelle::taillesFixes = nullptr;
+  g::LargeurInitiale = largeurInitiale;
+  g::HauteurInitiale = hauteurInitiale;
+  g::LargeurCible = largeurCible;
+  g::HauteurCible = hauteurCible;
+}
+}  // namespace
+
 class TstEchelle : public QObject {
   Q_OBJECT
  private Q_SLOTS:
@@ -159,25 +183,14 @@ class TstEchelle : public QObject {
     QFETCH(double, attendu);
     QWidget f;
     f.resize(400, 300);
-    auto* carte = new QWidget(&f);
-    carte->setObjectName("Picture1");
-    carte->setGeometry(0, 0, 200, 200);
-    QFont pc = carte->font();
-    pc.setPointSizeF(conteneur);
-    carte->setFont(pc);
-    auto* numero = new QLabel(carte);
-    numero->setObjectName("Lblphone");
+    auto* carte = controle<QWidget>(&f, "Picture1", QRect(0, 0, 200, 200), conteneur);
+    auto* numero = controle<QLabel>(carte, "Lblphone");
     QFont gras = numero->font();
     gras.setBold(true);
     numero->setFont(gras);
-    auto* petit = new QLabel(carte);
-    petit->setObjectName("LblFax");
+    auto* petit = controle<QLabel>(carte, "LblFax");
     QCOMPARE(numero->font().pointSizeF(), conteneur);
-    echelle::taillesFixes = nullptr;
-    g::LargeurInitiale = 1000;
-    g::HauteurInitiale = 1000;
-    g::LargeurCible = qRound(1000 * rapport);
-    g::HauteurCible = qRound(1000 * rapport);
+    taillesPartagees(1000, 1000, qRound(1000 * rapport), qRound(1000 * rapport));
     AjusterForm(&f, 19200);
     auto proche = [&](const QWidget* w) { return qAbs(w->font().pointSizeF() - attendu) < 0.01; };
     QVERIFY(proche(carte));
@@ -190,17 +203,9 @@ class TstEchelle : public QObject {
   void policeDesListes() {
     QWidget f;
     f.resize(400, 300);
-    auto* cbo = new QComboBox(&f);
-    cbo->setObjectName("CboCat");
-    cbo->setGeometry(50, 50, 100, 22);
-    QFont p = cbo->font();
-    p.setPointSizeF(8);
-    cbo->setFont(p);
-    echelle::taillesFixes = nullptr;
-    g::LargeurInitiale = 100;
-    g::HauteurInitiale = 100;
-    g::LargeurCible = 125;
-    g::HauteurCible = 125;
+    auto* cbo = controle<QComboBox>(&f, "CboCat", QRect(50, 50, 100, 22), 8);
+    const QFont p = cbo->font();
+    taillesPartagees(100, 100, 125, 125);
     AjusterForm(&f, 19200);
     QCOMPARE(cbo->geometry(), QRect(50, 50, 100, 22));
     QCOMPARE(cbo->font().pointSizeF(), 10.0);
