@@ -60,6 +60,7 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defa
   }
   QMessageBox box(parentDe(parent));
   box.setWindowTitle(t);
+  box.setTextFormat(Qt::PlainText);  // contact data never read as markup
   box.setText(texte);
   switch (icone) {
     case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;

@@ -59,11 +59,34 @@ bool egaleJet(const QVariant& valeur, const QVariant& parametre) {
   }
 }
 
-bool estVerrou(const QSqlError& e) {
-  const QString n = e.nativeErrorCode();
-  return n == QLatin1String("5") || n == QLatin1String("6") || e.text().contains(QLatin1String("locked"));
-}
 }  // namespace
+
+int ErreurBase::numeroDe(const QSqlError& e) {
+  bool ok = false;
+  const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+  const QString t = e.text();
+  if (ok) {
+    switch (code) {
+      case 5:   // SQLITE_BUSY
+      case 6:   // SQLITE_LOCKED
+        return Verrouille;
+      case 8: return LectureSeule;       // SQLITE_READONLY
+      case 10: return EntreeSortie;      // SQLITE_IOERR
+      case 11:                           // SQLITE_CORRUPT
+      case 26:                           // SQLITE_NOTADB
+        return Endommage;
+      case 13: return DisquePlein;       // SQLITE_FULL
+      case 14: return FichierIntrouvable;  // SQLITE_CANTOPEN
+      default: break;
+    }
+  }
+  if (t.contains(QLatin1String("no such table"))) return TableAbsente;
+  if (t.contains(QLatin1String("locked")) || t.contains(QLatin1String("busy"))) return Verrouille;
+  if (t.contains(QLatin1String("readonly"))) return LectureSeule;
+  if (t.contains(QLatin1String("malformed")) || t.contains(QLatin1String("not a database"))) return Endommage;
+  return Requete;
+}
+
 
 Connexion::Connexion() : nomConnexion_(QStringLiteral("cx%1").arg(++g_numero)) {}
 
@@ -101,19 +124,21 @@ void Connexion::ouvrirBase() {
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
       const QString t = db.lastError().text();
+      const int n = ErreurBase::numeroDe(db.lastError());
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nomConnexion_);
-      throw ErreurBase(ErreurBase::FormatInconnu, t);
+      throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::FormatInconnu : n, t);
     }
     QSqlQuery q(db);
     // The header check: an unrecognised file fails here rather than at the first read.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
       const QString t = q.lastError().text();
+      const int n = ErreurBase::numeroDe(q.lastError());
       q = QSqlQuery();
       db.close();
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nomConnexion_);
-      throw ErreurBase(ErreurBase::FormatInconnu, QStringLiteral("Format de base de données non reconnu : %1").arg(t));
+      throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::Endommage : n, t);
     }
   }
   ouverte_ = true;
@@ -157,11 +182,11 @@ QSqlQuery Connexion::requete(const QString& sql, const QVariantList& parametres)
   if (jet_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Base en lecture seule"));
   QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw ErreurBase(ErreurBase::Requete, q.lastError().text());
+  if (!q.prepare(sql)) throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
   for (const QVariant& p : parametres) q.addBindValue(pourLier(p));
   if (!q.exec()) {
     const QSqlError e = q.lastError();
-    throw ErreurBase(estVerrou(e) ? ErreurBase::Verrouille : ErreurBase::Requete, e.text());
+    throw ErreurBase(ErreurBase::numeroDe(e), e.text());
   }
   return q;
 }
@@ -224,7 +249,8 @@ void Connexion::refresh() {
   QVector<char> genresTable;
   {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.pk FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type='table'"));
+    if (!q.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.pk FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type='table'")))
+      throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
     while (q.next()) {
       const QString t = q.value(0).toString();
       const QString type = q.value(2).toString().toUpper();
@@ -299,7 +325,7 @@ void Connexion::chargerLignes(int depuis) const {
   for (const QVariant& p : params) q.addBindValue(p);
   if (!q.exec()) {
     const QSqlError e = q.lastError();
-    throw ErreurBase(estVerrou(e) ? ErreurBase::Verrouille : ErreurBase::Requete, e.text());
+    throw ErreurBase(ErreurBase::numeroDe(e), e.text());
   }
   while (q.next()) {
     QVariantList l;
@@ -439,8 +465,9 @@ void Connexion::ajouter() {
   {
     QSqlQuery t(db);
     propre = t.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!propre && estVerrou(t.lastError()))
-      throw ErreurBase(ErreurBase::Verrouille, t.lastError().text());
+    // Inside the caller's transaction BEGIN fails with a plain error; anything else is real.
+    if (!propre && ErreurBase::numeroDe(t.lastError()) != ErreurBase::Requete)
+      throw ErreurBase(ErreurBase::numeroDe(t.lastError()), t.lastError().text());
   }
   try {
     qint64 seq = 0;

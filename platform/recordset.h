@@ -30,10 +30,17 @@ class ErreurBase : public std::runtime_error {
     LectureSeule = 3027,
     FormatInconnu = 3343,
     Requete = 3000,
+    Endommage = 3049,           // damaged or not a database
+    DisquePlein = 3026,
+    TableAbsente = 3078,
+    EntreeSortie = 3043,        // disk or network error
+    DonneesModifiees = 3197,    // the row changed since it was read (another user)
   };
   ErreurBase(int numero, const QString& texte) : std::runtime_error(texte.toStdString()), numero_(numero), texte_(texte) {}
   int numero() const { return numero_; }
   QString texte() const { return texte_; }
+  // The number that stands for an SQLite error (busy, read-only, damaged, full, missing table…).
+  static int numeroDe(const class QSqlError& e);
 
  private:
   int numero_;

@@ -450,7 +450,7 @@ class TstMajBdd : public QObject {
 
   // A database of the Windows program dropped into the folder, with no template beside it.
   void baseWindows() {
-    const QString nwind = qEnvironmentVariable("CONTACT_SHARED_DIR") + QStringLiteral("/fixtures/jet/nwind.mdb");
+    const QString nwind = qEnvironmentVariable("CONTACT_FIXTURES_DIR") + QStringLiteral("/jet/nwind.mdb");
     if (!QFile::exists(nwind)) QSKIP("Jet fixture missing");
     QVERIFY(QFile::copy(nwind, base_));
     const QByteArray avant = empreinte(base_);
@@ -576,7 +576,7 @@ class TstMajBdd : public QObject {
 
   // A template written by Windows, alone in the folder: the database is made from our layout.
   void premiereInstallationModeleWindows() {
-    const QString jet = qEnvironmentVariable("CONTACT_SHARED_DIR") + QStringLiteral("/fixtures/jet/DateTestDatabase.mdb");
+    const QString jet = qEnvironmentVariable("CONTACT_FIXTURES_DIR") + QStringLiteral("/jet/DateTestDatabase.mdb");
     if (!QFile::exists(jet)) QSKIP("Jet fixture missing");
     QVERIFY(QFile::copy(jet, modele_));
     QCOMPARE(maj::examiner(dossier_), maj::Situation::Creation);

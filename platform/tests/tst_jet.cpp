@@ -8,7 +8,7 @@
 namespace {
 
 QString fixture(const QString& nom) {
-  return qEnvironmentVariable("CONTACT_SHARED_DIR") + QStringLiteral("/fixtures/jet/") + nom;
+  return qEnvironmentVariable("CONTACT_FIXTURES_DIR") + QStringLiteral("/jet/") + nom;
 }
 
 const QString kNwind = QStringLiteral("nwind.mdb");          // Jet 3
@@ -33,7 +33,7 @@ class TstJet : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY2(QFile::exists(fixture(kNwind)) && QFile::exists(fixture(kDates)),
-             "CONTACT_SHARED_DIR must lead to the shared fixtures");
+             "CONTACT_FIXTURES_DIR must lead to the test fixtures");
   }
 
   void reconnaissance_data() {

@@ -221,7 +221,7 @@ class TstRecordset : public QObject {
     QFETCH(QVariant, parametre);
     QFETCH(int, lignes);
     QFETCH(QString, ville);
-    const QString nwind = qEnvironmentVariable("CONTACT_SHARED_DIR") + QStringLiteral("/fixtures/jet/nwind.mdb");
+    const QString nwind = qEnvironmentVariable("CONTACT_FIXTURES_DIR") + QStringLiteral("/jet/nwind.mdb");
     if (!QFile::exists(nwind)) QSKIP("Jet fixture missing");
     Connexion c;
     c.setFichier(nwind);

@@ -1,0 +1,77 @@
+#include "platform/erreurs.h"
+
+#include <QDir>
+
+namespace erreurs {
+
+QString raison(int numero) {
+  switch (numero) {
+    case ErreurBase::LectureSeule:
+      return QStringLiteral("La base de données est en lecture seule : vérifiez que vous avez le droit d'écrire "
+                            "dans le fichier Contact.mdb et dans son dossier.");
+    case ErreurBase::Verrouille:
+      return QStringLiteral("La base de données est occupée par un autre programme (ou un autre utilisateur). "
+                            "Attendez qu'il ait fini, puis recommencez.");
+    case ErreurBase::Endommage:
+    case ErreurBase::FormatInconnu:
+      return QStringLiteral("Le fichier de la base de données est endommagé ou n'est pas une base de Contact. "
+                            "Fermez Contact et Alerte, puis réparez-le avec le programme Utile.");
+    case ErreurBase::DisquePlein:
+      return QStringLiteral("Le disque est plein : libérez de la place, puis recommencez.");
+    case ErreurBase::TableAbsente:
+      return QStringLiteral("Une table manque dans la base de données : elle est incomplète ou endommagée. "
+                            "Réparez-la avec le programme Utile.");
+    case ErreurBase::EntreeSortie:
+      return QStringLiteral("Le fichier de la base de données n'a pas pu être lu ou écrit (erreur du disque ou "
+                            "du réseau). Vérifiez que son dossier est toujours accessible.");
+    case ErreurBase::FichierIntrouvable:
+      return QStringLiteral("Le fichier de la base de données est introuvable ou ne peut pas être ouvert.");
+    case ErreurBase::EnregistrementSupprime:
+    case ErreurBase::AucunEnregistrement:
+      return QStringLiteral("La fiche a été supprimée entre-temps, sans doute par un autre utilisateur.");
+    case ErreurBase::DonneesModifiees:
+      return QStringLiteral("La fiche a été modifiée entre-temps par un autre utilisateur.");
+    default:
+      return QStringLiteral("La base de données a refusé l'opération.");
+  }
+}
+
+QString texte(const QString& quoi, const ErreurBase& e) {
+  QString t = quoi + QStringLiteral("\n\n") + raison(e.numero());
+  const QString detail = e.texte().trimmed();
+  // Our own texts are French already and say nothing more than the reason.
+  const bool moteur = !detail.isEmpty() && e.numero() != ErreurBase::EnregistrementSupprime &&
+                      e.numero() != ErreurBase::DonneesModifiees && e.numero() != ErreurBase::AucunEnregistrement;
+  if (moteur) t += QStringLiteral("\n\nDétail : ") + detail;
+  return t;
+}
+
+bool passagere(const ErreurBase& e) { return e.numero() == ErreurBase::Verrouille; }
+
+static dialogues::Icone iconeDe(const ErreurBase& e) {
+  return (passagere(e) || e.numero() == ErreurBase::DonneesModifiees) ? dialogues::Icone::Exclamation
+                                                                         : dialogues::Icone::Critique;
+}
+
+void signaler(const QString& quoi, const ErreurBase& e, QWidget* parent) {
+  dialogues::message(texte(quoi, e), iconeDe(e), dialogues::Boutons::OK, {}, parent);
+}
+
+dialogues::Reponse demander(const QString& quoi, const ErreurBase& e, dialogues::Boutons boutons, QWidget* parent) {
+  return dialogues::message(texte(quoi, e), iconeDe(e), boutons, {}, parent);
+}
+
+QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail) {
+  QString t = quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être écrit : vérifiez que son dossier "
+                                    "existe, que vous avez le droit d'y écrire et que le disque n'est pas plein.")
+                         .arg(QDir::toNativeSeparators(chemin));
+  if (!detail.trimmed().isEmpty()) t += QStringLiteral("\n\nDétail : ") + detail.trimmed();
+  return t;
+}
+
+void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent) {
+  dialogues::message(texteFichier(quoi, chemin, detail), dialogues::Icone::Critique, dialogues::Boutons::OK, {},
+                     parent);
+}
+
+}  // namespace erreurs

@@ -1,0 +1,36 @@
+#pragma once
+// The one mapping of the engine's failures to what the user reads: what was not done, then
+// why in a user's words; the engine's own text follows only as a detail.
+#include <QString>
+
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+
+class QWidget;
+
+namespace erreurs {
+
+// Why, in a user's words, for an error number of ErreurBase (one sentence or two, no detail).
+QString raison(int numero);
+
+// "<quoi>\n\n<raison>" and, when the engine gave a text of its own, "\n\nDétail : <texte>".
+// quoi says what was not done: "Le contact n'a pas été enregistré."
+QString texte(const QString& quoi, const ErreurBase& e);
+
+// Shows that text once, with the critical icon (the exclamation one for a lock or a change
+// made by another user, which the user can get past).
+void signaler(const QString& quoi, const ErreurBase& e, QWidget* parent = nullptr);
+
+// The same with other buttons (Recommencer/Annuler for a lock, say): the answer is returned.
+dialogues::Reponse demander(const QString& quoi, const ErreurBase& e, dialogues::Boutons boutons,
+                            QWidget* parent = nullptr);
+
+// True for the failures that may pass if the user tries again (a lock).
+bool passagere(const ErreurBase& e);
+
+// A file that could not be written: "<quoi>\n\n<chemin> : <raison>" (errorString of QSaveFile or QFile
+// as the detail).
+QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail);
+void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
+
+}  // namespace erreurs
