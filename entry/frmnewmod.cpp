@@ -375,7 +375,7 @@ void FrmNewMod::enregistrer() {
   // A name of blanks only is no name: the question comes here rather than a silent drop.
   if (txtName->text().trimmed().isEmpty()) {
     g::NomFiche.clear();
-    if (dialogues::message(QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler?"), dialogues::Icone::Question,
+    if (dialogues::message(QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler ?"), dialogues::Icone::Question,
                            dialogues::Boutons::OuiNon, QStringLiteral("Répertoire inchangé"), this) == dialogues::Reponse::Oui) {
       QDialog::reject();
     } else {
@@ -592,7 +592,7 @@ void FrmNewMod::remplirCategories(const QStringList& cochees) {
 }
 
 void FrmNewMod::enregistrerCategorie() {
-  dialogues::information(QStringLiteral("L'enregistrement d'une nouvelle catégorie ne peut être effective\n"
+  dialogues::information(QStringLiteral("L'enregistrement d'une nouvelle catégorie ne peut être effectif\n"
                                         "que si elle contient au moins un Contact.\n"
                                         "\n"
                                         "Dans le cas contraire, elle ne sera pas créée."),

@@ -191,9 +191,9 @@ void FrmContact::construireMenus() {
   mnuAgPolListe1 = entreeMenu(mnuAgPolListe, "mnuAgPolListe1", QStringLiteral("Un peu"), true);
   mnuAgPolListe2 = entreeMenu(mnuAgPolListe, "mnuAgPolListe2", QStringLiteral("Un peu plus"), true);
   mnuLiaison = entreeMenu(mnuOptions, "mnuLiaison",
-                      QStringLiteral("Changer le  caractère de liaison formatant les numéros téléphoniques"));
+                      QStringLiteral("Changer le caractère de liaison formatant les numéros téléphoniques"));
   mnuClickDroit = entreeMenu(mnuOptions, "mnuClickDroit",
-                         QStringLiteral("Activer un menu contextuel avec le click droit , dans la liste"), true);
+                         QStringLiteral("Activer un menu contextuel avec le clic droit, dans la liste"), true);
   MnuNaissance = nouveauMenu(this, "MnuNaissance", QStringLiteral("Date de naissance"));
   mnuOptions->addMenu(MnuNaissance);
   mnuDDN = entreeMenu(MnuNaissance, "mnuDDN", QStringLiteral("Afficher la date de naissance"), true);

@@ -212,12 +212,12 @@ void FrmContact::ImgBouton_Click(int index) {
         return;
       }
       TexteAppel = dialogues::saisie(QStringLiteral("Inscrire le numéro de téléphone à appeler,") + LF +
-                                         QStringLiteral("ou l'adresse émail à contacter :"),
+                                         QStringLiteral("ou l'adresse e-mail à contacter :"),
                                      {}, {}, this)
                        .value_or(QString());
       if (TexteAppel.isEmpty()) return;
       if (!appel::estNumero(TexteAppel) && !TexteAppel.contains(QLatin1Char('@'))) {
-        info(QStringLiteral("Mauvaise adresse émail !"), this);
+        info(QStringLiteral("Mauvaise adresse e-mail !"), this);
         return;
       }
       SourceAppel = 0;
@@ -231,7 +231,7 @@ void FrmContact::ImgBouton_Click(int index) {
       bulleApresAction(11);
       const QString titre = QStringLiteral("Export Excel");
       if (noeuds().size() <= 1) {
-        info(QStringLiteral("Aucune donnée à exporter ."), this, titre);
+        info(QStringLiteral("Aucune donnée à exporter."), this, titre);
         return;
       }
       if (CboCat->currentText() != categories::kToutes &&
@@ -274,7 +274,7 @@ void FrmContact::ConnexionTel() {
       if (const auto url = urlMail(TexteAppel))
         systeme::ouvrirUrl(*url);
       else
-        info(QStringLiteral("Mauvaise adresse émail !"), this);
+        info(QStringLiteral("Mauvaise adresse e-mail !"), this);
       return;
     }
   } else {

@@ -189,7 +189,7 @@ class TstFrmNewMod : public QObject {
     }));
     const auto b = script::boites();
     QCOMPARE(b.size(), 2);
-    QCOMPARE(b[0].texte, QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler?"));
+    QCOMPARE(b[0].texte, QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler ?"));
     QCOMPARE(b[0].titre, QStringLiteral("Répertoire inchangé"));
     QCOMPARE(b[0].icone, dialogues::Icone::Question);
     QVERIFY(g::NomFiche.isEmpty());

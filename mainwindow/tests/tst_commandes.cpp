@@ -741,7 +741,7 @@ class TstCommandes : public QObject {
     QTest::newRow("inactive") << 0 << std::optional<QString>() << QStringList{inactive} << QString()
                               << QList<QByteArray>{};
     QTest::newRow("vide") << 1 << std::optional<QString>() << QStringList{} << QString() << QList<QByteArray>{};
-    QTest::newRow("mot") << 1 << std::optional<QString>("Dupont") << QStringList{"Mauvaise adresse émail !"} << QString()
+    QTest::newRow("mot") << 1 << std::optional<QString>("Dupont") << QStringList{"Mauvaise adresse e-mail !"} << QString()
                          << QList<QByteArray>{};
     QTest::newRow("mail") << 1 << std::optional<QString>("jean@exemple.fr?subject=x&body=y") << QStringList{}
                           << "mailto:jean@exemple.fr" << QList<QByteArray>{};
