@@ -4,11 +4,14 @@
 #include <QTranslator>
 
 #include "common/frmdepart.h"
+#include "common/icones.h"
 #include "platform/dialogues.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Contact"));
+  // Every window of the program bears its picture.
+  QApplication::setWindowIcon(icones::programme());
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   // Qt's own dialogs in French, so that Yes/No read "Oui"/"Non".
   QTranslator qtFr;

@@ -1,5 +1,7 @@
 #include "common/compagnons.h"
 
+#include "common/icones.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -55,6 +57,7 @@ bool ecrireEntree(const QString& fichier, const QString& nom, const QString& pro
   const QString texte = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + valeurEntree(nom) +
                         QStringLiteral("\nExec=") + valeurEntree(exec.join(QLatin1Char(' '))) +
                         QStringLiteral("\nPath=") + valeurEntree(systeme::dossierProgramme()) +
+                        QStringLiteral("\nIcon=") + valeurEntree(systeme::fichierProgramme(icones::kFichierProgramme)) +
                         QStringLiteral("\nTerminal=false\n");
   QSaveFile f(fichier);
   if (!f.open(QIODevice::WriteOnly)) return false;

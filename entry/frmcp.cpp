@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include "common/aide.h"
+#include "common/icones.h"
 #include "entry/codespostaux.h"
 #include "entry/saisieadresse.h"
 #include "platform/dialogues.h"
@@ -58,16 +60,13 @@ FrmCP::FrmCP(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindow
   CmdQuitter = new QPushButton(QStringLiteral("Quitter"), this);
   CmdQuitter->setObjectName(QStringLiteral("CmdQuitter"));
   CmdQuitter->setGeometry(width() - tw(120) - tw(1455), haut, tw(1455), tw(330));
-  CmdAide->setWhatsThis(QStringLiteral(
-      "Recherche de code postal :\n"
-      "« Rechercher » demande un morceau du nom de la commune ou du code postal "
-      "(ST ou STE pour Saint ou Sainte) et liste les communes qui le contiennent.\n"
-      "Double-cliquez sur une ligne, ou sélectionnez-la et cliquez sur « Quitter », "
-      "pour reporter le code postal et la commune dans la fiche."));
   connect(CmdRecherche, &QPushButton::clicked, this, &FrmCP::rechercher);
   connect(CmdQuitter, &QPushButton::clicked, this, &FrmCP::prendreEtFermer);
-  connect(CmdAide, &QPushButton::clicked, this,
-          [this] { QWhatsThis::showText(CmdAide->mapToGlobal(CmdAide->rect().center()), CmdAide->whatsThis(), CmdAide); });
+  // The help at its topic on the postal-code search.
+  CmdAide->setIcon(icones::icone(icones::Aide));
+  CmdAide->setText(QString());
+  CmdAide->setToolTip(QStringLiteral("Aide"));
+  connect(CmdAide, &QPushButton::clicked, this, [this] { aide::ouvrir(aide::kCodePostal, this); });
 }
 
 FrmCP::~FrmCP() = default;

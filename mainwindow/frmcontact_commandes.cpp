@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "alerts/frmoptionsulbo.h"
+#include "common/aide.h"
 #include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/categories.h"
@@ -516,7 +517,7 @@ void FrmContact::brancherMenus() {
   for (int i = 0; i < mnuCom.size(); ++i) brancherCommande(mnuCom[i], this, [this, i] { mnuCom_Click(i); });
   brancherCommande(mnuTel, this, [this] { mnuTel_Click(); });
   brancherCommande(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
-  brancherCommande(mnuAide, this, [] { systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp"))); });
+  brancherCommande(mnuAide, this, [this] { aide::ouvrir(aide::kSommaire, this); });
   brancherCommande(mnuADSL, this, [this] {
     if (!systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))))
       info(QStringLiteral("Le document ContactADSL.pdf est introuvable."), this);

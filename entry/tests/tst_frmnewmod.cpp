@@ -269,7 +269,7 @@ class TstFrmNewMod : public QObject {
         f->TxtMail->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       }));
-      QCOMPARE(g::DateNaissanceFiche, retape ? QString() : QStringLiteral("5/3/90"));
+      QCOMPARE(g::DateNaissanceFiche, retape ? QStringLiteral("06/03/1990") : QStringLiteral("5/3/90"));
     }
   }
 
@@ -313,6 +313,47 @@ class TstFrmNewMod : public QObject {
       f->TxtMail->setFocus();
       QCOMPARE(f->TxtDN->text(), QString());
     }));
+  }
+
+  // The web box entered by a click (wherever it lands) or by Tab: what is typed follows the
+  // prefix; the birth date typed in a short form is kept, written in full.
+  void saisieWebEtDate_data() {
+    QTest::addColumn<bool>("parTab");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("clic, annee courte") << false << "5/3/80" << "05/03/1980";
+    QTest::newRow("tab, tirets") << true << "5-3-1980" << "05/03/1980";
+    QTest::newRow("clic, points") << false << "5.3.1980" << "05/03/1980";
+    QTest::newRow("tab, pas une date") << true << "31.02.80" << "";
+  }
+  void saisieWebEtDate() {
+    QFETCH(bool, parTab);
+    QFETCH(QString, date);
+    QFETCH(QString, attendue);
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      QTest::mouseClick(f->txtName, Qt::LeftButton);
+      QTest::keyClicks(f->txtName, QStringLiteral("Dupont"));
+      if (parTab) {
+        QTest::mouseClick(f->TxtMail, Qt::LeftButton);
+        QTest::keyClick(f->TxtMail, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->TxtWeb);
+      } else {
+        // At its left end, where the caret would land before the prefix.
+        QTest::mouseClick(f->TxtWeb, Qt::LeftButton, {}, QPoint(3, f->TxtWeb->height() / 2));
+      }
+      QTest::keyClicks(f->TxtWeb, QStringLiteral("exemple.fr"));
+      QCOMPARE(f->TxtWeb->text(), QStringLiteral("http://www.exemple.fr"));
+      QTest::mouseClick(f->TxtDN, Qt::LeftButton);
+      QTest::keyClicks(f->TxtDN, date);
+      QTest::keyClick(f->TxtDN, Qt::Key_Tab);
+      QCOMPARE(f->TxtDN->text(), attendue);
+      QTest::mouseClick(f->CmdOK, Qt::LeftButton);
+    }));
+    QCOMPARE(g::NomFiche, QStringLiteral("Dupont"));
+    QCOMPARE(g::WebFiche, QStringLiteral("http://www.exemple.fr"));
+    QCOMPARE(g::DateNaissanceFiche, attendue);
   }
 
   void photo() {
