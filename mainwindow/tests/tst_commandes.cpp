@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "common/bulles.h"
@@ -648,6 +649,29 @@ class TstCommandes : public QObject {
     QCOMPARE(g::NomPerso, nom);
     QCOMPARE(f->windowTitle(), QStringLiteral("   Contacts de ") + nom);
     QCOMPARE(zkColor().value(3), nom);
+  }
+
+  // With the visual effect, the window left is hidden, not left minimised (X11 maps a window
+  // again when it leaves that state), and comes back in its normal state.
+  void effetVisuel() {
+    FrmContact* f = FrmContact::charger();
+    FrmPlivane* p = FrmPlivane::existe();
+    QVERIFY(p);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    g::EffetVisuel = 1;
+    g::VitesseTransition = 0;
+    for (int allerRetour = 0; allerRetour < 2; ++allerRetour) {
+      QTest::mouseClick(f->ImgBouton[7], Qt::LeftButton);
+      QVERIFY(p->isVisible());
+      QVERIFY(!f->isVisible());
+      QVERIFY(!(f->windowState() & Qt::WindowMinimized));
+      QTest::mouseClick(p->BTTesk[6], Qt::LeftButton);
+      QVERIFY(f->isVisible() && !p->isVisible());
+      QVERIFY(!(f->windowState() & Qt::WindowMinimized));
+      QVERIFY(!(f->windowHandle()->windowStates() & Qt::WindowMinimized));
+    }
+    g::EffetVisuel = 0;
   }
 
   void policeDeLaListe() {
