@@ -1,11 +1,13 @@
 #include "entry/frmcp.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QWhatsThis>
 
 #include "common/aide.h"
 #include "common/icones.h"
@@ -60,6 +62,12 @@ FrmCP::FrmCP(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindow
   CmdQuitter = new QPushButton(QStringLiteral("Quitter"), this);
   CmdQuitter->setObjectName(QStringLiteral("CmdQuitter"));
   CmdQuitter->setGeometry(width() - tw(120) - tw(1455), haut, tw(1455), tw(330));
+  // Centred on the screen, not over the dialog that opens it.
+  if (const QScreen* ecran = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    QRect r(QPoint(), size());
+    r.moveCenter(ecran->availableGeometry().center());
+    move(r.topLeft());
+  }
   connect(CmdRecherche, &QPushButton::clicked, this, &FrmCP::rechercher);
   connect(CmdQuitter, &QPushButton::clicked, this, &FrmCP::prendreEtFermer);
   // The help at its topic on the postal-code search.
@@ -73,7 +81,9 @@ FrmCP::~FrmCP() = default;
 
 void FrmCP::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  CmdRecherche->setFocus();
+  // Shown by the entry dialog: the focus on "Rechercher", once; the user's own moves of the
+  // focus stay when the window is activated again (after a box, after another program).
+  if (!e->spontaneous()) CmdRecherche->setFocus();
 }
 
 bool FrmCP::eventFilter(QObject* o, QEvent* e) {

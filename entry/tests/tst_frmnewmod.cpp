@@ -541,6 +541,46 @@ class TstFrmNewMod : public QObject {
     QCOMPARE(b[4].defaut, QStringLiteral("lyon"));
   }
 
+  // The search opens centred on the screen with the focus on "Rechercher"; a line clicked puts
+  // it on "Quitter", where it stays when the window is activated again.
+  void rechercheCodePostalPlaceEtFocus() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->move(0, 0);
+      ensuite([this] {
+        FrmCP* cp = FrmCP::existe();
+        QVERIFY(cp);
+        auto fin = qScopeGuard([cp] { cp->CmdQuitter->click(); });
+        QVERIFY(QTest::qWaitForWindowActive(cp));
+        const QRect ecran = cp->screen()->availableGeometry();
+        QVERIFY2(qAbs(cp->geometry().center().x() - ecran.center().x()) <= 2 &&
+                     qAbs(cp->geometry().center().y() - ecran.center().y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(cp->geometry().center().x()).arg(cp->geometry().center().y())));
+        QCOMPARE(QApplication::focusWidget(), cp->CmdRecherche);
+        script::saisie(QStringLiteral("nant"));
+        QTest::mouseClick(cp->CmdRecherche, Qt::LeftButton);
+        QTest::mouseClick(cp->LstCP->viewport(), Qt::LeftButton, {}, cp->LstCP->visualItemRect(cp->LstCP->item(0)).center());
+        QCOMPARE(QApplication::focusWidget(), cp->CmdQuitter);
+        QWidget autre;
+        autre.show();
+        autre.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&autre));
+        cp->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(cp));
+        QCOMPARE(QApplication::focusWidget(), cp->CmdQuitter);
+        // The help button opens the help at its topic.
+        QFile::copy(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"),
+                    dir_.filePath(QStringLiteral("Contact.html")));
+        systeme::script::vider();
+        QTest::mouseClick(cp->CmdAide, Qt::LeftButton);
+        QCOMPARE(systeme::script::lancements().size(), 1);
+        QCOMPARE(QUrl(systeme::script::lancements().first().cible).fragment(), QStringLiteral("code-postal"));
+        QCOMPARE(QUrl(systeme::script::lancements().first().cible).toLocalFile(), dir_.filePath(QStringLiteral("Contact.html")));
+      });
+      QTest::mouseClick(f->CmdCP, Qt::LeftButton);
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44000"));
+    }));
+  }
+
   void choixDeVille() {
     base_.executer(QStringLiteral("INSERT INTO Ville (\"Index\", CodePostal, Ville, ListeVille) VALUES "
                                   "(101, '44300', 'Nantes', '101*102'), (102, '44000', 'Nantes', '101*102'), "
