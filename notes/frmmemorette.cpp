@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMenu>
 #include <QPainter>
@@ -86,6 +88,18 @@ bool prendreVerrou() {
 }
 
 void rendreVerrou() { verrou.reset(); }
+
+QString cheminAppel() { return QFileInfo(cheminVerrou()).absolutePath() + QStringLiteral("/Memorette.appel"); }
+
+bool appelerCopie() {
+  QLocalSocket s;
+  s.connectToServer(cheminAppel());
+  if (!s.waitForConnected(2000)) return false;
+  s.write("afficher\n");
+  const bool ok = s.waitForBytesWritten(2000);
+  s.disconnectFromServer();
+  return ok;
+}
 
 QPixmap imageNote(int cote) {
   QPixmap p(cote, cote);
@@ -752,8 +766,9 @@ FrmMemorette::~FrmMemorette() {
 }
 
 FrmMemorette* FrmMemorette::demarrer() {
-  // 1. Single copy.
+  // 1. Single copy. A running copy without notification icon is asked to show its notes.
   if (!memo::prendreVerrou()) {
+    memo::appelerCopie();
     if (!QFileInfo::exists(systeme::fichierProgramme(QStringLiteral("Contact"))))
       dialogues::information(QStringLiteral("Le programme Memorette est déjà lancé !"), QStringLiteral("Memorette"));
     return nullptr;
@@ -791,6 +806,22 @@ FrmMemorette* FrmMemorette::demarrer() {
     h->icone->show();
   } else {
     h->ajouterMenuIcone(h->mnuFlottant);
+    // Nothing else could bring hidden notes back: a second start asks for them.
+    auto* appel = new QLocalServer(h);
+    QLocalServer::removeServer(memo::cheminAppel());
+    if (appel->listen(memo::cheminAppel()))
+      connect(appel, &QLocalServer::newConnection, h, [h, appel] {
+        while (QLocalSocket* s = appel->nextPendingConnection()) {
+          connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+          connect(s, &QLocalSocket::readyRead, h, [h, s] {
+            if (!s->readAll().contains("afficher")) return;
+            h->mnuAffiche_Click();
+            bool vue = false;
+            for (int k = 1; k <= 3; ++k) vue = vue || FrmMemorette::note(k)->isVisible();
+            if (!vue) h->mnuSup_Click();
+          });
+        }
+      });
   }
   // 8-9. Note 1.
   h->montrerContenu();

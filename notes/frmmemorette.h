@@ -190,6 +190,10 @@ QString cheminVerrou();
 // True when this process now holds the lock; the lock lives as long as the process.
 bool prendreVerrou();
 void rendreVerrou();
+// Where a copy without notification icon listens; asking it shows its notes. False when no
+// copy answered.
+QString cheminAppel();
+bool appelerCopie();
 }  // namespace memo
 
 // The about box.

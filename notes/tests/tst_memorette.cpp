@@ -259,6 +259,11 @@ class TstMemorette : public QObject {
     autre.unlock();
     h_ = FrmMemorette::demarrer();
     QVERIFY(h_);
+    // Without a notification icon, a second start brings the hidden notes back.
+    h_->mnuReduire_Click();
+    QVERIFY(!h_->isVisible());
+    QVERIFY(memo::appelerCopie());
+    QTRY_VERIFY(h_->isVisible());
   }
 
   // The same between two real processes of the program.
