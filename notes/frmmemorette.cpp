@@ -32,7 +32,6 @@ constexpr int kBord = 4;             // the sizing border, in pixels
 std::array<QPointer<FrmNote>, 3> fenetres;
 QPointer<FrmAP> apropos;
 
-// A failed write is told once, until a write of the same file succeeds again.
 bool echecConfigSignale = false;
 bool echecNotesSignale = false;
 }  // namespace
@@ -40,29 +39,28 @@ bool echecNotesSignale = false;
 // ---------------------------------------------------------------- files
 namespace memo {
 
-void EcrireConfig() {
+namespace {
+// One rewrite of a file of the notes; its failure is told once, until a write succeeds again.
+void ecrire(bool (*ecrivain)(QString*), bool& signale, const QString& quoi, const QString& chemin) {
   if (Demarrage) return;
   QString erreur;
-  if (notes::ecrireConfig(Config, &erreur)) {
-    echecConfigSignale = false;
-    return;
+  if (ecrivain(&erreur)) {
+    signale = false;
+  } else if (!signale) {
+    signale = true;
+    erreurs::signalerFichier(quoi, chemin, erreur);
   }
-  if (echecConfigSignale) return;
-  echecConfigSignale = true;
-  erreurs::signalerFichier(QStringLiteral("La taille et la position des Memorette n'ont pas été enregistrées."),
-                           notes::cheminConfig(), erreur);
+}
+}  // namespace
+
+void EcrireConfig() {
+  ecrire([](QString* e) { return notes::ecrireConfig(Config, e); }, echecConfigSignale,
+         QStringLiteral("La taille et la position des Memorette n'ont pas été enregistrées."), notes::cheminConfig());
 }
 
 void EcrireNotes() {
-  if (Demarrage) return;
-  QString erreur;
-  if (notes::ecrireNotes(Notes, &erreur)) {
-    echecNotesSignale = false;
-    return;
-  }
-  if (echecNotesSignale) return;
-  echecNotesSignale = true;
-  erreurs::signalerFichier(QStringLiteral("Les Memorette n'ont pas été enregistrés."), notes::cheminNotes(), erreur);
+  ecrire([](QString* e) { return notes::ecrireNotes(Notes, e); }, echecNotesSignale,
+         QStringLiteral("Les Memorette n'ont pas été enregistrés."), notes::cheminNotes());
 }
 
 namespace {
