@@ -151,6 +151,12 @@ class TstMemorette : public QObject {
     QCOMPARE(messages(), QStringList{"Format de date non valide"});
     QVERIFY(h_->enEdition());
     QCOMPARE(contenu(f("Memorette.txt")), QByteArray(",\"ancien\"\r\n,\"\"\r\n,\"\"\r\n"));
+    // Reducing the notes does not drop it either: the note stays on screen to be corrected.
+    QTest::keyClick(h_->TxtTexte, Qt::Key_Down);
+    QVERIFY(h_->isVisible() && h_->enEdition());
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(contenu(f("Memorette.txt")), QByteArray(",\"ancien\"\r\n,\"\"\r\n,\"\"\r\n"));
+    dialogues::script::vider();
     h_->TxtDate->selectAll();
     QTest::keyClicks(h_->TxtDate, "25/12/2099");
     QTest::keyClick(h_->TxtTexte, Qt::Key_Space, Qt::ShiftModifier);
@@ -176,6 +182,23 @@ class TstMemorette : public QObject {
     QTest::keyClick(h_, Qt::Key_Down);
     QVERIFY(!h_->isVisible());
     QCOMPARE(contenu(f("Memorette.txt")), QByteArray(",\"\"\r\n,\"\"\r\n,\"\"\r\n"));
+  }
+
+  // Quitting while a note is being written keeps what was typed (a refused date keeps the
+  // date stored before).
+  void quitterEnEdition() {
+    ecrire(f("Memorette.txt"), "\"1/1/2020\",\"ancien\"\r\n,\"\"\r\n,\"\"\r\n");
+    h_ = FrmMemorette::demarrer();
+    QTest::mouseDClick(h_->LblTexte, Qt::LeftButton);
+    QVERIFY(h_->enEdition());
+    QTest::keyClicks(h_->TxtDate, "plus tard");
+    QTest::keyClick(h_->TxtDate, Qt::Key_Return);
+    h_->TxtTexte->selectAll();
+    QTest::keyClicks(h_->TxtTexte, "nouveau");
+    h_->mnuQuitte_Click();
+    QVERIFY(!h_->isVisible());
+    QCOMPARE(contenu(f("Memorette.txt")), QByteArray("\"1/1/2020\",\"nouveau\"\r\n,\"\"\r\n,\"\"\r\n"));
+    QVERIFY(messages().isEmpty());
   }
 
   // The note's menu by the right button: on top, then clear after confirmation; without a
