@@ -438,11 +438,21 @@ void FrmNote::ReduireNote() {
   memo::NotesAffichees = 0;
 }
 
+namespace {
+// The three notes' on-top settings applied in the order given (notes not loaded are left).
+void premiersPlans(const int (&ordre)[3]) {
+  for (int k : ordre)
+    if (FrmMemorette::chargee(k)) PremierPlan(FrmMemorette::note(k), memo::Config.insererApres[k - 1]);
+}
+// Orders of the menu and "Toujours visible", and of the activation, for notes 1 to 3.
+constexpr int kOrdreMenu[3][3] = {{1, 2, 3}, {2, 1, 3}, {3, 1, 2}};
+constexpr int kOrdreActivation[3][3] = {{1, 2, 3}, {2, 1, 3}, {3, 2, 1}};
+}  // namespace
+
 void FrmNote::BasculerPremierPlan() {
   // The action has already turned its mark over.
   memo::Config.insererApres[index()] = mnuAudessus->isChecked() ? -1 : -2;
-  static const int kOrdre[3][3] = {{1, 2, 3}, {2, 1, 3}, {3, 1, 2}};
-  for (int k : kOrdre[index()]) PremierPlan(FrmMemorette::note(k), memo::Config.insererApres[k - 1]);
+  premiersPlans(kOrdreMenu[index()]);
   memo::EcrireConfig();
 }
 
@@ -456,18 +466,14 @@ void FrmNote::MenuNote(const QPoint& global) {
   mnuMemorette->exec(global);
   if (!moi) return;
   systeme::laisserPasser();
-  static const int kOrdre[3][3] = {{1, 2, 3}, {2, 1, 3}, {3, 1, 2}};
-  if (FrmMemorette::instance() && !memo::QuitterDemande)
-    for (int k : kOrdre[index()]) PremierPlan(FrmMemorette::note(k), memo::Config.insererApres[k - 1]);
+  if (FrmMemorette::instance() && !memo::QuitterDemande) premiersPlans(kOrdreMenu[index()]);
   systeme::laisserPasser();
   if (moi) dansMenu_ = false;
 }
 
 void FrmNote::ActiverNote() {
   memo::NoteActive = n_;
-  static const int kOrdre[3][3] = {{1, 2, 3}, {2, 1, 3}, {3, 2, 1}};
-  for (int k : kOrdre[index()])
-    if (FrmMemorette::chargee(k)) PremierPlan(FrmMemorette::note(k), memo::Config.insererApres[k - 1]);
+  premiersPlans(kOrdreActivation[index()]);
 }
 
 void FrmNote::retenirPosition() {
@@ -821,6 +827,9 @@ FrmMemorette* FrmMemorette::demarrer() {
         }
       });
   }
+  // The end of the session keeps what is being typed, as the quit entry does.
+  connect(qApp, &QGuiApplication::commitDataRequest, h, [h] { h->sauverEditions(); });
+  connect(qApp, &QCoreApplication::aboutToQuit, h, [h] { h->sauverEditions(); });
   // 8-9. Note 1.
   h->montrerContenu();
   if (notes::NoteEchue(memo::Notes[0])) h->montrerNormale();
@@ -918,15 +927,19 @@ void FrmMemorette::closeEvent(QCloseEvent* e) {
   quitter();
 }
 
-void FrmMemorette::quitter() {
-  if (fini_) return;
-  fini_ = true;
-  memo::QuitterDemande = 1;
+void FrmMemorette::sauverEditions() {
   // What is being typed is not lost: a refused date keeps the date stored before.
   const notes::TroisNotes avant = memo::Notes;
   for (int k = 1; k <= 3; ++k)
     if (chargee(k)) note(k)->garderEdition();
   if (memo::Notes != avant) memo::EcrireNotes();
+}
+
+void FrmMemorette::quitter() {
+  if (fini_) return;
+  fini_ = true;
+  memo::QuitterDemande = 1;
+  sauverEditions();
   for (int k = 2; k <= 3; ++k)
     if (chargee(k)) note(k)->close();
   if (apropos) apropos->close();

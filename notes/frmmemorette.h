@@ -166,6 +166,8 @@ class FrmMemorette : public FrmNote {
   void mnuSup_Click();
   void mnuAide_Click();
   void mnuQuitte_Click();
+  // The notes being edited stored as they stand (quitting, end of the session).
+  void sauverEditions();
   // The quit entry's ending: notes being edited stored, windows closed, icon removed.
   void quitter();
 
