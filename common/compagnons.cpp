@@ -217,7 +217,7 @@ void mnuRaccourci_Click(QWidget* w) {
 }
 
 void mnuExplique_Click(QWidget* w) {
-  info(QStringLiteral("UN NOUVEAU MEMORETTE ... pour les utilisateurs de XP, essentiellement ...") + LF + LF +
+  info(QStringLiteral("UN NOUVEAU MEMORETTE ...") + LF + LF +
            QString(104, QLatin1Char('_')) + LF + LF +
            QStringLiteral("Il permet d'afficher au maximum 3 Memorette, redimensionnables, et déplaçables sur "
                           "l'écran.") +
@@ -226,23 +226,23 @@ void mnuExplique_Click(QWidget* w) {
            QStringLiteral("2-  De façon autonome, en créant un raccourci sur le bureau (raccourci réalisable "
                           "facilement à partir du menu, dans 'icône Memorette')") +
            LF +
-           QStringLiteral("3-  En choisissant de le lancer au démarrage de Windows (menu, dans 'icône Memorette')") +
+           QStringLiteral("3-  En choisissant de le lancer à l'ouverture de la session (menu, dans 'icône Memorette')") +
            LF + QStringLiteral("4-  en l'associant au module 'Alertes' (menu, dans 'icône Memorette') :") + LF +
-           QStringLiteral(" Dans ce cas, et si le module 'Alertes' est choisi comme 'LANCER AU DEMARRAGE DE WINDOWS', "
+           QStringLiteral(" Dans ce cas, et si le module 'Alertes' est choisi comme 'LANCER À L'OUVERTURE DE LA SESSION', "
                           "Memorette ne sera lancé que si une information doit être signalée, au même titre qu'une "
                           "alerte.") +
            LF + LF,
        w);
   info(QString(74, QLatin1Char('_')) + LF + LF +
            QStringLiteral("Lorsque Memorette est activé, une icône est affichée près de l'horloge.") + LF + LF +
-           QStringLiteral("Un click droit sur cette icône affiche un menu contextuel ; idem un click droit sur un "
+           QStringLiteral("Un clic droit sur cette icône affiche un menu contextuel ; idem un clic droit sur un "
                           "Memorette") +
            LF + LF +
-           QStringLiteral("Quelque soit le cas de figure, Memorette, (comme le module 'Alertes'), n'est vraiment utile "
-                          "que s'il est lancé au démarrage de Windows,") +
+           QStringLiteral("Quel que soit le cas de figure, Memorette, (comme le module 'Alertes'), n'est vraiment utile "
+                          "que s'il est lancé à l'ouverture de la session,") +
            LF +
-           QStringLiteral("(soit de façon autonome, soit en l'associant au module 'Alertes', lui même étant choisi "
-                          "comme 'LANCER AU DEMARRAGE DE WINDOWS') ") +
+           QStringLiteral("(soit de façon autonome, soit en l'associant au module 'Alertes', lui-même étant choisi "
+                          "comme 'LANCER À L'OUVERTURE DE LA SESSION') ") +
            LF,
        w);
 }
