@@ -1,7 +1,5 @@
 #include "common/compagnons.h"
 
-#include "common/icones.h"
-
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -12,6 +10,7 @@
 #include "common/boites.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"

@@ -1,7 +1,5 @@
 #include "common/frmapropos.h"
 
-#include "common/icones.h"
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -13,6 +11,7 @@
 
 #include "common/demarrage.h"
 #include "common/echelle.h"
+#include "common/icones.h"
 #include "platform/impression.h"
 #include "platform/widgets.h"
 

@@ -1,7 +1,5 @@
 #include "common/frmdepart.h"
 
-#include "common/icones.h"
-
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -13,6 +11,7 @@
 
 #include "common/demarrage.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "common/requetessysteme.h"
 #include "platform/systeme.h"
 

@@ -14,8 +14,8 @@
 #include <cmath>
 
 #include "alerts/frmoptionsulbo.h"
-#include "common/aide.h"
 #include "common/adresse.h"
+#include "common/aide.h"
 #include "common/bulles.h"
 #include "common/categories.h"
 #include "common/dossierbase.h"

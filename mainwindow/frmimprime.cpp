@@ -1,12 +1,11 @@
 #include "mainwindow/frmimprime.h"
 
-#include "common/icones.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QStyle>
 
+#include "common/icones.h"
 #include "platform/impression.h"
 #include "platform/widgets.h"
 

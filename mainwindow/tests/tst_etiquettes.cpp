@@ -35,6 +35,12 @@ class TstEtiquettes : public QObject {
   Q_OBJECT
   std::unique_ptr<QTemporaryDir> dir_;
 
+  // A form loaded as its opener loads it.
+  template <typename F>
+  static Ouvrir charger() {
+    return [] { return static_cast<QWidget*>(F::charger()); };
+  }
+
   // The main window at a window size (TailleProgramme), a full contact on its card.
   static FrmContact* principale(int taille) {
     lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("ZkColor.ini")),
@@ -96,58 +102,31 @@ class TstEtiquettes : public QObject {
       f->show();
       return f;
     });
-    QTest::newRow("fiche du contact") << Ouvrir([]() -> QWidget* {
-      FrmNewMod* f = FrmNewMod::charger();
-      f->show();
-      return f;
-    });
-    QTest::newRow("recherche de code postal") << Ouvrir([]() -> QWidget* {
-      FrmCP* f = FrmCP::charger();
-      f->show();
-      return f;
-    });
+    QTest::newRow("fiche du contact") << charger<FrmNewMod>();
+    QTest::newRow("recherche de code postal") << charger<FrmCP>();
     QTest::newRow("choix du code postal") << Ouvrir([]() -> QWidget* {
       FrmCode* f = FrmCode::charger();
       f->remplir({QStringLiteral("44000"), QStringLiteral("44100")});
       f->show();
       return f;
     });
-    QTest::newRow("clavier de recherche") << Ouvrir([]() -> QWidget* {
-      FrmClavier* f = FrmClavier::charger();
-      f->show();
-      return f;
-    });
-    QTest::newRow("calendrier") << Ouvrir([]() -> QWidget* {
-      FrmCalendrier* f = FrmCalendrier::charger();
-      f->show();
-      return f;
-    });
+    QTest::newRow("clavier de recherche") << charger<FrmClavier>();
+    QTest::newRow("calendrier") << charger<FrmCalendrier>();
     QTest::newRow("loupe") << Ouvrir([]() -> QWidget* {
       principale(9000);
       FrmLoupe* f = FrmLoupe::charger();
       f->show();
       return f;
     });
-    QTest::newRow("taille du programme") << Ouvrir([]() -> QWidget* {
-      FrmTaillepg* f = FrmTaillepg::charger();
-      f->show();
-      return f;
-    });
-    QTest::newRow("à propos") << Ouvrir([]() -> QWidget* {
-      FrmAPROPOS* f = FrmAPROPOS::charger();
-      f->show();
-      return f;
-    });
-    QTest::newRow("impression de la liste") << Ouvrir([]() -> QWidget* {
-      FrmImprime* f = FrmImprime::charger();
-      f->show();
-      return f;
-    });
+    QTest::newRow("taille du programme") << charger<FrmTaillepg>();
+    QTest::newRow("à propos") << charger<FrmAPROPOS>();
+    QTest::newRow("impression de la liste") << charger<FrmImprime>();
   }
   void formes() {
     QFETCH(Ouvrir, ouvrir);
     QWidget* forme = ouvrir();
     QVERIFY(forme);
+    forme->show();
     QVERIFY(QTest::qWaitForWindowExposed(forme));
     VERIFIER_ETIQUETTES(forme);
   }
