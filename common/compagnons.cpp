@@ -241,11 +241,11 @@ void mnuRepComp_Click(const std::function<void()>& fermer, QWidget* w) {
 
 void mnuGardolo_Click(bool plivane, bool quelbrin, const std::function<void()>& fermer, QWidget* w) {
   if (plivane && quelbrin) {
-    info(QStringLiteral("Les données de Plivane'Print et Quelbrin on déjà été récupèrées."), w);
+    info(QStringLiteral("Les données de Plivane'Print et Quelbrin ont déjà été récupérées."), w);
     return;
   }
-  if (!boites::oui(QStringLiteral("Un utilitaire (Gardolo.exe)") + LF +
-                      QStringLiteral("permet de récupèrer les données de Plivane'Print et Quelbrin,") + LF +
+  if (!boites::oui(QStringLiteral("Un utilitaire (Gardolo)") + LF +
+                      QStringLiteral("permet de récupérer les données de Plivane'Print et Quelbrin,") + LF +
                       QStringLiteral("pour ceux qui les utilisaient.") + LF + LF + QStringLiteral("Voulez-vous le lancer ?"),
                   Icone::Information, w))
     return;

@@ -14,6 +14,7 @@
 #include "maintenance/reprise.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
+#include "platform/impression.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 
@@ -35,6 +36,8 @@ Bouton_Tesk_XP* bouton(QWidget* parent, const char* nom, const QString& texte, c
   b->setApparence(3);
   b->setCouleurFond(kFond);
   b->setCouleurTexte(Qt::white);
+  // The Windows buttons' small font, so that each caption holds on its one line.
+  b->setFont(impression::police(QStringLiteral("MS Sans Serif"), 8.25));
   return b;
 }
 
@@ -71,7 +74,7 @@ FrmGardolo::FrmGardolo(QWidget* parent)
   setPalette(p);
   setAutoFillBackground(true);
   // 4560 x 2085 twips with the frame.
-  setFixedSize(versPixels(4560 - 120), versPixels(2085 - 405));
+  setFixedSize(versPixels(4560 - 120), versPixels(2085 - 285));
 
   CmdGardoloQuelbrin = bouton(this, "CmdGardoloQuelbrin", QStringLiteral("Récupération des données de Quelbrin"),
                               pixels(840, 360, 3375, 330));

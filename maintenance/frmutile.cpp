@@ -38,12 +38,14 @@ FrmUtile::FrmUtile(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Customize
   p.setColor(QPalette::Window, QColor(0xEE, 0xE9, 0xD5));
   setPalette(p);
   setAutoFillBackground(true);
-  // 3930 x 2355 twips with the frame; the inside holds the controls.
-  setFixedSize(versPixels(3930 - 120), versPixels(2355 - 405));
+  // 2355 twips high with the frame as on Windows; wider (5700 twips, not 3930), so that the title
+  // bar of a Linux desktop shows the whole caption. The controls keep their places, centred.
+  constexpr int kDecalage = (5700 - 3930) / 2;
+  setFixedSize(versPixels(5700 - 120), versPixels(2355 - 285));
 
   LblInfo = new QLabel(this);
   LblInfo->setObjectName(QStringLiteral("LblInfo"));
-  LblInfo->setGeometry(pixels(120, 0, 3795 - 240, 435));
+  LblInfo->setGeometry(pixels(120, 0, 5700 - 360, 480));
   LblInfo->setAlignment(Qt::AlignCenter);
   LblInfo->setAttribute(Qt::WA_TranslucentBackground);
   QFont f = impression::police(QStringLiteral("MS Sans Serif"), 18);
@@ -51,9 +53,9 @@ FrmUtile::FrmUtile(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Customize
   LblInfo->setFont(f);
 
   // A little lower than on Windows, so that the step shown above it is never covered.
-  CmdRepare = bouton(this, "CmdRepare", QStringLiteral("&Réparer et compacter"), pixels(840, 480, 2175, 315));
-  CmdRelancer = bouton(this, "CmdRelancer", QStringLiteral("Relancer Contact"), pixels(600, 960, 2655, 315));
-  CmdExit = bouton(this, "CmdExit", QStringLiteral("&Quitter"), pixels(840, 1560, 2175, 315));
+  CmdRepare = bouton(this, "CmdRepare", QStringLiteral("&Réparer et compacter"), pixels(840 + kDecalage, 480, 2175, 315));
+  CmdRelancer = bouton(this, "CmdRelancer", QStringLiteral("Relancer Contact"), pixels(600 + kDecalage, 960, 2655, 315));
+  CmdExit = bouton(this, "CmdExit", QStringLiteral("&Quitter"), pixels(840 + kDecalage, 1560, 2175, 315));
   cmd = bouton(this, "cmd", QStringLiteral("Command1"), pixels(20000, 0, 375, 255));
 
   connect(CmdRepare, &QPushButton::clicked, this, &FrmUtile::CmdRepare_Click);

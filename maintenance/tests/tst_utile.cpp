@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/compagnons.h"
 #include "common/schema.h"
 #include "common/tests/outils.h"
 #include "maintenance/frmutile.h"
@@ -229,6 +230,13 @@ class TstUtile : public QObject {
     QVERIFY(QFile::exists(reseau + QStringLiteral("/Ancien_repare_Contact.mdb")));
     QCOMPARE(contenu(base()), locale);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))));
+  }
+
+  // The build lays the two programs beside Contact, where its menus start them.
+  void programmes() {
+    qputenv("CONTACT_DOSSIER_PROGRAMME", qgetenv("CONTACT_BIN_DIR"));
+    QVERIFY(compagnons::present(QStringLiteral("Gardolo")));
+    QVERIFY(compagnons::present(QStringLiteral("Utile")));
   }
 
   // "Relancer Contact" starts the main program, even without a repair, and closes the window.
