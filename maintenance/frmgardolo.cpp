@@ -119,28 +119,45 @@ void FrmGardolo::noter() {
                              systeme::fichierProgramme(reprise::kGardoloCfg), {}, this);
 }
 
+namespace {
+// The steps both take-overs share: the folder asked for, the target found, the source read whole
+// (a failure there is a wrong folder), then written in one transaction. The chosen folder when the
+// take-over is done; empty otherwise, the user told.
+template <class Donnees>
+QString reprendre(const QString& produit, const QString& fichier, Donnees (*lire)(const QString&),
+                  reprise::Bilan (*ecrire)(const QString&, const Donnees&), QWidget* w) {
+  const QString dossier = ChoisirRepertoire(
+      QStringLiteral("Sélectionnez le dossier de %1, et cliquez sur OK").arg(produit), w);
+  if (dossier.isEmpty()) return {};
+  const QString quoi = QStringLiteral("Les données de %1 n'ont pas été récupérées.").arg(produit);
+  const QString base = cible(quoi, w);
+  if (base.isEmpty()) return {};
+  Donnees d;
+  try {
+    d = lire(systeme::chemin(dossier, fichier));
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(kMauvais, e, w);
+    return {};
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    ecrire(base, d);
+    QApplication::restoreOverrideCursor();
+  } catch (const ErreurBase& e) {
+    QApplication::restoreOverrideCursor();
+    erreurs::signaler(quoi + QStringLiteral(" Rien n'a été ajouté à la base de Contact."), e, w);
+    return {};
+  }
+  return dossier;
+}
+
+reprise::Lignes lireQuelbrin(const QString& f) { return reprise::lireQuelbrin(f); }
+}  // namespace
+
 void FrmGardolo::CmdGardoloPlivane_Click() {
-  const QString dossier = ChoisirRepertoire(QStringLiteral("Sélectionnez le dossier de Plivane'Print, et cliquez sur OK"), this);
+  const QString dossier = reprendre(QStringLiteral("Plivane'Print"), reprise::kPlivane, &reprise::lirePlivane,
+                                    &reprise::ecrirePlivane, this);
   if (dossier.isEmpty()) return;
-  const QString quoi = QStringLiteral("Les données de Plivane'Print n'ont pas été récupérées.");
-  const QString base = cible(quoi, this);
-  if (base.isEmpty()) return;
-  reprise::DonneesPlivane d;
-  try {
-    d = reprise::lirePlivane(systeme::chemin(dossier, reprise::kPlivane));
-  } catch (const ErreurBase& e) {
-    erreurs::signaler(kMauvais, e, this);
-    return;
-  }
-  try {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    reprise::ecrirePlivane(base, d);
-    QApplication::restoreOverrideCursor();
-  } catch (const ErreurBase& e) {
-    QApplication::restoreOverrideCursor();
-    erreurs::signaler(quoi + QStringLiteral(" Rien n'a été ajouté à la base de Contact."), e, this);
-    return;
-  }
   info(QStringLiteral(" Récupération Plivane'Print terminée "), this);
   CmdGardoloPlivane->setEnabled(false);
   GardoloPlivane = 1;
@@ -162,27 +179,8 @@ void FrmGardolo::CmdGardoloPlivane_Click() {
 }
 
 void FrmGardolo::CmdGardoloQuelbrin_Click() {
-  const QString dossier = ChoisirRepertoire(QStringLiteral("Sélectionnez le dossier de Quelbrin, et cliquez sur OK"), this);
-  if (dossier.isEmpty()) return;
-  const QString quoi = QStringLiteral("Les données de Quelbrin n'ont pas été récupérées.");
-  const QString base = cible(quoi, this);
-  if (base.isEmpty()) return;
-  reprise::Lignes lignes;
-  try {
-    lignes = reprise::lireQuelbrin(systeme::chemin(dossier, reprise::kQuelbrin));
-  } catch (const ErreurBase& e) {
-    erreurs::signaler(kMauvais, e, this);
+  if (reprendre(QStringLiteral("Quelbrin"), reprise::kQuelbrin, &lireQuelbrin, &reprise::ecrireQuelbrin, this).isEmpty())
     return;
-  }
-  try {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    reprise::ecrireQuelbrin(base, lignes);
-    QApplication::restoreOverrideCursor();
-  } catch (const ErreurBase& e) {
-    QApplication::restoreOverrideCursor();
-    erreurs::signaler(quoi + QStringLiteral(" Rien n'a été ajouté à la base de Contact."), e, this);
-    return;
-  }
   info(QStringLiteral(" Récupération Quelbrin terminée "), this);
   CmdGardoloQuelbrin->setEnabled(false);
   info(QStringLiteral("Les adresses importées de Quelbrin pourront être consultées\n(Menu \"Options / Afficher les "

@@ -199,6 +199,8 @@ class TstGardolo : public QObject {
     dialogues::script::chemin(ancien + QLatin1Char('/'));
     FrmGardolo f;
     cliquer(f.CmdGardoloQuelbrin);
+    QCOMPARE(dialogues::script::boites().first().texte,
+             QStringLiteral("Sélectionnez le dossier de Quelbrin, et cliquez sur OK"));
     QCOMPARE(messages().size(), 2);
     QCOMPARE(messages().at(1), QStringLiteral("Les adresses importées de Quelbrin pourront être consultées\n(Menu "
                                               "\"Options / Afficher les adresses importées de Quelbrin\" de Contact),\n"
