@@ -262,12 +262,27 @@ void FrmContact::ImgBouton_Click(int index) {
 // Calling
 
 void FrmContact::ConnexionTel() {
-  if (enAppel_) return;  // the modem's wait lets events run
+  auto indisponible = [this] {
+    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
+                           QStringLiteral(" n'est pas disponible. ") +
+                           QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
+                                          "communication."),
+                       Icone::Information, dialogues::Boutons::OK, {}, this);
+  };
+  // The modem's wait lets events run: a second call finds the port in use.
+  if (enAppel_) {
+    indisponible();
+    return;
+  }
   enAppel_ = true;
   struct Fin {
     bool& b;
-    ~Fin() { b = false; }
+    ~Fin() {
+      b = false;
+      QApplication::restoreOverrideCursor();
+    }
   } fin{enAppel_};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
 
   if (SourceAppel == 0) {
     if (!appel::estNumero(TexteAppel)) {
@@ -281,6 +296,7 @@ void FrmContact::ConnexionTel() {
     const QLabel* source = SourceAppel == 1 ? Lblphone : SourceAppel == 2 ? LblPhoneT : LblPort;
     TexteAppel = source->text();
   }
+  // Only the digits, "*" and "#" reach the modem.
   const QString chaine = appel::chaineNumerotation(TexteAppel);
   if (chaine.isEmpty()) {
     dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
@@ -290,21 +306,17 @@ void FrmContact::ConnexionTel() {
                          dialogues::Boutons::OKAnnuler, {}, this) != dialogues::Reponse::OK)
     return;
   appel::Ligne ligne;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!ligne.ouvrir(MSComm1.CommPort)) {
-    QApplication::restoreOverrideCursor();
-    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
-                           QStringLiteral(" n'est pas disponible. ") +
-                           QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
-                                          "communication."),
-                       Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    indisponible();
     return;
   }
-  ligne.envoyer("ATDT " + chaine.toLatin1() + ";\r");
-  ligne.attendre("OK", 10000);
-  QApplication::restoreOverrideCursor();
-  info(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), this);
-  ligne.envoyer("ATH\r");
+  const bool repondu = appel::composer(ligne, chaine, [this] {
+    dialogues::message(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), Icone::Aucune,
+                       dialogues::Boutons::OK, {}, this);
+  });
+  ligne.fermer();
+  if (!repondu)
+    info(QStringLiteral("Le modem n'a pas répondu : l'appel a été abandonné et la ligne libérée."), this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -495,6 +507,7 @@ void FrmContact::brancherCommandes() {
     return false;
   }));
   brancherMenus();
+  brancherEchanges();
 }
 
 void FrmContact::brancherMenus() {
