@@ -191,6 +191,7 @@ class TstFenetresEchanges : public QObject {
     QTreeWidgetItem* r = f->racine();
     QVERIFY(r && r->childCount() == 1);
     r->child(0)->setCheckState(0, Qt::Unchecked);
+    capturer(f, QStringLiteral("SelectionExcel"));
     cliquer(f->CmdExcel);
     QVERIFY(!f->CmdExcel->isVisible());
     const auto l = systeme::script::lancements();
