@@ -21,41 +21,10 @@
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 
-using dialogues::Reponse;
+using banc::messages;
+using banc::pendantModal;
 
 namespace {
-// Runs f on the program's modal dialog once it shows; a dialog left open fails at once.
-template <typename F>
-void pendantModal(F f) {
-  auto* minuterie = new QTimer;
-  auto essais = std::make_shared<int>(0);
-  minuterie->setInterval(10);
-  QObject::connect(minuterie, &QTimer::timeout, [minuterie, essais, f] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (++*essais > 1000) {
-        minuterie->deleteLater();
-        QFAIL("no dialog came");
-      }
-      return;
-    }
-    minuterie->stop();
-    minuterie->deleteLater();
-    f(d);
-    QCoreApplication::processEvents();
-    if (d->isVisible()) {
-      d->done(QDialog::Rejected);
-      QFAIL("the dialog stayed open");
-    }
-  });
-  minuterie->start();
-}
-QStringList messages() {
-  QStringList l;
-  for (const auto& b : dialogues::script::boites())
-    if (b.genre == dialogues::Genre::Message) l << b.texte;
-  return l;
-}
 void cliquer(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 // Saves a picture of the widget when CONTACT_CAPTURES names a folder (looked at by hand).
 void capturer(QWidget* w, const QString& nom) {
