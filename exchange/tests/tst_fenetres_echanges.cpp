@@ -143,6 +143,14 @@ class TstFenetresEchanges : public QObject {
         "Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée.\n\n"
         "Le fichier est incomplet"));
     QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin"}));
+    // The whole file again, and a contact of another installation: one added, none doubled.
+    QVERIFY(x.open(QIODevice::WriteOnly));
+    x.write(octets.left(octets.size() - 2) + octets.left(octets.size() - 2).replace("*Dupont", "*Leroy") + "\r\n");
+    x.close();
+    f->mnuImport->trigger();
+    QVERIFY(messages().last().startsWith("Les nouvelles données ont été intégrées dans votre base de données."));
+    QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin", "Leroy"}));
+    QCOMPARE(f->racine()->childCount(), 2);  // the tree rebuilt: Martin is another user's
 
     QDir().mkpath(dir_->filePath("ailleurs"));
     dialogues::script::chemin(dir_->filePath("ailleurs") + QLatin1Char('/'));
