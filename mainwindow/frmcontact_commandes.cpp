@@ -275,14 +275,20 @@ void FrmContact::ConnexionTel() {
     return;
   }
   enAppel_ = true;
+  // The hourglass while the modem is waited for, not over the boxes.
   struct Fin {
     bool& b;
+    bool sablier = false;
+    void pointeur(bool attente) {
+      if (attente && !sablier) QApplication::setOverrideCursor(Qt::WaitCursor);
+      if (!attente && sablier) QApplication::restoreOverrideCursor();
+      sablier = attente;
+    }
     ~Fin() {
       b = false;
-      QApplication::restoreOverrideCursor();
+      pointeur(false);
     }
   } fin{enAppel_};
-  QApplication::setOverrideCursor(Qt::WaitCursor);
 
   if (SourceAppel == 0) {
     if (!appel::estNumero(TexteAppel)) {
@@ -310,11 +316,14 @@ void FrmContact::ConnexionTel() {
     indisponible();
     return;
   }
-  const bool repondu = appel::composer(ligne, chaine, [this] {
+  fin.pointeur(true);
+  const bool repondu = appel::composer(ligne, chaine, [this, &fin] {
+    fin.pointeur(false);
     dialogues::message(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), Icone::Aucune,
                        dialogues::Boutons::OK, {}, this);
   });
   ligne.fermer();
+  fin.pointeur(false);
   if (!repondu)
     info(QStringLiteral("Le modem n'a pas répondu : l'appel a été abandonné et la ligne libérée."), this);
 }

@@ -23,6 +23,7 @@
 
 using banc::messages;
 using banc::pendantModal;
+using dialogues::Reponse;
 
 namespace {
 void cliquer(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
@@ -197,6 +198,28 @@ class TstFenetresEchanges : public QObject {
     QVERIFY(f->mnuCom[4]->isChecked());
     QVERIFY(!f->mnuCom[1]->isChecked());
     QCOMPARE(f->MSComm1.CommPort, 7);
+  }
+
+  // Dialing switched on, then off with No to the hiding question: everything stays visible and
+  // the hiding entry can be used again; Yes hides the port menu, the volume menu and the button.
+  void numerotation() {
+    FrmContact* f = FrmContact::charger();
+    f->mnuTel->setChecked(false);
+    f->mnuTel->trigger();
+    QVERIFY(f->mnuTel->isChecked());
+    QVERIFY(!f->mnuMasquerTel->isEnabled());
+    QCOMPARE(g::NumerotationActive, 1);
+    dialogues::script::reponse(Reponse::Non);
+    f->mnuTel->trigger();
+    QCOMPARE(messages().last(), QStringLiteral("Voulez-vous masquer les icônes et menus en rapport avec la numérotation ?"));
+    QCOMPARE(g::NumerotationActive, 0);
+    QVERIFY(f->mnuMasquerTel->isEnabled() && !f->mnuMasquerTel->isChecked());
+    QVERIFY(f->mnuPort->menuAction()->isVisible() && f->mnuVolume->isVisible() && !f->ImgBouton[9]->isHidden());
+    f->mnuTel->trigger();
+    dialogues::script::reponse(Reponse::Oui);
+    f->mnuTel->trigger();
+    QVERIFY(f->mnuMasquerTel->isChecked());
+    QVERIFY(!f->mnuPort->menuAction()->isVisible() && !f->mnuVolume->isVisible() && f->ImgBouton[9]->isHidden());
   }
 };
 
