@@ -2,6 +2,7 @@
 // (tests/etiquettes.h). A new form gets its row here.
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 #include "entry/frmcode.h"
 #include "entry/frmcp.h"
 #include "entry/frmnewmod.h"
+#include "exchange/frmliaison.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/frmcalendrier.h"
 #include "mainwindow/frmclavier.h"
@@ -34,6 +36,8 @@ Q_DECLARE_METATYPE(Ouvrir)
 class TstEtiquettes : public QObject {
   Q_OBJECT
   std::unique_ptr<QTemporaryDir> dir_;
+  // A form that is created for each opening, deleted after the check.
+  static inline QPointer<QWidget> aDetruire;
 
   // A form loaded as its opener loads it.
   template <typename F>
@@ -75,6 +79,7 @@ class TstEtiquettes : public QObject {
   void cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->hide();
+    delete aDetruire;
     FrmNewMod::decharger();
     FrmCP::decharger();
     FrmCode::decharger();
@@ -121,6 +126,7 @@ class TstEtiquettes : public QObject {
     QTest::newRow("taille du programme") << charger<FrmTaillepg>();
     QTest::newRow("à propos") << charger<FrmAPROPOS>();
     QTest::newRow("impression de la liste") << charger<FrmImprime>();
+    QTest::newRow("caractère de liaison") << Ouvrir([]() -> QWidget* { return aDetruire = new FrmLiaison; });
   }
   void formes() {
     QFETCH(Ouvrir, ouvrir);
