@@ -35,17 +35,22 @@ FrmTaille::FrmTaille(QWidget* parent) : QDialog(parent) {
   Panel->setObjectName(QStringLiteral("Panel"));
   Panel->setGeometry(rect());
   Panel->setCouleurs(QColor(48, 126, 173), QColor(238, 233, 213));
-  Panel->setCaption(QStringLiteral("Taille personnalisée"));
-  QFont titre(QStringLiteral("Liberation Serif"));
-  titre.setPointSizeF(9.75);
-  titre.setBold(true);
-  Panel->setFont(titre);
   auto etiquette = [this](const char* nom, const QRect& r, const QString& t) {
     auto* l = new QLabel(t, Panel);
     l->setObjectName(QLatin1String(nom));
     l->setGeometry(r);
     return l;
   };
+  // The panel's caption, at its top above the boxes.
+  QLabel* titre = etiquette("LblTitre", pixels(60, 30, 3165, 300), QStringLiteral("Taille personnalisée"));
+  QFont f(QStringLiteral("Liberation Serif"));
+  f.setPointSizeF(9.75);
+  f.setBold(true);
+  titre->setFont(f);
+  titre->setAlignment(Qt::AlignCenter);
+  QPalette pt = titre->palette();
+  pt.setColor(QPalette::WindowText, Qt::white);
+  titre->setPalette(pt);
   Label1 = etiquette("Label1", pixels(120, 360, 3045, 255), QStringLiteral("en millimètres"));
   Label1->setAlignment(Qt::AlignCenter);
   Label2 = etiquette("Label2", pixels(120, 720, 1000, 285), QStringLiteral("Hauteur ="));

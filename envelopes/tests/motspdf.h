@@ -11,7 +11,7 @@ struct LignePdf {
   QRectF boite;  // mm
 };
 
-// Words of the same top (within 0.2 mm), joined left to right with one blank.
+// Words of the same top (within 0.2 mm) and close together, joined left to right with one blank.
 inline QList<LignePdf> lignesPdf(const QString& fichier) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), fichier, QStringLiteral("-")});
@@ -29,7 +29,7 @@ inline QList<LignePdf> lignesPdf(const QString& fichier) {
     t.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
     bool place = false;
     for (LignePdf& l : lignes)
-      if (qAbs(l.boite.top() - b.top()) < 0.2 && b.left() >= l.boite.right() - 0.01) {
+      if (qAbs(l.boite.top() - b.top()) < 0.2 && b.left() >= l.boite.right() - 0.01 && b.left() - l.boite.right() < 2.5) {
         l.texte += QLatin1Char(' ') + t;
         l.boite = l.boite.united(b);
         place = true;
