@@ -28,34 +28,9 @@
 #include "platform/recordset.h"
 #include "platform/widgets.h"
 
-namespace {
-// Runs f on the next modal dialog; a dialog left open is closed and the test fails.
-template <class F>
-void pendantModal(F f) {
-  auto* minuterie = new QTimer;
-  auto essais = std::make_shared<int>(0);
-  minuterie->setInterval(10);
-  QObject::connect(minuterie, &QTimer::timeout, [minuterie, essais, f] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (++*essais > 1000) {
-        minuterie->deleteLater();
-        QFAIL("no dialog came");
-      }
-      return;
-    }
-    minuterie->stop();
-    minuterie->deleteLater();
-    f(d);
-    QCoreApplication::processEvents();
-    if (d->isVisible()) {
-      d->done(QDialog::Rejected);
-      QFAIL("the dialog stayed open");
-    }
-  });
-  minuterie->start();
-}
+using banc::pendantModal;
 
+namespace {
 // The printable area's corner on an A4 PDF page, in mm.
 QPointF coinZone(bool paysage) {
   QPrinter p(QPrinter::HighResolution);
