@@ -375,6 +375,44 @@ class TstFrmPlivane : public QObject {
     QVERIFY(lignePdf(lignesPdf(pdf_), QStringLiteral("Rendez-vous le 3 mai")));
   }
 
+  // A multiple printing left in the address book prints nothing and leaves the window as it was.
+  void multipleAbandonnee() {
+    FrmPlivane* p = fenetre();
+    p->show();
+    g::IntComMult = 1;
+    plivane::CommentaireEnveloppe = QStringLiteral("RV");
+    bool notice = true;
+    pendantModal([&](QDialog* d) {
+      QCOMPARE(d->objectName(), QStringLiteral("FrmCarnet"));
+      QCOMPARE(plivane::ImpressionMultiple, 1);
+      notice = p->LblCom->isVisible();  // the comment would not be printed
+      capture(d, QStringLiteral("carnet"));
+      QTest::mouseClick(d->findChild<Bouton_Tesk_XP*>(QStringLiteral("CmdQuitter")), Qt::LeftButton);
+    });
+    p->mnuMultiple->trigger();
+    QVERIFY(!notice);
+    QVERIFY(!QFile::exists(pdf_));
+    QCOMPARE(plivane::ImpressionMultiple, 0);
+    QCOMPARE(p->EtqA->caption(), QStringLiteral("Jean Dupont\n12 rue des Lilas\n75001 - Paris"));
+    QVERIFY(p->LblCom->isVisible());
+    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("o -   Ce menu vous permet")));
+  }
+
+  // The print configuration takes the envelope window's place until it closes.
+  void configuration() {
+    FrmPlivane* p = fenetre();
+    p->show();
+    p->mnuConfigure->trigger();
+    QWidget* dialogue = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("FrmConfigure") && w->isVisible()) dialogue = w;
+    QVERIFY(dialogue);
+    QVERIFY(!p->isVisible());
+    capture(dialogue, QStringLiteral("configure"));
+    QTest::mouseClick(dialogue->findChild<Bouton_Tesk_XP*>(QStringLiteral("CmdAnnule")), Qt::LeftButton);
+    QVERIFY(p->isVisible());
+  }
+
   // ---- Formats ----------------------------------------------------------------------
 
   void taillePersonnalisee_data() {
@@ -470,6 +508,27 @@ class TstFrmPlivane : public QObject {
     QVERIFY(cachee);
     QVERIFY(p->isVisible());
     QCOMPARE(plivane::CommentaireEnveloppe, QStringLiteral("Rendez-vous le 3"));
+  }
+
+  // Every format gives a preview sized to it with the stamp box whole inside.
+  void apercuFormats() {
+    FrmPlivane* p = fenetre();
+    p->show();
+    plivane::CommentaireEnveloppe = QStringLiteral("Rendez-vous le 3");
+    for (int i = 0; i < 8; ++i) {
+      p->CboFormat->setCurrentIndex(i);
+      p->CboFormat_Click(i);
+      const enveloppe::Format f = enveloppe::formats().at(i);
+      pendantModal([i, f](QDialog* d) {
+        auto* v = static_cast<FrmVueAV*>(d);
+        capture(v, QStringLiteral("vue_%1").arg(i));
+        QVERIFY(qAbs(v->width() - FrmVueAV::kLargeurDesign * f.largeur / 220 / 15) <= 1);
+        QVERIFY(qAbs(v->height() - FrmVueAV::kHauteurDesign * f.hauteur / 110 / 15) <= 1);
+        QVERIFY2(v->rect().contains(v->Etiquette_Tesk1->geometry()), qPrintable(f.libelle));
+        QTest::mouseClick(v->PctVA, Qt::LeftButton);
+      });
+      QTest::mouseClick(p->BTTesk[8], Qt::LeftButton);
+    }
   }
 
   // ---- Quitting ---------------------------------------------------------------------
