@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/globals.h"
 #include "envelopes/disposition.h"
@@ -291,6 +292,9 @@ class TstFrmPlivane : public QObject {
     plivane::GrasDLigne = 1;
     FrmPlivane* p = fenetre();
     p->afficherAdresse(QStringLiteral("Jean Dupont*12 rue des Lilas$75001*Paris$Belgique"), 0);
+    // Another layout made since (a sender without a country) does not change the block's flag.
+    adresse::FormaterAdresse(QStringLiteral("Marie Martin$69002*Lyon$ "), 0);
+    QCOMPARE(g::PaysPresent, 0);
     const auto lignes = imprimer(p);
     for (const auto& [texte, attendu] : {std::pair{QStringLiteral("Jean Dupont"), true},
                                          std::pair{QStringLiteral("12 rue des Lilas"), false},
