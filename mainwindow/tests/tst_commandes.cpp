@@ -49,14 +49,8 @@ struct Ligne {
   QString tel;
 };
 
+using banc::messages;
 using banc::pendantModal;
-
-QStringList messages() {
-  QStringList l;
-  for (const auto& b : dialogues::script::boites())
-    if (b.genre == dialogues::Genre::Message) l << b.texte;
-  return l;
-}
 
 // Yes/No and OK/Cancel boxes take these answers in turn, then the default; others OK.
 void repondre(QList<Reponse> reponses) {
