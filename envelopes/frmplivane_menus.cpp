@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "alerts/frmoptionsulbo.h"
+#include "common/aide.h"
 #include "common/adresse.h"
 #include "common/frmapropos.h"
 #include "common/globals.h"
@@ -238,7 +239,7 @@ void FrmPlivane::mnuNouvAdresse_Click() {
 }
 
 void FrmPlivane::mnuAide_Click() {
-  systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp")));
+  aide::ouvrir(aide::kEnveloppes, this);
 }
 
 // ---------------------------------------------------------------------------------------
