@@ -85,8 +85,12 @@ void FrmContact::NouveauContact() {
     choisirCategorie(categories::kToutes);
     Fixe_ListeIndex(cle);
   } else if (TV->currentItem()) {
-    // The card shows again the contact selected before (or the empty card of the root).
-    TV_NodeClick();
+    // The card shows again the contact selected before (or the empty card of the root); a
+    // database that failed the save was told already.
+    try {
+      TV_NodeClick();
+    } catch (const ErreurBase&) {
+    }
   } else {
     try {
       Data1.ouvrir(QStringLiteral("Adresse"));
