@@ -895,6 +895,10 @@ void FrmContact::AfficherChampsLies() {
   TxtComments->setToolTip(base ? QString()
                                : QStringLiteral("La base de données est en lecture seule : "
                                                 "les notes ne peuvent pas être modifiées."));
+  // Greyed, as a box that takes no typing.
+  QPalette p = TxtComments->palette();
+  p.setColor(QPalette::Base, base ? QApplication::palette(TxtComments).color(QPalette::Base) : QColor(0xEE, 0xEE, 0xEE));
+  TxtComments->setPalette(p);
 }
 
 bool FrmContact::EnregistrerNotes() {
@@ -1010,7 +1014,13 @@ void FrmContact::TV_NodeClick() {
     return;
   }
 
-  Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tag.toLongLong()});
+  try {
+    Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tag.toLongLong()});
+  } catch (const ErreurBase&) {
+    // The card keeps the contact it shows, and the tree goes back to it.
+    revenirAuContact();
+    throw;
+  }
   AfficherChampsLies();
   if (!Data1.aLigneCourante()) {
     // Deleted by another user since the tree was filled: an empty card.
