@@ -105,6 +105,15 @@ class TstPannes : public QObject {
       if (d->isVisible()) d->reject();
     });
   }
+  // An installed program: its data folder registered; the path of its database (not made).
+  QString installer() {
+    const QString donnees = dir_->filePath(QStringLiteral("maison/DataVelmora/DataContact"));
+    QDir().mkpath(donnees);
+    qputenv("HOME", dir_->filePath(QStringLiteral("maison")).toUtf8());
+    QFile cfg(dir_->filePath(QStringLiteral("CheminData.cfg")));
+    if (cfg.open(QIODevice::WriteOnly)) cfg.write("\"" + donnees.toUtf8() + "\"\r\n");
+    return donnees + QStringLiteral("/Contact.mdb");
+  }
   // Texts of the boxes beginning with debut.
   static QStringList boites(const QString& debut) {
     QStringList l;
@@ -387,16 +396,7 @@ class TstPannes : public QObject {
   void demarrage() {
     QFETCH(QString, genre);
     QFETCH(int, numero);
-    // An installed program: its data folder registered, the database in it.
-    const QString donnees = dir_->filePath(QStringLiteral("maison/DataVelmora/DataContact"));
-    QDir().mkpath(donnees);
-    qputenv("HOME", dir_->filePath(QStringLiteral("maison")).toUtf8());
-    {
-      QFile cfg(dir_->filePath(QStringLiteral("CheminData.cfg")));
-      QVERIFY(cfg.open(QIODevice::WriteOnly));
-      cfg.write("\"" + donnees.toUtf8() + "\"\r\n");
-    }
-    const QString fichier = donnees + QStringLiteral("/Contact.mdb");
+    const QString fichier = installer();
     if (genre == QLatin1String("hasard")) {
       QByteArray b(8192, 0);
       QRandomGenerator r(7);
@@ -446,15 +446,7 @@ class TstPannes : public QObject {
 
   // A lock that ends while the user is asked: Recommencer starts the program on the real list.
   void demarrageApresVerrou() {
-    const QString donnees = dir_->filePath(QStringLiteral("maison/DataVelmora/DataContact"));
-    QDir().mkpath(donnees);
-    qputenv("HOME", dir_->filePath(QStringLiteral("maison")).toUtf8());
-    {
-      QFile cfg(dir_->filePath(QStringLiteral("CheminData.cfg")));
-      QVERIFY(cfg.open(QIODevice::WriteOnly));
-      cfg.write("\"" + donnees.toUtf8() + "\"\r\n");
-    }
-    const QString fichier = donnees + QStringLiteral("/Contact.mdb");
+    const QString fichier = installer();
     QVERIFY(schema::creerBase(fichier));
     autre_->setFichier(fichier);
     autre_->executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories, DataProt) VALUES ('Dupont', '', '')"));
