@@ -36,7 +36,15 @@ QString raison(int numero) {
   }
 }
 
+namespace {
+// The detail that marks a database written by the Windows program (read-only by design).
+const QString kJet = QStringLiteral("jet");
+}  // namespace
+
 QString pourquoi(const ErreurBase& e) {
+  if (e.numero() == ErreurBase::LectureSeule && e.texte() == kJet)
+    return QStringLiteral("La base de données a été écrite par la version Windows de Contact : elle est lue sans être "
+                          "modifiée. Elle sera convertie au prochain démarrage de Contact.");
   QString t = raison(e.numero());
   const QString detail = e.texte().trimmed();
   // Our own texts are French already and say nothing more than the reason.
@@ -59,9 +67,7 @@ dialogues::Reponse conflit(const QString& quoi, QWidget* parent) {
 }
 
 ErreurBase lectureSeule(bool jet) {
-  return ErreurBase(ErreurBase::LectureSeule,
-                    jet ? QStringLiteral("Ce fichier a été écrit par la version Windows de Contact : il est lu sans être modifié.")
-                        : QString());
+  return ErreurBase(ErreurBase::LectureSeule, jet ? kJet : QString());
 }
 
 bool passagere(const ErreurBase& e) { return e.numero() == ErreurBase::Verrouille; }
