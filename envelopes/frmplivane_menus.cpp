@@ -106,7 +106,8 @@ void FrmPlivane::brancherMenusCommuns() {
   // The folder pickers belong to the main window, also from here.
   f.proprietaire = [] { return static_cast<QWidget*>(FrmContact::existe()); };
   f.avant = [] {
-    if (FrmContact* c = FrmContact::existe()) c->EnregistrerNotes();
+    FrmContact* c = FrmContact::existe();
+    return !c || c->EnregistrerNotes();
   };
   // Unloading this window unloads the main window, which runs the closing sequence.
   f.fermer = [] {
