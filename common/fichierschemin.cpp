@@ -29,6 +29,18 @@ bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* pare
   return false;
 }
 
+bool baseUtilisable(const QString& dossier) {
+  return estDataContact(dossier) && QFileInfo::exists(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
+}
+
+std::optional<QString> dossierBaseVivante() {
+  for (const QString& fichier : {kCheminBase, kCheminData}) {
+    const auto dossier = lire(fichier);
+    if (dossier && baseUtilisable(*dossier)) return *dossier;
+  }
+  return std::nullopt;
+}
+
 bool existe(const QString& chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); }
 
 bool creerDossier(const QString& dossier, QWidget* parent) {

@@ -22,6 +22,14 @@ bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* pare
 
 // "DataContact" in the path marks a data folder (case counts).
 inline bool estDataContact(const QString& chemin) { return chemin.contains(QLatin1String("DataContact")); }
+// A database folder in use: "DataContact" in its path and Contact.mdb in it.
+bool baseUtilisable(const QString& dossier);
+// The folder of the live Contact.mdb, the one rule of every program that looks for it without
+// the start-up of Contact: the folder named in Cheminbase.cfg when it is usable, else the data
+// folder of CheminData.cfg when it is (Contact works there while the chosen folder is not
+// filled yet); nullopt when neither is.
+std::optional<QString> dossierBaseVivante();
+
 // A folder "exists" when a file or folder of that name is present.
 bool existe(const QString& chemin);
 // The folder and its missing parents; tells the user and answers false when it failed.

@@ -1,5 +1,7 @@
 #include "mainwindow/frmcontact.h"
 
+#include "alerts/fetes.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -205,6 +207,16 @@ void FrmContact::construireMenus() {
   mnuADSL = entreeMenu(mnuOptions, "mnuADSL",
                    QStringLiteral("Utiliser la numérotation avec l'ADSL (explication en fin de document)"));
   mnuRepComp = entreeMenu(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
+
+  mnufetes = nouveauMenu(this, "mnufetes", QStringLiteral("Fêtes"));
+  barre->addMenu(mnufetes);
+  mnuJF = entreeMenu(mnufetes, "mnuJF", QStringLiteral("Jours fériés de l'année"));
+  mnufetes->addSeparator()->setObjectName(QStringLiteral("mnusep11"));
+  mnuDate = entreeMenu(mnufetes, "mnuDate", QStringLiteral("Date de fête du prénom ..."));
+  mnuFete = entreeMenu(mnufetes, "mnuFete", QStringLiteral("Fête à cette date ..."));
+  brancherCommande(mnuJF, this, [this] { fetes::mnuJF_Click(this); });
+  brancherCommande(mnuDate, this, [this] { fetes::mnuDate_Click(this); });
+  brancherCommande(mnuFete, this, [this] { fetes::mnuFete_Click(this); });
 
   mnuPort = nouveauMenu(this, "mnuPort", QStringLiteral("Port &Communication"));
   barre->addMenu(mnuPort);
