@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "alerts/alarme.h"
 #include "alerts/echeances.h"
@@ -89,6 +90,11 @@ HLBPanel* panneau(QWidget* parent, const QRect& r, const QString& legende = {}) 
   p->setCouleurs(QColor(196, 208, 224), QColor(238, 241, 246));
   p->setCouleurTexte(QColor(30, 50, 90));
   p->setCaption(legende);
+  // The panel draws its caption in bold; the controls on it keep the window's plain font.
+  QFont f = p->font();
+  f.setBold(false);
+  f.setPointSizeF(8.5);
+  p->setFont(f);
   return p;
 }
 
@@ -242,10 +248,19 @@ void FrmOptionsUlbo::construire() {
 
   // Right: the fields of one alert.
   HLBPanel* droite = panneau(this, {444, 58, 310, 326});
-  etiquette(droite, "LblNouvel", QStringLiteral(" Nouvel évènement"), {8, 4, 140, 18}, true);
-  etiquette(droite, "LblNouvelAide", QStringLiteral("cliquer sur le nom du contact"), {150, 4, 156, 18});
-  etiquette(droite, "LblModifier", QStringLiteral(" Modifier évènement"), {8, 22, 140, 18}, true);
-  etiquette(droite, "LblModifierAide", QStringLiteral("cliquer sur l'évènement concerné"), {150, 22, 156, 18});
+  for (const auto& [nom, aide, texte, y] :
+       {std::tuple{"LblNouvel", "LblNouvelAide", QStringLiteral("cliquer sur le nom du contact"), 4},
+        std::tuple{"LblModifier", "LblModifierAide", QStringLiteral("cliquer sur l'évènement concerné"), 22}}) {
+    QLabel* t = etiquette(droite, nom, y == 4 ? QStringLiteral(" Nouvel évènement") : QStringLiteral(" Modifier évènement"),
+                          {4, y, 136, 18}, true);
+    t->setWordWrap(false);
+    QLabel* a = etiquette(droite, aide, texte, {140, y, 168, 18});
+    a->setWordWrap(false);
+    QFont fa = a->font();
+    fa.setItalic(true);
+    fa.setPointSizeF(7.5);
+    a->setFont(fa);
+  }
   QLabel* remplir =
       etiquette(droite, "LblRemplir", QStringLiteral("REMPLIR  LES  CHAMPS ET  ENREGISTRER"), {8, 44, 294, 18}, true);
   remplir->setAlignment(Qt::AlignCenter);
@@ -258,7 +273,7 @@ void FrmOptionsUlbo::construire() {
   CboE->setEditable(true);
   CboE->setInsertPolicy(QComboBox::NoInsert);
   CmdEnrTypeAlerte = bouton(droite, "CmdEnrTypeAlerte", QStringLiteral("?"), {276, 96, 26, 24});
-  etiquette(droite, "LblTitreDate", QStringLiteral("Date de l'évènement"), {8, 128, 130, 20});
+  etiquette(droite, "LblTitreDate", QStringLiteral("Date de l'évènement"), {8, 128, 200, 20});
   CboJ = liste<QComboBox>(droite, "CboJ", {8, 148, 50, 24});
   CboM = liste<QComboBox>(droite, "CboM", {62, 148, 130, 24});
   CboA = liste<QComboBox>(droite, "CboA", {196, 148, 70, 24});

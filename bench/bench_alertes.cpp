@@ -86,6 +86,7 @@ qint64 mediane(const std::function<void()>& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   dialogues::script::activer();
   QList<int> tailles;
