@@ -1,5 +1,6 @@
 #include "mainwindow/frmcontact.h"
 
+#include "alerts/alarme.h"
 #include "alerts/fetes.h"
 
 #include <QAction>
@@ -536,9 +537,10 @@ void FrmContact::chargement() {
     }
   });
   etape([&] {
-    if (auto v = lireNombres(QStringLiteral("Alarme.ini"), 3)) {
-      int* cibles[3] = {&g::DemarrageWindows, &g::DemarrageProgramme, &g::AspectAlerte};
-      for (int i = 0; i < v->size(); ++i) *cibles[i] = v->at(i);
+    if (const auto o = alarme::lire()) {
+      g::DemarrageWindows = o->demarrageWindows;
+      g::DemarrageProgramme = o->demarrageProgramme;
+      g::AspectAlerte = o->aspectAlerte;
     }
   });
   etape([&] { LireAffichage(); });
