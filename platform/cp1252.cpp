@@ -65,16 +65,21 @@ std::optional<QStringList> lireLignes(const QString& chemin) {
   return lignes;
 }
 
-bool ecrireFichier(const QString& chemin, const QString& texte) {
+bool ecrireOctets(const QString& chemin, const QByteArray& b, QString* erreur) {
   QSaveFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray b = encoder(texte);
-  if (f.write(b) != b.size()) {
+  bool ok = f.open(QIODevice::WriteOnly);
+  if (ok && f.write(b) != b.size()) {
+    ok = false;
+    if (erreur) *erreur = f.errorString();
     f.cancelWriting();
-    return false;
+  } else if (ok) {
+    ok = f.commit();
   }
-  return f.commit();
+  if (!ok && erreur && erreur->isEmpty()) *erreur = f.errorString();
+  return ok;
 }
+
+bool ecrireFichier(const QString& chemin, const QString& texte) { return ecrireOctets(chemin, encoder(texte)); }
 
 bool ecrireLignes(const QString& chemin, const QStringList& lignes) {
   QString t;
