@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "alerts/echeances.h"
+#include "bench/mesure.h"
 #include "alerts/frmoptionsulbo.h"
 #include "common/globals.h"
 #include "common/schema.h"
@@ -71,18 +72,6 @@ void remplir(const QString& fichier, int n) {
   q.exec(QStringLiteral("COMMIT"));
 }
 
-qint64 mediane(const std::function<void()>& f) {
-  QList<qint64> t;
-  for (int i = 0; i < 3; ++i) {
-    QElapsedTimer e;
-    e.start();
-    f();
-    t << e.elapsed();
-  }
-  std::sort(t.begin(), t.end());
-  return t[1];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,14 +88,14 @@ int main(int argc, char** argv) {
     if (!schema::creerBase(g::fichierBase())) return 1;
     remplir(g::fichierBase(), n);
     int dues = 0;
-    const qint64 t1 = mediane([&] {
+    const qint64 t1 = mediane([] {}, [&] {
       Connexion c;
       c.setFichier(g::fichierBase());
       dues = static_cast<int>(echeances::listeEcheances(c, QDate(2026, 12, 17)).size());
     });
     std::printf("echeances %d contacts: %lld ms (%d dues)\n", n, static_cast<long long>(t1), dues);
     int noeuds = 0;
-    const qint64 t2 = mediane([&] {
+    const qint64 t2 = mediane([] {}, [&] {
       FrmOptionsUlbo* f = FrmOptionsUlbo::charger();
       noeuds = f->TVA->topLevelItemCount();
       FrmOptionsUlbo::decharger();
