@@ -98,6 +98,14 @@ HLBPanel* panneau(QWidget* parent, const QRect& r, const QString& legende = {}) 
   return p;
 }
 
+// The event type of this name: each entry compared whole, exactly, blanks around aside.
+int indexType(const QComboBox* c, const QString& nom) {
+  const QString t = nom.trimmed();
+  for (int i = 0; i < c->count(); ++i)
+    if (c->itemText(i).trimmed() == t) return i;
+  return -1;
+}
+
 // The date of an alert as the tree shows it: jj/mm for an annual one, jj/mm/aaaa otherwise.
 QString texteDate(const QDate& d, bool annuelle) {
   return d.toString(annuelle ? QStringLiteral("dd/MM") : QStringLiteral("dd/MM/yyyy"));
@@ -546,7 +554,7 @@ void FrmOptionsUlbo::enregistrerType() {
   const QString texte = CboE->currentText().trimmed();
   if (texte.isEmpty()) return;
   // Each entry is compared whole and exactly: "Fête" is not "Fête des mères".
-  const int existant = CboE->findText(texte, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int existant = indexType(CboE, texte);
   if (existant >= 0) {
     CboE->setCurrentIndex(existant);
     return;
@@ -571,7 +579,7 @@ void FrmOptionsUlbo::supprimerType() {
   if (texte.isEmpty()) return;
   // The item picked, or the one whose text was typed.
   int i = CboE->currentIndex();
-  if (i < 0 || CboE->itemText(i) != texte) i = CboE->findText(texte.trimmed(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (i < 0 || CboE->itemText(i) != texte) i = indexType(CboE, texte);
   if (i < 0) return;
   if (!dialogues::questionNon(
           QStringLiteral("En effaçant cet évènement, vous allez supprimer toutes les alertes enregistrées, et liées à "
@@ -653,7 +661,7 @@ void FrmOptionsUlbo::CmdEnrAlerte_Click() {
   }
   if (!date.isValid()) return refuser();
   enregistrerType();
-  const int t = CboE->findText(CboE->currentText().trimmed(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int t = indexType(CboE, CboE->currentText());
   if (t < 0) return refuser();
   const qint64 type = CboE->itemData(t).toLongLong();
   const QVariantList valeurs = {type, date.toString(Qt::ISODate), annuelle, annuelle && ChkUlbo->isChecked(), cboAlerte->currentText().toInt(),
