@@ -99,7 +99,7 @@ void reglerDossierBase(QWidget* w) {
   g::CheminBaseChoisi = *lu;
   const bool autre = g::CheminBaseChoisi != g::CheminData;
   const bool marque = chemins::estDataContact(g::CheminBaseChoisi);
-  if (autre && chemins::baseUtilisable(g::CheminBaseChoisi)) {
+  if (autre && chemins::dossierBaseValable(g::CheminBaseChoisi)) {
     g::CheminBase = g::CheminBaseChoisi;
   } else if (autre && (!marque || !chemins::existe(g::CheminBaseChoisi))) {
     information(QStringLiteral("Le chemin de la base de données enregistré n'est pas valide.") + LF +

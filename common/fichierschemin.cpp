@@ -29,16 +29,16 @@ bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* pare
   return false;
 }
 
-bool baseUtilisable(const QString& dossier) {
+bool dossierBaseValable(const QString& dossier) {
   return estDataContact(dossier) && QFileInfo::exists(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
 }
 
-std::optional<QString> dossierBaseVivante() {
-  for (const QString& fichier : {kCheminBase, kCheminData}) {
-    const auto dossier = lire(fichier);
-    if (dossier && baseUtilisable(*dossier)) return *dossier;
-  }
-  return std::nullopt;
+QString dossierBaseEnUsage() {
+  const QString donnees = lire(kCheminData).value_or(QString());
+  if (donnees.isEmpty()) return {};
+  const auto choisi = lire(kCheminBase);
+  if (choisi && *choisi != donnees && dossierBaseValable(*choisi)) return *choisi;
+  return donnees;
 }
 
 bool existe(const QString& chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); }

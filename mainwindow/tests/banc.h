@@ -1,8 +1,13 @@
 #pragma once
 // The bench of the main window's tests: a temporary program folder holding an empty
-// database, boxes and launches scripted, and the shared state of a fresh run for user "moi".
+// database, boxes and launches scripted, and the shared state of a fresh run for user "moi";
+// helpers for the modal dialogs and the message boxes shown.
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
 #include <QtTest>
 
 #include "common/globals.h"
@@ -23,6 +28,41 @@ inline void preparer(const QTemporaryDir& dir) {
   g::LettreRecherche.clear();
   g::BoutonSouris = 1;
   QVERIFY(schema::creerBase(g::fichierBase()));
+}
+
+// Runs f on the modal dialog of the program once it is shown (events let through before it
+// opens do not run f early); a dialog left open fails.
+template <typename F>
+inline void pendantModal(F f) {
+  auto* minuterie = new QTimer;
+  auto essais = std::make_shared<int>(0);
+  minuterie->setInterval(10);
+  QObject::connect(minuterie, &QTimer::timeout, [minuterie, essais, f] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (++*essais > 1000) {
+        minuterie->deleteLater();
+        QFAIL("no dialog came");
+      }
+      return;
+    }
+    minuterie->stop();
+    minuterie->deleteLater();
+    f(d);
+    QCoreApplication::processEvents();
+    if (d->isVisible()) {
+      d->done(QDialog::Rejected);
+      QFAIL("the dialog stayed open");
+    }
+  });
+  minuterie->start();
+}
+
+inline QStringList messages() {
+  QStringList l;
+  for (const auto& b : dialogues::script::boites())
+    if (b.genre == dialogues::Genre::Message) l << b.texte;
+  return l;
 }
 
 }  // namespace banc

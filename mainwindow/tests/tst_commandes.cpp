@@ -49,40 +49,8 @@ struct Ligne {
   QString tel;
 };
 
-// Runs f on the modal dialog of the program once it is shown (events let through before it
-// opens do not run f early); a dialog left open fails.
-template <typename F>
-void pendantModal(F f) {
-  auto* minuterie = new QTimer;
-  auto essais = std::make_shared<int>(0);
-  minuterie->setInterval(10);
-  QObject::connect(minuterie, &QTimer::timeout, [minuterie, essais, f] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (++*essais > 1000) {
-        minuterie->deleteLater();
-        QFAIL("no dialog came");
-      }
-      return;
-    }
-    minuterie->stop();
-    minuterie->deleteLater();
-    f(d);
-    QCoreApplication::processEvents();
-    if (d->isVisible()) {
-      d->done(QDialog::Rejected);
-      QFAIL("the dialog stayed open");
-    }
-  });
-  minuterie->start();
-}
-
-QStringList messages() {
-  QStringList l;
-  for (const auto& b : dialogues::script::boites())
-    if (b.genre == dialogues::Genre::Message) l << b.texte;
-  return l;
-}
+using banc::messages;
+using banc::pendantModal;
 
 // Yes/No and OK/Cancel boxes take these answers in turn, then the default; others OK.
 void repondre(QList<Reponse> reponses) {
