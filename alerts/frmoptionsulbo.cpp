@@ -1046,8 +1046,9 @@ void FrmOptionsUlbo::mnuAlertes_Click() {
     erreurs::signaler(QStringLiteral("La recherche d'alertes n'a pas été faite."), e, this);
     return;
   }
+  // A tool that is missing or does not start is told: the user asked and would see nothing.
   if (due)
-    systeme::lancerCompagnon(QStringLiteral("Alerte"));
+    compagnons::lancer(QStringLiteral("Alerte"), this);
   else
     dialogues::information(QStringLiteral("Pas d'alerte à ce jour. "), {}, this);
 }

@@ -1,5 +1,7 @@
 #include "envelopes/frmplivane.h"
 
+#include <QScreen>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <cmath>
@@ -266,6 +269,14 @@ void FrmPlivane::dimensionner() {
 
 void FrmPlivane::chargement() {
   dimensionner();
+  // Centred on the screen for its first showing, as the main window is; left to the window
+  // manager, it lands in a corner.
+  if (const QScreen* ecran = screen()) {
+    const QRect ecranLibre = ecran->availableGeometry();
+    QRect r = frameGeometry();
+    r.moveCenter(ecranLibre.center());
+    move(qMax(r.left(), ecranLibre.left()), qMax(r.top(), ecranLibre.top()));
+  }
   for (const enveloppe::Format& f : enveloppe::formats()) CboFormat->addItem(f.libelle);
   connect(CboFormat, &QComboBox::activated, this, &FrmPlivane::CboFormat_Click);
   CboFormat->setCurrentIndex(enveloppe::kFormatDL);

@@ -379,6 +379,17 @@ class TstFrmOptionsUlbo : public QObject {
     QVERIFY(systeme::script::lancements().isEmpty());
     script::vider();
     echeances::fixerAujourdhui(QDate(2026, 4, 29));
+    // A due alert and no alert tool in the program folder: said, not silence.
+    QFile outil(dir_.filePath(QStringLiteral("Alerte")));
+    outil.remove();
+    cliquerMenu(f_->barre, f_->mnuAlertes);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY(messages()[0].contains(QStringLiteral("introuvable")));
+    QVERIFY(systeme::script::lancements().isEmpty());
+    script::vider();
+    QVERIFY(outil.open(QIODevice::WriteOnly));
+    outil.close();
+    QVERIFY(outil.setPermissions(outil.permissions() | QFileDevice::ExeOwner));
     cliquerMenu(f_->barre, f_->mnuAlertes);
     echeances::fixerAujourdhui(QDate(2026, 4, 28));
     QVERIFY(messages().isEmpty());

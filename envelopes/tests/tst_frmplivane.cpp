@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -136,7 +137,13 @@ class TstFrmPlivane : public QObject {
     QVERIFY(!p->mnuAnnCom->isChecked());
     QVERIFY(p->mnuIntComMult->isChecked());
     p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
     capture(p, QStringLiteral("fenetre"));
+    // Centred on the screen, not left in a corner.
+    const QRect ecran = p->screen()->availableGeometry();
+    QVERIFY(qAbs(p->frameGeometry().center().x() - ecran.center().x()) <= 2 || p->x() == ecran.left());
+    QVERIFY(qAbs(p->frameGeometry().center().y() - ecran.center().y()) <= 2 || p->y() == ecran.top());
+    QVERIFY(p->pos() != ecran.topLeft());
     FrmPlivane::decharger();
 
     QVERIFY(cp1252::ecrireFichier(programme(QStringLiteral("Plivane.ini")),
