@@ -42,7 +42,11 @@ void DialogueAdresse::afficherAdresseSaisie(bool expediteur) const {
   FrmPlivane* p = FrmPlivane::existe();
   adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, p ? p->EtqA : nullptr, p ? p->EtqE : nullptr);
   // The block keeps the country flag of its own layout; the sender, its own order.
-  if (p && !expediteur) p->PaysA = g::PaysPresent;
+  if (p && !expediteur) {
+    p->PaysA = g::PaysPresent;
+    p->TexteA = g::AdresseCourante;
+    p->StyleA = g::StyleCPChoisi;
+  }
   if (p && expediteur) p->StyleE = g::StyleCPChoisi;
 }
 
@@ -118,7 +122,7 @@ bool ComboTitres::ajouterSaisie() {
   const int pos = trie_ ? 1 + titres::positionTriee(titres(), *entree) : count();
   insertItem(pos, *entree);
   setEditText(saisie);
-  enregistrer();
+  enregistrer(titres::ajouterAuFichier(fichierTitres(), *entree));
   return true;
 }
 
@@ -136,7 +140,7 @@ void ComboTitres::supprimerTitre() {
   if (i < 1 || itemText(i) != t) return;
   removeItem(i);
   setEditText(t);
-  enregistrer();
+  enregistrer(titres::retirerDuFichier(fichierTitres(), t));
 }
 
 bool ComboTitres::eventFilter(QObject* o, QEvent* e) {
@@ -152,8 +156,8 @@ void ComboTitres::keyPressEvent(QKeyEvent* e) {
   QComboBox::keyPressEvent(e);
 }
 
-void ComboTitres::enregistrer() {
-  if (!titres::ecrire(fichierTitres(), titres()))
+void ComboTitres::enregistrer(bool ecrit) {
+  if (!ecrit)
     dialogues::message(QStringLiteral("La liste des civilités n'a pas pu être enregistrée dans le fichier Civilite.txt."),
                        dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
 }

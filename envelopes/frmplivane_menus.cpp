@@ -20,6 +20,7 @@
 #include "envelopes/frmoptions.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/frmvueav.h"
+#include "envelopes/nouveaucontact.h"
 #include "envelopes/disposition.h"
 #include "envelopes/options.h"
 #include "mainwindow/affichage.h"
@@ -274,9 +275,7 @@ void FrmPlivane::BTTesk_Click(int index) {
       apercu();
       break;
     case 9:
-      dialogues::information(
-          QStringLiteral("La création d'un contact depuis cette fenêtre n'est pas encore disponible dans cette version."),
-          {}, this);
+      enveloppe::NouveauContact(this);
       break;
     case 10:
       g::ReafficherContact = 1;
