@@ -145,7 +145,7 @@ void FrmPlivane::mnuMultiple_Click() {
       systeme::laisserPasser();
       // A refused or failed envelope ends the run: the next ones would fail the same way.
       if (!ImprimerEnveloppe(*this)) break;
-      systeme::attendre(4000);
+      systeme::attendre(PauseMultiple);
     }
     viderAdresse();
     if (Minimise == 1) showMinimized();

@@ -25,6 +25,8 @@
 #include "envelopes/frmoptions.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/options.h"
+#include "envelopes/tests/motspdf.h"
+#include "platform/impression.h"
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/tests/banc.h"
@@ -174,6 +176,37 @@ class TstCarnet : public QObject {
       f->close();
     });
     FrmCarnet::montrer(FrmPlivane::existe());
+    QCOMPARE(plivane::ImpressionMultiple, 0);
+  }
+
+  // A multiple printing of three ticked addresses: one envelope per job, read back page by
+  // page, in the book's order.
+  void impressionMultiple() {
+    for (const char* n : {"Bernard", "Albert", "Claude", "Denis"})
+      contact(QLatin1String(n), QStringLiteral("M. ") + QLatin1String(n), QString(), QString());
+    FrmPlivane* p = FrmPlivane::charger();
+    plivane::Orientation = 1;
+    plivane::BordImprime = 1;
+    plivane::PositionEnveloppe = 1;
+    plivane::PauseMultiple = 0;
+    impression::setSortiePdf(dir_->filePath(QStringLiteral("enveloppe-%1.pdf")));
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      QVERIFY(f);
+      for (const char* n : {"Denis", "Albert", "Claude"}) choisir(f->LstNomC, QLatin1String(n), true);
+      clic(f->CmdOuvrir);
+    });
+    p->mnuMultiple->trigger();
+    impression::setSortiePdf(QString());
+    const QStringList attendus = {"M. Albert", "M. Claude", "M. Denis"};
+    for (int i = 0; i < 3; ++i) {
+      const QString fichier = dir_->filePath(QStringLiteral("enveloppe-%1.pdf").arg(i + 1));
+      QVERIFY2(QFile::exists(fichier), qPrintable(fichier));
+      const QList<LignePdf> lignes = lignesPdf(fichier);
+      QVERIFY2(lignePdf(lignes, attendus[i]), qPrintable(attendus[i]));
+      QVERIFY(lignePdf(lignes, QStringLiteral("69001 - Lyon")));
+    }
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("enveloppe-4.pdf"))));
     QCOMPARE(plivane::ImpressionMultiple, 0);
   }
 
