@@ -49,7 +49,7 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FrmNouveau"));
   setWindowTitle(QStringLiteral("   Nouvelle adresse"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(560, 324);
+  resize(590, 324);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0xEE, 0xF1, 0xFC));
@@ -80,26 +80,26 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
   fi.setPointSize(72);
   Img->setFont(fi);
   Img->setStyleSheet(QStringLiteral("color: #AD7E30;"));
-  Img->setGeometry(8, 8, 200, 220);
+  Img->setGeometry(8, 8, 230, 220);
   LblListe = etiquette(QStringLiteral("Expéditeurs enregistrés"), 8, 8);
   LblListe->setObjectName(QStringLiteral("LblListe"));
   LstExp = new QListWidget(this);
   LstExp->setObjectName(QStringLiteral("LstExp"));
-  LstExp->setGeometry(8, 28, 200, 150);
-  LblInfo = etiquette(QStringLiteral("Pour avoir un expéditeur par défaut, cochez la case devant le nom."), 8, 182, 200, 50);
+  LstExp->setGeometry(8, 28, 230, 150);
+  LblInfo = etiquette(QStringLiteral("Pour avoir un expéditeur par défaut, cochez la case devant le nom."), 8, 182, 230, 50);
   LblInfo->setObjectName(QStringLiteral("LblInfo"));
   LblInfo->setWordWrap(true);
-  CmdNouveau = bouton("CmdNouveau", QStringLiteral("Nouveau"), 8, 240, 96, 32);
-  CmdModifie = bouton("CmdModifie", QStringLiteral("Modifier"), 112, 240, 96, 32);
-  CmdNew = bouton("CmdNew", QStringLiteral("Nouvelle"), 8, 240, 200, 32);
+  CmdNouveau = bouton("CmdNouveau", QStringLiteral("Nouveau"), 8, 240, 110, 32);
+  CmdModifie = bouton("CmdModifie", QStringLiteral("Modifier"), 128, 240, 110, 32);
+  CmdNew = bouton("CmdNew", QStringLiteral("Nouvelle"), 8, 240, 230, 32);
 
   // Right part: the address.
-  CmdPurge = bouton("CmdPurge", QString(), 220, 8, 24, 24);
+  CmdPurge = bouton("CmdPurge", QStringLiteral("?"), 250, 8, 24, 24);
   CmdPurge->setToolTip(QStringLiteral("Aide sur les civilités"));
   CboTitre = new ComboTitres(true, this);
-  CboTitre->setGeometry(248, 8, 160, 24);
+  CboTitre->setGeometry(278, 8, 160, 24);
   CboTitre->setLigneNom(nullptr);
-  etiquette(QStringLiteral("Nom et prénom"), 220, 38);
+  etiquette(QStringLiteral("Nom et prénom"), 250, 38);
   const int hauts[5] = {56, 80, 104, 128, 152};
   for (int i = 0; i < 7; ++i) {
     Txt[i] = new QLineEdit(this);
@@ -107,26 +107,26 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
     Txt[i]->setFrame(false);
     Txt[i]->installEventFilter(this);
   }
-  for (int i = 0; i < 5; ++i) Txt[i]->setGeometry(220, hauts[i], 330, 22);
+  for (int i = 0; i < 5; ++i) Txt[i]->setGeometry(250, hauts[i], 330, 22);
   CboTitre->setLigneNom(Txt[0]);
-  etiquette(QStringLiteral("Code Postal"), 220, 186);
-  Txt[5]->setGeometry(300, 183, 64, 22);
+  etiquette(QStringLiteral("Code Postal"), 250, 186);
+  Txt[5]->setGeometry(330, 183, 64, 22);
   Txt[5]->setAlignment(Qt::AlignCenter);
-  CmdCP = bouton("CmdCP", QStringLiteral("Recherche\nCode Postal"), 370, 178, 96, 36);
+  CmdCP = bouton("CmdCP", QStringLiteral("Recherche\nCode Postal"), 400, 178, 96, 36);
   QFont gras = CmdCP->font();
   gras.setBold(true);
   CmdCP->setFont(gras);
   for (int i = 0; i < 2; ++i) {
     Opt[i] = new QRadioButton(this);
     Opt[i]->setObjectName(QStringLiteral("Opt_%1").arg(i));
-    Opt[i]->setGeometry(472, 176 + 22 * i, 18, 20);
+    Opt[i]->setGeometry(502, 176 + 22 * i, 18, 20);
     connect(Opt[i], &QRadioButton::clicked, this, [this, i] { choisirOrdre(i); });
   }
   Opt[0]->setChecked(true);
-  Image1 = etiquette(QStringLiteral("CP Ville"), 492, 178, 62, 18);
+  Image1 = etiquette(QStringLiteral("CP Ville"), 522, 178, 62, 18);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setToolTip(QStringLiteral("Code postal à la française"));
-  Image2 = etiquette(QStringLiteral("Ville CP"), 492, 200, 62, 18);
+  Image2 = etiquette(QStringLiteral("Ville CP"), 522, 200, 62, 18);
   Image2->setObjectName(QStringLiteral("Image2"));
   Image2->setToolTip(QStringLiteral("Code postal à l'américaine"));
   for (QLabel* im : {Image1, Image2}) {
@@ -135,20 +135,20 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
     im->setAlignment(Qt::AlignCenter);
     im->installEventFilter(this);
   }
-  etiquette(QStringLiteral("Ville"), 220, 226);
+  etiquette(QStringLiteral("Ville"), 250, 226);
   CboVille = new QComboBox(this);
   CboVille->setObjectName(QStringLiteral("CboVille"));
   CboVille->setEditable(true);
   CboVille->setInsertPolicy(QComboBox::NoInsert);
   CboVille->setCompleter(nullptr);
-  CboVille->setGeometry(300, 222, 250, 24);
-  etiquette(QStringLiteral("Pays"), 220, 256);
-  Txt[6]->setGeometry(300, 252, 250, 22);
+  CboVille->setGeometry(330, 222, 250, 24);
+  etiquette(QStringLiteral("Pays"), 250, 256);
+  Txt[6]->setGeometry(330, 252, 250, 22);
 
-  CmdEnregistre = bouton("CmdEnregistre", QStringLiteral("Enregistrer"), 220, 284, 80, 32);
-  CmdSupprime = bouton("CmdSupprime", QStringLiteral("Supprimer"), 304, 284, 80, 32);
-  CmdEcrire = bouton("CmdEcrire", QStringLiteral("Ecrire"), 388, 284, 80, 32);
-  CmdAnnule = bouton("CmdAnnule", QStringLiteral("Annuler"), 472, 284, 80, 32);
+  CmdEnregistre = bouton("CmdEnregistre", QStringLiteral("Enregistrer"), 250, 284, 80, 32);
+  CmdSupprime = bouton("CmdSupprime", QStringLiteral("Supprimer"), 334, 284, 80, 32);
+  CmdEcrire = bouton("CmdEcrire", QStringLiteral("Ecrire"), 418, 284, 80, 32);
+  CmdAnnule = bouton("CmdAnnule", QStringLiteral("Annuler"), 502, 284, 80, 32);
 
   connect(CmdNouveau, &Bouton_Tesk_XP::clic, this, [this] { nouveauExpediteur(); });
   connect(CmdModifie, &Bouton_Tesk_XP::clic, this, [this] { modifierExpediteur(); });

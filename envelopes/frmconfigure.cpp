@@ -124,10 +124,10 @@ FrmConfigure::FrmConfigure() {
     b->setGeometry(x, y, 50, 20);
     return b;
   };
-  etiquette(this, QStringLiteral("Marge haute en millimètres (plus décale vers le bas, moins vers le haut)"), 8, 220, 222, 34);
-  TxtMH = boite("TxtMH", 8, 256);
-  etiquette(this, QStringLiteral("Marge gauche en millimètres (plus décale à droite, moins à gauche)"), 8, 280, 222, 34);
-  TxtMD = boite("TxtMD", 8, 316);
+  etiquette(this, QStringLiteral("Marge haute en millimètres (plus décale vers le bas, moins vers le haut)"), 8, 222, 222, 50);
+  TxtMH = boite("TxtMH", 8, 270);
+  etiquette(this, QStringLiteral("Marge gauche en millimètres (plus décale à droite, moins à gauche)"), 8, 292, 222, 34);
+  TxtMD = boite("TxtMD", 8, 322);
 
   Pct = new QFrame(this);
   Pct->setObjectName(QStringLiteral("Pct"));
@@ -158,6 +158,7 @@ FrmConfigure::FrmConfigure() {
   EtqE->setObjectName(QStringLiteral("EtqE"));
   EtqE->setCaption(QStringLiteral("Expéditeur"));
   EtqE->resize(px(855 / kTwipsParPx), px(375 / kTwipsParPx));
+  EtqE->setTaillePolice(6.5);
   for (Etiquette_Tesk* z : {EtqA, EtqE}) {
     z->setCouleurFond(QColor(0xAD, 0x7E, 0x30));
     z->setCouleurTexte(Qt::white);

@@ -52,7 +52,7 @@ FrmOptions::FrmOptions() {
   setWindowTitle(QStringLiteral("   Options..."));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(640, 300);
+  setFixedSize(770, 300);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF2));
@@ -115,7 +115,7 @@ FrmOptions::FrmOptions() {
 
   auto* panneau = new QWidget(this);
   panneau->setObjectName(QStringLiteral("Picture3"));
-  panneau->setGeometry(400, 8, 232, 240);
+  panneau->setGeometry(400, 8, 364, 244);
   ChkM = caseA("ChkM", QStringLiteral("Minimiser après impression"), panneau, 0, 0);
   ChkN = caseA("ChkN", QStringLiteral("Ne pas imprimer l'expéditeur"), panneau, 0, 20);
   ChkSL = caseA("ChkSL", QStringLiteral("Saut de ligne à chaque ligne"), panneau, 0, 40);
@@ -124,23 +124,23 @@ FrmOptions::FrmOptions() {
   etiquette(panneau, QStringLiteral("Deux options visibles uniquement à l'impression"), 0, 104, true)->setWordWrap(true);
   ChkPLG = caseA("ChkPLG", QStringLiteral("Première ligne en gras"), panneau, 0, 124);
   ChkDLG = caseA("ChkDLG", QStringLiteral("Dernière ligne en gras "), panneau, 0, 144);
-  etiquette(panneau, QStringLiteral("Raccourci clavier pour lancer l'impression"), 0, 168);
+  etiquette(panneau, QStringLiteral("Raccourci clavier pour lancer l'impression"), 80, 190);
   CboR = new QComboBox(panneau);
   CboR->setObjectName(QStringLiteral("CboR"));
   CboR->setGeometry(0, 186, 70, 24);
-  etiquette(panneau, QStringLiteral("Liaison code postal et ville"), 80, 190);
+  etiquette(panneau, QStringLiteral("Liaison code postal et ville"), 80, 220);
   TxtLiaison = new QLineEdit(QStringLiteral("-"), panneau);
   TxtLiaison->setObjectName(QStringLiteral("TxtLiaison"));
   TxtLiaison->setFrame(false);
   TxtLiaison->setAlignment(Qt::AlignCenter);
-  TxtLiaison->setGeometry(0, 214, 70, 22);
+  TxtLiaison->setGeometry(0, 216, 70, 22);
 
   CmdAnnuler = new Bouton_Tesk_XP(QStringLiteral("Annuler"), this);
   CmdAnnuler->setObjectName(QStringLiteral("CmdAnnuler"));
-  CmdAnnuler->setGeometry(300, 258, 120, 32);
+  CmdAnnuler->setGeometry(430, 260, 120, 32);
   CmdQuitter = new Bouton_Tesk_XP(QStringLiteral("Quitter et enregistrer"), this);
   CmdQuitter->setObjectName(QStringLiteral("CmdQuitter"));
-  CmdQuitter->setGeometry(430, 258, 200, 32);
+  CmdQuitter->setGeometry(560, 260, 200, 32);
   CmdF = new QPushButton(this);
   CmdF->setObjectName(QStringLiteral("CmdF"));
   CmdF->setGeometry(-100, -100, 10, 10);
@@ -153,8 +153,11 @@ FrmOptions::FrmOptions() {
   polices.sort(Qt::CaseInsensitive);
   CboPolicesE->addItems(polices);
   CboPolicesA->addItems(polices);
-  CboPolicesE->setCurrentIndex(CboPolicesE->findText(PoliceE));
-  CboPolicesA->setCurrentIndex(CboPolicesA->findText(g::PoliceA));
+  // A saved font this system does not list stays as saved (it prints in its substitute).
+  for (auto [liste, nom] : {std::pair{CboPolicesE, PoliceE}, std::pair{CboPolicesA, g::PoliceA}}) {
+    if (liste->findText(nom) < 0 && !nom.isEmpty()) liste->insertItem(0, nom);
+    liste->setCurrentIndex(liste->findText(nom));
+  }
   LblPolicesE->setFont(QFont(PoliceE));
   LblPolicesA->setFont(QFont(g::PoliceA));
   CboTailleE->setCurrentIndex(CboTailleE->findText(QString::number(TailleE)));
