@@ -10,6 +10,7 @@
 #include "common/boites.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"
@@ -55,6 +56,7 @@ bool ecrireEntree(const QString& fichier, const QString& nom, const QString& pro
   const QString texte = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + valeurEntree(nom) +
                         QStringLiteral("\nExec=") + valeurEntree(exec.join(QLatin1Char(' '))) +
                         QStringLiteral("\nPath=") + valeurEntree(systeme::dossierProgramme()) +
+                        QStringLiteral("\nIcon=") + valeurEntree(systeme::fichierProgramme(icones::kFichierProgramme)) +
                         QStringLiteral("\nTerminal=false\n");
   QSaveFile f(fichier);
   if (!f.open(QIODevice::WriteOnly)) return false;
@@ -76,13 +78,6 @@ void retablirEntree(bool inscrite) {
   else RetirerDemarrage(1);
 }
 
-bool present(const QString& nom) { return QFileInfo(systeme::fichierProgramme(nom)).isExecutable(); }
-
-void signalerAbsent(const QString& nom, QWidget* w) {
-  info(QStringLiteral("Le programme ") + Q + nom + Q + QStringLiteral(" est introuvable dans le répertoire du programme :") +
-           LF + QDir::toNativeSeparators(systeme::dossierProgramme()),
-       w);
-}
 }  // namespace
 
 namespace {
@@ -128,16 +123,6 @@ QString dossierBureau() {
 
 bool ecrireMemoretteIni(int lancerDW, int associer) {
   return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), {lancerDW, associer});
-}
-
-bool lancer(const QString& nom, QWidget* w) {
-  if (!present(nom)) {
-    signalerAbsent(nom, w);
-    return false;
-  }
-  if (systeme::lancerCompagnon(nom)) return true;
-  critique(QStringLiteral("Le programme ") + Q + nom + Q + QStringLiteral(" n'a pas pu être lancé."), w);
-  return false;
 }
 
 namespace {
@@ -214,7 +199,7 @@ void mnuRaccourci_Click(QWidget* w) {
 }
 
 void mnuExplique_Click(QWidget* w) {
-  info(QStringLiteral("UN NOUVEAU MEMORETTE ... pour les utilisateurs de XP, essentiellement ...") + LF + LF +
+  info(QStringLiteral("UN NOUVEAU MEMORETTE ...") + LF + LF +
            QString(104, QLatin1Char('_')) + LF + LF +
            QStringLiteral("Il permet d'afficher au maximum 3 Memorette, redimensionnables, et déplaçables sur "
                           "l'écran.") +
@@ -223,23 +208,23 @@ void mnuExplique_Click(QWidget* w) {
            QStringLiteral("2-  De façon autonome, en créant un raccourci sur le bureau (raccourci réalisable "
                           "facilement à partir du menu, dans 'icône Memorette')") +
            LF +
-           QStringLiteral("3-  En choisissant de le lancer au démarrage de Windows (menu, dans 'icône Memorette')") +
+           QStringLiteral("3-  En choisissant de le lancer à l'ouverture de la session (menu, dans 'icône Memorette')") +
            LF + QStringLiteral("4-  en l'associant au module 'Alertes' (menu, dans 'icône Memorette') :") + LF +
-           QStringLiteral(" Dans ce cas, et si le module 'Alertes' est choisi comme 'LANCER AU DEMARRAGE DE WINDOWS', "
+           QStringLiteral(" Dans ce cas, et si le module 'Alertes' est choisi comme 'LANCER À L'OUVERTURE DE LA SESSION', "
                           "Memorette ne sera lancé que si une information doit être signalée, au même titre qu'une "
                           "alerte.") +
            LF + LF,
        w);
   info(QString(74, QLatin1Char('_')) + LF + LF +
            QStringLiteral("Lorsque Memorette est activé, une icône est affichée près de l'horloge.") + LF + LF +
-           QStringLiteral("Un click droit sur cette icône affiche un menu contextuel ; idem un click droit sur un "
+           QStringLiteral("Un clic droit sur cette icône affiche un menu contextuel ; idem un clic droit sur un "
                           "Memorette") +
            LF + LF +
-           QStringLiteral("Quelque soit le cas de figure, Memorette, (comme le module 'Alertes'), n'est vraiment utile "
-                          "que s'il est lancé au démarrage de Windows,") +
+           QStringLiteral("Quel que soit le cas de figure, Memorette, (comme le module 'Alertes'), n'est vraiment utile "
+                          "que s'il est lancé à l'ouverture de la session,") +
            LF +
-           QStringLiteral("(soit de façon autonome, soit en l'associant au module 'Alertes', lui même étant choisi "
-                          "comme 'LANCER AU DEMARRAGE DE WINDOWS') ") +
+           QStringLiteral("(soit de façon autonome, soit en l'associant au module 'Alertes', lui-même étant choisi "
+                          "comme 'LANCER À L'OUVERTURE DE LA SESSION') ") +
            LF,
        w);
 }
@@ -258,11 +243,11 @@ void mnuRepComp_Click(const std::function<void()>& fermer, QWidget* w) {
 
 void mnuGardolo_Click(bool plivane, bool quelbrin, const std::function<void()>& fermer, QWidget* w) {
   if (plivane && quelbrin) {
-    info(QStringLiteral("Les données de Plivane'Print et Quelbrin on déjà été récupèrées."), w);
+    info(QStringLiteral("Les données de Plivane'Print et Quelbrin ont déjà été récupérées."), w);
     return;
   }
-  if (!boites::oui(QStringLiteral("Un utilitaire (Gardolo.exe)") + LF +
-                      QStringLiteral("permet de récupèrer les données de Plivane'Print et Quelbrin,") + LF +
+  if (!boites::oui(QStringLiteral("Un utilitaire (Gardolo)") + LF +
+                      QStringLiteral("permet de récupérer les données de Plivane'Print et Quelbrin,") + LF +
                       QStringLiteral("pour ceux qui les utilisaient.") + LF + LF + QStringLiteral("Voulez-vous le lancer ?"),
                   Icone::Information, w))
     return;

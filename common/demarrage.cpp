@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include "common/boites.h"
 #include "common/fichierschemin.h"
@@ -11,6 +12,9 @@
 #include "common/requetessysteme.h"
 #include "common/schema.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
+#include "platform/jet.h"
+#include "platform/recordset.h"
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
@@ -27,19 +31,18 @@ const QString kModele = QStringLiteral("Contact_base.mdb");
 const QString kTitrePicker = QStringLiteral("Sélectionnez uniquement le répertoire à votre NOM D'UTILISATEUR");
 
 QString texteM1() {
-  return QStringLiteral("Pour fonctionner avec les dernières versions de Windows,") + LF +
+  return QStringLiteral("Pour fonctionner correctement sous Linux,") + LF +
          QStringLiteral("les données doivent être placées dans un répertoire spécifique, différent du "
                         "répertoire de l'application.");
 }
 QString texteM2() {
   return QStringLiteral("Sélectionnez uniquement le répertoire où seront enregistrées les données du programme "
                         "sur le disque dur de votre ordinateur.") +
-         LF + LF + QStringLiteral("Ce répertoire DOIT ETRE celui qui porte  ") + Q +
-         QStringLiteral("VOTRE NOM D' UTILISATEUR") + Q +
-         QStringLiteral(",   et dont l'emplacement diffère selon les versions de Windows :") + LF + LF +
-         QStringLiteral("- Dans ") + Q + QStringLiteral("Documents And settings") + Q + QStringLiteral(" sous XP") +
-         LF + QStringLiteral("- Dans ") + Q + QStringLiteral("Utilisateurs ou Users") + Q +
-         QStringLiteral(" pour les versions ultérieures (Seven, 8)");
+         LF + LF + QStringLiteral("Ce répertoire DOIT ETRE votre ") + Q + QStringLiteral("DOSSIER PERSONNEL") + Q +
+         QStringLiteral(", celui qui porte VOTRE NOM D'UTILISATEUR, ou un répertoire placé à l'intérieur :") + LF + LF +
+         QStringLiteral("- ") + Q + QDir::toNativeSeparators(QDir::homePath()) + Q + QStringLiteral(" lui-même") + LF +
+         QStringLiteral("- ou l'un de ses sous-répertoires, par exemple ") + Q +
+         QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Documents")) + Q;
 }
 
 void information(const QString& texte, QWidget* w) { boites::info(texte, w); }
@@ -99,7 +102,7 @@ void reglerDossierBase(QWidget* w) {
   g::CheminBaseChoisi = *lu;
   const bool autre = g::CheminBaseChoisi != g::CheminData;
   const bool marque = chemins::estDataContact(g::CheminBaseChoisi);
-  if (autre && marque && QFileInfo::exists(chemin(g::CheminBaseChoisi, kBase))) {
+  if (autre && chemins::dossierBaseValable(g::CheminBaseChoisi)) {
     g::CheminBase = g::CheminBaseChoisi;
   } else if (autre && (!marque || !chemins::existe(g::CheminBaseChoisi))) {
     information(QStringLiteral("Le chemin de la base de données enregistré n'est pas valide.") + LF +
@@ -147,13 +150,48 @@ bool dossierUtilisateur(const QString& choisi, const QString& maison) {
   return dedans(c.canonicalFilePath(), m.canonicalFilePath());
 }
 
-void mettreBaseEnPlace(const QString& dossier, QWidget* w) {
+void essayerBase(const QString& fichier) {
+  if (jet::estFichierJet(fichier)) return;
+  Connexion c;
+  c.setFichier(fichier);
+  // Every row of the contact table is walked: a file cut short fails here.
+  QSqlQuery q = c.requete(QStringLiteral("SELECT count(*), max(length(NomContact)), max(length(Commentaires)) FROM Adresse"));
+  q.next();
+}
+
+Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWidget* w) {
+  const QString quoi = QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas pu être lue.")
+                           .arg(QDir::toNativeSeparators(fichier));
+  for (;;) {
+    try {
+      lecture();
+      return Issue::Poursuivre;
+    } catch (const ErreurBase& e) {
+      if (erreurs::passagere(e)) {
+        if (erreurs::demander(quoi, e, dialogues::Boutons::RecommencerAnnuler, w) == dialogues::Reponse::Recommencer)
+          continue;
+        return Issue::Interrompre;
+      }
+      erreurs::signaler(quoi, e, w);
+      return Issue::Interrompre;
+    }
+  }
+}
+
+Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
+  // What is there must be readable before anything is built on it; a damaged file is never
+  // upgraded nor written to.
+  const QString existante = chemin(dossier, kBase);
+  if (QFileInfo::exists(existante) &&
+      lireBase(existante, [&] { essayerBase(existante); }, w) == Issue::Interrompre)
+    return Issue::Interrompre;
   // The upgrade tells its own failures and leaves the old database in use.
   maj::preparerBase(dossier, g::LiaisonTel);
   systeme::laisserPasser();
   const QString base = chemin(dossier, kBase);
   if (!QFileInfo::exists(base))
     critique(QStringLiteral("Impossible de créer la base de données \"%1\".").arg(QDir::toNativeSeparators(base)), w);
+  return Issue::Poursuivre;
 }
 
 Issue preparerDonnees(QWidget* w) {
@@ -171,8 +209,7 @@ Issue preparerDonnees(QWidget* w) {
   if (QFileInfo::exists(modele)) deplacer(modele, chemin(g::CheminBase, kModele), true, w);
   // The separators come before the upgrade, which formats the telephone numbers with them.
   lireLiaison();
-  mettreBaseEnPlace(g::CheminBase, w);
-  return Issue::Poursuivre;
+  return mettreBaseEnPlace(g::CheminBase, w);
 }
 
 QString texteVersion() {

@@ -13,7 +13,7 @@ namespace menuscommuns {
 
 // Captions of the three Options entries.
 inline const QString kChemin =
-    QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)");
+    QStringLiteral("Modifier le chemin de la base de données (pour une utilisation, ou non, en réseau)");
 inline const QString kTransfert = QStringLiteral("Transfert des données");
 inline const QString kRepComp = QStringLiteral("Réparer et compacter la base de données");
 
@@ -27,7 +27,9 @@ struct Menus : MenuMemorette {
 struct Fenetre {
   QWidget* fenetre = nullptr;              // the window whose menus these are
   std::function<QWidget*()> proprietaire;  // owner of the folder pickers: the main window
-  std::function<void()> avant;             // saves what the user is typing before the database moves
+  // Saves what the user is typing before the database moves; false (the user was told) leaves
+  // the command undone.
+  std::function<bool()> avant;
   std::function<void()> fermer;            // unloads the window: the closing sequence
 };
 

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QVariantList>
+#include <functional>
 
 #include "entry/saisieadresse.h"
 #include "platform/recordset.h"
@@ -69,6 +70,10 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   // the town upkeep and the category renames.
   Connexion Data;
 
+  // The opener's write, run by a save once the buffer is filled: true closes the dialog, false
+  // (the user was told) keeps it open with its fields.
+  std::function<bool()> ecriture;
+
   // Handlers, public so that every way of reaching them runs the same code.
   void enregistrer();           // CmdOK "Enregistrer"
   void ecrireEtEnregistrer();   // CmdEnregistre "Ecrire et enregistrer"
@@ -96,8 +101,9 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   void remplirCategories(const QStringList& cochees);
   void completerCategorie(const QString& texte);
   void afficherCalendrier();
-  // The birth date box holds a date, nothing, or the date read from the contact's row.
-  bool dateAcceptee() const;
+  // The birth date box is left with a date written jj/mm/aaaa, nothing, or the date read from
+  // the contact's row.
+  void verifierDate();
 
   QDate dateDTP_;
   QString dateLue_;  // the birth date as the row held it (modification)

@@ -7,7 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
-#include "platform/lignefichier.h"
+#include "exchange/liaison.h"
 #include "platform/systeme.h"
 
 namespace fichiers {
@@ -55,14 +55,16 @@ bool ecrireDefaut(const QString& texte, int style, QWidget* parent) {
   return false;
 }
 
-bool liaisonAcceptable(const QString& texte) { return !texte.contains(QLatin1Char('"')); }
+bool liaisonAcceptable(const QString& texte) {
+  return !texte.contains(QLatin1Char('"')) && !texte.contains(QLatin1Char('\r')) && !texte.contains(QLatin1Char('\n'));
+}
 
 bool ecrireLiaison(QWidget* parent) {
-  if (!liaisonAcceptable(g::LiaisonTel) || !liaisonAcceptable(g::LiaisonCPVille)) {
+  if (!liaisonAcceptable(g::LiaisonCPVille)) {
     dialogues::information(kLiaisonGuillemet, {}, parent);
     return false;
   }
-  if (lignefichier::ecrireLigne(FichierLiaison(), {g::LiaisonTel, g::LiaisonCPVille})) return true;
+  if (liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) return true;
   erreurs::signalerFichier(QStringLiteral("Les textes de liaison n'ont pas été enregistrés."), FichierLiaison(), {},
                            parent);
   return false;

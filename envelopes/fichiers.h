@@ -27,12 +27,12 @@ QString contenuDefaut(const QString& texte, int style);
 bool ecrireDefaut(const QString& texte, int style, QWidget* parent = nullptr);
 
 // Liaison.cfg: the telephone separator and the postal-code/town link text, each in double
-// quotes; a double quote in either would break the file.
+// quotes; a double quote (or a line break) in the link text would break the file.
 bool liaisonAcceptable(const QString& texte);
 inline const QString kLiaisonGuillemet =
-    QStringLiteral("Le texte de liaison ne peut pas contenir de guillemet (\").");
-// Writes LiaisonTel and LiaisonCPVille; a text holding a double quote is refused with the
-// message above, a failed write told; false then, and the file is unchanged.
+    QStringLiteral("Le texte de liaison ne peut contenir ni guillemet (\"), ni retour à la ligne.");
+// Writes LiaisonTel and LiaisonCPVille; a link text that the file cannot hold is refused with
+// the message above, a failed write told; false then, and the file is unchanged.
 bool ecrireLiaison(QWidget* parent = nullptr);
 
 }  // namespace fichiers

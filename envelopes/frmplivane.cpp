@@ -248,8 +248,14 @@ void FrmPlivane::dimensionner() {
   const double rx = g::RapportsEchelle[0], ry = g::RapportsEchelle[1];
   const QRect c = CboFormat->geometry();
   CboFormat->setGeometry(qRound(c.x() * rx), qRound(c.y() * ry), qRound(c.width() * rx), c.height());
-  // What the scaling does not touch: the tool bar keeps its size, the format list its font.
+  for (QFrame* l : {Line1, Line2, Line3}) {
+    const QRect r = l->geometry();
+    l->setGeometry(qRound(r.x() * rx), qRound(r.y() * ry), qRound(r.width() * rx), r.height());
+  }
+  // What the scaling does not touch: the tool bar keeps its size, the format list its font;
+  // the left panel stays right under the tool bar.
   PctMenu->resize(PctMenu->width(), echelle::versPixels(650));
+  Shape1->setGeometry(Shape1->x(), PctMenu->height(), Shape1->width(), Shape1->y() + Shape1->height() - PctMenu->height());
   for (Bouton_Tesk_XP* b : BTTesk) b->resize(echelle::versPixels(555), echelle::versPixels(555));
   for (QWidget* w : {static_cast<QWidget*>(CboFormat), static_cast<QWidget*>(LblFormat)}) {
     QFont f = w->font();

@@ -40,12 +40,15 @@ FrmVueAV::FrmVueAV(const enveloppe::Entree& e, QWidget* parent) : QDialog(parent
   PctVA->setCursor(Qt::PointingHandCursor);
   Etiquette_Tesk1 = new Etiquette_Tesk(PctVA);
   Etiquette_Tesk1->setObjectName(QStringLiteral("Etiquette_Tesk1"));
-  Etiquette_Tesk1->setGeometry(pixels(9360 * kx, 495 * ky, 964, 964));
-  QFont timbre(QStringLiteral("Liberation Sans"));
-  timbre.setPointSizeF(8.25);
-  timbre.setBold(true);
-  timbre.setItalic(true);
-  Etiquette_Tesk1->setFont(timbre);
+  // Moved in proportion with the envelope, yet kept whole on the narrow formats.
+  QRect timbre = pixels(9360 * kx, 495 * ky, 964, 964);
+  timbre.moveLeft(qMin(timbre.left(), width() - timbre.width() - echelle::versPixels(120)));
+  Etiquette_Tesk1->setGeometry(timbre);
+  QFont police(QStringLiteral("Liberation Sans"));
+  police.setPointSizeF(8.25);
+  police.setBold(true);
+  police.setItalic(true);
+  Etiquette_Tesk1->setFont(police);
   Etiquette_Tesk1->setCouleurFond(QColor(248, 92, 84));
   Etiquette_Tesk1->setCouleurTexte(Qt::white);
   Etiquette_Tesk1->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,8 @@
 #include "mainwindow/frmcontact.h"
 
+#include "alerts/alarme.h"
+#include "alerts/fetes.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTimer>
@@ -31,7 +35,10 @@
 #include "common/echelle.h"
 #include "common/fiche.h"
 #include "common/menuscommuns.h"
+#include "entry/fichecontact.h"
+#include "platform/erreurs.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/affichage.h"
 #include "mainwindow/arbre.h"
@@ -155,9 +162,13 @@ FrmContact::~FrmContact() {
 }
 
 void FrmContact::closeEvent(QCloseEvent* e) {
-  EnregistrerNotes();
-  // Closing the main window, by whatever road, closes the program.
+  // Closing the main window, by whatever road, closes the program; notes that could not be
+  // written may keep it open.
   fermerProgramme();
+  if (!fermetureEnCours()) {
+    e->ignore();
+    return;
+  }
   QMainWindow::closeEvent(e);
 }
 
@@ -191,9 +202,9 @@ void FrmContact::construireMenus() {
   mnuAgPolListe1 = entreeMenu(mnuAgPolListe, "mnuAgPolListe1", QStringLiteral("Un peu"), true);
   mnuAgPolListe2 = entreeMenu(mnuAgPolListe, "mnuAgPolListe2", QStringLiteral("Un peu plus"), true);
   mnuLiaison = entreeMenu(mnuOptions, "mnuLiaison",
-                      QStringLiteral("Changer le  caractère de liaison formatant les numéros téléphoniques"));
+                      QStringLiteral("Changer le caractère de liaison formatant les numéros téléphoniques"));
   mnuClickDroit = entreeMenu(mnuOptions, "mnuClickDroit",
-                         QStringLiteral("Activer un menu contextuel avec le click droit , dans la liste"), true);
+                         QStringLiteral("Activer un menu contextuel avec le clic droit, dans la liste"), true);
   MnuNaissance = nouveauMenu(this, "MnuNaissance", QStringLiteral("Date de naissance"));
   mnuOptions->addMenu(MnuNaissance);
   mnuDDN = entreeMenu(MnuNaissance, "mnuDDN", QStringLiteral("Afficher la date de naissance"), true);
@@ -205,6 +216,16 @@ void FrmContact::construireMenus() {
   mnuADSL = entreeMenu(mnuOptions, "mnuADSL",
                    QStringLiteral("Utiliser la numérotation avec l'ADSL (explication en fin de document)"));
   mnuRepComp = entreeMenu(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
+
+  mnufetes = nouveauMenu(this, "mnufetes", QStringLiteral("Fêtes"));
+  barre->addMenu(mnufetes);
+  mnuJF = entreeMenu(mnufetes, "mnuJF", QStringLiteral("Jours fériés de l'année"));
+  mnufetes->addSeparator()->setObjectName(QStringLiteral("mnusep11"));
+  mnuDate = entreeMenu(mnufetes, "mnuDate", QStringLiteral("Date de fête du prénom ..."));
+  mnuFete = entreeMenu(mnufetes, "mnuFete", QStringLiteral("Fête à cette date ..."));
+  brancherCommande(mnuJF, this, [this] { fetes::mnuJF_Click(this); });
+  brancherCommande(mnuDate, this, [this] { fetes::mnuDate_Click(this); });
+  brancherCommande(mnuFete, this, [this] { fetes::mnuFete_Click(this); });
 
   mnuPort = nouveauMenu(this, "mnuPort", QStringLiteral("Port &Communication"));
   barre->addMenu(mnuPort);
@@ -254,18 +275,17 @@ void FrmContact::construire() {
   PctMenu->setGeometry(pixels(0, 0, kLargeurDesign, 650));
   couleurFondWidget(PctMenu, kBandeau);
   const int gauches[15] = {120, 840, 1560, 2280, 3000, 3720, 4440, 5040, 10200, 9360, 8640, 7920, 6300, 7000, 0};
-  const QStyle::StandardPixmap images[15] = {
-      QStyle::SP_FileDialogNewFolder, QStyle::SP_FileDialogDetailedView, QStyle::SP_TrashIcon,
-      QStyle::SP_FileDialogContentsView, QStyle::SP_DriveFDIcon, QStyle::SP_FileDialogInfoView,
-      QStyle::SP_DesktopIcon, QStyle::SP_FileIcon, QStyle::SP_DialogCloseButton, QStyle::SP_DriveNetIcon,
-      QStyle::SP_ArrowRight, QStyle::SP_DialogSaveButton, QStyle::SP_MessageBoxWarning,
-      QStyle::SP_FileDialogListView, QStyle::SP_TitleBarMenuButton};
+  // Each picture shows the button's action.
+  const icones::Nom images[15] = {icones::Nouveau,   icones::Modifier, icones::Supprimer, icones::Agrandir,
+                                  icones::Imprimer,  icones::Calendrier, icones::Couleur, icones::Enveloppe,
+                                  icones::Quitter,   icones::Appeler,  icones::Echanger,  icones::Excel,
+                                  icones::Alertes,   icones::Memorette, icones::Couleur};
   for (int i = 0; i < 15; ++i) {
     auto* b = new Bouton_Tesk_XP(i == 14 ? centre : PctMenu);
     b->setObjectName(QStringLiteral("ImgBouton_%1").arg(i));
     b->setGeometry(pixels(gauches[i], 40, 555, 555));
-    b->setImage(style()->standardIcon(images[i]));
-    b->setIconSize(QSize(24, 24));
+    b->setImage(icones::icone(images[i]));
+    b->setIconSize(QSize(30, 30));
     b->setApparence(3);
     ImgBouton << b;
   }
@@ -302,18 +322,37 @@ void FrmContact::construire() {
   notes->setAlignment(Qt::AlignCenter);
   TxtComments = new QPlainTextEdit(centre);
   TxtComments->setObjectName(QStringLiteral("TxtComments"));
-  TxtComments->setGeometry(pixels(120, 4680, 3525, 825));
+  TxtComments->setGeometry(pixels(120, 4680, 3525, 720));
+  // Quick search: "Rechercher", then a borderless white box in a light grey frame, then the
+  // letter pad's button; below, the favourites button with its caption.
+  QFont legende(QStringLiteral("Arial"));
+  legende.setPointSizeF(8.25);
+  auto* rechercher = etiquette(centre, "LblRR", pixels(60, 5460, 990, 240), QStringLiteral("Rechercher"));
+  rechercher->setFont(legende);
+  rechercher->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  couleurTexte(rechercher, kMarine);
+  auto* cadreRR = new QFrame(centre);
+  cadreRR->setObjectName(QStringLiteral("ShpRR"));
+  cadreRR->setGeometry(pixels(1080, 5430, 1395, 300));
+  cadreRR->setStyleSheet(QStringLiteral("QFrame#ShpRR { border: 2px solid rgb(200,200,200); background: white; }"));
   TxtRR = new QLineEdit(centre);
   TxtRR->setObjectName(QStringLiteral("TxtRR"));
-  TxtRR->setGeometry(pixels(120, 5580, 2655, 330));
+  TxtRR->setGeometry(pixels(1110, 5460, 1335, 230));
+  TxtRR->setFrame(false);
+  TxtRR->setTextMargins(0, 0, 0, 0);
+  TxtRR->setStyleSheet(QStringLiteral("QLineEdit#TxtRR { border: none; padding: 0px; background: white; color: #000080; }"));
   CmdCherche = new Bouton_Tesk_XP(centre);
   CmdCherche->setObjectName(QStringLiteral("CmdCherche"));
-  CmdCherche->setGeometry(pixels(2850, 5550, 390, 390));
-  CmdCherche->setImage(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  CmdCherche->setGeometry(pixels(2580, 5385, 390, 390));
+  CmdCherche->setImage(icones::icone(icones::RechercheRapide));
   CmdFavoris = new Bouton_Tesk_XP(centre);
   CmdFavoris->setObjectName(QStringLiteral("CmdFavoris"));
-  CmdFavoris->setGeometry(pixels(3270, 5550, 390, 390));
-  CmdFavoris->setImage(style()->standardIcon(QStyle::SP_DialogYesButton));
+  CmdFavoris->setGeometry(pixels(630, 5820, 390, 390));
+  CmdFavoris->setImage(icones::icone(icones::Favoris));
+  auto* favoris = etiquette(centre, "LblFavoris", pixels(1080, 5895, 2565, 240), QStringLiteral("Ajouter aux favoris"));
+  favoris->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  favoris->setFont(legende);
+  couleurTexte(favoris, kMarine);
 
   // Photo.
   Shp = new QFrame(centre);
@@ -376,7 +415,7 @@ void FrmContact::construire() {
     auto* b = new Bouton_Tesk_XP(Picture1);
     b->setObjectName(QStringLiteral("CmdTel_%1").arg(i));
     b->setGeometry(pixels(4440, 420 + i * 390, 360, 360));
-    b->setImage(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    b->setImage(icones::icone(icones::Appeler));
     b->hide();
     CmdTel << b;
   }
@@ -462,6 +501,10 @@ void FrmContact::construire() {
 void FrmContact::taillesFixes() {
   auto hauteur = [](QWidget* w, int twips) { w->resize(w->width(), echelle::versPixels(twips)); };
   hauteur(PctBarrEtat, 310);
+  // Its labels stay inside it, whatever the scaling made of their height.
+  for (QLabel* l : {LblNomBE, LblBouton, LblSaint}) l->setGeometry(l->x(), echelle::versPixels(30), l->width(), echelle::versPixels(255));
+  // The status bar closes the window: nothing of the background shows below it.
+  if (QWidget* c = centralWidget()) PctBarrEtat->move(PctBarrEtat->x(), c->height() - PctBarrEtat->height());
   hauteur(Label1, 255);
   hauteur(LblAge, 255);
   hauteur(LblName, 255);
@@ -524,9 +567,10 @@ void FrmContact::chargement() {
     }
   });
   etape([&] {
-    if (auto v = lireNombres(QStringLiteral("Alarme.ini"), 3)) {
-      int* cibles[3] = {&g::DemarrageWindows, &g::DemarrageProgramme, &g::AspectAlerte};
-      for (int i = 0; i < v->size(); ++i) *cibles[i] = v->at(i);
+    if (const auto o = alarme::lire()) {
+      g::DemarrageWindows = o->demarrageWindows;
+      g::DemarrageProgramme = o->demarrageProgramme;
+      g::AspectAlerte = o->aspectAlerte;
     }
   });
   etape([&] { LireAffichage(); });
@@ -595,10 +639,13 @@ void FrmContact::chargement() {
   // The user's protected contacts in their hidden form, as the menu's mark says, also after
   // a run that did not close.
   etape([&] { protection::remettreMasques(Data1, g::Utilisateur); });
-  etape([&] { remplirCategories(); });
-  etape([&] {
-    if (g::OuvrirFavoris >= 0 && g::OuvrirFavoris < CboCat->count()) CboCat->setCurrentIndex(g::OuvrirFavoris);
-  });
+  // A list that cannot be read is kept for the start to tell (exigerListe).
+  try {
+    lireListe();
+    erreurListe_.reset();
+  } catch (const ErreurBase& e) {
+    erreurListe_ = e;
+  }
   setWindowTitle(QStringLiteral("   Contacts de ") + g::NomPerso);
   mnuversion->setText(QStringLiteral("Version %1.%2.%3")
                           .arg(CONTACT_VERSION_MAJOR)
@@ -637,6 +684,41 @@ void FrmContact::mnuUni_Click() {
 
 // ---------------------------------------------------------------------------------------
 // Category list and tree
+
+void FrmContact::lireListe() {
+  remplirCategories();
+  if (g::OuvrirFavoris < 0 || g::OuvrirFavoris >= CboCat->count()) return;
+  {
+    QSignalBlocker bloque(CboCat);
+    CboCat->setCurrentIndex(g::OuvrirFavoris);
+  }
+  CboCat_Click();
+}
+
+void FrmContact::exigerListe() {
+  if (!erreurListe_) return;
+  lireListe();
+  erreurListe_.reset();
+}
+
+bool FrmContact::baseModifiable(const QString& quoi) {
+  try {
+    if (!Data1.estOuverte()) Data1.base();
+  } catch (const ErreurBase&) {
+    return true;  // the write itself tells why
+  }
+  if (Data1.modifiable()) return true;
+  erreurs::signaler(quoi, erreurs::lectureSeule(Data1.lectureSeule()), this);
+  return false;
+}
+
+void FrmContact::revenirAuContact() {
+  QTreeWidgetItem* n = cleNotes_ >= 0 ? noeudDe(cleNotes_) : nullptr;
+  if (!n || n == TV->currentItem()) return;
+  QSignalBlocker bloque(TV);
+  TV->setCurrentItem(n);
+  g::TagCourant = tagDe(n);
+}
 
 void FrmContact::remplirCategories() {
   QSignalBlocker bloque(CboCat);
@@ -710,7 +792,15 @@ QTreeWidgetItem* FrmContact::noeudDe(qint64 index) const {
 
 void FrmContact::CboCat_Click() {
   if (enRemplissage_) return;
-  EnregistrerNotes();
+  // A list that cannot be shown leaves the former one, under its category.
+  auto revenir = [this] {
+    QSignalBlocker bloque(CboCat);
+    CboCat->setCurrentIndex(CboCat->findText(g::CategorieCourante, Qt::MatchExactly));
+  };
+  if (!EnregistrerNotes()) {
+    revenir();
+    return;
+  }
   const QString texte = CboCat->currentText();
   if (texte != categories::kToutes) TxtRR->clear();
   g::AdresseContact.clear();
@@ -728,22 +818,28 @@ void FrmContact::CboCat_Click() {
     ~Fin() { drapeau = false; }
   } fin{enRemplissage_};
 
+  // One read of the four columns the fill needs; the rows are then filtered here. The tree is
+  // emptied only once they are read.
+  QVector<arbre::Contact> contacts;
+  try {
+    Data1.ouvrir(QStringLiteral("Adresse"));
+    if (Data1.lectureSeule()) {
+      for (Data1.premier(); !Data1.eof(); Data1.suivant())
+        contacts.append({Data1.valeur(0).toLongLong(), Data1.texte(10), Data1.valeur(9), Data1.valeur(24)});
+    } else {
+      QSqlQuery q = Data1.requete(QStringLiteral("SELECT \"Index\", NomContact, Categories, DataProt FROM Adresse"));
+      while (q.next()) contacts.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3)});
+      if (q.lastError().isValid()) throw ErreurBase::depuis(q.lastError());
+    }
+  } catch (const ErreurBase&) {
+    revenir();
+    throw;
+  }
   TV->hide();
   TV->clear();
   TV->show();
   LblAge->clear();
   systeme::laisserPasser();
-
-  // One read of the four columns the fill needs; the rows are then filtered here.
-  QVector<arbre::Contact> contacts;
-  Data1.ouvrir(QStringLiteral("Adresse"));
-  if (Data1.lectureSeule()) {
-    for (Data1.premier(); !Data1.eof(); Data1.suivant())
-      contacts.append({Data1.valeur(0).toLongLong(), Data1.texte(10), Data1.valeur(9), Data1.valeur(24)});
-  } else {
-    QSqlQuery q = Data1.requete(QStringLiteral("SELECT \"Index\", NomContact, Categories, DataProt FROM Adresse"));
-    while (q.next()) contacts.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3)});
-  }
   Data1.dernier();
   Data1.suivant();
   cleNotes_ = -1;
@@ -816,6 +912,7 @@ void FrmContact::AfficherChampsLies() {
     TxtComments->document()->setModified(false);
   }
   cleNotes_ = -1;
+  notesLues_ = TxtComments->toPlainText();
   bool modifiable = true;
   if (ligne) {
     try {
@@ -824,22 +921,63 @@ void FrmContact::AfficherChampsLies() {
       const QString marque = Data1.texte(24);
       QString proprietaire = marque;
       if (proprietaire.endsWith(QLatin1Char('$'))) proprietaire.chop(1);
-      modifiable = !Data1.lectureSeule() && (proprietaire.isEmpty() || proprietaire == g::Utilisateur);
+      modifiable = proprietaire.isEmpty() || proprietaire == g::Utilisateur;
     } catch (const ErreurBase&) {
       cleNotes_ = -1;
     }
   }
-  TxtComments->setReadOnly(!modifiable || cleNotes_ < 0);
+  // A database that cannot be written to says so before anything is typed.
+  const bool base = Data1.modifiable();
+  TxtComments->setReadOnly(!base || !modifiable || cleNotes_ < 0);
+  TxtComments->setToolTip(base ? QString()
+                               : QStringLiteral("La base de données est en lecture seule : "
+                                                "les notes ne peuvent pas être modifiées."));
+  // Greyed, as a box that takes no typing.
+  QPalette p = TxtComments->palette();
+  p.setColor(QPalette::Base, base ? QApplication::palette(TxtComments).color(QPalette::Base) : QColor(0xEE, 0xEE, 0xEE));
+  TxtComments->setPalette(p);
 }
 
 bool FrmContact::EnregistrerNotes() {
   if (cleNotes_ < 0 || TxtComments->isReadOnly() || !TxtComments->document()->isModified()) return true;
-  try {
-    Data1.executer(QStringLiteral("UPDATE Adresse SET Commentaires=? WHERE \"Index\"=?"),
-                   {TxtComments->toPlainText(), cleNotes_});
-  } catch (const ErreurBase&) {
-    return false;
+  const QString notes = TxtComments->toPlainText();
+  const QString quoi = QStringLiteral("Les notes de « %1 » n'ont pas été enregistrées.").arg(LblName->text());
+  bool ecraser = false;
+  for (;;) {
+    QString stockees;
+    try {
+      fiche::ecrireNotes(Data1, cleNotes_, notesLues_, notes, ecraser, &stockees);
+      break;
+    } catch (const ErreurBase& e) {
+      revenirAuContact();
+      if (e.numero() == ErreurBase::DonneesModifiees) {
+        const auto r = erreurs::conflit(quoi, this);
+        if (r == dialogues::Reponse::Oui) {
+          ecraser = true;
+          continue;
+        }
+        if (r == dialogues::Reponse::Non) {
+          // The stored notes, on the card of the same contact.
+          QSignalBlocker bloque(TxtComments);
+          TxtComments->setPlainText(stockees);
+          TxtComments->document()->setModified(false);
+          notesLues_ = stockees;
+        }
+        return false;
+      }
+      if (e.numero() == ErreurBase::EnregistrementSupprime) {
+        // Nowhere to write them: the text stays on the card to be copied, and lets the card go.
+        erreurs::signaler(quoi + QStringLiteral(" Leur texte reste affiché : copiez-le pour le garder."), e, this);
+        TxtComments->document()->setModified(false);
+        TxtComments->setReadOnly(true);
+        cleNotes_ = -1;
+        return false;
+      }
+      erreurs::signaler(quoi, e, this);
+      return false;
+    }
   }
+  notesLues_ = notes;
   TxtComments->document()->setModified(false);
   return true;
 }
@@ -892,7 +1030,7 @@ void FrmContact::afficherPhoto(const QString& chemin) {
 void FrmContact::TV_NodeClick() {
   QTreeWidgetItem* n = TV->currentItem();
   if (!n) return;
-  EnregistrerNotes();
+  if (!EnregistrerNotes()) return;
   if (TV->checkboxes()) n->setCheckState(0, n->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   const QString tag = tagDe(n);
   g::TagCourant = tag;
@@ -913,7 +1051,13 @@ void FrmContact::TV_NodeClick() {
     return;
   }
 
-  Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tag.toLongLong()});
+  try {
+    Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tag.toLongLong()});
+  } catch (const ErreurBase&) {
+    // The card keeps the contact it shows, and the tree goes back to it.
+    revenirAuContact();
+    throw;
+  }
   AfficherChampsLies();
   if (!Data1.aLigneCourante()) {
     // Deleted by another user since the tree was filled: an empty card.

@@ -15,6 +15,7 @@
 
 #include "alerts/frmoptionsulbo.h"
 #include "common/adresse.h"
+#include "common/aide.h"
 #include "common/bulles.h"
 #include "common/categories.h"
 #include "common/dossierbase.h"
@@ -35,6 +36,7 @@
 #include "mainwindow/listeimprimee.h"
 #include "mainwindow/menus.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/impression.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
@@ -206,12 +208,12 @@ void FrmContact::ImgBouton_Click(int index) {
         return;
       }
       TexteAppel = dialogues::saisie(QStringLiteral("Inscrire le numéro de téléphone à appeler,") + LF +
-                                         QStringLiteral("ou l'adresse émail à contacter :"),
+                                         QStringLiteral("ou l'adresse e-mail à contacter :"),
                                      {}, {}, this)
                        .value_or(QString());
       if (TexteAppel.isEmpty()) return;
       if (!appel::estNumero(TexteAppel) && !TexteAppel.contains(QLatin1Char('@'))) {
-        info(QStringLiteral("Mauvaise adresse émail !"), this);
+        info(QStringLiteral("Mauvaise adresse e-mail !"), this);
         return;
       }
       SourceAppel = 0;
@@ -225,7 +227,7 @@ void FrmContact::ImgBouton_Click(int index) {
       bulleApresAction(11);
       const QString titre = QStringLiteral("Export Excel");
       if (noeuds().size() <= 1) {
-        info(QStringLiteral("Aucune donnée à exporter ."), this, titre);
+        info(QStringLiteral("Aucune donnée à exporter."), this, titre);
         return;
       }
       if (CboCat->currentText() != categories::kToutes &&
@@ -256,11 +258,32 @@ void FrmContact::ImgBouton_Click(int index) {
 // Calling
 
 void FrmContact::ConnexionTel() {
-  if (enAppel_) return;  // the modem's wait lets events run
+  auto indisponible = [this] {
+    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
+                           QStringLiteral(" n'est pas disponible. ") +
+                           QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
+                                          "communication."),
+                       Icone::Information, dialogues::Boutons::OK, {}, this);
+  };
+  // The modem's wait lets events run: a second call finds the port in use.
+  if (enAppel_) {
+    indisponible();
+    return;
+  }
   enAppel_ = true;
+  // The hourglass while the modem is waited for, not over the boxes.
   struct Fin {
     bool& b;
-    ~Fin() { b = false; }
+    bool sablier = false;
+    void pointeur(bool attente) {
+      if (attente && !sablier) QApplication::setOverrideCursor(Qt::WaitCursor);
+      if (!attente && sablier) QApplication::restoreOverrideCursor();
+      sablier = attente;
+    }
+    ~Fin() {
+      b = false;
+      pointeur(false);
+    }
   } fin{enAppel_};
 
   if (SourceAppel == 0) {
@@ -268,13 +291,14 @@ void FrmContact::ConnexionTel() {
       if (const auto url = urlMail(TexteAppel))
         systeme::ouvrirUrl(*url);
       else
-        info(QStringLiteral("Mauvaise adresse émail !"), this);
+        info(QStringLiteral("Mauvaise adresse e-mail !"), this);
       return;
     }
   } else {
     const QLabel* source = SourceAppel == 1 ? Lblphone : SourceAppel == 2 ? LblPhoneT : LblPort;
     TexteAppel = source->text();
   }
+  // Only the digits, "*" and "#" reach the modem.
   const QString chaine = appel::chaineNumerotation(TexteAppel);
   if (chaine.isEmpty()) {
     dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
@@ -284,21 +308,20 @@ void FrmContact::ConnexionTel() {
                          dialogues::Boutons::OKAnnuler, {}, this) != dialogues::Reponse::OK)
     return;
   appel::Ligne ligne;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!ligne.ouvrir(MSComm1.CommPort)) {
-    QApplication::restoreOverrideCursor();
-    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
-                           QStringLiteral(" n'est pas disponible. ") +
-                           QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
-                                          "communication."),
-                       Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    indisponible();
     return;
   }
-  ligne.envoyer("ATDT " + chaine.toLatin1() + ";\r");
-  ligne.attendre("OK", 10000);
-  QApplication::restoreOverrideCursor();
-  info(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), this);
-  ligne.envoyer("ATH\r");
+  fin.pointeur(true);
+  const bool repondu = appel::composer(ligne, chaine, [this, &fin] {
+    fin.pointeur(false);
+    dialogues::message(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), Icone::Aucune,
+                       dialogues::Boutons::OK, {}, this);
+  });
+  ligne.fermer();
+  fin.pointeur(false);
+  if (!repondu)
+    info(QStringLiteral("Le modem n'a pas répondu : l'appel a été abandonné et la ligne libérée."), this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -386,8 +409,8 @@ void FrmContact::ImprimerListe() {
     info(e.texte(), this);
     dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
     if (TV->currentItem()) TV_NodeClick();
-  } catch (const ErreurBase&) {
-    dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(QStringLiteral("Impression annulée : la liste des contacts n'a pas pu être lue."), e, this);
     // The card and Data1 follow the selection again.
     if (TV->currentItem()) TV_NodeClick();
   }
@@ -489,6 +512,7 @@ void FrmContact::brancherCommandes() {
     return false;
   }));
   brancherMenus();
+  brancherEchanges();
 }
 
 void FrmContact::brancherMenus() {
@@ -510,7 +534,7 @@ void FrmContact::brancherMenus() {
   for (int i = 0; i < mnuCom.size(); ++i) brancherCommande(mnuCom[i], this, [this, i] { mnuCom_Click(i); });
   brancherCommande(mnuTel, this, [this] { mnuTel_Click(); });
   brancherCommande(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
-  brancherCommande(mnuAide, this, [] { systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp"))); });
+  brancherCommande(mnuAide, this, [this] { aide::ouvrir(aide::kSommaire, this); });
   brancherCommande(mnuADSL, this, [this] {
     if (!systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))))
       info(QStringLiteral("Le document ContactADSL.pdf est introuvable."), this);

@@ -18,10 +18,12 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmclavier.h"
 #include "mainwindow/frmcontact.h"
+#include "mainwindow/appel.h"
 #include "mainwindow/frmtaillepg.h"
 #include "mainwindow/protection.h"
 #include "mainwindow/recherche.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 
@@ -129,7 +131,7 @@ void FrmContact::mnuPerso_Click() {
 void FrmContact::mnuvit_Click() {
   const auto texte = dialogues::saisie(QStringLiteral("Vitesse de transition de passage") + LF +
                                            QStringLiteral("entre module Répertoire et module Impression d'enveloppes") +
-                                           LF + LF + QStringLiteral(" (0 à100 en moyenne)"),
+                                           LF + LF + QStringLiteral(" (0 à 100 en moyenne)"),
                                        QStringLiteral("Vitesse de transition"), QString::number(g::VitesseTransition),
                                        this);
   if (texte && !texte->isEmpty()) {
@@ -190,25 +192,46 @@ void FrmContact::mnuPG_Click() {
 void FrmContact::mnuCom_Click(int index) {
   int port = index + 1;
   if (index == 4) {
-    const auto texte = dialogues::saisie(QStringLiteral("Numéro du port de communication :"), {},
+    const auto texte = dialogues::saisie(QStringLiteral("Indiquez le numéro du port :"), {},
                                          QString::number(g::PortCom), this);
-    if (!texte) return;
-    bool ok = false;
-    port = texte->trimmed().toInt(&ok);
-    if (!ok || port < 1 || port > 255) return;
+    // An empty or refused answer leaves the mark on the port in use.
+    if (!texte || texte->isEmpty()) return;
+    const auto lu = appel::lirePort(*texte);
+    if (!lu) {
+      info(QStringLiteral("Valeur non conforme !"), this);
+      return;
+    }
+    port = *lu;
   }
   g::PortCom = port;
-  for (int i = 0; i < mnuCom.size(); ++i) mnuCom[i]->setChecked(i == index);
+  // Com1 to Com4 carry their own mark, any other port "Autre ...".
+  const int coche = port <= 4 ? port - 1 : 4;
+  for (int i = 0; i < mnuCom.size(); ++i) mnuCom[i]->setChecked(i == coche);
   MSComm1.CommPort = port;
   EnregistrerAffichage();
 }
 
 void FrmContact::mnuTel_Click() {
-  mnuTel->setChecked(!mnuTel->isChecked());
-  g::NumerotationActive = mnuTel->isChecked() ? 1 : 0;
-  // Dialing in use: its icons and menus cannot be hidden.
-  mnuMasquerTel->setEnabled(g::NumerotationActive == 0);
-  if (g::NumerotationActive == 1 && mnuMasquerTel->isChecked()) mnuMasquerTel_Click();
+  if (mnuTel->isChecked()) {
+    mnuTel->setChecked(false);
+    mnuMasquerTel->setEnabled(true);
+    if (dialogues::question(QStringLiteral("Voulez-vous masquer les icônes et menus en rapport avec la numérotation ?"),
+                            {}, this)) {
+      mnuMasquerTel->setChecked(false);
+      mnuMasquerTel_Click();
+    }
+    g::NumerotationActive = 0;
+  } else {
+    mnuTel->setChecked(true);
+    mnuPort->menuAction()->setVisible(true);
+    mnuVolume->setVisible(true);
+    ImgBouton[9]->setVisible(true);
+    g::MasquerNumerotation = 0;
+    g::NumerotationActive = 1;
+    // Dialing in use: its icons and menus cannot be hidden.
+    mnuMasquerTel->setEnabled(false);
+    mnuMasquerTel->setChecked(false);
+  }
   AfficherCoordonnees();
 }
 
@@ -246,25 +269,46 @@ void FrmContact::CmdFavoris_Click() {
     return;
   }
   const QString nom = n->text(0);
+  const QString quoi = nom + QStringLiteral(" n'a pas été ajouté à vos favoris.");
+  if (!baseModifiable(nom + QStringLiteral(" ne peut pas être ajouté à vos favoris."))) return;
   if (!dialogues::question(QStringLiteral("Ajouter ") + nom + QStringLiteral(" à vos favoris ?"), {}, this)) return;
-  Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tagDe(n).toLongLong()});
-  if (!Data1.aLigneCourante())
-    throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("Ce contact a été supprimé entre-temps."));
-  const QVariant categories = Data1.valeur(9);
-  if (protection::estFavori(categories)) {
+  enum { Ajoute, Deja, Protege } issue = Ajoute;
+  QString marque;
+  try {
+    // Read and written in one transaction: a category given meanwhile by another user stays.
+    Data1.commencer();
+    try {
+      const QVariantList ligne = fiche::lireLigne(Data1, tagDe(n).toLongLong());
+      const QVariant categories = ligne.value(9);
+      marque = ligne.value(24).toString();
+      if (protection::estFavori(categories)) {
+        issue = Deja;
+      } else if (!fiche::peutModifier(marque, g::Utilisateur)) {
+        // Another user's protected contact is only read.
+        issue = Protege;
+      } else {
+        Data1.editer();
+        Data1.modifier(9, protection::avecFavori(categories));
+        Data1.enregistrer();
+      }
+      Data1.valider();
+    } catch (...) {
+      Data1.annuler();
+      throw;
+    }
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(quoi, e, this);
+    return;
+  }
+  if (issue == Deja) {
     dialogues::message(nom + QStringLiteral(" est déjà enregistré comme favori !"), Icone::Exclamation,
                        dialogues::Boutons::OK, {}, this);
     return;
   }
-  // Another user's protected contact is only read.
-  const QString marque = Data1.texte(24);
-  if (!fiche::peutModifier(marque, g::Utilisateur)) {
+  if (issue == Protege) {
     info(fiche::messageProtege(marque), this);
     return;
   }
-  Data1.editer();
-  Data1.modifier(9, protection::avecFavori(categories));
-  Data1.enregistrer();
   info(nom + QStringLiteral(" a été ajouté à vos favoris."), this);
   if (systeme::nomVersionSysteme() == QLatin1String("WinXP"))
     AjouterBulle(CmdFavoris, QStringLiteral("Ajouter aux favoris"), QColor(255, 0, 0), Qt::white, 80, 200, 5000, true);
@@ -272,8 +316,16 @@ void FrmContact::CmdFavoris_Click() {
 
 void FrmContact::mnuMasquer_Click() {
   const bool masquer = !mnuMasquer->isChecked();
+  const QString quoi = masquer ? QStringLiteral("Vos contacts protégés n'ont pas été masqués aux autres utilisateurs.")
+                               : QStringLiteral("Vos contacts protégés n'ont pas été montrés aux autres utilisateurs.");
+  if (!baseModifiable(quoi)) return;
   // The mark changes only once the markers have.
-  protection::basculer(Data1, g::Utilisateur, masquer);
+  try {
+    protection::basculer(Data1, g::Utilisateur, masquer);
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(quoi, e, this);
+    return;
+  }
   mnuMasquer->setChecked(masquer);
   CboCat_Click();
 }

@@ -177,6 +177,8 @@ class TstCompagnons : public QObject {
     const QString f = maison + QLatin1Char('/') + bureau + QLatin1Char('/') + cree;
     QVERIFY(QFileInfo(f).isExecutable());
     QVERIFY(contenu(f).contains("\nExec=\"" + prog.toUtf8() + "/Memorette\"\n"));
+    // The launcher shows the program's picture, laid beside the programs.
+    QVERIFY(contenu(f).contains("\nIcon=" + prog.toUtf8() + "/Contact.png\n"));
   }
 
   void compagnonAbsent() {
@@ -223,7 +225,7 @@ class TstCompagnons : public QObject {
     compagnons::mnuGardolo_Click(plivane, quelbrin, [&] { ferme = true; }, nullptr);
     QCOMPARE(messages().size(), 1);
     if (!lance)
-      QCOMPARE(messages().first(), QStringLiteral("Les données de Plivane'Print et Quelbrin on déjà été récupèrées."));
+      QCOMPARE(messages().first(), QStringLiteral("Les données de Plivane'Print et Quelbrin ont déjà été récupérées."));
     QCOMPARE(ferme, lance);
     QCOMPARE(systeme::script::lancements().size(), lance ? 1 : 0);
   }

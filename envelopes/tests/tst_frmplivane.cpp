@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "common/adresse.h"
 #include "common/bulles.h"
 #include "common/globals.h"
 #include "envelopes/disposition.h"
@@ -26,6 +27,7 @@
 #include "platform/impression.h"
 #include "platform/ini.h"
 #include "platform/recordset.h"
+#include "platform/systeme.h"
 #include "platform/widgets.h"
 
 using banc::pendantModal;
@@ -291,6 +293,9 @@ class TstFrmPlivane : public QObject {
     plivane::GrasDLigne = 1;
     FrmPlivane* p = fenetre();
     p->afficherAdresse(QStringLiteral("Jean Dupont*12 rue des Lilas$75001*Paris$Belgique"), 0);
+    // Another layout made since (a sender without a country) does not change the block's flag.
+    adresse::FormaterAdresse(QStringLiteral("Marie Martin$69002*Lyon$ "), 0);
+    QCOMPARE(g::PaysPresent, 0);
     const auto lignes = imprimer(p);
     for (const auto& [texte, attendu] : {std::pair{QStringLiteral("Jean Dupont"), true},
                                          std::pair{QStringLiteral("12 rue des Lilas"), false},
@@ -373,6 +378,44 @@ class TstFrmPlivane : public QObject {
     QFile::remove(pdf_);
     QTest::keyClick(p->CboFormat, Qt::Key_F5);
     QVERIFY(lignePdf(lignesPdf(pdf_), QStringLiteral("Rendez-vous le 3 mai")));
+  }
+
+  // A multiple printing left in the address book prints nothing and leaves the window as it was.
+  void multipleAbandonnee() {
+    FrmPlivane* p = fenetre();
+    p->show();
+    g::IntComMult = 1;
+    plivane::CommentaireEnveloppe = QStringLiteral("RV");
+    bool notice = true;
+    pendantModal([&](QDialog* d) {
+      QCOMPARE(d->objectName(), QStringLiteral("FrmCarnet"));
+      QCOMPARE(plivane::ImpressionMultiple, 1);
+      notice = p->LblCom->isVisible();  // the comment would not be printed
+      capture(d, QStringLiteral("carnet"));
+      QTest::mouseClick(d->findChild<Bouton_Tesk_XP*>(QStringLiteral("CmdQuitter")), Qt::LeftButton);
+    });
+    p->mnuMultiple->trigger();
+    QVERIFY(!notice);
+    QVERIFY(!QFile::exists(pdf_));
+    QCOMPARE(plivane::ImpressionMultiple, 0);
+    QCOMPARE(p->EtqA->caption(), QStringLiteral("Jean Dupont\n12 rue des Lilas\n75001 - Paris"));
+    QVERIFY(p->LblCom->isVisible());
+    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("o -   Ce menu vous permet")));
+  }
+
+  // The print configuration takes the envelope window's place until it closes.
+  void configuration() {
+    FrmPlivane* p = fenetre();
+    p->show();
+    p->mnuConfigure->trigger();
+    QWidget* dialogue = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("FrmConfigure") && w->isVisible()) dialogue = w;
+    QVERIFY(dialogue);
+    QVERIFY(!p->isVisible());
+    capture(dialogue, QStringLiteral("configure"));
+    QTest::mouseClick(dialogue->findChild<Bouton_Tesk_XP*>(QStringLiteral("CmdAnnule")), Qt::LeftButton);
+    QVERIFY(p->isVisible());
   }
 
   // ---- Formats ----------------------------------------------------------------------
@@ -472,6 +515,27 @@ class TstFrmPlivane : public QObject {
     QCOMPARE(plivane::CommentaireEnveloppe, QStringLiteral("Rendez-vous le 3"));
   }
 
+  // Every format gives a preview sized to it with the stamp box whole inside.
+  void apercuFormats() {
+    FrmPlivane* p = fenetre();
+    p->show();
+    plivane::CommentaireEnveloppe = QStringLiteral("Rendez-vous le 3");
+    for (int i = 0; i < 8; ++i) {
+      p->CboFormat->setCurrentIndex(i);
+      p->CboFormat_Click(i);
+      const enveloppe::Format f = enveloppe::formats().at(i);
+      pendantModal([i, f](QDialog* d) {
+        auto* v = static_cast<FrmVueAV*>(d);
+        capture(v, QStringLiteral("vue_%1").arg(i));
+        QVERIFY(qAbs(v->width() - FrmVueAV::kLargeurDesign * f.largeur / 220 / 15) <= 1);
+        QVERIFY(qAbs(v->height() - FrmVueAV::kHauteurDesign * f.hauteur / 110 / 15) <= 1);
+        QVERIFY2(v->rect().contains(v->Etiquette_Tesk1->geometry()), qPrintable(f.libelle));
+        QTest::mouseClick(v->PctVA, Qt::LeftButton);
+      });
+      QTest::mouseClick(p->BTTesk[8], Qt::LeftButton);
+    }
+  }
+
   // ---- Quitting ---------------------------------------------------------------------
 
   // The quit button runs the closing sequence, which saves the settings and keeps the
@@ -491,6 +555,18 @@ class TstFrmPlivane : public QObject {
     QCOMPARE(o.valeur(QStringLiteral("Defaut"), QStringLiteral("MargeMAX")), QStringLiteral("12"));
     // A key the file lacked is written with its default.
     QCOMPARE(o.valeur(QStringLiteral("Defaut"), QStringLiteral("Bord imprimé")), QStringLiteral("2"));
+  }
+
+  // The help menu opens the program's help at the envelopes.
+  void aide() {
+    QVERIFY(QFile::copy(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"),
+                        programme(QStringLiteral("Contact.html"))));
+    FrmPlivane* p = FrmPlivane::charger();
+    systeme::script::vider();
+    p->mnuAide->trigger();
+    QCOMPARE(systeme::script::lancements().size(), 1);
+    QCOMPARE(QUrl(systeme::script::lancements().first().cible),
+             QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#enveloppes"))));
   }
 };
 

@@ -1,12 +1,13 @@
 #pragma once
 // The bench of the main window's tests: a temporary program folder holding an empty
-// database, boxes and launches scripted, and the shared state of a fresh run for user "moi".
+// database, boxes and launches scripted, and the shared state of a fresh run for user "moi";
+// helpers for the modal dialogs and the message boxes shown.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/globals.h"
@@ -32,7 +33,7 @@ inline void preparer(const QTemporaryDir& dir) {
 // Runs f on the modal dialog of the program once it is shown (events let through before it
 // opens do not run f early); a dialog left open fails.
 template <typename F>
-void pendantModal(F f) {
+inline void pendantModal(F f) {
   auto* minuterie = new QTimer;
   auto essais = std::make_shared<int>(0);
   minuterie->setInterval(10);
@@ -55,6 +56,13 @@ void pendantModal(F f) {
     }
   });
   minuterie->start();
+}
+
+inline QStringList messages() {
+  QStringList l;
+  for (const auto& b : dialogues::script::boites())
+    if (b.genre == dialogues::Genre::Message) l << b.texte;
+  return l;
 }
 
 }  // namespace banc
