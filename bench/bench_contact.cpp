@@ -174,9 +174,13 @@ int main(int argc, char** argv) {
     // a multiple printing of 1,000 ticked addresses, each envelope laid out to a PDF file.
     imprimer("carnet", n, mediane([] {}, [] {
                plivane::IndexCategorieCarnet = 0;
-               QTimer::singleShot(0, [] {
-                 if (FrmCarnet* c = FrmCarnet::existe()) c->close();
+               // Closed as soon as it shows, listed.
+               QTimer fermeture;
+               fermeture.setInterval(1);
+               QObject::connect(&fermeture, &QTimer::timeout, [] {
+                 if (FrmCarnet* c = FrmCarnet::existe(); c && c->isVisible()) c->close();
                });
+               fermeture.start();
                FrmCarnet::montrer(FrmPlivane::charger());
              }));
     if (n == 10000) {
