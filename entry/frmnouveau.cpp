@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "common/adresse.h"
+#include "common/echelle.h"
 #include "common/globals.h"
 #include "entry/expediteurs.h"
 #include "entry/frmcp.h"
@@ -50,10 +51,7 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("   Nouvelle adresse"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(590, 324);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xEE, 0xF1, 0xFC));
-  setPalette(pal);
+  couleurFond(this, QColor(0xEE, 0xF1, 0xFC));
 
   auto etiquette = [this](const QString& texte, int x, int y, int l = 0, int h = 0) {
     auto* e = new QLabel(texte, this);

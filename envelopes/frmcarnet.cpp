@@ -1,11 +1,13 @@
 #include "envelopes/frmcarnet.h"
 
 #include <QListWidget>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QTreeWidgetItem>
 
 #include "common/categories.h"
 #include "common/fiche.h"
+#include "common/echelle.h"
 #include "common/globals.h"
 #include "entry/fichecontact.h"
 #include "entry/frmnewmod.h"
@@ -46,7 +48,13 @@ FrmCarnet* FrmCarnet::existe() { return g_instance; }
 
 void FrmCarnet::montrer(QWidget* parent) {
   auto* f = new FrmCarnet(parent);
-  f->exec();
+  f->setWindowModality(Qt::ApplicationModal);
+  // The first listing runs while it shows and lets events through: a close then (its close
+  // box during the pause) must not leave a modal loop waiting for a hidden window.
+  QEventLoop boucle;
+  connect(f, &QDialog::finished, &boucle, &QEventLoop::quit);
+  f->show();
+  if (f->isVisible()) boucle.exec(QEventLoop::DialogExec);
   delete f;
 }
 
@@ -56,10 +64,7 @@ FrmCarnet::FrmCarnet(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("  Carnet d'adresses"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(800, 254);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(222, 235, 250));
-  setPalette(pal);
+  couleurFond(this, QColor(222, 235, 250));
 
   HLBPanel1 = new HLBPanel(this);
   HLBPanel1->setObjectName(QStringLiteral("HLBPanel1"));

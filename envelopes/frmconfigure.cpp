@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/echelle.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/options.h"
 #include "platform/dialogues.h"
@@ -79,10 +80,7 @@ FrmConfigure::FrmConfigure() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(540, 516);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
-  setPalette(pal);
+  couleurFond(this, QColor(0xDE, 0xDE, 0xDE));
 
   Label1 = etiquette(this, QStringLiteral("Imprimantes"), 8, 8);
   CboPrint = new QComboBox(this);

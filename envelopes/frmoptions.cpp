@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "common/adresse.h"
+#include "common/echelle.h"
 #include "common/globals.h"
 #include "envelopes/fichiers.h"
 #include "envelopes/frmplivane.h"
@@ -53,10 +54,7 @@ FrmOptions::FrmOptions() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(770, 300);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF2));
-  setPalette(pal);
+  couleurFond(this, QColor(0xF2, 0xF2, 0xF2));
 
   auto combo = [this](const char* nom, int x, int y, int l) {
     auto* c = new QComboBox(this);
