@@ -264,6 +264,37 @@ class TstCarnet : public QObject {
     QCOMPARE(fc->noeudDe(k)->text(0), QStringLiteral("Durand-Petit"));
   }
 
+  // A modification that cannot be saved (the row deleted meanwhile) is told once and changes
+  // nothing else: no alert row, the entry and the node as they were.
+  void modificationImpossible() {
+    const qint64 k = contact(QStringLiteral("Perdu"), QStringLiteral("M. Perdu"), QString(), QString());
+    FrmContact* fc = FrmContact::charger();
+    FrmPlivane::charger();
+    banc::pendantModal([this, k](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      choisir(f->LstNom, QStringLiteral("Perdu"));
+      banc::pendantModal([this, k](QDialog* e) {
+        auto* m = qobject_cast<FrmNewMod*>(e);
+        QVERIFY(m);
+        m->txtName->setFocus();
+        QTest::keyClicks(m->txtName, QStringLiteral("x"));
+        clic(m->ChkAl);
+        c_.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {k});
+        clic(m->CmdOK);
+      });
+      clic(f->CmdModifier);
+      QCOMPARE(textes(f->LstNom), QStringList{"Perdu"});
+      clic(f->CmdAnnuler);
+    });
+    FrmCarnet::montrer(FrmPlivane::existe());
+    QCOMPARE(dialogues::script::boites().size(), 1);
+    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("Le contact n'a pas été enregistré.")));
+    QSqlQuery a = c_.requete(QStringLiteral("SELECT COUNT(*) FROM Listecoal"));
+    QVERIFY(a.next());
+    QCOMPARE(a.value(0).toInt(), 0);
+    QVERIFY(fc->noeudDe(k));
+  }
+
   // A contact created by the envelope window's button: in the tree and in the alerts.
   void nouveauContact() {
     FrmContact* fc = FrmContact::charger();
