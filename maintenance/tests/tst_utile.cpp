@@ -15,6 +15,7 @@
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
+#include "tests/etiquettes.h"
 
 using namespace outils;
 using dialogues::Reponse;
@@ -102,6 +103,9 @@ class TstUtile : public QObject {
     QCOMPARE(messages(), QStringList{QStringLiteral("Réparer la base de données de Contact ?")});
     QCOMPARE(dialogues::script::boites().first().icone, dialogues::Icone::Aucune);
     QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    VERIFIER_ETIQUETTES(&f);
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), avant);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
