@@ -156,6 +156,23 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
   }
 
+  // A page of the towns overwritten: every contact is kept, and the user is told so rather than
+  // sent looking for lost contacts.
+  void endommageeHorsContacts() {
+    const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+    QVERIFY(page > 1);
+    abimer(base(), page);
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().at(1).startsWith(QStringLiteral(
+                 "La base de données était endommagée.\nUne partie de ses autres données (villes, expéditeurs ou "
+                 "alertes) n'a pas pu être lue ; tous ses contacts (%1) ont été recopiés")
+                                             .arg(kContacts - 100)),
+             qPrintable(messages().at(1)));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+  }
+
   // Nothing can be read, the database is open elsewhere, the folder is not known, or the user
   // says No: Contact.mdb stays where it was, untouched, and no work file is left.
   void intacte_data() {
