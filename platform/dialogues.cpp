@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 
 namespace dialogues {
@@ -17,7 +18,10 @@ struct Etat {
   QQueue<std::optional<QString>> saisies;
   QQueue<QString> chemins;
   QQueue<std::optional<QColor>> couleurs;
+  QQueue<int> choix;
+  QQueue<std::optional<int>> elements;
   std::function<Reponse(const Boite&)> surMessage;
+  std::function<int(const Boite&)> surChoix;
   QList<Boite> boites;
 };
 Etat& etat() {
@@ -38,6 +42,29 @@ Reponse premierBouton(Boutons b) {
 }
 
 QWidget* parentDe(QWidget* p) { return p ? p : QApplication::activeWindow(); }
+
+// What the box shows: a group in brackets, "(répondre OUI)", is never split by the wrapping.
+QString insecable(const QString& texte) {
+  QString t = texte;
+  int profondeur = 0;
+  for (QChar& c : t) {
+    if (c == QLatin1Char('(')) ++profondeur;
+    else if (c == QLatin1Char(')') && profondeur > 0) --profondeur;
+    else if (c == QLatin1Char(' ') && profondeur > 0) c = QChar(0x00A0);
+    else if (c == QLatin1Char('\n')) profondeur = 0;
+  }
+  return t;
+}
+
+void mettreIcone(QMessageBox& box, Icone icone) {
+  switch (icone) {
+    case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;
+    case Icone::Information: box.setIcon(QMessageBox::Information); break;
+    case Icone::Question: box.setIcon(QMessageBox::Question); break;
+    case Icone::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icone::Critique: box.setIcon(QMessageBox::Critical); break;
+  }
+}
 }  // namespace
 
 void setTitreProgramme(const QString& titre) { g_titre = titre; }
@@ -61,14 +88,8 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defa
   QMessageBox box(parentDe(parent));
   box.setWindowTitle(t);
   box.setTextFormat(Qt::PlainText);  // contact data never read as markup
-  box.setText(texte);
-  switch (icone) {
-    case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;
-    case Icone::Information: box.setIcon(QMessageBox::Information); break;
-    case Icone::Question: box.setIcon(QMessageBox::Question); break;
-    case Icone::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icone::Critique: box.setIcon(QMessageBox::Critical); break;
-  }
+  box.setText(insecable(texte));
+  mettreIcone(box, icone);
   QList<QPair<QMessageBox::StandardButton, Reponse>> liste;
   switch (boutons) {
     case Boutons::OK: liste = {{QMessageBox::Ok, Reponse::OK}}; break;
@@ -97,6 +118,58 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defa
   for (auto& p : liste)
     if (p.second == Reponse::Annuler) return Reponse::Annuler;
   return liste.last().second;
+}
+
+int choix(const QString& texte, Icone icone, const QStringList& boutons, const QString& titre, QWidget* parent) {
+  const QString t = titre.isEmpty() ? g_titre : titre;
+  const int dernier = static_cast<int>(boutons.size()) - 1;
+  Etat& e = etat();
+  if (e.actif) {
+    Boite b{Genre::Choix, icone, Boutons::OK, t, texte, {}};
+    b.elements = boutons;
+    e.boites << b;
+    const int r = e.surChoix ? e.surChoix(b) : (e.choix.isEmpty() ? dernier : e.choix.dequeue());
+    return qBound(0, r, dernier);
+  }
+  QMessageBox box(parentDe(parent));
+  box.setWindowTitle(t);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(insecable(texte));
+  mettreIcone(box, icone);
+  QList<QAbstractButton*> liste;
+  for (int i = 0; i <= dernier; ++i) {
+    // Roles only place the buttons: the first stays first, the last is the way out.
+    const auto role = i == dernier && i > 0 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+    liste << box.addButton(boutons.at(i), role);
+  }
+  if (!liste.isEmpty()) {
+    box.setDefaultButton(static_cast<QPushButton*>(liste.first()));
+    box.setEscapeButton(liste.last());
+  }
+  box.exec();
+  const int r = static_cast<int>(liste.indexOf(box.clickedButton()));
+  return r < 0 ? dernier : r;
+}
+
+std::optional<int> choisirDansListe(const QString& invite, const QStringList& elements, int courant,
+                                    const QString& titre, QWidget* parent) {
+  const QString t = titre.isEmpty() ? g_titre : titre;
+  Etat& e = etat();
+  if (e.actif) {
+    Boite b{Genre::Liste, Icone::Aucune, Boutons::OKAnnuler, t, invite, elements.value(courant)};
+    b.elements = elements;
+    e.boites << b;
+    const std::optional<int> r = e.elements.isEmpty() ? std::nullopt : e.elements.dequeue();
+    if (r && (*r < 0 || *r >= elements.size())) return std::nullopt;
+    return r;
+  }
+  bool ok = false;
+  const QString r = QInputDialog::getItem(parentDe(parent), t, invite, elements, qBound(0, courant, int(elements.size()) - 1),
+                                          false, &ok);
+  if (!ok) return std::nullopt;
+  const int i = static_cast<int>(elements.indexOf(r));
+  if (i < 0) return std::nullopt;
+  return i;
 }
 
 std::optional<QString> saisie(const QString& invite, const QString& titre, const QString& defaut, QWidget* parent) {
@@ -158,6 +231,9 @@ void reponse(Reponse r) { etat().reponses.enqueue(r); }
 void saisie(std::optional<QString> t) { etat().saisies.enqueue(std::move(t)); }
 void chemin(const QString& c) { etat().chemins.enqueue(c); }
 void couleur(std::optional<QColor> c) { etat().couleurs.enqueue(c); }
+void choix(int bouton) { etat().choix.enqueue(bouton); }
+void element(std::optional<int> index) { etat().elements.enqueue(index); }
+void surChoix(std::function<int(const Boite&)> f) { etat().surChoix = std::move(f); }
 void surMessage(std::function<Reponse(const Boite&)> f) { etat().surMessage = std::move(f); }
 QList<Boite> boites() { return etat().boites; }
 QStringList textes() {
@@ -171,7 +247,10 @@ void vider() {
   e.saisies.clear();
   e.chemins.clear();
   e.couleurs.clear();
+  e.choix.clear();
+  e.elements.clear();
   e.surMessage = nullptr;
+  e.surChoix = nullptr;
   e.boites.clear();
 }
 }  // namespace script
