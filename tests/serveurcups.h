@@ -2,11 +2,12 @@
 // A CUPS server of the tests' own: a private configuration folder, a private socket, two queues
 // of the CUPS-PDF driver, "accepte" (paper Letter by default) and "refuse" (not accepting jobs,
 // the state cupsreject leaves), neither of them the default. The tests' process talks only to
-// it (CUPS_SERVER, set before any CUPS call). Where cupsd cannot start here, pret() is false
-// and raison() says why, for QSKIP.
+// it (CUPS_SERVER and cupsSetServer, so that one process may start several in turn). Where
+// cupsd cannot start here, pret() is false and raison() says why, for QSKIP.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,7 +24,10 @@ class Serveur {
     // Short path: a socket's name is limited to about 100 characters.
     dossier_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/cups-XXXXXX"));
     const QString d = dossier_->path();
+    for (const char* v : {"CUPS_SERVER", "HOME", "PRINTER", "LPDEST"})
+      if (qEnvironmentVariableIsSet(v)) environnement_.insert(QByteArray(v), qgetenv(v));
     qputenv("CUPS_SERVER", (d + QStringLiteral("/cups.sock")).toUtf8());
+    cupsSetServer((d + QStringLiteral("/cups.sock")).toUtf8().constData());
     qputenv("HOME", d.toUtf8());  // no lpoptions of the user
     qunsetenv("PRINTER");
     qunsetenv("LPDEST");
@@ -96,7 +100,17 @@ class Serveur {
     raison_ = QStringLiteral("cupsd did not answer: ") + QString::fromLocal8Bit(processus_.readAll()) +
               QString::fromLocal8Bit(journal.readAll().right(500));
   }
-  ~Serveur() { arreter(); }
+  // The server stopped and the environment given back.
+  ~Serveur() {
+    arreter();
+    for (const char* v : {"CUPS_SERVER", "HOME", "PRINTER", "LPDEST"}) {
+      if (environnement_.contains(v))
+        qputenv(v, environnement_.value(v));
+      else
+        qunsetenv(v);
+    }
+    cupsSetServer(nullptr);
+  }
 
   bool pret() const { return pret_; }
   QString raison() const { return raison_; }
@@ -123,6 +137,7 @@ class Serveur {
     if (x.open(QIODevice::WriteOnly)) x.write(b);
   }
   std::unique_ptr<QTemporaryDir> dossier_;
+  QMap<QByteArray, QByteArray> environnement_;
   QProcess processus_;
   bool pret_ = false;
   QString raison_;

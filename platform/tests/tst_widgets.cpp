@@ -2,11 +2,52 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/dialogues.h"
 #include "platform/widgets.h"
+#include "tests/modal.h"
 
 class TstWidgets : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  // The message boxes as shown: a group in brackets, "(répondre OUI)", is never cut by the
+  // wrapping of a long line; what the tests read back stays the text given.
+  void messageSansCoupure() {
+    QString affiche;
+    modal::ensuite([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      affiche = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+      box->button(QMessageBox::Yes)->click();
+    });
+    const auto r = dialogues::message(
+        QStringLiteral(" Voulez-vous imprimer uniquement la catégorie affichée (répondre OUI)\nou la liste de tous "
+                       "vos contacts (répondre NON) ?"),
+        dialogues::Icone::Question, dialogues::Boutons::OuiNon);
+    QCOMPARE(r, dialogues::Reponse::Oui);
+    QCOMPARE(affiche, QStringLiteral(" Voulez-vous imprimer uniquement la catégorie affichée (répondre\u00A0OUI)\nou la "
+                                     "liste de tous vos contacts (répondre\u00A0NON) ?"));
+  }
+
+  // A box of named choices: the button pressed gives its index; Escape the last one.
+  void choix() {
+    const QStringList boutons{QStringLiteral("Réessayer"), QStringLiteral("Créer le dossier vide"),
+                              QStringLiteral("Choisir un autre dossier"), QStringLiteral("Quitter")};
+    modal::ensuite([] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      QCOMPARE(box->defaultButton()->text(), QStringLiteral("Réessayer"));
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QLatin1String("Choisir un autre dossier")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QCOMPARE(dialogues::choix(QStringLiteral("Introuvable"), dialogues::Icone::Exclamation, boutons), 2);
+    modal::ensuite([] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    QCOMPARE(dialogues::choix(QStringLiteral("Introuvable"), dialogues::Icone::Exclamation, boutons), 3);
+  }
+
   void bouton() {
     QWidget fenetre;
     Bouton_Tesk_XP b("Enregistrer", &fenetre);
