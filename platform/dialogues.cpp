@@ -4,7 +4,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QQueue>
 
@@ -56,6 +58,21 @@ QString insecable(const QString& texte) {
   return t;
 }
 
+// A line of a usual length is never wrapped, as in a Windows message box (wider than Qt's):
+// the text is given the width of its longest such line, within the screen.
+constexpr qsizetype kLigneEntiere = 90;
+void elargir(QMessageBox& box) {
+  auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!l) return;
+  const QFontMetrics fm(l->font());
+  int largeur = 0;
+  for (const QString& ligne : l->text().split(QLatin1Char('\n')))
+    if (ligne.size() <= kLigneEntiere) largeur = qMax(largeur, fm.horizontalAdvance(ligne) + 4);
+  const QScreen* ecran = box.screen();
+  const int limite = ecran ? ecran->availableGeometry().width() * 3 / 4 : 800;
+  l->setMinimumWidth(qMin(largeur, limite));
+}
+
 void mettreIcone(QMessageBox& box, Icone icone) {
   switch (icone) {
     case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;
@@ -89,6 +106,7 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defa
   box.setWindowTitle(t);
   box.setTextFormat(Qt::PlainText);  // contact data never read as markup
   box.setText(insecable(texte));
+  elargir(box);
   mettreIcone(box, icone);
   QList<QPair<QMessageBox::StandardButton, Reponse>> liste;
   switch (boutons) {
@@ -135,6 +153,7 @@ int choix(const QString& texte, Icone icone, const QStringList& boutons, const Q
   box.setWindowTitle(t);
   box.setTextFormat(Qt::PlainText);
   box.setText(insecable(texte));
+  elargir(box);
   mettreIcone(box, icone);
   QList<QAbstractButton*> liste;
   for (int i = 0; i <= dernier; ++i) {

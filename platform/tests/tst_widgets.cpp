@@ -13,23 +13,38 @@
 class TstWidgets : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  // The message boxes as shown: a group in brackets, "(répondre OUI)", is never cut by the
-  // wrapping of a long line; what the tests read back stays the text given.
+  // The message boxes as shown: a line of a usual length is never wrapped, and in a longer one
+  // a group in brackets, "(répondre OUI)", is never cut; what the tests read back stays the
+  // text given.
   void messageSansCoupure() {
     QString affiche;
+    int hauteurLigne = 0, hauteur = 0;
+    modal::ensuite([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      affiche = l->text();
+      hauteurLigne = l->fontMetrics().lineSpacing();
+      hauteur = l->height();
+      box->button(QMessageBox::Yes)->click();
+    });
+    const QString texte = QStringLiteral(
+        " Voulez-vous imprimer uniquement la catégorie affichée (répondre OUI)\nou la liste de tous vos contacts "
+        "(répondre NON) ?");
+    QCOMPARE(dialogues::message(texte, dialogues::Icone::Question, dialogues::Boutons::OuiNon), dialogues::Reponse::Oui);
+    QCOMPARE(QString(affiche).replace(QChar(0x00A0), QLatin1Char(' ')), texte);
+    QVERIFY2(hauteur < 3 * hauteurLigne, qPrintable(QStringLiteral("%1 / %2").arg(hauteur).arg(hauteurLigne)));
+
+    const QString longue = QStringLiteral("Un texte bien plus long qu'une ligne ordinaire, qu'il faut donc couper, ") +
+                           QStringLiteral("sans jamais couper le groupe (répondre OUI) qui le termine.");
     modal::ensuite([&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       QVERIFY(box);
       affiche = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-      box->button(QMessageBox::Yes)->click();
+      box->button(QMessageBox::Ok)->click();
     });
-    const auto r = dialogues::message(
-        QStringLiteral(" Voulez-vous imprimer uniquement la catégorie affichée (répondre OUI)\nou la liste de tous "
-                       "vos contacts (répondre NON) ?"),
-        dialogues::Icone::Question, dialogues::Boutons::OuiNon);
-    QCOMPARE(r, dialogues::Reponse::Oui);
-    QCOMPARE(affiche, QStringLiteral(" Voulez-vous imprimer uniquement la catégorie affichée (répondre\u00A0OUI)\nou la "
-                                     "liste de tous vos contacts (répondre\u00A0NON) ?"));
+    dialogues::message(longue);
+    QVERIFY(affiche.contains(QStringLiteral("(répondre\u00A0OUI)")));
   }
 
   // A box of named choices: the button pressed gives its index; Escape the last one.
