@@ -23,16 +23,6 @@ int octetDe(char16_t c) {
   }
   return -1;
 }
-
-bool ecrireOctets(const QString& chemin, const QByteArray& b) {
-  QSaveFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(b) != b.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
-}
 }  // namespace
 
 QString decoder(const QByteArray& octets) {
@@ -78,6 +68,20 @@ std::optional<QStringList> lireLignes(const QString& chemin) {
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
   if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
   return lignes;
+}
+
+bool ecrireOctets(const QString& chemin, const QByteArray& b, QString* erreur) {
+  QSaveFile f(chemin);
+  bool ok = f.open(QIODevice::WriteOnly);
+  if (ok && f.write(b) != b.size()) {
+    ok = false;
+    if (erreur) *erreur = f.errorString();
+    f.cancelWriting();
+  } else if (ok) {
+    ok = f.commit();
+  }
+  if (!ok && erreur && erreur->isEmpty()) *erreur = f.errorString();
+  return ok;
 }
 
 bool ecrireFichier(const QString& chemin, const QString& texte) { return ecrireOctets(chemin, encoder(texte)); }

@@ -18,6 +18,8 @@ std::optional<QString> lireFichier(const QString& chemin);
 std::optional<QStringList> lireLignes(const QString& chemin);
 // Rewrites the file whole through a temporary file; false when it failed.
 bool ecrireFichier(const QString& chemin, const QString& texte);
+// The same for bytes already encoded; erreur (when given) receives the system's reason.
+bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erreur = nullptr);
 // Each line followed by CR LF.
 bool ecrireLignes(const QString& chemin, const QStringList& lignes);
 
