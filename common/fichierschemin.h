@@ -13,7 +13,7 @@ inline const QString kCheminBase = QStringLiteral("Cheminbase.cfg");
 
 // The path held by a settings file of the program folder (its first value, quotes removed;
 // empty when the file holds none); nullopt when the file does not exist. UTF-8 or
-// Windows-1252, whichever the bytes are (cp1252::decoderChemin).
+// Windows-1252, whichever the bytes are (cp1252::decoderAuto).
 std::optional<QString> lire(const QString& nomFichier);
 // Rewrites the file with the quoted path, in Windows-1252 when it can hold the path, else in
 // UTF-8; false, file unchanged, when it cannot be written or would not read back the same (a

@@ -92,7 +92,7 @@ bool ecrireLignes(const QString& chemin, const QStringList& lignes) {
   return ecrireFichier(chemin, t);
 }
 
-QString decoderChemin(const QByteArray& octets) {
+QString decoderAuto(const QByteArray& octets) {
   QByteArray b = octets;
   if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);  // a byte-order mark of a UTF-8 editor
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -101,16 +101,16 @@ QString decoderChemin(const QByteArray& octets) {
   return decoder(octets);
 }
 
-QByteArray encoderChemin(const QString& texte) { return representable(texte) ? encoder(texte) : texte.toUtf8(); }
+QByteArray encoderAuto(const QString& texte) { return representable(texte) ? encoder(texte) : texte.toUtf8(); }
 
 std::optional<QString> lireFichierChemin(const QString& chemin) {
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return decoderChemin(f.readAll());
+  return decoderAuto(f.readAll());
 }
 
 bool ecrireFichierChemin(const QString& chemin, const QString& texte) {
-  return ecrireOctets(chemin, encoderChemin(texte));
+  return ecrireOctets(chemin, encoderAuto(texte));
 }
 
 }  // namespace cp1252

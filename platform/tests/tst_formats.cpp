@@ -78,9 +78,9 @@ class TstFormats : public QObject {
     QFETCH(QByteArray, octets);
     QFETCH(QString, texte);
     QFETCH(QByteArray, ecrit);
-    QCOMPARE(cp1252::decoderChemin(octets), texte);
-    QCOMPARE(cp1252::encoderChemin(texte), ecrit);
-    QCOMPARE(cp1252::decoderChemin(ecrit), texte);
+    QCOMPARE(cp1252::decoderAuto(octets), texte);
+    QCOMPARE(cp1252::encoderAuto(texte), ecrit);
+    QCOMPARE(cp1252::decoderAuto(ecrit), texte);
   }
 
   // Settings read with their limits.
