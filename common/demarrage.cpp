@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "common/boites.h"
 #include "common/fichierschemin.h"
@@ -111,72 +112,29 @@ QString dossierChoisi(const QString& titre, QWidget* w) {
   return p.isEmpty() ? QString() : QDir::cleanPath(p);
 }
 
-// The data folder named by CheminData.cfg is missing. Interrompre when the user quits.
-Issue retrouverDossierDonnees(QWidget* w) {
-  while (!chemins::existe(g::CheminData)) {
-    switch (demanderDossier(QStringLiteral("Le dossier des données de Contact est introuvable :"), g::CheminData,
-                            QStringLiteral(" : vous repartirez alors d'un carnet d'adresses vide."),
-                            QStringLiteral("Quitter"), w)) {
-      case Introuvable::Reessayer:
-        break;
-      case Introuvable::Creer:
-        chemins::creerDossier(g::CheminData, w);
-        break;
-      case Introuvable::Autre: {
-        const QString p = dossierChoisi(
-            QStringLiteral("Sélectionnez le dossier DataContact de vos données, ou le répertoire où le créer"), w);
-        if (p.isEmpty()) break;
-        QString d;
-        if (chemins::estDataContact(p))
-          d = p;
-        else if (QFileInfo(chemin(p, QStringLiteral("DataVelmora/DataContact"))).isDir())
-          d = chemin(p, QStringLiteral("DataVelmora/DataContact"));
-        else if (dossierUtilisateur(p, QDir::homePath()))
-          d = chemin(p, QStringLiteral("DataVelmora/DataContact"));
-        if (d.isEmpty()) {
-          critique(QStringLiteral("Ce répertoire ne convient pas : choisissez le dossier DataContact de vos "
-                                  "données, ou un répertoire de votre dossier personnel."),
-                   w);
-          break;
-        }
-        if (!chemins::creerDossier(d, w)) break;
-        g::CheminData = d;
-        chemins::enregistrer(chemins::kCheminData, g::CheminData, w);
-        break;
-      }
-      case Introuvable::Sortir:
-        return Issue::Interrompre;
-    }
-  }
-  return Issue::Poursuivre;
-}
+struct DossierIntrouvable {
+  QString& chemin;  // the folder looked for, changed when the user picks another
+  QString fichier;  // the path file that names it
+  QString entete, suite, sortie, titreChoix;
+  // The folder to use from the one picked; empty (the user told why) when it does not suit.
+  std::function<QString(const QString&, QWidget*)> accepter;
+};
 
-// The database folder named by Cheminbase.cfg is missing. False: this run works on the data
-// folder, and the registered folder is asked for again at the next start.
-bool retrouverDossierBase(QWidget* w) {
-  while (!chemins::existe(g::CheminBaseChoisi)) {
-    switch (demanderDossier(QStringLiteral("Le dossier de la base de données est introuvable :"),
-                            g::CheminBaseChoisi,
-                            QStringLiteral(" (la base y sera transférée plus tard). Vous pouvez enfin travailler "
-                                           "cette fois avec la base située sur votre disque."),
-                            QStringLiteral("Travailler sur votre disque"), w)) {
+// Until the folder is there or the user takes the way out (false).
+bool retrouver(const DossierIntrouvable& d, QWidget* w) {
+  while (!chemins::existe(d.chemin)) {
+    switch (demanderDossier(d.entete, d.chemin, d.suite, d.sortie, w)) {
       case Introuvable::Reessayer:
         break;
       case Introuvable::Creer:
-        chemins::creerDossier(g::CheminBaseChoisi, w);
+        chemins::creerDossier(d.chemin, w);
         break;
       case Introuvable::Autre: {
-        const QString p =
-            dossierChoisi(QStringLiteral("Sélectionnez le dossier DataContact de la base de données"), w);
-        if (p.isEmpty()) break;
-        if (!chemins::estDataContact(p)) {
-          critique(QStringLiteral("Ce dossier ne convient pas : le chemin d'une base de données doit contenir "
-                                  "DataContact."),
-                   w);
-          break;
-        }
-        g::CheminBaseChoisi = p;
-        chemins::enregistrer(chemins::kCheminBase, g::CheminBaseChoisi, w);
+        const QString p = dossierChoisi(d.titreChoix, w);
+        const QString choisi = p.isEmpty() ? QString() : d.accepter(p, w);
+        if (choisi.isEmpty()) break;
+        d.chemin = choisi;
+        chemins::enregistrer(d.fichier, choisi, w);
         break;
       }
       case Introuvable::Sortir:
@@ -184,6 +142,49 @@ bool retrouverDossierBase(QWidget* w) {
     }
   }
   return true;
+}
+
+// The data folder named by CheminData.cfg is missing. Interrompre when the user quits.
+Issue retrouverDossierDonnees(QWidget* w) {
+  const DossierIntrouvable d{
+      g::CheminData, chemins::kCheminData, QStringLiteral("Le dossier des données de Contact est introuvable :"),
+      QStringLiteral(" : vous repartirez alors d'un carnet d'adresses vide."), QStringLiteral("Quitter"),
+      QStringLiteral("Sélectionnez le dossier DataContact de vos données, ou le répertoire où le créer"),
+      [](const QString& p, QWidget* w) {
+        // A data folder as it is, else the one of that folder, else a new one in the home folder.
+        const QString dedans = chemin(p, QStringLiteral("DataVelmora/DataContact"));
+        QString d;
+        if (chemins::estDataContact(p))
+          d = p;
+        else if (QFileInfo(dedans).isDir() || dossierUtilisateur(p, QDir::homePath()))
+          d = dedans;
+        if (d.isEmpty())
+          critique(QStringLiteral("Ce répertoire ne convient pas : choisissez le dossier DataContact de vos "
+                                  "données, ou un répertoire de votre dossier personnel."),
+                   w);
+        return d.isEmpty() || !chemins::creerDossier(d, w) ? QString() : d;
+      }};
+  return retrouver(d, w) ? Issue::Poursuivre : Issue::Interrompre;
+}
+
+// The database folder named by Cheminbase.cfg is missing. False: this run works on the data
+// folder, and the registered folder is asked for again at the next start.
+bool retrouverDossierBase(QWidget* w) {
+  const DossierIntrouvable d{
+      g::CheminBaseChoisi, chemins::kCheminBase,
+      QStringLiteral("Le dossier de la base de données est introuvable :"),
+      QStringLiteral(" (la base y sera transférée plus tard). Vous pouvez enfin travailler cette fois avec la base "
+                     "située sur votre disque."),
+      QStringLiteral("Travailler sur votre disque"),
+      QStringLiteral("Sélectionnez le dossier DataContact de la base de données"),
+      [](const QString& p, QWidget* w) {
+        if (chemins::estDataContact(p)) return p;
+        critique(QStringLiteral("Ce dossier ne convient pas : le chemin d'une base de données doit contenir "
+                                "DataContact."),
+                 w);
+        return QString();
+      }};
+  return retrouver(d, w);
 }
 
 void reglerDossierBase(QWidget* w) {
