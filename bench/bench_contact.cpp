@@ -1,5 +1,6 @@
 // Speed of the main window over a large address book: the category list, the contact tree
-// for every category and for one, and the whole loading up to the shown tree.
+// for every category and for one, and the whole loading up to the shown tree; the exchanges
+// (Contact.txt export, import into an empty database and again, the Excel workbook).
 //
 //   build/bench/bench_contact [N ...]      (default: 10000 100000)
 //
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -22,6 +24,9 @@
 #include "envelopes/frmplivane.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/frmloupe.h"
+#include "exchange/contacttxt.h"
+#include "exchange/excel.h"
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -108,6 +113,36 @@ void imprimer(const char* mesure, int n, qint64 ms) {
   std::printf("%s %d contacts: %lld ms\n", mesure, n, static_cast<long long>(ms));
   std::fflush(stdout);
 }
+// Contact.txt out of the database and into an empty one, then again into the one that holds
+// them all; the workbook of the first 10,000 contacts in name order.
+void echanges(int n, const QString& dossier) {
+  Connexion source;
+  source.setFichier(g::fichierBase());
+  const QString txt = dossier + QStringLiteral("/Contact.txt");
+  QString e;
+  imprimer("export-texte", n, mediane([] {}, [&] { contacttxt::exporter(source, g::Utilisateur, txt, &e); }));
+  const QString cible = dossier + QStringLiteral("/Import.mdb");
+  Connexion c;
+  auto importer = [&] {
+    const auto t = cp1252::lireFichier(txt);
+    const auto f = contacttxt::analyser(t.value_or(QString()), &e);
+    contacttxt::importer(c, f.value_or(QList<contacttxt::Fiche>()));
+  };
+  imprimer("import-texte", n, mediane([&] {
+             c.fermer();
+             QFile::remove(cible);
+             schema::creerBase(cible);
+             c.setFichier(cible);
+           }, importer));
+  imprimer("reimport-texte", n, mediane([] {}, importer));
+  const int m = std::min(n, 10000);
+  QList<qint64> index;
+  QSqlQuery q = source.requete(QStringLiteral("SELECT \"Index\" FROM Adresse ORDER BY NomContact LIMIT ?"), {m});
+  while (q.next()) index << q.value(0).toLongLong();
+  imprimer("excel", m, mediane([] {}, [&] {
+             excel::ecrireClasseur(excel::nouveauFichier(dossier), excel::lignes(source, index), &e);
+           }));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +177,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "  (%d contacts listed in all categories, %d in Amis, %d categories)\n", tout, amis,
                  static_cast<int>(f->CboCat->count()));
     decharger();
+    echanges(n, dossier.path());
   }
   return 0;
 }

@@ -76,13 +76,6 @@ void retablirEntree(bool inscrite) {
   else RetirerDemarrage(1);
 }
 
-bool present(const QString& nom) { return QFileInfo(systeme::fichierProgramme(nom)).isExecutable(); }
-
-void signalerAbsent(const QString& nom, QWidget* w) {
-  info(QStringLiteral("Le programme ") + Q + nom + Q + QStringLiteral(" est introuvable dans le répertoire du programme :") +
-           LF + QDir::toNativeSeparators(systeme::dossierProgramme()),
-       w);
-}
 }  // namespace
 
 namespace {
@@ -128,16 +121,6 @@ QString dossierBureau() {
 
 bool ecrireMemoretteIni(int lancerDW, int associer) {
   return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), {lancerDW, associer});
-}
-
-bool lancer(const QString& nom, QWidget* w) {
-  if (!present(nom)) {
-    signalerAbsent(nom, w);
-    return false;
-  }
-  if (systeme::lancerCompagnon(nom)) return true;
-  critique(QStringLiteral("Le programme ") + Q + nom + Q + QStringLiteral(" n'a pas pu être lancé."), w);
-  return false;
 }
 
 namespace {
@@ -258,11 +241,11 @@ void mnuRepComp_Click(const std::function<void()>& fermer, QWidget* w) {
 
 void mnuGardolo_Click(bool plivane, bool quelbrin, const std::function<void()>& fermer, QWidget* w) {
   if (plivane && quelbrin) {
-    info(QStringLiteral("Les données de Plivane'Print et Quelbrin on déjà été récupèrées."), w);
+    info(QStringLiteral("Les données de Plivane'Print et Quelbrin ont déjà été récupérées."), w);
     return;
   }
-  if (!boites::oui(QStringLiteral("Un utilitaire (Gardolo.exe)") + LF +
-                      QStringLiteral("permet de récupèrer les données de Plivane'Print et Quelbrin,") + LF +
+  if (!boites::oui(QStringLiteral("Un utilitaire (Gardolo)") + LF +
+                      QStringLiteral("permet de récupérer les données de Plivane'Print et Quelbrin,") + LF +
                       QStringLiteral("pour ceux qui les utilisaient.") + LF + LF + QStringLiteral("Voulez-vous le lancer ?"),
                   Icone::Information, w))
     return;

@@ -30,6 +30,9 @@ bool ecrireMemoretteIni(int lancerDW, int associer);
 
 // A program of the program folder started without arguments; a missing one is reported.
 bool lancer(const QString& nom, QWidget* parent);
+// Whether the program is in the program folder, and the message that says it is not.
+bool present(const QString& nom);
+void signalerAbsent(const QString& nom, QWidget* parent);
 
 // Menu commands, the same on both main windows; the marks are those of the window used.
 // cocheAvant: whether the command's own entry carried its mark before the click (Qt has

@@ -202,7 +202,7 @@ void reglerDossierBase(QWidget* w) {
     g::CheminBase = g::CheminData;
     return;
   }
-  if (autre && marque && QFileInfo::exists(chemin(g::CheminBaseChoisi, kBase))) {
+  if (autre && chemins::dossierBaseValable(g::CheminBaseChoisi)) {
     g::CheminBase = g::CheminBaseChoisi;
   } else if (autre && !marque) {
     information(QStringLiteral("Le chemin de la base de données enregistré n'est pas valide.") + LF +

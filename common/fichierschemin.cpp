@@ -32,6 +32,18 @@ bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* pare
   return false;
 }
 
+bool dossierBaseValable(const QString& dossier) {
+  return estDataContact(dossier) && QFileInfo::exists(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
+}
+
+QString dossierBaseEnUsage() {
+  const QString donnees = lire(kCheminData).value_or(QString());
+  if (donnees.isEmpty()) return {};
+  const auto choisi = lire(kCheminBase);
+  if (choisi && *choisi != donnees && dossierBaseValable(*choisi)) return *choisi;
+  return donnees;
+}
+
 bool existe(const QString& chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); }
 
 bool creerDossier(const QString& dossier, QWidget* parent) {

@@ -24,6 +24,12 @@ bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* pare
 
 // "DataContact" in the path marks a data folder (case counts).
 inline bool estDataContact(const QString& chemin) { return chemin.contains(QLatin1String("DataContact")); }
+// A registered database folder is used when it is a data folder that holds Contact.mdb.
+bool dossierBaseValable(const QString& dossier);
+// The folder of the live Contact.mdb as Contact's start settles it, without asking or writing
+// anything: the folder of Cheminbase.cfg when it is valid, else the data folder of
+// CheminData.cfg. Empty when CheminData.cfg names no folder. The companion programs use it.
+QString dossierBaseEnUsage();
 // A folder "exists" when a file or folder of that name is present.
 bool existe(const QString& chemin);
 // The folder and its missing parents; tells the user and answers false when it failed.

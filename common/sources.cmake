@@ -1,5 +1,5 @@
 # Sources of common/ for the Contact library.
-list(APPEND CONTACT_APP_SOURCES common/requetessysteme.cpp common/demarrage.cpp
+list(APPEND CONTACT_APP_SOURCES common/demarrage.cpp
   common/frmdepart.cpp common/frmdepart_suite.cpp common/connexionsbase.cpp common/dossierbase.cpp
   common/compagnons.cpp)
 list(APPEND CONTACT_APP_SOURCES
@@ -12,4 +12,5 @@ list(APPEND CONTACT_APP_SOURCES common/maj_bdd.cpp)
 list(APPEND CONTACT_APP_SOURCES common/frmapropos.cpp)
 list(APPEND CONTACT_APP_SOURCES common/menuscommuns.cpp)
 # Rules that the companion programs link too (no window of Contact).
-list(APPEND CONTACT_REGLES_SOURCES common/schema.cpp common/fichierschemin.cpp common/telephone.cpp)
+list(APPEND CONTACT_REGLES_SOURCES common/schema.cpp common/fichierschemin.cpp common/telephone.cpp
+  common/requetessysteme.cpp common/texteadresse.cpp common/lancement.cpp)

@@ -7,5 +7,6 @@ list(APPEND CONTACT_APP_SOURCES
   entry/frmnewmod.cpp
   entry/majcategories.cpp
   entry/saisieadresse.cpp
-  entry/titres.cpp
-  entry/villes.cpp)
+  entry/titres.cpp)
+# The towns' rule is shared with the take-over of the older products.
+list(APPEND CONTACT_REGLES_SOURCES entry/villes.cpp)

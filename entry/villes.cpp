@@ -61,37 +61,41 @@ CodesVille codesVille(Connexion& c, qint64 cle) {
   return r;
 }
 
-void enregistrerVille(Connexion& c, const QString& ville, const QString& code) {
+void apprendreVille(Connexion& c, const QString& ville, const QString& code) {
   const QString cible = ville.toUpper();
+  QList<qint64> cles;
+  QHash<qint64, QString> listes;
+  QStringList codes;
+  {
+    QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", \"CodePostal\", \"Ville\", \"ListeVille\" FROM \"Ville\" ORDER BY \"Index\""));
+    while (q.next()) {
+      if (q.value(2).toString().toUpper() != cible) continue;
+      const qint64 k = q.value(0).toLongLong();
+      cles << k;
+      listes.insert(k, q.value(3).toString());
+      codes << q.value(1).toString();
+    }
+  }
+  // A known town learns nothing from an empty code.
+  if (cles.isEmpty() || (!code.isEmpty() && !codes.contains(code))) {
+    QSqlQuery q = c.requete(QStringLiteral("INSERT INTO \"Ville\" (\"CodePostal\", \"Ville\", \"ListeVille\") VALUES (?, ?, '')"),
+                            {code, ville});
+    const qint64 k = q.lastInsertId().toLongLong();
+    cles << k;
+    listes.insert(k, QString());
+  }
+  QStringList textes;
+  for (qint64 k : cles) textes << QString::number(k);
+  const QString liste = cles.size() > 1 ? textes.join(QLatin1Char('*')) : QString();
+  for (qint64 k : cles)
+    if (listes.value(k) != liste)
+      c.executer(QStringLiteral("UPDATE \"Ville\" SET \"ListeVille\"=? WHERE \"Index\"=?"), {liste, k});
+}
+
+void enregistrerVille(Connexion& c, const QString& ville, const QString& code) {
   c.commencer();
   try {
-    QList<qint64> cles;
-    QHash<qint64, QString> listes;
-    QStringList codes;
-    {
-      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", \"CodePostal\", \"Ville\", \"ListeVille\" FROM \"Ville\" ORDER BY \"Index\""));
-      while (q.next()) {
-        if (q.value(2).toString().toUpper() != cible) continue;
-        const qint64 k = q.value(0).toLongLong();
-        cles << k;
-        listes.insert(k, q.value(3).toString());
-        codes << q.value(1).toString();
-      }
-    }
-    // A known town learns nothing from an empty code.
-    if (cles.isEmpty() || (!code.isEmpty() && !codes.contains(code))) {
-      QSqlQuery q = c.requete(QStringLiteral("INSERT INTO \"Ville\" (\"CodePostal\", \"Ville\", \"ListeVille\") VALUES (?, ?, '')"),
-                              {code, ville});
-      const qint64 k = q.lastInsertId().toLongLong();
-      cles << k;
-      listes.insert(k, QString());
-    }
-    QStringList textes;
-    for (qint64 k : cles) textes << QString::number(k);
-    const QString liste = cles.size() > 1 ? textes.join(QLatin1Char('*')) : QString();
-    for (qint64 k : cles)
-      if (listes.value(k) != liste)
-        c.executer(QStringLiteral("UPDATE \"Ville\" SET \"ListeVille\"=? WHERE \"Index\"=?"), {liste, k});
+    apprendreVille(c, ville, code);
     c.valider();
   } catch (...) {
     c.annuler();

@@ -29,5 +29,7 @@ CodesVille codesVille(Connexion& c, qint64 cle);
 // code it does not have yet (codes compared whole); then every row of the town gets the list of
 // the town's keys ("" while it has one row). One transaction; ErreurBase on failure.
 void enregistrerVille(Connexion& c, const QString& ville, const QString& code);
+// The same inside a transaction of the caller's.
+void apprendreVille(Connexion& c, const QString& ville, const QString& code);
 
 }  // namespace villes

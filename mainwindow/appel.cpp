@@ -1,6 +1,8 @@
 #include "mainwindow/appel.h"
 
 #include <QDeadlineTimer>
+#include <QLocale>
+#include <cmath>
 #include <QSerialPort>
 
 #include "platform/systeme.h"
@@ -12,6 +14,7 @@ struct Etat {
   bool disponibles = true;
   QList<QByteArray> envois;
   int port = 0;
+  QByteArray reponse = "OK\r\n";  // what the scripted modem answers
 };
 Etat& etat() {
   static Etat e;
@@ -52,16 +55,34 @@ bool Ligne::ouvrir(int port) {
     return etat().disponibles;
   }
   if (port < 1) return false;
-  port_ = std::make_unique<QSerialPort>(nomPort(port));
-  port_->setBaudRate(QSerialPort::Baud9600);
-  port_->setParity(QSerialPort::NoParity);
-  port_->setDataBits(QSerialPort::Data8);
-  port_->setStopBits(QSerialPort::OneStop);
+  return ouvrirPeripherique(nomPort(port));
+}
+
+bool Ligne::ouvrirPeripherique(const QString& chemin) {
+  fermer();
+  port_ = std::make_unique<QSerialPort>();
+  port_->setPortName(chemin);
   if (!port_->open(QIODevice::ReadWrite)) {
     port_.reset();
     return false;
   }
+  port_->setBaudRate(QSerialPort::Baud9600);
+  port_->setParity(QSerialPort::NoParity);
+  port_->setDataBits(QSerialPort::Data8);
+  port_->setStopBits(QSerialPort::OneStop);
+  port_->setFlowControl(QSerialPort::NoFlowControl);
   return true;
+}
+
+void Ligne::fermer() {
+  if (port_) port_->close();
+  port_.reset();
+}
+
+void Ligne::viderEntree() {
+  if (!port_) return;
+  port_->clear(QSerialPort::Input);
+  port_->readAll();
 }
 
 void Ligne::envoyer(const QByteArray& commande) {
@@ -74,17 +95,40 @@ void Ligne::envoyer(const QByteArray& commande) {
   port_->waitForBytesWritten(2000);
 }
 
-bool Ligne::attendre(const QByteArray& reponse, int ms) {
-  if (etat().actif) return true;
-  if (!port_) return false;
-  QByteArray recu;
-  QDeadlineTimer fin(ms);
+QByteArray Ligne::lire(int ms) {
+  if (etat().actif) return etat().reponse;
+  if (!port_) return {};
+  if (port_->bytesAvailable() == 0) port_->waitForReadyRead(ms);
+  return port_->readAll();
+}
+
+bool composer(Ligne& ligne, const QString& chaine, const std::function<void()>& quandOK, int delai) {
+  ligne.viderEntree();
+  QByteArray reponse;  // everything since this call's dial command
+  ligne.envoyer("ATDT " + chaine.toLatin1() + ";\r");
+  QDeadlineTimer fin(delai);
+  bool ok = false;
   while (!fin.hasExpired()) {
-    if (port_->waitForReadyRead(100)) recu += port_->readAll();
-    if (recu.contains(reponse)) return true;
+    reponse += ligne.lire(50);
+    if (reponse.contains("OK")) {
+      ok = true;
+      if (quandOK) quandOK();
+      break;
+    }
     systeme::laisserPasser();
   }
-  return false;
+  ligne.envoyer("ATH\r");
+  return ok;
+}
+
+std::optional<int> lirePort(const QString& texte) {
+  bool ok = false;
+  const double v = QLocale().toDouble(texte.trimmed(), &ok);
+  const double v2 = ok ? v : QLocale::c().toDouble(texte.trimmed(), &ok);
+  if (!ok) return std::nullopt;
+  const long n = std::lround(v2);
+  if (n < 1 || n > 255) return std::nullopt;
+  return static_cast<int>(n);
 }
 
 namespace script {
@@ -94,6 +138,7 @@ void activer(bool a) {
 }
 bool actif() { return etat().actif; }
 void setPortsDisponibles(bool d) { etat().disponibles = d; }
+void setReponse(const QByteArray& r) { etat().reponse = r; }
 QList<QByteArray> envois() { return etat().envois; }
 int dernierPort() { return etat().port; }
 }  // namespace script

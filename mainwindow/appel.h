@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QSerialPort;
 
@@ -15,17 +17,24 @@ namespace appel {
 bool estNumero(const QString& texte);
 // What is sent after ATDT: the digits, "*" and "#" of the number, nothing else.
 QString chaineNumerotation(const QString& numero);
+// The port number typed under "Autre ...": 1 to 255, rounded; nullopt for anything else.
+std::optional<int> lirePort(const QString& texte);
 
 // The modem's line on serial port n (COMn, /dev/ttyS<n-1>), at 9600 bauds, no parity, 8 bits,
-// 1 stop bit.
+// 1 stop bit. Once it is open, a failing read or write is passed over: the call goes on.
 class Ligne {
  public:
   Ligne();
   ~Ligne();  // closes the port
   bool ouvrir(int port);
+  // The same on a device named by its path (a pseudo-terminal in the tests). False when it
+  // is absent, refused or already in use.
+  bool ouvrirPeripherique(const QString& chemin);
+  void fermer();
+  void viderEntree();
   void envoyer(const QByteArray& commande);
-  // Waits for the modem's answer; false when it did not come in time.
-  bool attendre(const QByteArray& reponse, int millisecondes);
+  // What the modem sent since the last read; waits at most millisecondes for something.
+  QByteArray lire(int millisecondes);
 
  private:
   std::unique_ptr<QSerialPort> port_;
@@ -33,12 +42,19 @@ class Ligne {
 
 QString nomPort(int port);
 
+// One call on an open line: the dial command "ATDT <chaine>;" and a carriage return, then the
+// modem's answer collected until it holds "OK" (quandOK then runs: the user's box before the
+// hang-up) or delai ms passed; then the hang-up "ATH" and a carriage return, in both cases.
+// Pending window events run at every pass. True when "OK" came.
+bool composer(Ligne& ligne, const QString& chaine, const std::function<void()>& quandOK, int delai = 5000);
+
 // For the tests: no serial port is touched; the lines open when portDisponible says so and
 // every command sent is recorded.
 namespace script {
 void activer(bool actif = true);
 bool actif();
 void setPortsDisponibles(bool disponibles);
+void setReponse(const QByteArray& reponse);  // "OK\r\n" unless set; "" for a modem that never answers
 QList<QByteArray> envois();
 int dernierPort();
 }  // namespace script

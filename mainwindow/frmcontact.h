@@ -267,6 +267,18 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // The window size preview: the window's height for a TailleProgramme (its width stays).
   void apercuTaille(int tailleProgramme);
 
+  // ---- Exchange (exchange/frmcontact_echanges.cpp) ----
+  // The separator dialog, then every stored number rewritten with the new separator.
+  void mnuLiaison_Click();
+  // Contact.txt in the program folder: export, import, open, copy to a chosen folder.
+  void mnuExport_Click();
+  void mnuImport_Click();
+  void mnuContact_Click();
+  void mnuEnvoyer_Click();
+  // The ticked contacts written to a new workbook, then opened.
+  void CmdExcel_Click();
+  void brancherEchanges();
+
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

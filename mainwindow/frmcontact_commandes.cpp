@@ -262,11 +262,32 @@ void FrmContact::ImgBouton_Click(int index) {
 // Calling
 
 void FrmContact::ConnexionTel() {
-  if (enAppel_) return;  // the modem's wait lets events run
+  auto indisponible = [this] {
+    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
+                           QStringLiteral(" n'est pas disponible. ") +
+                           QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
+                                          "communication."),
+                       Icone::Information, dialogues::Boutons::OK, {}, this);
+  };
+  // The modem's wait lets events run: a second call finds the port in use.
+  if (enAppel_) {
+    indisponible();
+    return;
+  }
   enAppel_ = true;
+  // The hourglass while the modem is waited for, not over the boxes.
   struct Fin {
     bool& b;
-    ~Fin() { b = false; }
+    bool sablier = false;
+    void pointeur(bool attente) {
+      if (attente && !sablier) QApplication::setOverrideCursor(Qt::WaitCursor);
+      if (!attente && sablier) QApplication::restoreOverrideCursor();
+      sablier = attente;
+    }
+    ~Fin() {
+      b = false;
+      pointeur(false);
+    }
   } fin{enAppel_};
 
   if (SourceAppel == 0) {
@@ -281,6 +302,7 @@ void FrmContact::ConnexionTel() {
     const QLabel* source = SourceAppel == 1 ? Lblphone : SourceAppel == 2 ? LblPhoneT : LblPort;
     TexteAppel = source->text();
   }
+  // Only the digits, "*" and "#" reach the modem.
   const QString chaine = appel::chaineNumerotation(TexteAppel);
   if (chaine.isEmpty()) {
     dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
@@ -290,21 +312,20 @@ void FrmContact::ConnexionTel() {
                          dialogues::Boutons::OKAnnuler, {}, this) != dialogues::Reponse::OK)
     return;
   appel::Ligne ligne;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!ligne.ouvrir(MSComm1.CommPort)) {
-    QApplication::restoreOverrideCursor();
-    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
-                           QStringLiteral(" n'est pas disponible. ") +
-                           QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
-                                          "communication."),
-                       Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    indisponible();
     return;
   }
-  ligne.envoyer("ATDT " + chaine.toLatin1() + ";\r");
-  ligne.attendre("OK", 10000);
-  QApplication::restoreOverrideCursor();
-  info(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), this);
-  ligne.envoyer("ATH\r");
+  fin.pointeur(true);
+  const bool repondu = appel::composer(ligne, chaine, [this, &fin] {
+    fin.pointeur(false);
+    dialogues::message(QStringLiteral("Appuyez sur le bouton OK pour raccrocher."), Icone::Aucune,
+                       dialogues::Boutons::OK, {}, this);
+  });
+  ligne.fermer();
+  fin.pointeur(false);
+  if (!repondu)
+    info(QStringLiteral("Le modem n'a pas répondu : l'appel a été abandonné et la ligne libérée."), this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -498,6 +519,7 @@ void FrmContact::brancherCommandes() {
     return false;
   }));
   brancherMenus();
+  brancherEchanges();
 }
 
 void FrmContact::brancherMenus() {

@@ -18,6 +18,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmclavier.h"
 #include "mainwindow/frmcontact.h"
+#include "mainwindow/appel.h"
 #include "mainwindow/frmtaillepg.h"
 #include "mainwindow/protection.h"
 #include "mainwindow/recherche.h"
@@ -190,25 +191,46 @@ void FrmContact::mnuPG_Click() {
 void FrmContact::mnuCom_Click(int index) {
   int port = index + 1;
   if (index == 4) {
-    const auto texte = dialogues::saisie(QStringLiteral("Numéro du port de communication :"), {},
+    const auto texte = dialogues::saisie(QStringLiteral("Indiquez le numéro du port :"), {},
                                          QString::number(g::PortCom), this);
-    if (!texte) return;
-    bool ok = false;
-    port = texte->trimmed().toInt(&ok);
-    if (!ok || port < 1 || port > 255) return;
+    // An empty or refused answer leaves the mark on the port in use.
+    if (!texte || texte->isEmpty()) return;
+    const auto lu = appel::lirePort(*texte);
+    if (!lu) {
+      info(QStringLiteral("Valeur non conforme !"), this);
+      return;
+    }
+    port = *lu;
   }
   g::PortCom = port;
-  for (int i = 0; i < mnuCom.size(); ++i) mnuCom[i]->setChecked(i == index);
+  // Com1 to Com4 carry their own mark, any other port "Autre ...".
+  const int coche = port <= 4 ? port - 1 : 4;
+  for (int i = 0; i < mnuCom.size(); ++i) mnuCom[i]->setChecked(i == coche);
   MSComm1.CommPort = port;
   EnregistrerAffichage();
 }
 
 void FrmContact::mnuTel_Click() {
-  mnuTel->setChecked(!mnuTel->isChecked());
-  g::NumerotationActive = mnuTel->isChecked() ? 1 : 0;
-  // Dialing in use: its icons and menus cannot be hidden.
-  mnuMasquerTel->setEnabled(g::NumerotationActive == 0);
-  if (g::NumerotationActive == 1 && mnuMasquerTel->isChecked()) mnuMasquerTel_Click();
+  if (mnuTel->isChecked()) {
+    mnuTel->setChecked(false);
+    mnuMasquerTel->setEnabled(true);
+    if (dialogues::question(QStringLiteral("Voulez-vous masquer les icônes et menus en rapport avec la numérotation ?"),
+                            {}, this)) {
+      mnuMasquerTel->setChecked(false);
+      mnuMasquerTel_Click();
+    }
+    g::NumerotationActive = 0;
+  } else {
+    mnuTel->setChecked(true);
+    mnuPort->menuAction()->setVisible(true);
+    mnuVolume->setVisible(true);
+    ImgBouton[9]->setVisible(true);
+    g::MasquerNumerotation = 0;
+    g::NumerotationActive = 1;
+    // Dialing in use: its icons and menus cannot be hidden.
+    mnuMasquerTel->setEnabled(false);
+    mnuMasquerTel->setChecked(false);
+  }
   AfficherCoordonnees();
 }
 

@@ -141,6 +141,7 @@ void Connexion::ouvrirBase() {
       throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::Endommage : n, t);
     }
   }
+  if (QFileInfo(fichier_).fileName() == QLatin1String("Contact.mdb")) verrou_ = verrou::utiliser(fichier_);
   ouverte_ = true;
 }
 
@@ -157,6 +158,7 @@ void Connexion::fermer() {
     }
     QSqlDatabase::removeDatabase(nomConnexion_);
   }
+  verrou_.lacher();
   ouverte_ = false;
   jet_ = false;
 }

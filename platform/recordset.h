@@ -17,6 +17,8 @@
 #include <QVariant>
 #include <stdexcept>
 
+#include "platform/verrou.h"
+
 // The engine's error, with the Jet numbers that callers test.
 class ErreurBase : public std::runtime_error {
  public:
@@ -134,6 +136,7 @@ class Connexion {
   QVariantList parametres_;
   bool ouverte_ = false;
   bool jet_ = false;
+  verrou::Verrou verrou_;  // Contact.mdb: tells the maintenance tool that it is in use
 
   bool keyed_ = false;
   QString table_;

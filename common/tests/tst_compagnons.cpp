@@ -223,7 +223,7 @@ class TstCompagnons : public QObject {
     compagnons::mnuGardolo_Click(plivane, quelbrin, [&] { ferme = true; }, nullptr);
     QCOMPARE(messages().size(), 1);
     if (!lance)
-      QCOMPARE(messages().first(), QStringLiteral("Les données de Plivane'Print et Quelbrin on déjà été récupèrées."));
+      QCOMPARE(messages().first(), QStringLiteral("Les données de Plivane'Print et Quelbrin ont déjà été récupérées."));
     QCOMPARE(ferme, lance);
     QCOMPARE(systeme::script::lancements().size(), lance ? 1 : 0);
   }

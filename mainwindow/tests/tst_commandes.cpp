@@ -16,7 +16,6 @@
 
 #include "common/bulles.h"
 #include "mainwindow/tests/banc.h"
-#include "tests/modal.h"
 #include "tests/serveurcups.h"
 #include "common/categories.h"
 #include "common/frmapropos.h"
@@ -51,41 +50,8 @@ struct Ligne {
   QString tel;
 };
 
-// Runs f on the modal dialog of the program once it is shown (events let through before it
-// opens do not run f early); a dialog left open fails.
-template <typename F>
-void pendantModal(F f) {
-  auto* minuterie = new QTimer;
-  auto essais = std::make_shared<int>(0);
-  minuterie->setInterval(10);
-  QObject::connect(minuterie, &QTimer::timeout, [minuterie, essais, f] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (++*essais > 1000) {
-        minuterie->deleteLater();
-        QFAIL("no dialog came");
-      }
-      return;
-    }
-    minuterie->stop();
-    minuterie->deleteLater();
-    f(d);
-    if (QTest::currentTestFailed()) return modal::fermerTout();
-    QCoreApplication::processEvents();
-    if (d->isVisible()) {
-      modal::fermerTout();
-      QFAIL("the dialog stayed open");
-    }
-  });
-  minuterie->start();
-}
-
-QStringList messages() {
-  QStringList l;
-  for (const auto& b : dialogues::script::boites())
-    if (b.genre == dialogues::Genre::Message) l << b.texte;
-  return l;
-}
+using banc::messages;
+using banc::pendantModal;
 
 // Yes/No and OK/Cancel boxes take these answers in turn, then the default; others OK.
 void repondre(QList<Reponse> reponses) {

@@ -356,7 +356,7 @@ class TstMenusDonnees : public QObject {
     programme(prog_ + QStringLiteral("/Gardolo"));
     FrmContact* c = FrmContact::charger();
     c->mnuGardolo->trigger();
-    QCOMPARE(messages(), QStringList{QStringLiteral("Les données de Plivane'Print et Quelbrin on déjà été récupèrées.")});
+    QCOMPARE(messages(), QStringList{QStringLiteral("Les données de Plivane'Print et Quelbrin ont déjà été récupérées.")});
     QVERIFY(lancements().isEmpty());
     QVERIFY(c->Data1.estOuverte());
   }

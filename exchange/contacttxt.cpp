@@ -1,0 +1,277 @@
+#include "exchange/contacttxt.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "common/fiche.h"
+#include "platform/cp1252.h"
+#include "platform/recordset.h"
+
+namespace contacttxt {
+namespace {
+
+const char* const kColonnes[] = {"Adr1",     "Adr2",       "Adr3",          "Adr4",       "Adr5",
+                                 "CodePostal", "VilleContact", "Pays",        "Categories", "Tel",
+                                 "Fax",      "Mail",       "Portable",      "AdresseImportee", "StyleCP",
+                                 "Web",      "TelTravail", "Photo",         "ListeRouge", "ListeRougeTravail",
+                                 "DateNaissance", "DataProt", "DansAlertes"};
+constexpr int kStyleCP = 14, kListeRouge = 18, kListeRougeTravail = 19, kDataProt = 21, kDansAlertes = 22;
+constexpr int kValeurs = kLignesFiche - 1;
+static_assert(sizeof(kColonnes) / sizeof(kColonnes[0]) == kValeurs);
+
+bool booleenne(int i) { return i == kListeRouge || i == kListeRougeTravail || i == kDansAlertes; }
+
+QString listeColonnes() {
+  QStringList l;
+  for (const char* c : kColonnes) l << QStringLiteral("\"%1\"").arg(QLatin1String(c));
+  return l.join(QLatin1Char(','));
+}
+
+// A value on one line: CR LF, CR and LF each become one blank.
+void ajouterValeur(QString& sortie, const QString& v) {
+  if (!v.contains(QLatin1Char('\r')) && !v.contains(QLatin1Char('\n'))) {
+    sortie += v;
+  } else {
+    QString t = v;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    sortie += t;
+  }
+  sortie += QStringLiteral("\r\n");
+}
+
+[[noreturn]] void echec(const QSqlQuery& q) {
+  const QSqlError e = q.lastError();
+  throw ErreurBase(ErreurBase::numeroDe(e), e.text());
+}
+void executer(QSqlQuery& q) {
+  if (!q.exec()) echec(q);
+}
+QSqlQuery preparer(QSqlDatabase db, const QString& sql) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) echec(q);
+  return q;
+}
+
+bool vide(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+
+}  // namespace
+
+QStringList colonnesFichier() {
+  QStringList l;
+  for (const char* c : kColonnes) l << QLatin1String(c);
+  return l;
+}
+
+QString cleNom(const QString& nom) { return nom.toUpper(); }
+
+QString formater(const QList<Ligne>& lignes) {
+  QString t;
+  t.reserve(lignes.size() * 200 + 2);
+  for (const Ligne& l : lignes) {
+    t += QLatin1Char('*');
+    ajouterValeur(t, l.nom.toString());
+    for (int i = 0; i < kValeurs; ++i) {
+      const QVariant& v = l.valeurs.value(i);
+      if (booleenne(i))
+        t += Connexion::versBooleen(v) ? QStringLiteral("True\r\n") : QStringLiteral("False\r\n");
+      else if (i == kStyleCP)
+        t += QString::number(v.isNull() ? 0 : v.toInt()) + QStringLiteral("\r\n");
+      else
+        ajouterValeur(t, v.isNull() ? QString() : v.toString());
+    }
+  }
+  t += QStringLiteral("\r\n");
+  return t;
+}
+
+QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur) {
+  QSqlQuery q = base.requete(
+      QStringLiteral("SELECT \"NomContact\",%1 FROM \"Adresse\" ORDER BY \"Index\"").arg(listeColonnes()));
+  QList<Ligne> l;
+  while (q.next()) {
+    if (!fiche::contactVisible(q.value(1 + kDataProt), utilisateur)) continue;
+    Ligne ligne;
+    ligne.nom = q.value(0);
+    ligne.valeurs.reserve(kValeurs);
+    for (int i = 0; i < kValeurs; ++i) ligne.valeurs << q.value(1 + i);
+    l << ligne;
+  }
+  return l;
+}
+
+bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
+  QSaveFile f(chemin);
+  const QByteArray octets = cp1252::encoder(texte);
+  if (f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size() && f.commit()) return true;
+  if (erreur) *erreur = f.errorString();
+  f.cancelWriting();
+  return false;
+}
+
+std::optional<int> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur) {
+  const QList<Ligne> l = lignesVisibles(base, utilisateur);
+  if (!ecrire(chemin, formater(l), erreur)) return std::nullopt;
+  return static_cast<int>(l.size());
+}
+
+std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur) {
+  auto refus = [erreur](const QString& t) {
+    if (erreur) *erreur = t;
+    return std::nullopt;
+  };
+  // Lines end with CR LF (a lone LF is taken too); the file ends with its closing empty line.
+  const bool finLigne = texte.endsWith(QLatin1Char('\n'));
+  QStringList lignes = texte.split(QLatin1Char('\n'));
+  if (finLigne) lignes.removeLast();
+  for (QString& l : lignes)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  // The last line of a record is a flag, never empty: an empty last line is the closing one.
+  const bool fermee = finLigne && !lignes.isEmpty() && lignes.last().isEmpty();
+  const int n = static_cast<int>(lignes.size()) - (fermee ? 1 : 0);  // lines of the records
+  QList<Fiche> fiches;
+  int i = 0;
+  while (i < n) {
+    if (!lignes[i].startsWith(QLatin1Char('*'))) {
+      ++i;
+      continue;
+    }
+    Fiche f;
+    f.ligne = i + 1;
+    QString nom = lignes[i].mid(1);
+    qsizetype d = 0, fin = nom.size();
+    while (d < fin && nom[d] == QLatin1Char(' ')) ++d;
+    while (fin > d && nom[fin - 1] == QLatin1Char(' ')) --fin;
+    f.nom = nom.mid(d, fin - d);
+    // The closing empty line is not part of a record.
+    if (i + kValeurs >= n)
+      return refus(QStringLiteral("Le fichier est incomplet : la fiche « %1 », commencée à la ligne %2, "
+                                  "s'arrête à la ligne %3 au lieu de la ligne %4.")
+                       .arg(f.nom)
+                       .arg(f.ligne)
+                       .arg(n)
+                       .arg(f.ligne + kValeurs));
+    f.valeurs = lignes.mid(i + 1, kValeurs);
+    for (int k = 0; k < kValeurs; ++k) {
+      const QString& v = f.valeurs[k];
+      const int numero = f.ligne + 1 + k;
+      if (booleenne(k)) {
+        if (v != QLatin1String("True") && v != QLatin1String("False"))
+          return refus(QStringLiteral("Ligne %1 : « %2 » n'est ni True ni False ; la fiche « %3 » de la ligne %4 "
+                                      "est mal formée.")
+                           .arg(numero)
+                           .arg(v, f.nom)
+                           .arg(f.ligne));
+        const bool b = v == QLatin1String("True");
+        (k == kListeRouge ? f.listeRouge : k == kListeRougeTravail ? f.listeRougeTravail : f.dansAlertes) = b;
+      } else if (k == kStyleCP) {
+        const QString t = v.trimmed();
+        bool ok = true;
+        const int s = t.toInt(&ok);
+        if (!t.isEmpty() && (!ok || s < 0 || s > 255))
+          return refus(QStringLiteral("Ligne %1 : « %2 » n'est pas un nombre de 0 à 255 ; la fiche « %3 » de la "
+                                      "ligne %4 est mal formée.")
+                           .arg(numero)
+                           .arg(v, f.nom)
+                           .arg(f.ligne));
+        if (!t.isEmpty()) f.styleCP = s;
+      }
+    }
+    fiches << f;
+    i += kLignesFiche;
+  }
+  if (!fermee)
+    return refus(QStringLiteral("Le fichier est incomplet : la ligne vide qui le termine manque (ligne %1).")
+                     .arg(lignes.size() + (finLigne ? 1 : 0)));
+  return fiches;
+}
+
+Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
+  Bilan bilan;
+  base.commencer();
+  try {
+    QSqlDatabase db = base.base();
+    // The first row in table order for each upper-cased name; a name without value takes part
+    // as an empty name.
+    QHash<QString, qint64> index;
+    {
+      QSqlQuery q = preparer(db, QStringLiteral("SELECT \"Index\",\"NomContact\" FROM \"Adresse\" ORDER BY \"Index\""));
+      executer(q);
+      while (q.next()) {
+        const QString cle = cleNom(q.value(1).toString());
+        if (!index.contains(cle)) index.insert(cle, q.value(0).toLongLong());
+      }
+    }
+    QStringList marques;
+    for (int k = 0; k < kValeurs; ++k) marques << QStringLiteral("?");
+    QSqlQuery ajout = preparer(db, QStringLiteral("INSERT INTO \"Adresse\" (\"NomContact\",%1) VALUES (?,%2)")
+                                       .arg(listeColonnes(), marques.join(QLatin1Char(','))));
+    QSqlQuery lecture =
+        preparer(db, QStringLiteral("SELECT %1 FROM \"Adresse\" WHERE \"Index\"=?").arg(listeColonnes()));
+    for (const Fiche& f : fiches) {
+      const QString cle = cleNom(f.nom);
+      const auto trouve = index.constFind(cle);
+      if (trouve == index.constEnd()) {
+        ajout.addBindValue(f.nom);
+        for (int k = 0; k < kValeurs; ++k) {
+          if (k == kListeRouge)
+            ajout.addBindValue(f.listeRouge ? 1 : 0);
+          else if (k == kListeRougeTravail)
+            ajout.addBindValue(f.listeRougeTravail ? 1 : 0);
+          else if (k == kDansAlertes)
+            ajout.addBindValue(0);  // no person of the alerts exists for it
+          else if (k == kStyleCP)
+            ajout.addBindValue(QVariant(f.styleCP.value_or(0)));
+          else if (k == kDataProt)
+            ajout.addBindValue(QString(QLatin1String("")));  // visible to everyone here
+          else
+            ajout.addBindValue(f.valeurs[k]);
+        }
+        executer(ajout);
+        index.insert(cle, ajout.lastInsertId().toLongLong());
+        ++bilan.ajoutes;
+        continue;
+      }
+      lecture.addBindValue(*trouve);
+      executer(lecture);
+      if (!lecture.next()) continue;  // gone meanwhile: nothing to complete
+      QStringList poser;
+      QVariantList valeurs;
+      for (int k = 0; k < kValeurs; ++k) {
+        if (booleenne(k) || k == kDataProt) continue;
+        const QVariant actuelle = lecture.value(k);
+        if (k == kStyleCP) {
+          if (actuelle.isNull() && f.styleCP) {
+            poser << QStringLiteral("\"StyleCP\"=?");
+            valeurs << *f.styleCP;
+          }
+        } else if (vide(actuelle) && !f.valeurs[k].isEmpty()) {
+          poser << QStringLiteral("\"%1\"=?").arg(QLatin1String(kColonnes[k]));
+          valeurs << f.valeurs[k];
+        }
+      }
+      lecture.finish();
+      if (poser.isEmpty()) continue;
+      QSqlQuery maj =
+          preparer(db, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?").arg(poser.join(QLatin1Char(','))));
+      for (const QVariant& v : valeurs) maj.addBindValue(v);
+      maj.addBindValue(*trouve);
+      executer(maj);
+      ++bilan.completes;
+    }
+    base.valider();
+  } catch (...) {
+    try {
+      base.annuler();
+    } catch (...) {
+    }
+    throw;
+  }
+  return bilan;
+}
+
+}  // namespace contacttxt

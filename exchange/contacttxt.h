@@ -1,0 +1,65 @@
+#pragma once
+// Contact.txt: the contacts carried from one installation to another. One record of 24 lines
+// per contact (the name line "*" + NomContact, then 23 columns of Adresse), then one empty
+// line; Windows-1252, every line ended by CR LF; no header, no quoting.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class Connexion;
+
+namespace contacttxt {
+
+inline constexpr int kLignesFiche = 24;
+// The Adresse columns of lines 2 to 24 of a record, in the file's order.
+QStringList colonnesFichier();
+
+// The whole file for these rows (each the 23 values of colonnesFichier() after the name, as
+// the database holds them). A line break inside a value becomes a blank, so that no record
+// splits; Null and "" both give an empty line; a Null StyleCP gives "0".
+struct Ligne {
+  QVariant nom;
+  QVariantList valeurs;  // 23, in colonnesFichier() order
+};
+QString formater(const QList<Ligne>& lignes);
+
+// The rows of Adresse, in table order, that utilisateur may see (the contact list's rule).
+QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur);
+
+// Writes the file whole (QSaveFile): false and the reason in erreur when it could not.
+bool ecrire(const QString& chemin, const QString& texte, QString* erreur);
+// What the export does: the visible rows written to chemin; the number written.
+// Throws ErreurBase when the table cannot be read.
+std::optional<int> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur);
+
+// One record read back.
+struct Fiche {
+  int ligne = 0;           // line number of its name line (from 1)
+  QString nom;             // without the "*" and the blanks around it
+  QStringList valeurs;     // 23 lines as read
+  std::optional<int> styleCP;  // Null for an empty line
+  bool listeRouge = false, listeRougeTravail = false, dansAlertes = false;
+};
+// Reads a file's text. A record cut short by the end of the file, a flag line that is neither
+// "True" nor "False", a StyleCP line that is no number from 0 to 255, or a file that does not
+// end with its closing empty line is refused: nullopt, and erreur names the line.
+std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur);
+
+// The merge into Adresse, in one transaction: a record whose name (upper-cased) matches no
+// row adds a contact (empty protection marker, DansAlertes False, no notes); otherwise the
+// first matching row in table order only receives the file's values for its empty text
+// columns and a Null StyleCP; its flags and its protection marker never change.
+struct Bilan {
+  int ajoutes = 0;
+  int completes = 0;  // known contacts of which a column was filled
+};
+// Throws ErreurBase; the database is then as it was.
+Bilan importer(Connexion& base, const QList<Fiche>& fiches);
+
+// Name match: both upper-cased by the system's rules; accents count.
+QString cleNom(const QString& nom);
+
+}  // namespace contacttxt

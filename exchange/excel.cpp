@@ -1,0 +1,151 @@
+#include "exchange/excel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <xlsxwriter.h>
+
+#include "platform/recordset.h"
+
+namespace excel {
+
+QStringList entetes() {
+  return {QStringLiteral("CONTACT"),        QStringLiteral("TEL.  DOMICILE"), QStringLiteral("TEL.  TRAVAIL"),
+          QStringLiteral("PORTABLE"),       QStringLiteral("FAX"),            QStringLiteral("ADRESSE  EMAIL"),
+          QStringLiteral("PAGE  WEB"),      QStringLiteral("ADRESSE")};
+}
+
+QString blocAdresse(const QStringList& six) {
+  QStringList l;
+  for (const QString& v : six)
+    if (!v.isEmpty()) l << v;
+  return l.join(QLatin1Char('\n'));
+}
+
+QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index) {
+  QSqlQuery q(base.base());
+  q.setForwardOnly(true);
+  if (!q.prepare(QStringLiteral("SELECT \"NomContact\",\"Tel\",\"TelTravail\",\"Portable\",\"Fax\",\"Mail\",\"Web\","
+                                "\"Adr2\",\"Adr3\",\"Adr4\",\"Adr5\",\"CodePostal\",\"VilleContact\" FROM \"Adresse\" "
+                                "WHERE \"Index\"=?")))
+    throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
+  QList<LigneClasseur> l;
+  l.reserve(index.size());
+  for (const qint64 cle : index) {
+    q.addBindValue(cle);
+    if (!q.exec()) throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
+    if (!q.next()) continue;
+    LigneClasseur ligne;
+    for (int i = 0; i < 7; ++i) ligne.cellules[i] = q.value(i).toString() + QLatin1Char(' ');
+    QStringList six;
+    for (int i = 7; i < 13; ++i) six << q.value(i).toString();
+    ligne.cellules[7] = blocAdresse(six);
+    q.finish();
+    l << ligne;
+  }
+  return l;
+}
+
+namespace {
+// Column width in Excel's units (characters of the default font) for the longest line.
+double largeur(qsizetype caracteres, bool gras) {
+  const double w = static_cast<double>(caracteres) * (gras ? 1.15 : 1.05) + 2;
+  return std::min(255.0, std::max(8.43, std::ceil(w)));
+}
+qsizetype plusLongueLigne(const QString& t) {
+  qsizetype m = 0;
+  for (const QStringView l : QStringView(t).split(QLatin1Char('\n'))) m = std::max(m, l.size());
+  return m;
+}
+}  // namespace
+
+bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, QString* erreur) {
+  auto echec = [erreur](const QString& t) {
+    if (erreur) *erreur = t;
+    return false;
+  };
+  if (QFileInfo::exists(chemin)) return echec(QStringLiteral("Le fichier existe déjà."));
+  // Written under a temporary name, then renamed: the workbook appears whole or not at all.
+  const QString partiel = chemin + QStringLiteral(".part");
+  QFile::remove(partiel);
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_FALSE;
+  lxw_workbook* wb = workbook_new_opt(QFile::encodeName(partiel).constData(), &options);
+  if (!wb) return echec(QStringLiteral("Le classeur n'a pas pu être créé."));
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "CONTACT");
+
+  lxw_format* ligne1 = workbook_add_format(wb);
+  format_set_bg_color(ligne1, 0x404040);
+  format_set_pattern(ligne1, LXW_PATTERN_SOLID);
+  format_set_align(ligne1, LXW_ALIGN_CENTER);
+  format_set_align(ligne1, LXW_ALIGN_VERTICAL_CENTER);
+  lxw_format* entete = workbook_add_format(wb);
+  format_set_bg_color(entete, 0x404040);
+  format_set_pattern(entete, LXW_PATTERN_SOLID);
+  format_set_align(entete, LXW_ALIGN_CENTER);
+  format_set_align(entete, LXW_ALIGN_VERTICAL_CENTER);
+  format_set_bold(entete);
+  format_set_italic(entete);
+  format_set_underline(entete, LXW_UNDERLINE_SINGLE);
+  format_set_font_color(entete, 0xFFFFFF);
+  lxw_format* centre = workbook_add_format(wb);
+  format_set_align(centre, LXW_ALIGN_VERTICAL_CENTER);
+  lxw_format* gras = workbook_add_format(wb);
+  format_set_align(gras, LXW_ALIGN_VERTICAL_CENTER);
+  format_set_bold(gras);
+  lxw_format* adresse = workbook_add_format(wb);
+  format_set_align(adresse, LXW_ALIGN_VERTICAL_CENTER);
+  format_set_text_wrap(adresse);
+
+  const QStringList titres = entetes();
+  qsizetype longueurs[8];
+  worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, ligne1);
+  for (int c = 0; c < 8; ++c) {
+    worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), titres[c].toUtf8().constData(), entete);
+    longueurs[c] = titres[c].size();
+  }
+  worksheet_set_row(ws, 1, LXW_DEF_ROW_HEIGHT, centre);
+  lxw_row_t r = 2;
+  for (const LigneClasseur& l : lignes) {
+    for (int c = 0; c < 8; ++c) {
+      const QString& t = l.cellules[c];
+      if (c == 7 && t.isEmpty()) continue;  // no address: an empty cell
+      worksheet_write_string(ws, r, static_cast<lxw_col_t>(c), t.toUtf8().constData(),
+                             c == 0 ? gras : c == 7 ? adresse : centre);
+      longueurs[c] = std::max(longueurs[c], c == 7 ? plusLongueLigne(t) : t.size());
+    }
+    // No row fitting in the file format: the height follows the address lines.
+    const auto n = l.cellules[7].count(QLatin1Char('\n')) + 1;
+    worksheet_set_row(ws, r, LXW_DEF_ROW_HEIGHT * static_cast<double>(n), centre);
+    ++r;
+  }
+  for (int c = 0; c < 8; ++c)
+    worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), largeur(longueurs[c], c == 0),
+                         c == 7 ? adresse : centre);
+  const lxw_error e = workbook_close(wb);
+  if (e != LXW_NO_ERROR) {
+    QFile::remove(partiel);
+    return echec(QString::fromUtf8(lxw_strerror(e)));
+  }
+  if (!QFile::rename(partiel, chemin)) {
+    QFile::remove(partiel);
+    return echec(QStringLiteral("Le fichier n'a pas pu être renommé."));
+  }
+  return true;
+}
+
+QString nouveauFichier(const QString& dossier) {
+  const QString base =
+      QStringLiteral("Contact ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss"));
+  QString nom = base + QStringLiteral(".xlsx");
+  for (int i = 2; QFileInfo::exists(QDir(dossier).filePath(nom)); ++i)
+    nom = base + QStringLiteral(" (%1).xlsx").arg(i);
+  return QDir(dossier).filePath(nom);
+}
+
+}  // namespace excel

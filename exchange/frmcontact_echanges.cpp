@@ -1,0 +1,243 @@
+// The main window's exchange commands: the telephone separator, Contact.txt (export, import,
+// open, copy) and the Excel export of the ticked contacts.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTreeWidgetItem>
+
+#include "common/boites.h"
+#include "common/categories.h"
+#include "common/globals.h"
+#include "exchange/contacttxt.h"
+#include "exchange/excel.h"
+#include "exchange/frmliaison.h"
+#include "exchange/liaison.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcontact.h"
+#include "platform/cp1252.h"
+#include "platform/dialogues.h"
+#include "platform/erreurs.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+using boites::info;
+using boites::LF;
+using boites::Q;
+
+namespace {
+const QString PP = QStringLiteral("\n\n");  // between paragraphs of one box
+
+QString fichierTexte() { return systeme::fichierProgramme(QStringLiteral("Contact.txt")); }
+
+// The hourglass while a command runs, whatever way it ends.
+struct Sablier {
+  bool actif = false;
+  void mettre() {
+    if (!actif) QApplication::setOverrideCursor(Qt::WaitCursor);
+    actif = true;
+  }
+  void enlever() {
+    if (actif) QApplication::restoreOverrideCursor();
+    actif = false;
+  }
+  ~Sablier() { enlever(); }
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Telephone separator
+
+void FrmContact::mnuLiaison_Click() {
+  info(QStringLiteral("Le caractère de liaison formatant les numéros téléphoniques est actuellement : ") + Q +
+           g::LiaisonTel + Q + LF +
+           QStringLiteral("En cas de fonctionnement réseau, son changement affectera tous les utilisateurs."),
+       this);
+  const QString ancienne = g::LiaisonTel;
+  {
+    FrmLiaison d(this);
+    if (d.exec() != QDialog::Accepted) return;
+  }
+  if (g::LiaisonTel == ancienne) {
+    info(QStringLiteral("Le caractère de liaison n'a pas changé : les numéros restent tels qu'ils sont."), this);
+    return;
+  }
+  info(QStringLiteral("Votre base de données doit être mise à jour."), this);
+  if (racine()) afficherRacine();
+  const liaison::Bilan b = liaison::renumeroter(Data1, g::LiaisonTel);
+  if (b.erreur) {
+    erreurs::signaler(QStringLiteral("La mise à jour des numéros a été interrompue : %1 fiche(s) gardent l'ancien "
+                                     "caractère de liaison.")
+                          .arg(b.nonReecrites),
+                      *b.erreur, this);
+  } else if (b.nonReecrites > 0) {
+    dialogues::message(QStringLiteral("%1 fiche(s) n'ont pas pu être mises à jour (supprimées ou modifiées "
+                                      "entre-temps par un autre utilisateur) : elles gardent leurs anciens numéros.")
+                           .arg(b.nonReecrites),
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+  } else {
+    info(QStringLiteral("La base a été mise à jour avec succès."), this);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Contact.txt
+
+void FrmContact::mnuExport_Click() {
+  info(QStringLiteral("Cette commande va créer, dans le répertoire de l'application, un fichier Contact.txt, "
+                      "contenant vos principales données (Nom du contact, adresse, numéros de téléphone, email et "
+                      "adresse web -sont exclues les notes-). ") +
+           PP +
+           QStringLiteral("Ce fichier, copié dans le répertoire d'une autre instance du programme, permettra, par le "
+                          "biais du menu 'Importer', de rajouter les contacts inexistants, et leurs données "
+                          "correspondantes, dans cette nouvelle instance du programme.") +
+           PP +
+           QStringLiteral("Si le contact existe, les données correspondantes non renseignées seront mises à jour, mais "
+                          "les données inscrites ne seront pas modifiées."),
+       this);
+  if (!dialogues::question(QStringLiteral("Etes vous prêt à continuer ?"), {}, this)) return;
+  Sablier sablier;
+  sablier.mettre();
+  choisirCategorie(categories::kToutes);
+  const QString quoi = QStringLiteral("Le fichier Contact.txt n'a pas été créé.");
+  QString erreur;
+  try {
+    if (!contacttxt::exporter(Data1, g::Utilisateur, fichierTexte(), &erreur)) {
+      sablier.enlever();
+      erreurs::signalerFichier(quoi, fichierTexte(), erreur, this);
+      return;
+    }
+  } catch (const ErreurBase& e) {
+    sablier.enlever();
+    erreurs::signaler(quoi, e, this);
+    return;
+  }
+  systeme::laisserPasser();
+  sablier.enlever();
+  info(QStringLiteral("Le fichier Contact.txt a été créé avec succès !"), this);
+}
+
+void FrmContact::mnuImport_Click() {
+  info(QStringLiteral("Le fichier Contact.txt,comportant les données à rajouter à votre programme, doit avoir été "
+                      "copié dans le répertoire de l'application.") +
+           PP + QStringLiteral("Il doit IMPERATIVEMENT avoir été créé avec une MEME VERSION DU PROGRAMME."),
+       this);
+  if (!QFileInfo(fichierTexte()).isFile()) {
+    info(QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"), this);
+    return;
+  }
+  if (!dialogues::question(QStringLiteral("Etes vous prêt à importer les nouvelles données ?"), {}, this)) return;
+  viderPhoto();
+  systeme::laisserPasser();
+  Sablier sablier;
+  sablier.mettre();
+  const QString quoi =
+      QStringLiteral("Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée.");
+  const auto texte = cp1252::lireFichier(fichierTexte());
+  QString erreur;
+  const auto fiches = texte ? contacttxt::analyser(*texte, &erreur) : std::nullopt;
+  if (!fiches) {
+    sablier.enlever();
+    dialogues::message(quoi + PP + (texte ? erreur : QStringLiteral("Le fichier n'a pas pu être lu.")),
+                       dialogues::Icone::Critique, dialogues::Boutons::OK, {}, this);
+    return;
+  }
+  try {
+    contacttxt::importer(Data1, *fiches);
+  } catch (const ErreurBase& e) {
+    sablier.enlever();
+    erreurs::signaler(quoi, e, this);
+    return;
+  }
+  sablier.enlever();
+  info(QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.") + PP +
+           QStringLiteral("Si de nouvelles catégories ont été enregistrées, elles n'apparaitront dans la liste "
+                          "déroulante qu'au prochain lancement du programme."),
+       this);
+  choisirCategorie(categories::kToutes);
+}
+
+void FrmContact::mnuContact_Click() {
+  if (QFileInfo(fichierTexte()).isFile())
+    systeme::ouvrirDocument(fichierTexte());
+  else
+    info(QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"), this);
+}
+
+void FrmContact::mnuEnvoyer_Click() {
+  if (!QFileInfo(fichierTexte()).isFile()) {
+    info(QStringLiteral("Le fichier Contact.txt n'a pas été créé, ou est absent du répertoire."), this);
+    return;
+  }
+  const QString choisi = dialogues::choisirRepertoire(QStringLiteral("Copier Contact.txt sur ... "), QDir::homePath(), this);
+  if (choisi.isEmpty()) return;
+  QString dossier = choisi;
+  while (dossier.size() > 1 && dossier.endsWith(QLatin1Char('/'))) dossier.chop(1);
+  const QString cible = systeme::chemin(dossier, QStringLiteral("Contact.txt"));
+  if (QFileInfo(cible).canonicalFilePath() != QFileInfo(fichierTexte()).canonicalFilePath()) {
+    // Replaced whole: a copy that fails leaves the file there as it was.
+    QFile source(fichierTexte());
+    QSaveFile f(cible);
+    QByteArray octets;
+    const bool lu = source.open(QIODevice::ReadOnly) && ((octets = source.readAll()), source.error() == QFile::NoError);
+    if (!lu || !f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit()) {
+      erreurs::signalerFichier(QStringLiteral("Contact.txt n'a pas été copié."), cible,
+                               lu ? f.errorString() : source.errorString(), this);
+      return;
+    }
+  }
+  info(QStringLiteral("Copie sur ") + QDir::toNativeSeparators(dossier) + QStringLiteral(" réalisée avec succès !"), this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Excel export
+
+void FrmContact::CmdExcel_Click() {
+  QList<qint64> index;
+  if (QTreeWidgetItem* r = racine())
+    for (int i = 0; i < r->childCount(); ++i)
+      if (r->child(i)->checkState(0) == Qt::Checked) index << tagDe(r->child(i)).toLongLong();
+  Sablier sablier;
+  sablier.mettre();
+  // Each export is a new workbook of its own: an earlier one, maybe open and changed in the
+  // spreadsheet, is never touched.
+  const QString dossier =
+      systeme::chemin(g::CheminData.isEmpty() ? g::CheminBase : g::CheminData, QStringLiteral("Exports Excel"));
+  QDir().mkpath(dossier);
+  const QString fichier = excel::nouveauFichier(dossier);
+  const QString quoi = QStringLiteral("Les contacts n'ont pas été exportés dans Excel.");
+  QList<excel::LigneClasseur> lignes;
+  try {
+    lignes = excel::lignes(Data1, index);
+  } catch (const ErreurBase& e) {
+    sablier.enlever();
+    erreurs::signaler(quoi, e, this);
+    return;  // the selection stays: the user may try again
+  }
+  QString erreur;
+  if (!excel::ecrireClasseur(fichier, lignes, &erreur)) {
+    sablier.enlever();
+    erreurs::signalerFichier(quoi, fichier, erreur, this);
+    return;
+  }
+  sablier.enlever();
+  if (!systeme::ouvrirDocument(fichier))
+    info(QStringLiteral("Le classeur a été créé, mais aucun tableur n'a pu l'ouvrir :") + LF +
+             QDir::toNativeSeparators(fichier),
+         this);
+  CmdAnnExp->hide();
+  CmdExcel->hide();
+  TV->setCheckboxes(false);
+  afficherRacine();
+}
+
+void FrmContact::brancherEchanges() {
+  brancherCommande(mnuLiaison, this, [this] { mnuLiaison_Click(); });
+  brancherCommande(mnuExport, this, [this] { mnuExport_Click(); });
+  brancherCommande(mnuImport, this, [this] { mnuImport_Click(); });
+  brancherCommande(mnuContact, this, [this] { mnuContact_Click(); });
+  brancherCommande(mnuEnvoyer, this, [this] { mnuEnvoyer_Click(); });
+  connect(CmdExcel, &Bouton_Tesk_XP::clic, this, [this] { CmdExcel_Click(); });
+}

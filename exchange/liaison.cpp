@@ -1,0 +1,103 @@
+#include "exchange/liaison.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVector>
+
+#include "common/telephone.h"
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
+
+namespace liaison {
+
+bool separateurValide(const QString& s) {
+  for (const QChar c : s)
+    if (c.isDigit() || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) return false;
+  return true;
+}
+
+QString texteRefus() {
+  return QStringLiteral("Le caractère de liaison ne peut contenir ni chiffre, ni guillemet, ni retour à la ligne.");
+}
+
+bool ecrireFichier(const QString& separateur, const QString& cpVille) {
+  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
+}
+
+namespace {
+struct Numeros {
+  qint64 cle;
+  QVariant anciens[4];
+  QVariant nouveaux[4];
+};
+
+QVariant reecrit(const QVariant& v, const QString& s) {
+  if (v.isNull()) return v;  // no value stays without value
+  return texteTelephone(v.toString(), s);
+}
+
+ErreurBase erreurDe(const QSqlQuery& q) { return ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text()); }
+}  // namespace
+
+Bilan renumeroter(Connexion& base, const QString& s, int taillelot) {
+  Bilan bilan;
+  QVector<Numeros> aEcrire;
+  try {
+    QSqlQuery q = base.requete(
+        QStringLiteral("SELECT \"Index\",\"Tel\",\"Fax\",\"Portable\",\"TelTravail\" FROM \"Adresse\" ORDER BY \"Index\""));
+    while (q.next()) {
+      ++bilan.lignes;
+      Numeros n{q.value(0).toLongLong(), {}, {}};
+      bool change = false;
+      for (int i = 0; i < 4; ++i) {
+        n.anciens[i] = q.value(1 + i);
+        n.nouveaux[i] = reecrit(n.anciens[i], s);
+        if (n.nouveaux[i] != n.anciens[i] || n.nouveaux[i].isNull() != n.anciens[i].isNull()) change = true;
+      }
+      if (change) aEcrire << n;
+    }
+  } catch (const ErreurBase& e) {
+    bilan.erreur = e;
+    return bilan;
+  }
+  QSqlDatabase db = base.base();
+  const QString sql = QStringLiteral(
+      "UPDATE \"Adresse\" SET \"Tel\"=?,\"Fax\"=?,\"Portable\"=?,\"TelTravail\"=? WHERE \"Index\"=? AND \"Tel\" IS ? "
+      "AND \"Fax\" IS ? AND \"Portable\" IS ? AND \"TelTravail\" IS ?");
+  for (qsizetype debut = 0; debut < aEcrire.size(); debut += taillelot) {
+    const qsizetype fin = std::min<qsizetype>(aEcrire.size(), debut + taillelot);
+    int ecrites = 0, refusees = 0;
+    try {
+      base.commencer();
+      QSqlQuery maj(db);
+      if (!maj.prepare(sql)) throw erreurDe(maj);
+      for (qsizetype k = debut; k < fin; ++k) {
+        const Numeros& n = aEcrire[k];
+        for (const QVariant& v : n.nouveaux) maj.addBindValue(v);
+        maj.addBindValue(n.cle);
+        for (const QVariant& v : n.anciens) maj.addBindValue(v);
+        if (!maj.exec()) {
+          const ErreurBase e = erreurDe(maj);
+          // A failure of the file or of its lock ends the batch; a row refused alone is passed over.
+          if (e.numero() != ErreurBase::Requete) throw e;
+          ++refusees;
+        } else if (maj.numRowsAffected() == 1) {
+          ++ecrites;
+        } else {
+          ++refusees;  // deleted or changed by another user since it was read
+        }
+      }
+      base.valider();
+      bilan.reecrites += ecrites;
+      bilan.nonReecrites += refusees;
+    } catch (const ErreurBase& e) {
+      base.annuler();
+      bilan.erreur = e;
+      bilan.nonReecrites += static_cast<int>(aEcrire.size() - debut);
+      break;
+    }
+  }
+  return bilan;
+}
+
+}  // namespace liaison

@@ -1,0 +1,34 @@
+#pragma once
+// The telephone separator (Liaison.cfg) and the rewriting of every stored number with it.
+#include <QString>
+#include <optional>
+
+#include "platform/recordset.h"
+
+namespace liaison {
+
+// A separator that the numbers and Liaison.cfg can hold: no digit (it would read back as part
+// of the number), no double quote (Liaison.cfg has no escape for it), no line break.
+bool separateurValide(const QString& separateur);
+// What the user is told when a typed separator is refused.
+QString texteRefus();
+
+// Rewrites Liaison.cfg of the program folder whole: the separator, then the postal-code-and-
+// town text. False when it could not be written (the file is then unchanged).
+bool ecrireFichier(const QString& separateur, const QString& cpVille);
+
+// What the rewriting of the four number columns of Adresse did.
+struct Bilan {
+  int lignes = 0;       // rows read
+  int reecrites = 0;    // rows whose numbers were rewritten
+  int nonReecrites = 0;  // rows that kept their old numbers (changed or deleted meanwhile, refused)
+  std::optional<ErreurBase> erreur;  // the failure that stopped the rewriting, if any
+};
+// Tel, Fax, Portable and TelTravail of every row rewritten with texteTelephone and separateur;
+// rows whose numbers already read so are left alone. Each batch of rows is one transaction: a
+// failure of the database rolls the batch back and stops, so every row holds its numbers
+// either all in the old form or all in the new. A row is written only while it still holds
+// the numbers that were read.
+Bilan renumeroter(Connexion& base, const QString& separateur, int taillelot = 1000);
+
+}  // namespace liaison

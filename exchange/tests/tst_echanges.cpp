@@ -1,0 +1,400 @@
+// The exchange rules without a window: renumbering, Contact.txt, the workbook.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/schema.h"
+#include "exchange/contacttxt.h"
+#include "exchange/excel.h"
+#include "exchange/liaison.h"
+#include "platform/cp1252.h"
+#include "platform/recordset.h"
+
+namespace {
+// A row of Adresse by column name; a missing column stays Null.
+using Ligne = QVariantMap;
+
+QVariantList tout(Connexion& c) {
+  QVariantList l;
+  QSqlQuery q = c.requete(QStringLiteral("SELECT * FROM Adresse ORDER BY \"Index\""));
+  while (q.next()) {
+    QVariantList r;
+    for (int i = 0; i < 26; ++i) r << q.value(i);
+    l << QVariant(r);
+  }
+  return l;
+}
+}  // namespace
+
+class TstEchanges : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Connexion> cx_;
+  int n_ = 0;
+
+  Connexion& nouvelleBase() {
+    cx_ = std::make_unique<Connexion>();
+    const QString f = dir_->filePath(QStringLiteral("base%1.mdb").arg(++n_));
+    if (!schema::creerBase(f)) qFatal("base");
+    cx_->setFichier(f);
+    cx_->ouvrir(QStringLiteral("Adresse"));
+    return *cx_;
+  }
+  static qint64 ajouter(Connexion& c, const Ligne& l) {
+    QStringList noms, marques;
+    QVariantList v;
+    for (auto it = l.begin(); it != l.end(); ++it) {
+      noms << QStringLiteral("\"%1\"").arg(it.key());
+      marques << QStringLiteral("?");
+      v << it.value();
+    }
+    QSqlQuery q = c.requete(QStringLiteral("INSERT INTO Adresse (%1) VALUES (%2)").arg(noms.join(','), marques.join(',')), v);
+    return q.lastInsertId().toLongLong();
+  }
+  static QVariant colonne(Connexion& c, qint64 cle, const QString& nom) {
+    QSqlQuery q = c.requete(QStringLiteral("SELECT \"%1\" FROM Adresse WHERE \"Index\"=?").arg(nom), {cle});
+    return q.next() ? q.value(0) : QVariant(QStringLiteral("<absent>"));
+  }
+  static QString fiche(const QString& nom, const QString& adr2 = {}, const QString& categories = {},
+                       const QString& prot = {}, const QString& style = QStringLiteral("0"),
+                       const QString& rouge = QStringLiteral("False"), const QString& alertes = QStringLiteral("False")) {
+    QStringList v(23);
+    v[1] = adr2;
+    v[8] = categories;
+    v[14] = style;
+    v[18] = rouge;
+    v[19] = QStringLiteral("False");
+    v[21] = prot;
+    v[22] = alertes;
+    return QLatin1Char('*') + nom + QStringLiteral("\r\n") + v.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  }
+  static QList<contacttxt::Fiche> lire(const QString& texte) {
+    QString e;
+    const auto f = contacttxt::analyser(texte, &e);
+    if (!f) qWarning() << e;
+    return f.value_or(QList<contacttxt::Fiche>());
+  }
+
+ private slots:
+  void init() { dir_ = std::make_unique<QTemporaryDir>(); }
+  void cleanup() {
+    cx_.reset();
+    dir_.reset();
+  }
+
+  // ---- Renumbering ----
+
+  void renumeroter_data() {
+    QTest::addColumn<QVariant>("avant");
+    QTest::addColumn<QString>("separateur");
+    QTest::addColumn<QVariant>("apres");
+    QTest::newRow("points") << QVariant("01.23.45.67.89") << "-" << QVariant("01-23-45-67-89");
+    QTest::newRow("impair") << QVariant("12.345") << "-" << QVariant("1-23-45");
+    QTest::newRow("international") << QVariant("+33 (0)1 23 45 67 89") << "-" << QVariant("33-01-23-45-67-89");
+    QTest::newRow("un chiffre") << QVariant("5") << "-" << QVariant("5");
+    QTest::newRow("portable") << QVariant("06-12-34-56-78") << "." << QVariant("06.12.34.56.78");
+    QTest::newRow("sans séparateur") << QVariant("1 23") << "" << QVariant("123");
+    QTest::newRow("plusieurs caractères") << QVariant("0123") << " / " << QVariant("01 / 23");
+    QTest::newRow("vide") << QVariant("") << "." << QVariant("");
+    QTest::newRow("Null") << QVariant() << "." << QVariant();
+  }
+  void renumeroter() {
+    QFETCH(QVariant, avant);
+    QFETCH(QString, separateur);
+    QFETCH(QVariant, apres);
+    Connexion& c = nouvelleBase();
+    const qint64 k = ajouter(c, {{"NomContact", "A"}, {"Tel", avant}, {"Fax", avant}, {"Portable", avant}, {"TelTravail", avant}});
+    const liaison::Bilan b = liaison::renumeroter(c, separateur);
+    QVERIFY(!b.erreur);
+    QCOMPARE(b.nonReecrites, 0);
+    for (const char* nom : {"Tel", "Fax", "Portable", "TelTravail"}) {
+      const QVariant v = colonne(c, k, QLatin1String(nom));
+      QCOMPARE(v.isNull(), apres.isNull());
+      QCOMPARE(v.toString(), apres.toString());
+    }
+  }
+
+  // Rows already in form are not written; a row that cannot be written (changed or deleted
+  // meanwhile) is counted and keeps its numbers; a failure of the database rolls its batch
+  // back whole and stops.
+  void renumeroterBilan() {
+    Connexion& c = nouvelleBase();
+    for (int i = 1; i <= 5; ++i) ajouter(c, {{"NomContact", QString::number(i)}, {"Tel", "0123"}, {"Fax", "4567"}});
+    ajouter(c, {{"NomContact", "6"}, {"Tel", "01 23"}});
+    liaison::Bilan b = liaison::renumeroter(c, QStringLiteral(" "));
+    QCOMPARE(b.lignes, 6);
+    QCOMPARE(b.reecrites, 5);
+    b = liaison::renumeroter(c, QStringLiteral(" "));
+    QCOMPARE(b.reecrites, 0);  // nothing to change
+
+    c.executer(QStringLiteral("CREATE TRIGGER garde BEFORE UPDATE ON Adresse WHEN old.\"Index\"=2 "
+                              "BEGIN SELECT RAISE(IGNORE); END"));
+    b = liaison::renumeroter(c, QStringLiteral("."), 2);
+    QVERIFY(!b.erreur);
+    QCOMPARE(b.reecrites, 5);
+    QCOMPARE(b.nonReecrites, 1);
+    QCOMPARE(colonne(c, 2, "Tel").toString(), QStringLiteral("01 23"));
+    QCOMPARE(colonne(c, 2, "Fax").toString(), QStringLiteral("45 67"));
+    QCOMPARE(colonne(c, 3, "Tel").toString(), QStringLiteral("01.23"));
+
+    c.executer(QStringLiteral("DROP TRIGGER garde"));
+    c.executer(QStringLiteral("CREATE TRIGGER verrou BEFORE UPDATE ON Adresse WHEN old.\"Index\"=4 "
+                              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    b = liaison::renumeroter(c, QStringLiteral("-"), 2);
+    QVERIFY(b.erreur);
+    QCOMPARE(b.erreur->numero(), int(ErreurBase::Verrouille));
+    QCOMPARE(b.reecrites, 2);      // rows 1 and 2, the first batch
+    QCOMPARE(b.nonReecrites, 4);   // 3 and 4 rolled back, 5 and 6 never tried
+    QCOMPARE(colonne(c, 1, "Tel").toString(), QStringLiteral("01-23"));
+    QCOMPARE(colonne(c, 3, "Tel").toString(), QStringLiteral("01.23"));
+    QCOMPARE(colonne(c, 3, "Fax").toString(), QStringLiteral("45.67"));
+  }
+
+  void separateurs_data() {
+    QTest::addColumn<QString>("separateur");
+    QTest::addColumn<bool>("valide");
+    QTest::newRow("blanc") << " " << true;
+    QTest::newRow("vide") << "" << true;
+    QTest::newRow("barre") << " / " << true;
+    QTest::newRow("chiffre") << "0" << false;
+    QTest::newRow("guillemet") << "\"" << false;
+    QTest::newRow("saut") << "-\n" << false;
+    QTest::newRow("retour") << "\r" << false;
+  }
+  void separateurs() {
+    QFETCH(QString, separateur);
+    QFETCH(bool, valide);
+    QCOMPARE(liaison::separateurValide(separateur), valide);
+  }
+
+  // ---- Contact.txt ----
+
+  // 24 lines a record then one empty line, CR LF, Windows-1252; only what the user may see;
+  // a line break inside a value becomes a blank; Null StyleCP gives "0".
+  void exporter() {
+    Connexion& c = nouvelleBase();
+    QString erreur;
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QCOMPARE(contacttxt::exporter(c, QStringLiteral("moi"), f, &erreur).value_or(-1), 0);
+    QFile x(f);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    QCOMPARE(x.readAll(), QByteArray("\r\n"));
+    x.close();
+
+    ajouter(c, {{"NomContact", "Émile"}, {"Adr2", "12 rue\r\nde la Gare"}, {"Categories", "*Amis*"}, {"Tel", "01 23"},
+                {"Commentaires", "secret"}, {"ListeRouge", 1}, {"DataProt", ""}, {"DansAlertes", 1}});
+    ajouter(c, {{"NomContact", "Autre"}, {"DataProt", "lui"}});
+    ajouter(c, {{"NomContact", "Partagé"}, {"DataProt", "lui$"}, {"StyleCP", 1}});
+    ajouter(c, {{"DataProt", "moi"}});
+    QCOMPARE(contacttxt::exporter(c, QStringLiteral("moi"), f, &erreur).value_or(-1), 3);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    const QByteArray octets = x.readAll();
+    QVERIFY(!octets.contains("secret"));
+    QVERIFY(!octets.contains("Autre"));
+    QVERIFY(octets.startsWith("*\xC9mile\r\n\r\n12 rue de la Gare\r\n"));
+    QList<QByteArray> lignes = octets.split('\n');
+    QCOMPARE(lignes.takeLast(), QByteArray());
+    QCOMPARE(lignes.size(), 3 * 24 + 1);
+    for (const QByteArray& l : lignes) QVERIFY(l.endsWith('\r'));
+    QCOMPARE(lignes[9], QByteArray("*Amis*\r"));
+    QCOMPARE(lignes[15], QByteArray("0\r"));  // Null StyleCP
+    QCOMPARE(lignes[19], QByteArray("True\r"));
+    QCOMPARE(lignes[23], QByteArray("True\r"));
+    QCOMPARE(lignes[24], QByteArray("*Partag\xE9\r"));
+    QCOMPARE(lignes[24 + 15], QByteArray("1\r"));
+    QCOMPARE(lignes[24 + 22], QByteArray("lui$\r"));
+    QCOMPARE(lignes[48], QByteArray("*\r"));  // a name without value
+    QCOMPARE(lignes[48 + 22], QByteArray("moi\r"));
+    QCOMPARE(lignes[72], QByteArray("\r"));
+  }
+
+  // Exported, imported into an empty database, imported again: nothing lost, nothing doubled.
+  void allerRetour() {
+    Connexion& a = nouvelleBase();
+    ajouter(a, {{"NomContact", "Dupont"}, {"Adr1", "M. Dupont"}, {"Adr2", "3 rue Haute"}, {"CodePostal", "75001"},
+                {"VilleContact", "Paris"}, {"Pays", "France"}, {"Categories", "*Amis*Famille*"}, {"Tel", "01 23"},
+                {"Fax", "02"}, {"Mail", "d@x.fr"}, {"Portable", "06"}, {"AdresseImportee", "imp"}, {"StyleCP", 1},
+                {"Web", "w.fr"}, {"TelTravail", "03"}, {"Photo", "/p.jpg"}, {"ListeRouge", 1},
+                {"ListeRougeTravail", 1}, {"DateNaissance", "01/02/1990"}, {"DataProt", "moi"}, {"DansAlertes", 1}});
+    ajouter(a, {{"NomContact", "Martin"}});
+    QString e;
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QVERIFY(contacttxt::exporter(a, QStringLiteral("moi"), f, &e));
+    const auto texte = cp1252::lireFichier(f);
+    QVERIFY(texte);
+
+    Connexion& b = nouvelleBase();
+    const QList<contacttxt::Fiche> fiches = lire(*texte);
+    QCOMPARE(fiches.size(), 2);
+    contacttxt::Bilan bilan = contacttxt::importer(b, fiches);
+    QCOMPARE(bilan.ajoutes, 2);
+    const QVariantList lu = tout(b);
+    QCOMPARE(lu.size(), 2);
+    const QVariantList dupont = lu[0].toList();
+    const QVariantList attendu{1, "M. Dupont", "3 rue Haute", "", "", "", "75001", "Paris", "France",
+                               "*Amis*Famille*", "Dupont", "01 23", "02", "d@x.fr", QVariant(), "06", "imp", 1,
+                               "w.fr", "03", "/p.jpg", 1, 1, "01/02/1990", "", 0};
+    for (int i = 0; i < 26; ++i) {
+      QCOMPARE(dupont[i].isNull(), attendu[i].isNull());
+      QCOMPARE(dupont[i].toString(), attendu[i].toString());
+    }
+    bilan = contacttxt::importer(b, fiches);
+    QCOMPARE(bilan.ajoutes, 0);
+    QCOMPARE(bilan.completes, 0);
+    QCOMPARE(tout(b), lu);
+  }
+
+  // The merge: names matched upper-cased (accents count), the first row in table order,
+  // only empty columns filled, flags and protection of known contacts kept.
+  void fusion_data() {
+    QTest::addColumn<QList<Ligne>>("avant");
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QStringList>("apres");  // per row: name|Adr2|Categories|DataProt|StyleCP|ListeRouge|DansAlertes
+    QTest::newRow("majuscules") << QList<Ligne>{{{"NomContact", "Dupont"}, {"Adr2", ""}}} << fiche("DUPONT", "rue A")
+                                << QStringList{"Dupont|rue A|<null>|<null>|0|0|0"};
+    QTest::newRow("accent") << QList<Ligne>{{{"NomContact", "Emile"}}} << fiche("Émile", "rue A")
+                            << QStringList{"Emile|<null>|<null>|<null>|<null>|0|0", "Émile|rue A|||0|0|0"};
+    QTest::newRow("premier") << QList<Ligne>{{{"NomContact", "Martin"}}, {{"NomContact", "MARTIN"}}}
+                             << fiche("martin", "x")
+                             << QStringList{"Martin|x|<null>|<null>|0|0|0", "MARTIN|<null>|<null>|<null>|<null>|0|0"};
+    QTest::newRow("rempli") << QList<Ligne>{{{"NomContact", "Dupont"}, {"Adr2", "rue B"}, {"Categories", "*Amis*"}, {"StyleCP", 0}}}
+                            << fiche("Dupont", "rue A", "*Travail*", "", "1")
+                            << QStringList{"Dupont|rue B|*Amis*|<null>|0|0|0"};
+    QTest::newRow("protection") << QList<Ligne>{{{"NomContact", "Dupont"}, {"DataProt", ""}}}
+                                << fiche("Dupont", {}, {}, "lui") + fiche("Durand", {}, {}, "lui", "0", "True", "True")
+                                << QStringList{"Dupont|<null>|<null>||0|0|0", "Durand||||0|1|0"};
+    QTest::newRow("drapeaux") << QList<Ligne>{{{"NomContact", "Dupont"}, {"ListeRouge", 1}, {"DansAlertes", 1}}}
+                              << fiche("Dupont", {}, {}, {}, "0", "False", "False")
+                              << QStringList{"Dupont|<null>|<null>|<null>|0|1|1"};
+    QTest::newRow("doublon") << QList<Ligne>{} << fiche("Paul") + fiche("Paul", "x")
+                             << QStringList{"Paul|x|||0|0|0"};
+    QTest::newRow("blancs et nom vide") << QList<Ligne>{{{"NomContact", "Dupont"}}, {{"Adr1", "sans nom"}}}
+                                        << fiche("  Dupont ", "a") + fiche("", "b")
+                                        << QStringList{"Dupont|a|<null>|<null>|0|0|0", "<null>|b|<null>|<null>|0|0|0"};
+  }
+  void fusion() {
+    QFETCH(QList<Ligne>, avant);
+    QFETCH(QString, fichier);
+    QFETCH(QStringList, apres);
+    Connexion& c = nouvelleBase();
+    for (const Ligne& l : avant) ajouter(c, l);
+    const QList<contacttxt::Fiche> fiches = lire(QStringLiteral("avant\r\n") + fichier + QStringLiteral("\r\n"));
+    QVERIFY(!fiches.isEmpty());
+    contacttxt::importer(c, fiches);
+    QStringList lu;
+    QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact,Adr2,Categories,DataProt,StyleCP,ListeRouge,DansAlertes "
+                                           "FROM Adresse ORDER BY \"Index\""));
+    while (q.next()) {
+      QStringList r;
+      for (int i = 0; i < 7; ++i) r << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+      lu << r.join('|');
+    }
+    QCOMPARE(lu, apres);
+    // Once more: nothing changes.
+    contacttxt::importer(c, fiches);
+    QCOMPARE(tout(c).size(), apres.size());
+  }
+
+  // A malformed or cut file is refused, naming the line; nothing is written.
+  void refus_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("erreur");
+    const QString deux = fiche("A") + fiche("B");
+    QTest::newRow("coupé") << deux.left(deux.size() - 40) << "commencée à la ligne 25";
+    QTest::newRow("sans fin") << deux << "la ligne vide qui le termine manque (ligne 49)";
+    QTest::newRow("drapeau") << fiche("A").replace("False", "Faux") + "\r\n" << "Ligne 20 : « Faux »";
+    QTest::newRow("décalé") << fiche("A").replace("\r\n0\r\n", "\r\n") + "X\r\n\r\n" << "Ligne 21";
+    QTest::newRow("StyleCP") << fiche("A", {}, {}, {}, "deux") + "\r\n" << "Ligne 16 : « deux »";
+  }
+  void refus() {
+    QFETCH(QString, texte);
+    QFETCH(QString, erreur);
+    QString e;
+    QVERIFY(!contacttxt::analyser(texte, &e));
+    QVERIFY2(e.contains(erreur), qPrintable(e));
+  }
+
+  // A failure of the database in the middle of an import leaves the table as it was.
+  void importInterrompu() {
+    Connexion& c = nouvelleBase();
+    ajouter(c, {{"NomContact", "Dupont"}});
+    c.executer(QStringLiteral("CREATE TRIGGER verrou BEFORE INSERT ON Adresse WHEN new.NomContact='C' "
+                              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    const QVariantList avant = tout(c);
+    const auto fiches = lire(fiche("Dupont", "x") + fiche("B") + fiche("C") + "\r\n");
+    QCOMPARE(fiches.size(), 3);
+    QVERIFY_THROWS_EXCEPTION(ErreurBase, contacttxt::importer(c, fiches));
+    QCOMPARE(tout(c), avant);
+  }
+
+  // ---- Workbook, read back by a real reader ----
+
+  void classeur() {
+    Connexion& c = nouvelleBase();
+    const qint64 a = ajouter(c, {{"NomContact", "Dupont"}, {"Adr1", "M. Dupont"}, {"Adr2", "3 rue Haute"}, {"Adr3", ""},
+                                 {"Adr4", "Bât. B"}, {"CodePostal", "75001"}, {"VilleContact", "Paris"},
+                                 {"Pays", "France"}, {"Tel", "01 23"}, {"Mail", "=1+1"}});
+    const qint64 b = ajouter(c, {{"NomContact", "Albert"}});
+    const QList<excel::LigneClasseur> lignes = excel::lignes(c, {b, 999, a});
+    QCOMPARE(lignes.size(), 2);
+    const QString f = dir_->filePath(QStringLiteral("c.xlsx"));
+    QString e;
+    QVERIFY2(excel::ecrireClasseur(f, lignes, &e), qPrintable(e));
+    QVERIFY(!excel::ecrireClasseur(f, lignes, &e));  // never over an existing file
+    QVERIFY(excel::nouveauFichier(dir_->path()) != f);
+
+    const char* script = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+def c(x): return ws[x]
+out = {
+ "sheets": wb.sheetnames,
+ "row1": [c(col + "1").value for col in "ABCDEFGH"],
+ "row2": [c(col + "2").value for col in "ABCDEFGH"],
+ "row3": [c(col + "3").value for col in "ABCDEFGH"],
+ "row4": [c(col + "4").value for col in "ABCDEFGH"],
+ "types4": [c(col + "4").data_type for col in "ABCDEFGH"],
+ "h1": [c("A1").font.b, c("A1").font.i, c("A1").font.u, c("A1").font.color.rgb, c("A1").fill.fgColor.rgb,
+        c("A1").alignment.horizontal, c("A1").alignment.vertical],
+ "a3": [c("A3").font.b, c("B3").font.b, c("H4").alignment.wrap_text, c("B3").alignment.vertical],
+ "widths": [ws.column_dimensions[col].width for col in "ABCDEFGH"],
+ "rows": ws.max_row,
+}
+print(json.dumps(out))
+)";
+    QProcess p;
+    // Debian's interpreter, the one that python3-openpyxl is installed for.
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), f});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    auto liste = [&](const char* k) {
+      QStringList l;
+      for (const auto& v : o.value(QLatin1String(k)).toArray()) l << (v.isNull() ? QStringLiteral("<vide>") : v.toVariant().toString());
+      return l;
+    };
+    QCOMPARE(liste("sheets"), QStringList{"CONTACT"});
+    QCOMPARE(liste("row1"), (QStringList{"CONTACT", "TEL.  DOMICILE", "TEL.  TRAVAIL", "PORTABLE", "FAX",
+                                         "ADRESSE  EMAIL", "PAGE  WEB", "ADRESSE"}));
+    QCOMPARE(liste("row2"), QStringList(8, "<vide>"));
+    QCOMPARE(liste("row3"), (QStringList{"Albert ", " ", " ", " ", " ", " ", " ", "<vide>"}));
+    QCOMPARE(liste("row4"),
+             (QStringList{"Dupont ", "01 23 ", " ", " ", " ", "=1+1 ", " ", "3 rue Haute\nBât. B\n75001\nParis"}));
+    QCOMPARE(liste("types4"), QStringList(8, "s"));
+    QCOMPARE(liste("h1"), (QStringList{"true", "true", "single", "FFFFFFFF", "FF404040", "center", "center"}));
+    QCOMPARE(liste("a3"), (QStringList{"true", "false", "true", "center"}));
+    const QStringList w = liste("widths");
+    QVERIFY(w[5].toDouble() > w[4].toDouble());  // "ADRESSE  EMAIL" wider than "FAX"
+    QVERIFY(w[7].toDouble() >= 11 && w[7].toDouble() < 20);  // its longest line, not the whole text
+    QCOMPARE(o.value("rows").toInt(), 4);
+  }
+};
+
+QTEST_MAIN(TstEchanges)
+#include "tst_echanges.moc"

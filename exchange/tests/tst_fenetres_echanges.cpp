@@ -1,0 +1,227 @@
+// The exchange commands of the main window, driven through its menus and buttons.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "common/globals.h"
+#include "exchange/frmliaison.h"
+#include "mainwindow/appel.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/tests/banc.h"
+#include "platform/dialogues.h"
+#include "platform/lignefichier.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+
+using banc::messages;
+using banc::pendantModal;
+using dialogues::Reponse;
+
+namespace {
+void cliquer(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+// Saves a picture of the widget when CONTACT_CAPTURES names a folder (looked at by hand).
+void capturer(QWidget* w, const QString& nom) {
+  const QString dossier = qEnvironmentVariable("CONTACT_CAPTURES");
+  if (!dossier.isEmpty()) w->grab().save(dossier + QLatin1Char('/') + nom + QStringLiteral(".png"));
+}
+}  // namespace
+
+class TstFenetresEchanges : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  void remplir(const QList<QVariantList>& lignes) {
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    for (const QVariantList& l : lignes)
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel, Portable, DataProt, Adr2) VALUES (?,?,?,?,?)"), l);
+  }
+  QStringList colonne(const char* nom) {
+    Connexion c;
+    c.setFichier(g::fichierBase());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT %1 FROM Adresse ORDER BY \"Index\"").arg(QLatin1String(nom)));
+    QStringList l;
+    while (q.next()) l << q.value(0).toString();
+    return l;
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    banc::preparer(*dir_);
+    appel::script::activer();
+    g::LiaisonTel = QStringLiteral(" ");
+    g::LiaisonCPVille = QStringLiteral(" - ");
+    g::PortCom = 2;
+    remplir({{"Dupont", "01 23 45", "06 12", "", "rue A"}, {"Martin", "0123", QVariant(), "lui", QVariant()}});
+  }
+  void cleanup() {
+    FrmContact::decharger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dir_.reset();
+  }
+
+  // "Point" then "Annuler": nothing changes. "Autre ..." with "." selects "Point", a digit is
+  // refused; OK writes Liaison.cfg, then every number is rewritten.
+  void separateur() {
+    FrmContact* f = FrmContact::charger();
+    pendantModal([](QDialog* d) {
+      auto* l = qobject_cast<FrmLiaison*>(d);
+      if (!l) return;
+      QVERIFY(l->OptL[0]->isChecked());
+      cliquer(l->OptL[1]);
+      QCOMPARE(g::LiaisonTel, QStringLiteral("."));
+      cliquer(l->CmdAnn);
+    });
+    f->mnuLiaison->trigger();
+    QCOMPARE(g::LiaisonTel, QStringLiteral(" "));
+    QVERIFY(!QFile::exists(dir_->filePath("Liaison.cfg")));
+    QCOMPARE(colonne("Tel"), (QStringList{"01 23 45", "0123"}));
+
+    dialogues::script::vider();
+    dialogues::script::saisie(QStringLiteral("1"));
+    dialogues::script::saisie(QStringLiteral("."));
+    pendantModal([](QDialog* d) {
+      auto* l = qobject_cast<FrmLiaison*>(d);
+      if (!l) return;
+      l->show();
+      cliquer(l->OptL[4]);  // "1": refused
+      QVERIFY(l->OptL[0]->isChecked());
+      cliquer(l->OptL[4]);  // "."
+      QVERIFY(l->OptL[1]->isChecked());
+      capturer(l, QStringLiteral("FrmLiaison"));
+      cliquer(l->CmdOK);
+    });
+    f->mnuLiaison->trigger();
+    QCOMPARE(g::LiaisonTel, QStringLiteral("."));
+    QCOMPARE(lignefichier::lire(dir_->filePath("Liaison.cfg")).value_or(QStringList()), (QStringList{".", " - "}));
+    QCOMPARE(colonne("Tel"), (QStringList{"01.23.45", "01.23"}));
+    QCOMPARE(colonne("Portable"), (QStringList{"06.12", ""}));
+    QCOMPARE(messages(), (QStringList{
+                             "Le caractère de liaison formatant les numéros téléphoniques est actuellement : \" \"\n"
+                             "En cas de fonctionnement réseau, son changement affectera tous les utilisateurs.",
+                             "Le caractère de liaison ne peut contenir ni chiffre, ni guillemet, ni retour à la ligne.",
+                             "Votre base de données doit être mise à jour.", "La base a été mise à jour avec succès."}));
+
+    // OK on the same separator: nothing to rewrite.
+    dialogues::script::vider();
+    pendantModal([](QDialog* d) {
+      if (auto* l = qobject_cast<FrmLiaison*>(d)) cliquer(l->CmdOK);
+    });
+    f->mnuLiaison->trigger();
+    QCOMPARE(messages().last(), QStringLiteral("Le caractère de liaison n'a pas changé : les numéros restent tels qu'ils sont."));
+  }
+
+  // Export, then import of a cut file: refused, the table unchanged; the copy command.
+  void texte() {
+    FrmContact* f = FrmContact::charger();
+    f->mnuContact->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"));
+    f->mnuExport->trigger();  // scripted Yes
+    QCOMPARE(messages().last(), QStringLiteral("Le fichier Contact.txt a été créé avec succès !"));
+    QFile x(dir_->filePath("Contact.txt"));
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    const QByteArray octets = x.readAll();
+    x.close();
+    QCOMPARE(octets.count('\n'), 25);  // Martin is another user's
+    f->mnuContact->trigger();
+    QCOMPARE(systeme::script::lancements().last().cible, dir_->filePath("Contact.txt"));
+
+    QVERIFY(x.open(QIODevice::WriteOnly));
+    x.write(octets.left(octets.size() - 20));
+    x.close();
+    f->mnuImport->trigger();
+    QVERIFY(messages().last().startsWith(
+        "Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée.\n\n"
+        "Le fichier est incomplet"));
+    QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin"}));
+    // The whole file again, and a contact of another installation: one added, none doubled.
+    QVERIFY(x.open(QIODevice::WriteOnly));
+    x.write(octets.left(octets.size() - 2) + octets.left(octets.size() - 2).replace("*Dupont", "*Leroy") + "\r\n");
+    x.close();
+    f->mnuImport->trigger();
+    QVERIFY(messages().last().startsWith("Les nouvelles données ont été intégrées dans votre base de données."));
+    QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin", "Leroy"}));
+    QCOMPARE(f->racine()->childCount(), 2);  // the tree rebuilt: Martin is another user's
+
+    QDir().mkpath(dir_->filePath("ailleurs"));
+    dialogues::script::chemin(dir_->filePath("ailleurs") + QLatin1Char('/'));
+    f->mnuEnvoyer->trigger();
+    QCOMPARE(messages().last(), QStringLiteral("Copie sur ") + dir_->filePath("ailleurs") + QStringLiteral(" réalisée avec succès !"));
+    QVERIFY(QFile::exists(dir_->filePath("ailleurs/Contact.txt")));
+  }
+
+  // The export button's selection, one contact unticked, then a new workbook opened.
+  void excel() {
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    cliquer(f->ImgBouton[11]);
+    QVERIFY(f->CmdExcel->isVisible());
+    QTreeWidgetItem* r = f->racine();
+    QVERIFY(r && r->childCount() == 1);
+    r->child(0)->setCheckState(0, Qt::Unchecked);
+    capturer(f, QStringLiteral("SelectionExcel"));
+    cliquer(f->CmdExcel);
+    QVERIFY(!f->CmdExcel->isVisible());
+    const auto l = systeme::script::lancements();
+    QVERIFY(!l.isEmpty());
+    QVERIFY(l.last().cible.endsWith(QLatin1String(".xlsx")));
+    QVERIFY(QFile::exists(l.last().cible));
+    cliquer(f->ImgBouton[11]);
+    cliquer(f->CmdExcel);
+    QVERIFY(systeme::script::lancements().last().cible != l.last().cible);  // a new file each time
+  }
+
+  // A refused "Autre ..." port leaves the mark on the port in use.
+  void portRefuse() {
+    FrmContact* f = FrmContact::charger();
+    g::PortCom = 2;
+    f->Activation();
+    QVERIFY(f->mnuCom[1]->isChecked());
+    dialogues::script::saisie(QStringLiteral("300"));
+    f->mnuCom[4]->trigger();
+    QCOMPARE(messages().last(), QStringLiteral("Valeur non conforme !"));
+    QVERIFY(f->mnuCom[1]->isChecked());
+    QVERIFY(!f->mnuCom[4]->isChecked());
+    QCOMPARE(g::PortCom, 2);
+    dialogues::script::saisie(QStringLiteral("7"));
+    f->mnuCom[4]->trigger();
+    QVERIFY(f->mnuCom[4]->isChecked());
+    QVERIFY(!f->mnuCom[1]->isChecked());
+    QCOMPARE(f->MSComm1.CommPort, 7);
+  }
+
+  // Dialing switched on, then off with No to the hiding question: everything stays visible and
+  // the hiding entry can be used again; Yes hides the port menu, the volume menu and the button.
+  void numerotation() {
+    FrmContact* f = FrmContact::charger();
+    f->mnuTel->setChecked(false);
+    f->mnuTel->trigger();
+    QVERIFY(f->mnuTel->isChecked());
+    QVERIFY(!f->mnuMasquerTel->isEnabled());
+    QCOMPARE(g::NumerotationActive, 1);
+    dialogues::script::reponse(Reponse::Non);
+    f->mnuTel->trigger();
+    QCOMPARE(messages().last(), QStringLiteral("Voulez-vous masquer les icônes et menus en rapport avec la numérotation ?"));
+    QCOMPARE(g::NumerotationActive, 0);
+    QVERIFY(f->mnuMasquerTel->isEnabled() && !f->mnuMasquerTel->isChecked());
+    QVERIFY(f->mnuPort->menuAction()->isVisible() && f->mnuVolume->isVisible() && !f->ImgBouton[9]->isHidden());
+    f->mnuTel->trigger();
+    dialogues::script::reponse(Reponse::Oui);
+    f->mnuTel->trigger();
+    QVERIFY(f->mnuMasquerTel->isChecked());
+    QVERIFY(!f->mnuPort->menuAction()->isVisible() && !f->mnuVolume->isVisible() && f->ImgBouton[9]->isHidden());
+  }
+};
+
+QTEST_MAIN(TstFenetresEchanges)
+#include "tst_fenetres_echanges.moc"

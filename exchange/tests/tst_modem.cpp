@@ -1,0 +1,132 @@
+// Dialing against a pseudo-terminal that answers as a modem does.
+#include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QtTest>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "mainwindow/appel.h"
+
+namespace {
+// The modem side: records every byte the program sends and answers each dial command with
+// the given pieces, one every 150 ms.
+class Modem : public QObject {
+ public:
+  explicit Modem(QList<QByteArray> reponse) : reponse_(std::move(reponse)) {
+    termios t{};
+    cfmakeraw(&t);
+    char nom[256] = {};
+    if (openpty(&maitre_, &esclave_, nom, &t, nullptr) != 0) return;
+    chemin_ = QString::fromLocal8Bit(nom);
+    fcntl(maitre_, F_SETFL, fcntl(maitre_, F_GETFL) | O_NONBLOCK);
+    lecteur_ = new QSocketNotifier(maitre_, QSocketNotifier::Read, this);
+    connect(lecteur_, &QSocketNotifier::activated, this, [this] { lire(); });
+  }
+  ~Modem() override {
+    delete lecteur_;
+    if (maitre_ >= 0) ::close(maitre_);
+    if (esclave_ >= 0) ::close(esclave_);
+  }
+  QString chemin() const { return chemin_; }
+  QByteArray recu() {
+    lire();
+    return recu_;
+  }
+  void envoyer(const QByteArray& b) { QVERIFY(::write(maitre_, b.constData(), b.size()) == b.size()); }
+
+ private:
+  void lire() {
+    char tampon[256];
+    ssize_t n;
+    while ((n = ::read(maitre_, tampon, sizeof tampon)) > 0) {
+      const QByteArray b(tampon, static_cast<int>(n));
+      recu_ += b;
+      if (b.contains("ATDT")) {
+        int delai = 0;
+        for (const QByteArray& morceau : reponse_)
+          QTimer::singleShot(delai += 150, this, [this, morceau] { envoyer(morceau); });
+      }
+    }
+  }
+  int maitre_ = -1, esclave_ = -1;
+  QString chemin_;
+  QSocketNotifier* lecteur_ = nullptr;
+  QList<QByteArray> reponse_;
+  QByteArray recu_;
+};
+}  // namespace
+
+class TstModem : public QObject {
+  Q_OBJECT
+ private slots:
+  // The exact bytes sent; the answer collected over several reads before it is searched; a
+  // modem that never answers is hung up all the same; only an "OK" in capitals counts.
+  void appel_data() {
+    QTest::addColumn<QList<QByteArray>>("reponse");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << QList<QByteArray>{"\r\nOK\r\n"} << true;
+    QTest::newRow("O puis K") << QList<QByteArray>{"O", "K\r\n"} << true;
+    QTest::newRow("muet") << QList<QByteArray>{} << false;
+    QTest::newRow("minuscules") << QList<QByteArray>{"ok\r\n"} << false;
+  }
+  void appel() {
+    QFETCH(QList<QByteArray>, reponse);
+    QFETCH(bool, ok);
+    Modem modem(reponse);
+    QVERIFY(!modem.chemin().isEmpty());
+    appel::Ligne ligne;
+    QVERIFY(ligne.ouvrirPeripherique(modem.chemin()));
+    int boites = 0;
+    const QString chaine = appel::chaineNumerotation(QStringLiteral("01 23.45-67 89 *5# (p)"));
+    QCOMPARE(chaine, QStringLiteral("0123456789*5#"));
+    QCOMPARE(appel::composer(ligne, chaine, [&] { ++boites; }, 1500), ok);
+    ligne.fermer();
+    QCOMPARE(boites, ok ? 1 : 0);
+    QTRY_COMPARE(modem.recu(), QByteArray("ATDT 0123456789*5#;\rATH\r"));
+  }
+
+  // The "OK" left over from the call before does not end the wait of the next one.
+  void deuxAppels() {
+    Modem modem({});
+    appel::Ligne ligne;
+    QVERIFY(ligne.ouvrirPeripherique(modem.chemin()));
+    modem.envoyer("OK\r\n");
+    QTest::qWait(100);
+    QVERIFY(!appel::composer(ligne, QStringLiteral("12"), {}, 500));
+  }
+
+  // A port held by another program cannot be opened: the caller tells the user.
+  void portOccupe() {
+    Modem modem({});
+    QSerialPort autre(modem.chemin());
+    QVERIFY(autre.open(QIODevice::ReadWrite));
+    appel::Ligne ligne;
+    QVERIFY(!ligne.ouvrirPeripherique(modem.chemin()));
+    QVERIFY(!ligne.ouvrirPeripherique(QStringLiteral("/dev/absent-ttyS9")));
+    autre.close();
+    QVERIFY(ligne.ouvrirPeripherique(modem.chemin()));
+  }
+
+  void ports_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<int>("port");
+    QTest::newRow("7") << "7" << 7;
+    QTest::newRow("3") << " 3 " << 3;
+    QTest::newRow("255") << "255" << 255;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("abc") << "abc" << 0;
+    QTest::newRow("300") << "300" << 0;
+  }
+  void ports() {
+    QFETCH(QString, texte);
+    QFETCH(int, port);
+    QCOMPARE(appel::lirePort(texte).value_or(0), port);
+    QCOMPARE(appel::nomPort(2), QStringLiteral("/dev/ttyS1"));
+  }
+};
+
+QTEST_MAIN(TstModem)
+#include "tst_modem.moc"

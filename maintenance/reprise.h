@@ -1,0 +1,70 @@
+#pragma once
+// The take-over of the two older products' data into the live Contact.mdb, and Gardolo.cfg.
+// The older databases are read through the recordset layer, so a Jet file written by Windows
+// and a SQLite file of the same layout are taken over by the same code.
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace reprise {
+
+inline const QString kGardoloCfg = QStringLiteral("Gardolo.cfg");
+inline const QString kPlivane = QStringLiteral("Plivane.mdb");
+inline const QString kQuelbrin = QStringLiteral("Quelbrin.mdb");
+
+// Gardolo.cfg of the program folder: GardoloPlivane, GardoloQuelbrin, each 0 or 1. A missing or
+// unreadable file, or a value other than 0 and 1, reads as 0.
+struct Etat {
+  int plivane = 0;
+  int quelbrin = 0;
+};
+Etat lireEtat();
+// The line "p,q" and CR LF, written whole; false when it could not be written.
+bool ecrireEtat(const Etat& e);
+
+// Contact.mdb of the database folder in use, as Contact finds it; empty when Contact never
+// settled its folders.
+QString baseCible();
+
+// Source rows as read, each a list of the source's values by position.
+using Lignes = QList<QVariantList>;
+struct DonneesPlivane {
+  Lignes adresses;     // Adresse: positions 1 to 9
+  Lignes expediteurs;  // Expediteur: positions 1 to 9
+  Lignes villes;       // Ville: positions 1 and 2
+};
+// The whole source, read before anything is written; ErreurBase when the file, a table or a
+// column is missing or unreadable.
+DonneesPlivane lirePlivane(const QString& fichier);
+// table: "Quelbrin" (another name reads another table of the same positions).
+Lignes lireQuelbrin(const QString& fichier, const QString& table = QStringLiteral("Quelbrin"));
+
+struct Bilan {
+  int adresses = 0;
+  int expediteurs = 0;
+  int villes = 0;
+};
+// One transaction on the target: either every row is in, or nothing is (ErreurBase then). A
+// source row whose taken values a row of the target already holds is not added again, so a
+// second run adds nothing. Towns are learnt as the entry dialog learns them, their key lists
+// rebuilt with the target's keys; a sender comes in as the default only when the target has
+// none (and only the first such sender).
+Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d);
+Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes);
+
+// The older one-line Defaut.ini (address lines joined by " - ") as the two-line file of the
+// envelope window: an address text (lines, postal code and town, country), CR LF, the order
+// "0", CR LF. Empty when the old file holds no address.
+QString convertirDefaut(const QString& ancien);
+
+// Plivane.ini copied and Defaut.ini converted from the older product's folder into the program
+// folder. Both source files are read before either is written.
+struct EchecFichier {
+  QString chemin;
+  QString detail;
+  bool manquant = false;  // a source file missing (else a file that could not be written)
+};
+std::optional<EchecFichier> reprendreReglages(const QString& dossierSource);
+
+}  // namespace reprise
