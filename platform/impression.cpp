@@ -140,17 +140,16 @@ Document::~Document() {
   if (etat_ == Etat::Commence) abandonner();
 }
 
-void Document::setFormat(const QPageSize& format, QPageLayout::Orientation orientation) {
-  format_ = format;
-  orientation_ = orientation;
-}
-
 QPageSize Document::format() const {
   exigerCommence();
   return imprimante_->pageLayout().pageSize();
 }
 
-void Document::commencer(const QString& titre) {
+void Document::commencer(const QString& titre) { commencerAvec(titre, nullptr); }
+
+void Document::commencer(const QString& titre, const Papier& papier) { commencerAvec(titre, &papier); }
+
+void Document::commencerAvec(const QString& titre, const Papier* papier) {
   if (etat_ == Etat::Commence) abandonner();
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QString nom;
@@ -167,14 +166,14 @@ void Document::commencer(const QString& titre) {
     p->setPrinterName(nom);
     if (!p->isValid()) throw ErreurImpression(QStringLiteral("L'imprimante « %1 » n'est pas disponible.").arg(nom));
     // The queue's own paper where the document fixes none.
-    if (!format_) {
+    if (!papier) {
       const QPageSize defaut = QPrinterInfo::printerInfo(nom).defaultPageSize();
       if (defaut.isValid()) p->setPageSize(defaut);
     }
   }
-  if (format_) {
-    p->setPageSize(*format_);
-    p->setPageOrientation(orientation_);
+  if (papier) {
+    p->setPageSize(papier->taille);
+    p->setPageOrientation(papier->orientation);
   }
   nomImprimante_ = nom;
   p->setDocName(titre);

@@ -78,14 +78,19 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // The paper of the document, before commencer(): unless fixed here, a printer's documents
-  // take the queue's own default size (A4, Letter, ...).
-  void setFormat(const QPageSize& format, QPageLayout::Orientation orientation = QPageLayout::Portrait);
   // The paper of the document begun.
   QPageSize format() const;
 
-  // Takes the current printer (imprimanteEvidente). Throws ErreurImpression when there is none.
+  // Takes the current printer (imprimanteEvidente), on the queue's own default paper (A4,
+  // Letter, ...). Throws ErreurImpression when there is none.
   void commencer(const QString& titre = QStringLiteral("Contact"));
+  // The same on this paper and orientation (this document only: the next one starts again
+  // from the printer's own).
+  struct Papier {
+    QPageSize taille = QPageSize(QPageSize::A4);
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+  };
+  void commencer(const QString& titre, const Papier& papier);
   bool commence() const { return etat_ == Etat::Commence; }
 
   // Printable page size, in twips.
@@ -135,14 +140,13 @@ class Document {
  private:
   enum class Etat { Vide, Commence, Termine, Abandonne };
   void exigerCommence() const;
+  void commencerAvec(const QString& titre, const Papier* papier);
   const QFontMetricsF& metriques() const;
   void placerTexte(const QString& texte);
 
   Etat etat_ = Etat::Vide;
   std::unique_ptr<QPrinter> imprimante_;
   QString nomImprimante_;  // empty for a PDF output
-  std::optional<QPageSize> format_;
-  QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
   QString titre_;
   QFont police_;
   mutable std::optional<QFontMetricsF> metriques_;  // of police_ on the printer

@@ -103,8 +103,7 @@ class TstImpression : public QObject {
     exigerServeur();
     QVERIFY(impression::choisirImprimante(QStringLiteral("accepte")));
     impression::Document doc;
-    doc.setFormat(QPageSize(QPageSize::A4));
-    doc.commencer();
+    doc.commencer(QStringLiteral("Essai"), impression::Document::Papier{QPageSize(QPageSize::A4)});
     QCOMPARE(doc.format().id(), QPageSize::A4);
     doc.abandonner();
   }
