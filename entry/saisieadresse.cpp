@@ -13,6 +13,7 @@
 #include "envelopes/frmplivane.h"
 #include "common/globals.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 
@@ -154,8 +155,7 @@ void ComboTitres::keyPressEvent(QKeyEvent* e) {
 
 void ComboTitres::enregistrer() {
   if (!titres::ecrire(fichierTitres(), titres()))
-    dialogues::message(QStringLiteral("La liste des civilités n'a pas pu être enregistrée dans le fichier Civilite.txt."),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    erreurs::signalerFichier(QStringLiteral("La liste des civilités n'a pas été enregistrée."), fichierTitres(), {}, this);
 }
 
 void ComboTitres::aide() {

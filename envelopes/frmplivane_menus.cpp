@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "alerts/frmoptionsulbo.h"
+#include "common/aide.h"
 #include "common/adresse.h"
 #include "common/frmapropos.h"
 #include "common/globals.h"
@@ -105,7 +106,8 @@ void FrmPlivane::brancherMenusCommuns() {
   // The folder pickers belong to the main window, also from here.
   f.proprietaire = [] { return static_cast<QWidget*>(FrmContact::existe()); };
   f.avant = [] {
-    if (FrmContact* c = FrmContact::existe()) c->EnregistrerNotes();
+    FrmContact* c = FrmContact::existe();
+    return !c || c->EnregistrerNotes();
   };
   // Unloading this window unloads the main window, which runs the closing sequence.
   f.fermer = [] {
@@ -238,7 +240,7 @@ void FrmPlivane::mnuNouvAdresse_Click() {
 }
 
 void FrmPlivane::mnuAide_Click() {
-  systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp")));
+  aide::ouvrir(aide::kEnveloppes, this);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include "mainwindow/listeimprimee.h"
 #include "mainwindow/menus.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/impression.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
@@ -411,8 +412,8 @@ void FrmContact::ImprimerListe() {
     dialogues::message(QStringLiteral("Impression annulée") + LF + LF + e.texte(), Icone::Aucune,
                        dialogues::Boutons::OK, {}, this);
     if (TV->currentItem()) TV_NodeClick();
-  } catch (const ErreurBase&) {
-    dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(QStringLiteral("Impression annulée : la liste des contacts n'a pas pu être lue."), e, this);
     // The card and Data1 follow the selection again.
     if (TV->currentItem()) TV_NodeClick();
   }

@@ -27,6 +27,7 @@
 #include "platform/impression.h"
 #include "platform/ini.h"
 #include "platform/recordset.h"
+#include "platform/systeme.h"
 #include "platform/widgets.h"
 
 using banc::pendantModal;
@@ -554,6 +555,18 @@ class TstFrmPlivane : public QObject {
     QCOMPARE(o.valeur(QStringLiteral("Defaut"), QStringLiteral("MargeMAX")), QStringLiteral("12"));
     // A key the file lacked is written with its default.
     QCOMPARE(o.valeur(QStringLiteral("Defaut"), QStringLiteral("Bord imprimé")), QStringLiteral("2"));
+  }
+
+  // The help menu opens the program's help at the envelopes.
+  void aide() {
+    QVERIFY(QFile::copy(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"),
+                        programme(QStringLiteral("Contact.html"))));
+    FrmPlivane* p = FrmPlivane::charger();
+    systeme::script::vider();
+    p->mnuAide->trigger();
+    QCOMPARE(systeme::script::lancements().size(), 1);
+    QCOMPARE(QUrl(systeme::script::lancements().first().cible),
+             QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#enveloppes"))));
   }
 };
 
