@@ -61,6 +61,7 @@ QString insecable(const QString& texte) {
 // A line of a usual length is never wrapped, as in a Windows message box (wider than Qt's):
 // the text is given the width of its longest such line, within the screen.
 constexpr qsizetype kLigneEntiere = 90;
+constexpr int kMargeTitre = 60;
 void elargir(QMessageBox& box) {
   auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (!l) return;
@@ -68,6 +69,11 @@ void elargir(QMessageBox& box) {
   int largeur = 0;
   for (const QString& ligne : l->text().split(QLatin1Char('\n')))
     if (ligne.size() <= kLigneEntiere) largeur = qMax(largeur, fm.horizontalAdvance(ligne) + 4);
+  // A short text under a long title: wide enough for the title bar to show the title whole
+  // (drawn in bold by most window managers; beside it the window's own buttons).
+  QFont gras = l->font();
+  gras.setBold(true);
+  largeur = qMax(largeur, QFontMetrics(gras).horizontalAdvance(box.windowTitle()) + kMargeTitre);
   const QScreen* ecran = box.screen();
   const int limite = ecran ? ecran->availableGeometry().width() * 3 / 4 : 800;
   l->setMinimumWidth(qMin(largeur, limite));

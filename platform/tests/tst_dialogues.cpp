@@ -36,6 +36,23 @@ class TstDialogues : public QObject {
              Qt::PlainText);
     QCOMPARE(formatDe(nom, [&] { dialogues::saisie(nom); }), Qt::PlainText);
   }
+
+  // A short text under a long title: the box is wide enough for the whole title.
+  void titreEntier() {
+    dialogues::script::activer(false);
+    const QString titre = QStringLiteral("Prénoms usuels fêtés à la même date");
+    int largeur = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* boite = QApplication::activeModalWidget();
+      if (!boite) return;
+      largeur = boite->width();
+      boite->close();
+    });
+    dialogues::message(QStringLiteral("LUC"), dialogues::Icone::Aucune, dialogues::Boutons::OK, titre);
+    QFont gras = QApplication::font();
+    gras.setBold(true);
+    QVERIFY2(largeur >= QFontMetrics(gras).horizontalAdvance(titre) + 60, qPrintable(QString::number(largeur)));
+  }
 };
 
 QTEST_MAIN(TstDialogues)
