@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/mesure.h"
 #include "common/categories.h"
 #include "common/globals.h"
 #include "common/schema.h"
@@ -94,19 +95,6 @@ void decharger() {
   FrmContact::decharger();
   FrmPlivane::decharger();
   FrmLoupe::decharger();
-}
-
-qint64 mediane(const std::function<void()>& avant, const std::function<void()>& mesure) {
-  QVector<qint64> t;
-  for (int i = 0; i < 3; ++i) {
-    avant();
-    QElapsedTimer chrono;
-    chrono.start();
-    mesure();
-    t << chrono.elapsed();
-  }
-  std::sort(t.begin(), t.end());
-  return t[1];
 }
 
 void imprimer(const char* mesure, int n, qint64 ms) {

@@ -1,5 +1,7 @@
 #include "common/fiche.h"
 
+#include "common/age.h"
+
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -35,12 +37,7 @@ void AfficherCoordonnees(const Coordonnees& c) {
   if (c.LblWeb) c.LblWeb->setVisible(rempli(c.LblWeb));
 }
 
-QDate lireDate(const QString& texte) {
-  static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
-  const QRegularExpressionMatch m = re.match(texte);
-  if (!m.hasMatch()) return {};
-  return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-}
+QDate lireDate(const QString& texte) { return age::lireDate(texte); }
 
 QString CalculAge(const QVariant& dateNaissance, const QDate& aujourdhui) {
   if (dateNaissance.isNull()) return {};
@@ -49,9 +46,7 @@ QString CalculAge(const QVariant& dateNaissance, const QDate& aujourdhui) {
   const QDate naissance = lireDate(texte);
   const QDate ce = aujourdhui.isValid() ? aujourdhui : QDate::currentDate();
   if (!naissance.isValid() || naissance > ce) return {};
-  int m = (ce.year() - naissance.year()) * 12 + (ce.month() - naissance.month());
-  // A month counts once its day is reached.
-  if (ce.day() < naissance.day()) --m;
+  const int m = age::moisRevolus(naissance, ce);
   const int ans = m / 12;
   if (ans >= 1) return QString::number(ans) + QStringLiteral(" ans");
   return QString::number(m) + QStringLiteral(" mois");

@@ -13,4 +13,4 @@ list(APPEND CONTACT_APP_SOURCES common/frmapropos.cpp)
 list(APPEND CONTACT_APP_SOURCES common/menuscommuns.cpp)
 # Rules that the companion programs link too (no window of Contact).
 list(APPEND CONTACT_REGLES_SOURCES common/schema.cpp common/fichierschemin.cpp common/telephone.cpp
-  common/requetessysteme.cpp common/texteadresse.cpp common/lancement.cpp)
+  common/requetessysteme.cpp common/texteadresse.cpp common/lancement.cpp common/age.cpp)

@@ -1,5 +1,8 @@
 #include "mainwindow/frmcontact.h"
 
+#include "alerts/alarme.h"
+#include "alerts/fetes.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -205,6 +208,16 @@ void FrmContact::construireMenus() {
   mnuADSL = entreeMenu(mnuOptions, "mnuADSL",
                    QStringLiteral("Utiliser la numérotation avec l'ADSL (explication en fin de document)"));
   mnuRepComp = entreeMenu(mnuOptions, "mnuRepComp", menuscommuns::kRepComp);
+
+  mnufetes = nouveauMenu(this, "mnufetes", QStringLiteral("Fêtes"));
+  barre->addMenu(mnufetes);
+  mnuJF = entreeMenu(mnufetes, "mnuJF", QStringLiteral("Jours fériés de l'année"));
+  mnufetes->addSeparator()->setObjectName(QStringLiteral("mnusep11"));
+  mnuDate = entreeMenu(mnufetes, "mnuDate", QStringLiteral("Date de fête du prénom ..."));
+  mnuFete = entreeMenu(mnufetes, "mnuFete", QStringLiteral("Fête à cette date ..."));
+  brancherCommande(mnuJF, this, [this] { fetes::mnuJF_Click(this); });
+  brancherCommande(mnuDate, this, [this] { fetes::mnuDate_Click(this); });
+  brancherCommande(mnuFete, this, [this] { fetes::mnuFete_Click(this); });
 
   mnuPort = nouveauMenu(this, "mnuPort", QStringLiteral("Port &Communication"));
   barre->addMenu(mnuPort);
@@ -524,9 +537,10 @@ void FrmContact::chargement() {
     }
   });
   etape([&] {
-    if (auto v = lireNombres(QStringLiteral("Alarme.ini"), 3)) {
-      int* cibles[3] = {&g::DemarrageWindows, &g::DemarrageProgramme, &g::AspectAlerte};
-      for (int i = 0; i < v->size(); ++i) *cibles[i] = v->at(i);
+    if (const auto o = alarme::lire()) {
+      g::DemarrageWindows = o->demarrageWindows;
+      g::DemarrageProgramme = o->demarrageProgramme;
+      g::AspectAlerte = o->aspectAlerte;
     }
   });
   etape([&] { LireAffichage(); });

@@ -108,6 +108,10 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   QAction* mnuMasquerTel;
   QAction* mnuADSL;
   QAction* mnuRepComp;
+  QMenu* mnufetes;  // "Fêtes": holidays of a year, name days
+  QAction* mnuJF;
+  QAction* mnuDate;
+  QAction* mnuFete;
   QMenu* mnuPort;
   QVector<QAction*> mnuCom;  // mnuCom_0 .. mnuCom_4
   QAction* mnuVolume;

@@ -1,0 +1,34 @@
+#include "alerts/alarme.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/lignefichier.h"
+#include "platform/systeme.h"
+
+namespace alarme {
+
+QString fichier() { return systeme::fichierProgramme(QStringLiteral("Alarme.ini")); }
+
+std::optional<Options> lire(const QString& chemin) {
+  if (!QFileInfo::exists(chemin)) return std::nullopt;
+  const auto v = lignefichier::lire(chemin);
+  if (!v) return std::nullopt;
+  auto valeur = [&](int i, int maximum) {
+    bool ok = false;
+    const int n = i < v->size() ? v->at(i).trimmed().toInt(&ok) : 0;
+    return ok && n >= 0 && n <= maximum ? n : 0;
+  };
+  return Options{valeur(0, 1), valeur(1, 1), valeur(2, 5)};
+}
+
+bool ecrire(const Options& o, QString* detail, const QString& chemin) {
+  QSaveFile f(chemin);
+  const QByteArray ligne =
+      QStringLiteral("%1,%2,%3\r\n").arg(o.demarrageWindows).arg(o.demarrageProgramme).arg(o.aspectAlerte).toLatin1();
+  if (f.open(QIODevice::WriteOnly) && f.write(ligne) == ligne.size() && f.commit()) return true;
+  if (detail) *detail = f.errorString();
+  return false;
+}
+
+}  // namespace alarme
