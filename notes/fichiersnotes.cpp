@@ -15,6 +15,7 @@ namespace notes {
 
 QString cheminNotes() { return systeme::fichierProgramme(QStringLiteral("Memorette.txt")); }
 QString cheminConfig() { return systeme::fichierProgramme(QStringLiteral("Memorette.cfg")); }
+QString cheminOptions() { return systeme::fichierProgramme(QStringLiteral("Memorette.ini")); }
 
 // ---------------------------------------------------------------- Memorette.txt
 namespace {
@@ -283,6 +284,22 @@ LectureConfig lireConfig(const QString& chemin) {
 
 bool ecrireConfig(const Config& c, QString* erreur, const QString& chemin) {
   return cp1252::ecrireOctets(chemin, cp1252::encoder(formaterConfig(c) + QStringLiteral("\r\n")), erreur);
+}
+
+// ---------------------------------------------------------------- Memorette.ini
+Options lireOptions(const QString& chemin) {
+  Options o;
+  if (!QFileInfo(chemin).isFile()) return o;
+  const auto v = lignefichier::lire(chemin);
+  if (!v) return o;
+  auto valeur = [&](int i) {
+    bool ok = false;
+    const int n = i < v->size() ? v->at(i).trimmed().toInt(&ok) : 0;
+    return ok && (n == 0 || n == 1) ? n : 0;
+  };
+  o.lancerDW = valeur(0);
+  o.associer = valeur(1);
+  return o;
 }
 
 }  // namespace notes

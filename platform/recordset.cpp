@@ -121,7 +121,7 @@ void Connexion::ouvrirBase() {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomConnexion_);
     db.setDatabaseName(fichier_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(attente_));
     if (!db.open()) {
       const QString t = db.lastError().text();
       const int n = ErreurBase::numeroDe(db.lastError());

@@ -59,6 +59,9 @@ class Connexion {
   // DatabaseName: closes what was open; the file is opened by the next refresh.
   void setFichier(const QString& chemin);
   QString fichier() const { return fichier_; }
+  // How long the opening and each statement wait for another program's lock before failing
+  // (5 s unless set; taken at the next opening).
+  void setAttenteVerrou(int millisecondes) { attente_ = millisecondes; }
   // RecordSource: a table name, or a select text whose "?" take the parameters in order.
   void setSource(const QString& source, const QVariantList& parametres = {});
   QString source() const { return source_; }
@@ -136,6 +139,7 @@ class Connexion {
   QVariantList parametres_;
   bool ouverte_ = false;
   bool jet_ = false;
+  int attente_ = 5000;
   verrou::Verrou verrou_;  // Contact.mdb: tells the maintenance tool that it is in use
 
   bool keyed_ = false;
