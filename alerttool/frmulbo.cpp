@@ -165,9 +165,14 @@ FrmUlbo::FrmUlbo(const ulbo::Depart& d) : QWidget(nullptr), options_(d.options) 
   for (int i = 0; i < ulbo::kNombreThemes; ++i) {
     auto* o = new QRadioButton(this);
     o->setObjectName(QStringLiteral("Opt_%1").arg(i));
-    o->setGeometry(px(2040 + 600 * i, 4875, 195, 195));
+    // Round the design's place, grown to the style's whole indicator so that it is not clipped.
+    QRect r = px(2040 + 600 * i, 4875, 195, 195);
+    const int cote = qMax(r.width(), o->sizeHint().height());
+    r.setSize(QSize(cote, cote));
+    r.moveCenter(px(2040 + 600 * i, 4875, 195, 195).center());
+    o->setGeometry(r);
     o->setAutoFillBackground(true);
-    couleurs(o, QPalette::Window, kFond, QPalette::WindowText, {});
+    couleurs(o, o->backgroundRole(), kFond, QPalette::WindowText, {});
     o->setToolTip(QStringLiteral("Aspect %1").arg(i + 1));
     o->hide();
     connect(o, &QRadioButton::toggled, this, [this, i](bool coche) {
