@@ -3,9 +3,9 @@
 // editor) and the alert tool Alerte: one copy, in the rules library, free of windows.
 //
 // The alert tool calls, in this order:
-//   const auto dossier = chemins::dossierBaseVivante();       // common/fichierschemin.h
-//   if (!dossier) -> end without a word
-//   Connexion c; c.setFichier(systeme::chemin(*dossier, "Contact.mdb"));
+//   const QString dossier = chemins::dossierBaseEnUsage();    // common/fichierschemin.h
+//   (empty, or no Contact.mdb in it: end without a word)
+//   Connexion c; c.setFichier(systeme::chemin(dossier, "Contact.mdb"));
 //   const QList<echeances::Echeance> l = echeances::listeEcheances(c, echeances::aujourdhui());
 //   each Echeance: nom, typeAlerte, joursRestants, dateEvenement (calendrier::DateLongue),
 //   afficherAge and TexteAge(ddn, dateEvenement) for the age.

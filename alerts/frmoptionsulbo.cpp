@@ -1034,21 +1034,16 @@ void FrmOptionsUlbo::mnuAlertes_Click() {
     g::DemarrageProgramme = o->demarrageProgramme;
     g::AspectAlerte = o->aspectAlerte;
   }
-  // The database that the alert tool will read, found by its own rule.
-  const auto dossier = chemins::dossierBaseVivante();
+  // The database that the alert tool will read, found by the same rule.
+  const QString dossier = chemins::dossierBaseEnUsage();
   bool due = false;
-  if (dossier) {
+  try {
+    if (dossier.isEmpty()) throw ErreurBase(ErreurBase::FichierIntrouvable, QString());
     Connexion c;
-    c.setFichier(systeme::chemin(*dossier, QStringLiteral("Contact.mdb")));
-    try {
-      due = !echeances::listeEcheances(c, echeances::aujourdhui(), 1).isEmpty();
-    } catch (const ErreurBase& e) {
-      erreurs::signaler(QStringLiteral("La recherche d'alertes n'a pas été faite."), e, this);
-      return;
-    }
-  } else {
-    erreurs::signaler(QStringLiteral("La recherche d'alertes n'a pas été faite."),
-                      ErreurBase(ErreurBase::FichierIntrouvable, QString()), this);
+    c.setFichier(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
+    due = !echeances::listeEcheances(c, echeances::aujourdhui(), 1).isEmpty();
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(QStringLiteral("La recherche d'alertes n'a pas été faite."), e, this);
     return;
   }
   if (due)

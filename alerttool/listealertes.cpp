@@ -73,12 +73,12 @@ Depart preparer(const QDate& aujourdhui) {
   const notes::LectureNotes lues = notes::lireNotes();
   const notes::Options memorette = notes::lireOptions();
 
-  const auto dossier = chemins::dossierBaseVivante();
-  if (!dossier) return d;
+  const QString dossier = chemins::dossierBaseEnUsage();
+  if (dossier.isEmpty() || !chemins::dossierBaseValable(dossier)) return d;
   try {
     Connexion c;
     c.setAttenteVerrou(kAttenteVerrou);
-    c.setFichier(systeme::chemin(*dossier, QStringLiteral("Contact.mdb")));
+    c.setFichier(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
     d.echeances = echeances::listeEcheances(c, aujourdhui);
   } catch (const ErreurBase&) {
     // Damaged, locked or not a database: the tool ends as without one; Contact tells why.

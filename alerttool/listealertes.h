@@ -48,8 +48,9 @@ struct Depart {
   bool marque = false;
   bool lancerMemorette = false;  // AssocierMemorette 1 and a note due
 };
-// Reads Alarme.ini, Memorette.txt and Memorette.ini, finds the live Contact.mdb and lists its
-// due alerts on the day aujourdhui. Without a usable database folder, or when the database
+// Reads Alarme.ini, Memorette.txt and Memorette.ini, finds the live Contact.mdb as Contact's
+// start does (the folder of Cheminbase.cfg, else the data folder of CheminData.cfg) and lists
+// its due alerts on the day aujourdhui. Without a usable database folder, or when the database
 // cannot be opened or read (damaged, locked past kAttenteVerrou), baseLue is false and the
 // notes are not looked at: the tool ends without a word.
 Depart preparer(const QDate& aujourdhui);

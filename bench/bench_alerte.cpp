@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(donnees);
     qputenv("CONTACT_DOSSIER_PROGRAMME", prog.toUtf8());
     const QString base = systeme::chemin(donnees, QStringLiteral("Contact.mdb"));
-    if (!schema::creerBase(base) || !chemins::ecrire(chemins::kCheminBase, donnees)) return 1;
+    if (!schema::creerBase(base) || !chemins::ecrire(chemins::kCheminData, donnees) ||
+        !chemins::ecrire(chemins::kCheminBase, donnees))
+      return 1;
     remplir(base, n);
     ecrire(systeme::chemin(prog, QStringLiteral("Alarme.ini")), "1,0,4\r\n");
     ecrire(systeme::chemin(prog, QStringLiteral("Memorette.ini")), "1,1\r\n");

@@ -32,8 +32,10 @@ Bulle::Bulle(QWidget* controle, QWidget* proprietaire)
     : QWidget(proprietaire, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       controle_(controle),
       proprietaire_(proprietaire) {
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Shaped by a mask, not by transparency: without a compositor a translucent window shows
+  // black where it is not painted.
   setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_NoSystemBackground);
   setObjectName(QStringLiteral("Bulle_") + controle->objectName());
   controle->installEventFilter(this);
   connect(controle, &QObject::destroyed, this, [this] {
@@ -68,9 +70,53 @@ void Bulle::configurer(QWidget* proprietaire, bool ballon, const QString& texte,
   if (isVisible()) montrer();
 }
 
+namespace {
+constexpr int kDrapeauxTexte = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+}
+
 QSize Bulle::tailleTexte() const {
-  const QRect r = fontMetrics().boundingRect(QRect(0, 0, largeurMax_, 100000), Qt::TextWordWrap | Qt::AlignLeft, texte_);
-  return r.size();
+  const QFontMetrics fm(font());
+  QSize t = fm.boundingRect(QRect(0, 0, largeurMax_, 100000), kDrapeauxTexte, texte_).size();
+  // The text is drawn at the width measured: measured again at that width it must keep its
+  // lines, else the last word would wrap out of the tip.
+  for (int essai = 0; essai < 8; ++essai) {
+    const QSize u = fm.boundingRect(QRect(0, 0, t.width(), 100000), kDrapeauxTexte, texte_).size();
+    if (u.height() <= t.height() && u.width() <= t.width()) break;
+    t = QSize(t.width() + 1, qMax(t.height(), u.height()));
+  }
+  return t;
+}
+
+QRect Bulle::zoneTexte() const {
+  const int pointe = ballon_ && pointeEnHaut_ ? kPointe : 0;
+  return QRect(QPoint(kMarge, kMarge + pointe), tailleTexte());
+}
+
+QPainterPath Bulle::forme() const {
+  const int pointe = ballon_ ? kPointe : 0;
+  QRectF corps = QRectF(rect());
+  if (pointeEnHaut_)
+    corps.setTop(corps.top() + pointe);
+  else
+    corps.setBottom(corps.bottom() - pointe);
+  QPainterPath chemin;
+  if (!ballon_) {
+    chemin.addRect(corps);
+    return chemin;
+  }
+  chemin.addRoundedRect(corps, kRayon, kRayon);
+  // The point, towards the control, near the middle when centred.
+  const double xp = centre_ ? corps.center().x() : corps.left() + 2 * kRayon;
+  QPolygonF triangle;
+  if (pointeEnHaut_)
+    triangle << QPointF(xp - pointe / 2.0, corps.top() + 1) << QPointF(xp, 0) << QPointF(xp + pointe / 2.0, corps.top() + 1);
+  else
+    triangle << QPointF(xp - pointe / 2.0, corps.bottom() - 1) << QPointF(xp, height())
+             << QPointF(xp + pointe / 2.0, corps.bottom() - 1);
+  QPainterPath t;
+  t.addPolygon(triangle);
+  t.closeSubpath();
+  return chemin.united(t);
 }
 
 void Bulle::montrer() {
@@ -91,6 +137,7 @@ void Bulle::montrer() {
     x = qBound(e.left(), x, qMax(e.left(), e.right() - taille.width()));
   }
   setGeometry(QRect(QPoint(x, y), taille));
+  setMask(QRegion(forme().toFillPolygon().toPolygon()));
   show();
   raise();
   update();
@@ -138,36 +185,16 @@ void Bulle::timerEvent(QTimerEvent* e) {
 
 void Bulle::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // Under the mask's edge: the colour of the tip, so that no dark fringe shows.
+  p.fillRect(rect(), fond_);
   p.setRenderHint(QPainter::Antialiasing);
-  const int pointe = ballon_ ? kPointe : 0;
-  QRectF corps = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (pointeEnHaut_)
-    corps.setTop(corps.top() + pointe);
-  else
-    corps.setBottom(corps.bottom() - pointe);
-  QPainterPath chemin;
-  if (ballon_) {
-    chemin.addRoundedRect(corps, kRayon, kRayon);
-    // The point, towards the control, near the middle when centred.
-    const double xp = centre_ ? corps.center().x() : corps.left() + 2 * kRayon;
-    QPolygonF triangle;
-    if (pointeEnHaut_)
-      triangle << QPointF(xp - pointe / 2.0, corps.top() + 1) << QPointF(xp, 0.5) << QPointF(xp + pointe / 2.0, corps.top() + 1);
-    else
-      triangle << QPointF(xp - pointe / 2.0, corps.bottom() - 1) << QPointF(xp, height() - 0.5)
-               << QPointF(xp + pointe / 2.0, corps.bottom() - 1);
-    QPainterPath t;
-    t.addPolygon(triangle);
-    t.closeSubpath();
-    chemin = chemin.united(t);
-  } else {
-    chemin.addRect(corps);
-  }
+  const QPainterPath chemin = forme();
   p.fillPath(chemin, fond_);
-  p.setPen(QPen(fond_.darker(170), 1));
+  p.setPen(QPen(fond_.darker(170), 2));
   p.drawPath(chemin);
   p.setPen(couleurTexte_);
-  p.drawText(corps.adjusted(kMarge, kMarge, -kMarge, -kMarge), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, texte_);
+  p.setFont(font());
+  p.drawText(zoneTexte(), kDrapeauxTexte, texte_);
 }
 
 Bulle* bulleDe(const QWidget* controle) {

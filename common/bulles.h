@@ -7,6 +7,7 @@
 // tooltip window: attaching it again (each activation of a window does) updates that window
 // instead of stacking a new one. DetruireBulles, in the closing sequence, destroys them all.
 #include <QColor>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,8 @@ class Bulle : public QWidget {
   // Shows the tip at once beside its control (the hover does it after delaiInitial).
   void montrer();
   void cacher();
+  // Where the text is drawn, inside the tip: the size it was measured at.
+  QRect zoneTexte() const;
 
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override;
@@ -44,6 +47,8 @@ class Bulle : public QWidget {
 
  private:
   QSize tailleTexte() const;
+  // The tip's outline (rounded body and point, or a rectangle), in its own coordinates.
+  QPainterPath forme() const;
   QWidget* controle_;
   QWidget* proprietaire_;
   QString texte_;

@@ -10,6 +10,7 @@
 #include "common/boites.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"
@@ -55,6 +56,7 @@ bool ecrireEntree(const QString& fichier, const QString& nom, const QString& pro
   const QString texte = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + valeurEntree(nom) +
                         QStringLiteral("\nExec=") + valeurEntree(exec.join(QLatin1Char(' '))) +
                         QStringLiteral("\nPath=") + valeurEntree(systeme::dossierProgramme()) +
+                        QStringLiteral("\nIcon=") + valeurEntree(systeme::fichierProgramme(icones::kFichierProgramme)) +
                         QStringLiteral("\nTerminal=false\n");
   QSaveFile f(fichier);
   if (!f.open(QIODevice::WriteOnly)) return false;
@@ -197,7 +199,7 @@ void mnuRaccourci_Click(QWidget* w) {
 }
 
 void mnuExplique_Click(QWidget* w) {
-  info(QStringLiteral("UN NOUVEAU MEMORETTE ... pour les utilisateurs de XP, essentiellement ...") + LF + LF +
+  info(QStringLiteral("UN NOUVEAU MEMORETTE ...") + LF + LF +
            QString(104, QLatin1Char('_')) + LF + LF +
            QStringLiteral("Il permet d'afficher au maximum 3 Memorette, redimensionnables, et déplaçables sur "
                           "l'écran.") +
@@ -206,23 +208,23 @@ void mnuExplique_Click(QWidget* w) {
            QStringLiteral("2-  De façon autonome, en créant un raccourci sur le bureau (raccourci réalisable "
                           "facilement à partir du menu, dans 'icône Memorette')") +
            LF +
-           QStringLiteral("3-  En choisissant de le lancer au démarrage de Windows (menu, dans 'icône Memorette')") +
+           QStringLiteral("3-  En choisissant de le lancer à l'ouverture de la session (menu, dans 'icône Memorette')") +
            LF + QStringLiteral("4-  en l'associant au module 'Alertes' (menu, dans 'icône Memorette') :") + LF +
-           QStringLiteral(" Dans ce cas, et si le module 'Alertes' est choisi comme 'LANCER AU DEMARRAGE DE WINDOWS', "
+           QStringLiteral(" Dans ce cas, et si le module 'Alertes' est choisi comme 'LANCER À L'OUVERTURE DE LA SESSION', "
                           "Memorette ne sera lancé que si une information doit être signalée, au même titre qu'une "
                           "alerte.") +
            LF + LF,
        w);
   info(QString(74, QLatin1Char('_')) + LF + LF +
            QStringLiteral("Lorsque Memorette est activé, une icône est affichée près de l'horloge.") + LF + LF +
-           QStringLiteral("Un click droit sur cette icône affiche un menu contextuel ; idem un click droit sur un "
+           QStringLiteral("Un clic droit sur cette icône affiche un menu contextuel ; idem un clic droit sur un "
                           "Memorette") +
            LF + LF +
-           QStringLiteral("Quelque soit le cas de figure, Memorette, (comme le module 'Alertes'), n'est vraiment utile "
-                          "que s'il est lancé au démarrage de Windows,") +
+           QStringLiteral("Quel que soit le cas de figure, Memorette, (comme le module 'Alertes'), n'est vraiment utile "
+                          "que s'il est lancé à l'ouverture de la session,") +
            LF +
-           QStringLiteral("(soit de façon autonome, soit en l'associant au module 'Alertes', lui même étant choisi "
-                          "comme 'LANCER AU DEMARRAGE DE WINDOWS') ") +
+           QStringLiteral("(soit de façon autonome, soit en l'associant au module 'Alertes', lui-même étant choisi "
+                          "comme 'LANCER À L'OUVERTURE DE LA SESSION') ") +
            LF,
        w);
 }

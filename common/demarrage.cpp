@@ -27,19 +27,18 @@ const QString kModele = QStringLiteral("Contact_base.mdb");
 const QString kTitrePicker = QStringLiteral("Sélectionnez uniquement le répertoire à votre NOM D'UTILISATEUR");
 
 QString texteM1() {
-  return QStringLiteral("Pour fonctionner avec les dernières versions de Windows,") + LF +
+  return QStringLiteral("Pour fonctionner correctement sous Linux,") + LF +
          QStringLiteral("les données doivent être placées dans un répertoire spécifique, différent du "
                         "répertoire de l'application.");
 }
 QString texteM2() {
   return QStringLiteral("Sélectionnez uniquement le répertoire où seront enregistrées les données du programme "
                         "sur le disque dur de votre ordinateur.") +
-         LF + LF + QStringLiteral("Ce répertoire DOIT ETRE celui qui porte  ") + Q +
-         QStringLiteral("VOTRE NOM D' UTILISATEUR") + Q +
-         QStringLiteral(",   et dont l'emplacement diffère selon les versions de Windows :") + LF + LF +
-         QStringLiteral("- Dans ") + Q + QStringLiteral("Documents And settings") + Q + QStringLiteral(" sous XP") +
-         LF + QStringLiteral("- Dans ") + Q + QStringLiteral("Utilisateurs ou Users") + Q +
-         QStringLiteral(" pour les versions ultérieures (Seven, 8)");
+         LF + LF + QStringLiteral("Ce répertoire DOIT ETRE votre ") + Q + QStringLiteral("DOSSIER PERSONNEL") + Q +
+         QStringLiteral(", celui qui porte VOTRE NOM D'UTILISATEUR, ou un répertoire placé à l'intérieur :") + LF + LF +
+         QStringLiteral("- ") + Q + QDir::toNativeSeparators(QDir::homePath()) + Q + QStringLiteral(" lui-même") + LF +
+         QStringLiteral("- ou l'un de ses sous-répertoires, par exemple ") + Q +
+         QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Documents")) + Q;
 }
 
 void information(const QString& texte, QWidget* w) { boites::info(texte, w); }

@@ -39,6 +39,23 @@ void AfficherCoordonnees(const Coordonnees& c) {
 
 QDate lireDate(const QString& texte) { return age::lireDate(texte); }
 
+QString normaliserDate(const QString& texte, const QDate& aujourdhui) {
+  // One separator throughout: "5/3-80" is a slip, not a date.
+  static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4}|\\d{2})\\s*$"));
+  const QRegularExpressionMatch m = re.match(texte);
+  if (!m.hasMatch()) return {};
+  const int j = m.captured(1).toInt(), mois = m.captured(3).toInt();
+  int an = m.captured(4).toInt();
+  if (m.captured(4).size() == 2) {
+    const QDate ce = aujourdhui.isValid() ? aujourdhui : QDate::currentDate();
+    an += ce.year() - ce.year() % 100;
+    // The latest such date not in the future; a 29 February is looked for a century earlier.
+    if (!QDate(an, mois, j).isValid() || QDate(an, mois, j) > ce) an -= 100;
+  }
+  const QDate d(an, mois, j);
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 QString CalculAge(const QVariant& dateNaissance, const QDate& aujourdhui) {
   if (dateNaissance.isNull()) return {};
   const QString texte = dateNaissance.toString();

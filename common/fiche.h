@@ -39,5 +39,10 @@ void AfficherCoordonnees(const Coordonnees& c);
 QString CalculAge(const QVariant& dateNaissance, const QDate& aujourdhui = QDate());
 // The date of a "jj/mm/aaaa" text (also "j/m/aaaa"); invalid when it is no date.
 QDate lireDate(const QString& texte);
+// A birth date as a French user types it: day, month and year separated by "/", "-" or ".",
+// day and month of one or two digits, the year of four digits or of two (then the latest year
+// ending so whose date is not after aujourdhui, today when invalid). Written back "jj/mm/aaaa";
+// empty when the text is no date.
+QString normaliserDate(const QString& texte, const QDate& aujourdhui = QDate());
 
 }  // namespace fiche

@@ -41,14 +41,6 @@ QString dossierBaseEnUsage() {
   return donnees;
 }
 
-std::optional<QString> dossierBaseVivante() {
-  for (const QString& fichier : {kCheminBase, kCheminData}) {
-    const auto dossier = lire(fichier);
-    if (dossier && dossierBaseValable(*dossier)) return *dossier;
-  }
-  return std::nullopt;
-}
-
 bool existe(const QString& chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); }
 
 bool creerDossier(const QString& dossier, QWidget* parent) {

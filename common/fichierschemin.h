@@ -28,12 +28,6 @@ bool dossierBaseValable(const QString& dossier);
 // anything: the folder of Cheminbase.cfg when it is valid, else the data folder of
 // CheminData.cfg. Empty when CheminData.cfg names no folder. The companion programs use it.
 QString dossierBaseEnUsage();
-// The folder of the live Contact.mdb, the one rule of every program that looks for it without
-// the start-up of Contact: the folder named in Cheminbase.cfg when it is valid, else the data
-// folder of CheminData.cfg when it is (Contact works there while the chosen folder is not
-// filled yet); nullopt when neither is.
-std::optional<QString> dossierBaseVivante();
-
 // A folder "exists" when a file or folder of that name is present.
 bool existe(const QString& chemin);
 // The folder and its missing parents; tells the user and answers false when it failed.

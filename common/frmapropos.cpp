@@ -11,6 +11,7 @@
 
 #include "common/demarrage.h"
 #include "common/echelle.h"
+#include "common/icones.h"
 #include "platform/impression.h"
 #include "platform/widgets.h"
 
@@ -94,12 +95,11 @@ FrmAPROPOS::FrmAPROPOS(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
   cmdf->setGeometry(pixels(10000, 2040, 255, 255));
   cmdf->setAutoDefault(false);
 
-  QStyle* s = QApplication::style();
-  const QIcon programme = QIcon::fromTheme(QStringLiteral("x-office-address-book"), s->standardIcon(QStyle::SP_DirHomeIcon));
-  Image1 = image(Panel, "Image1", pixels(3000, 1320, 480, 480), s->standardIcon(QStyle::SP_MessageBoxInformation), false);
-  Image2 = image(Panel, "Image2", pixels(4560, 405, 1215, 2175), programme, true);
-  Image3 = image(Panel, "Image3", pixels(1080, 1200, 720, 720), s->standardIcon(QStyle::SP_FileDialogContentsView), false);
-  Image4 = image(Panel, "Image4", pixels(2100, 2160, 615, 615), s->standardIcon(QStyle::SP_DialogYesButton), false);
+  // The program's picture, and those of its three trades: contacts, alerts, envelopes.
+  Image1 = image(Panel, "Image1", pixels(3000, 1320, 480, 480), icones::icone(icones::Alertes), false);
+  Image2 = image(Panel, "Image2", pixels(4560, 405, 1215, 2175), icones::programme(), true);
+  Image3 = image(Panel, "Image3", pixels(1080, 1200, 720, 720), icones::icone(icones::Nouveau), false);
+  Image4 = image(Panel, "Image4", pixels(2100, 2160, 615, 615), icones::icone(icones::Enveloppe), false);
 
   if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
     QRect r = rect();

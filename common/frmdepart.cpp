@@ -11,6 +11,7 @@
 
 #include "common/demarrage.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "common/requetessysteme.h"
 #include "platform/systeme.h"
 
@@ -50,9 +51,8 @@ FrmDepart::FrmDepart() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setScaledContents(true);
   Image1->setGeometry(px(720), px(480), px(615), px(615));
-  // The program's picture: the desktop theme's address book, else the application's icon.
-  Image1->setPixmap(QIcon::fromTheme(QStringLiteral("x-office-address-book"), QApplication::windowIcon())
-                        .pixmap(Image1->size()));
+  // The program's picture.
+  Image1->setPixmap(icones::programme().pixmap(Image1->size()));
 
   QFont titre(QStringLiteral("Arial"));
   titre.setPointSizeF(14.25);

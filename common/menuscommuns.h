@@ -13,7 +13,7 @@ namespace menuscommuns {
 
 // Captions of the three Options entries.
 inline const QString kChemin =
-    QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)");
+    QStringLiteral("Modifier le chemin de la base de données (pour une utilisation, ou non, en réseau)");
 inline const QString kTransfert = QStringLiteral("Transfert des données");
 inline const QString kRepComp = QStringLiteral("Réparer et compacter la base de données");
 

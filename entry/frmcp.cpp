@@ -1,12 +1,16 @@
 #include "entry/frmcp.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QWhatsThis>
 
+#include "common/aide.h"
+#include "common/icones.h"
 #include "entry/codespostaux.h"
 #include "entry/saisieadresse.h"
 #include "platform/dialogues.h"
@@ -58,23 +62,28 @@ FrmCP::FrmCP(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindow
   CmdQuitter = new QPushButton(QStringLiteral("Quitter"), this);
   CmdQuitter->setObjectName(QStringLiteral("CmdQuitter"));
   CmdQuitter->setGeometry(width() - tw(120) - tw(1455), haut, tw(1455), tw(330));
-  CmdAide->setWhatsThis(QStringLiteral(
-      "Recherche de code postal :\n"
-      "« Rechercher » demande un morceau du nom de la commune ou du code postal "
-      "(ST ou STE pour Saint ou Sainte) et liste les communes qui le contiennent.\n"
-      "Double-cliquez sur une ligne, ou sélectionnez-la et cliquez sur « Quitter », "
-      "pour reporter le code postal et la commune dans la fiche."));
+  // Centred on the screen, not over the dialog that opens it.
+  if (const QScreen* ecran = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    QRect r(QPoint(), size());
+    r.moveCenter(ecran->availableGeometry().center());
+    move(r.topLeft());
+  }
   connect(CmdRecherche, &QPushButton::clicked, this, &FrmCP::rechercher);
   connect(CmdQuitter, &QPushButton::clicked, this, &FrmCP::prendreEtFermer);
-  connect(CmdAide, &QPushButton::clicked, this,
-          [this] { QWhatsThis::showText(CmdAide->mapToGlobal(CmdAide->rect().center()), CmdAide->whatsThis(), CmdAide); });
+  // The help at its topic on the postal-code search.
+  CmdAide->setIcon(icones::icone(icones::Aide));
+  CmdAide->setText(QString());
+  CmdAide->setToolTip(QStringLiteral("Aide"));
+  connect(CmdAide, &QPushButton::clicked, this, [this] { aide::ouvrir(aide::kCodePostal, this); });
 }
 
 FrmCP::~FrmCP() = default;
 
 void FrmCP::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  CmdRecherche->setFocus();
+  // Shown by the entry dialog: the focus on "Rechercher", once; the user's own moves of the
+  // focus stay when the window is activated again (after a box, after another program).
+  if (!e->spontaneous()) CmdRecherche->setFocus();
 }
 
 bool FrmCP::eventFilter(QObject* o, QEvent* e) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "common/categories.h"
 #include "common/fiche.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "common/telephone.h"
 #include "entry/fichecontact.h"
 #include "entry/frmcp.h"
@@ -45,6 +47,41 @@ const QColor kGrisSaisie(0xF2, 0xF2, 0xF2);
 const QString kPrefixeWeb = QStringLiteral("http://www.");
 
 QString nomCouleur(const QColor& c) { return c.name(); }
+
+// The web address box: entered empty, it offers "http://www." with the caret after it, whether
+// it is entered by a click (which would place the caret where it lands) or by Tab (which would
+// select the whole text); left with the prefix alone, it is empty again.
+class BoiteWeb : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    if (text().isEmpty()) setText(kPrefixeWeb);
+    QLineEdit::focusInEvent(e);
+    caretApresPrefixe();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QLineEdit::focusOutEvent(e);
+    if (text() == kPrefixeWeb) clear();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    QLineEdit::mousePressEvent(e);
+    caretApresPrefixe();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QLineEdit::mouseReleaseEvent(e);
+    caretApresPrefixe();
+  }
+
+ private:
+  // Nothing typed yet: nothing can go before or inside the prefix.
+  void caretApresPrefixe() {
+    if (text() != kPrefixeWeb) return;
+    deselect();
+    setCursorPosition(static_cast<int>(kPrefixeWeb.size()));
+  }
+};
 
 // The protection menu of the main window: checked while the user's protected contacts are hidden.
 bool protegesMasques() {
@@ -117,7 +154,7 @@ void FrmNewMod::construire() {
     return e;
   };
   auto saisie = [this](const QString& nom, int g, int h, int l, int ht, bool centre, const QString& style) {
-    auto* t = new QLineEdit(this);
+    QLineEdit* t = nom == QLatin1String("TxtWeb") ? new BoiteWeb(this) : new QLineEdit(this);
     t->setObjectName(nom);
     t->setFrame(false);
     if (centre) t->setAlignment(Qt::AlignCenter);
@@ -179,7 +216,8 @@ void FrmNewMod::construire() {
   l14->setFont(QFont(QStringLiteral("Times New Roman"), 8));
   Label4 = etiquette(QStringLiteral("Label4"), QStringLiteral("Photo"), 5340, 75);
   CmdPhoto = bouton(QStringLiteral("CmdPhoto"), QString(), 5400, 285, 600, 600);
-  CmdPhoto->setImage(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  CmdPhoto->setImage(icones::icone(icones::Photo));
+  CmdPhoto->setIconSize(QSize(30, 30));
   Label5 = etiquette(QStringLiteral("Label5"), QStringLiteral("?"), 6240, 240, 255, 495, true);
   Label5->setFont(QFont(QStringLiteral("Arial Black"), 18, QFont::Bold));
   Label5->setCursor(Qt::PointingHandCursor);
@@ -191,7 +229,8 @@ void FrmNewMod::construire() {
       "la fiche garde son chemin. Si le contact a déjà une photo, le bouton propose aussi de la retirer."));
 
   etiquette(QStringLiteral("LblCat"), QStringLiteral("Gestion des catégories"), 4200, 1170);
-  auto* fleche = etiquette(QStringLiteral("Lblfleche"), QStringLiteral("=>"), 6255, 1455);
+  // Its own width, up to the button beside it: sized to its text alone, the arrow lost its point.
+  auto* fleche = etiquette(QStringLiteral("Lblfleche"), QStringLiteral("=>"), 6255, 1455, 225, 210);
   fleche->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   CboCat = new QComboBox(this);
   CboCat->setObjectName(QStringLiteral("CboCat"));
@@ -231,9 +270,14 @@ void FrmNewMod::construire() {
   placer(CboTitre, 7200, 690, 1900, 315);
   CboTitre->setStyleSheet(QStringLiteral("QComboBox { color: #C00000; background: #F2F2F2; }"));
   etiquette(QStringLiteral("Label10"), QStringLiteral("Nom et prénom"), 9360, 820);
-  etiquette(QStringLiteral("Label11"), QStringLiteral("Adresse"), 7200, 1300);
+  // The address lines are a pixel taller than drawn (a 9-point line needs 16 pixels), no more:
+  // "Adresse", between the first two, stays clear of them.
+  etiquette(QStringLiteral("Label11"), QStringLiteral("Adresse"), 7200, 1320);
   static const int hauts[] = {1080, 1530, 1890, 2250, 2610};
-  for (int i = 0; i < 5; ++i) Txt[i] = saisie(QStringLiteral("Txt_%1").arg(i), 7200, hauts[i], 4095, 220, false, styleAdresse);
+  for (int i = 0; i < 5; ++i) {
+    Txt[i] = saisie(QStringLiteral("Txt_%1").arg(i), 7200, hauts[i], 4095, 220, false, styleAdresse);
+    Txt[i]->resize(Txt[i]->width(), tw(240));
+  }
   etiquette(QStringLiteral("Label9"), QStringLiteral("Code Postal"), 7200, 2880);
   Txt[5] = saisie(QStringLiteral("Txt_5"), 7200, 3090, 615 + 240, 220, true, styleAdresse);
   CmdCP = bouton(QStringLiteral("CmdCP"), QStringLiteral("Recherche\nCode Postal"), 8320, 3000, 1215, 480);
@@ -281,7 +325,7 @@ void FrmNewMod::construire() {
   // Enter saves, from whichever box it is pressed in.
   CmdOK->setDefault(true);
 
-  for (QLineEdit* t : {txtName, TxtDN, TxtWeb}) t->installEventFilter(this);
+  for (QLineEdit* t : {txtName, TxtDN}) t->installEventFilter(this);
   for (QLineEdit* t : Txt) t->installEventFilter(this);
 
   connect(CmdOK, &QPushButton::clicked, this, &FrmNewMod::enregistrer);
@@ -375,7 +419,7 @@ void FrmNewMod::enregistrer() {
   // A name of blanks only is no name: the question comes here rather than a silent drop.
   if (txtName->text().trimmed().isEmpty()) {
     g::NomFiche.clear();
-    if (dialogues::message(QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler?"), dialogues::Icone::Question,
+    if (dialogues::message(QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler ?"), dialogues::Icone::Question,
                            dialogues::Boutons::OuiNon, QStringLiteral("Répertoire inchangé"), this) == dialogues::Reponse::Oui) {
       QDialog::reject();
     } else {
@@ -385,7 +429,7 @@ void FrmNewMod::enregistrer() {
   }
   if (!verifierSeparateurs(this)) return;
   // The date is checked here too: Enter saves without the box losing the focus.
-  if (!dateAcceptee()) TxtDN->clear();
+  verifierDate();
 
   g::NomFiche = txtName->text();
   g::MailFiche = TxtMail->text();
@@ -481,11 +525,13 @@ void FrmNewMod::afficherCalendrier() {
   cal->show();
 }
 
-bool FrmNewMod::dateAcceptee() const {
+void FrmNewMod::verifierDate() {
   const QString t = TxtDN->text();
   // A birth date stored in another form (typed in an older version) is kept as long as it is
   // not retyped: modifying another field must not erase it.
-  return t.isEmpty() || t == dateLue_ || fiche::lireDate(t).isValid();
+  if (t.isEmpty() || t == dateLue_) return;
+  // Any usual form is kept, written jj/mm/aaaa; what is no date is removed.
+  TxtDN->setText(fiche::normaliserDate(t));
 }
 
 void FrmNewMod::choisirDate(const QDate& date) {
@@ -499,15 +545,8 @@ bool FrmNewMod::eventFilter(QObject* o, QEvent* e) {
     const bool entree = type == QEvent::FocusIn;
     if (o == txtName && entree) {
       QTimer::singleShot(0, txtName, &QLineEdit::selectAll);
-    } else if (o == TxtWeb) {
-      if (entree && TxtWeb->text().isEmpty()) {
-        TxtWeb->setText(kPrefixeWeb);
-        TxtWeb->setCursorPosition(kPrefixeWeb.size());
-      } else if (!entree && TxtWeb->text() == kPrefixeWeb) {
-        TxtWeb->clear();
-      }
     } else if (o == TxtDN && !entree) {
-      if (!dateAcceptee()) TxtDN->clear();
+      verifierDate();
     }
     for (QLineEdit* t : Txt)
       if (o == t) {
@@ -592,7 +631,7 @@ void FrmNewMod::remplirCategories(const QStringList& cochees) {
 }
 
 void FrmNewMod::enregistrerCategorie() {
-  dialogues::information(QStringLiteral("L'enregistrement d'une nouvelle catégorie ne peut être effective\n"
+  dialogues::information(QStringLiteral("L'enregistrement d'une nouvelle catégorie ne peut être effectif\n"
                                         "que si elle contient au moins un Contact.\n"
                                         "\n"
                                         "Dans le cas contraire, elle ne sera pas créée."),

@@ -96,8 +96,9 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   void remplirCategories(const QStringList& cochees);
   void completerCategorie(const QString& texte);
   void afficherCalendrier();
-  // The birth date box holds a date, nothing, or the date read from the contact's row.
-  bool dateAcceptee() const;
+  // The birth date box is left with a date written jj/mm/aaaa, nothing, or the date read from
+  // the contact's row.
+  void verifierDate();
 
   QDate dateDTP_;
   QString dateLue_;  // the birth date as the row held it (modification)

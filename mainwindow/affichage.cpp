@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QWidget>
+#include <QWindow>
 #include <limits>
 
 #include "common/globals.h"
@@ -97,6 +98,10 @@ void BasculerFenetre(QWidget* source, QWidget* cible) {
   struct Fin {
     ~Fin() { enCours = false; }
   } fin;
+  // A window left minimised by the effect comes back in its normal state.
+  cible->overrideWindowState(cible->windowState() & ~Qt::WindowMinimized);
+  if (QWindow* w = cible->windowHandle(); w && (w->windowStates() & Qt::WindowMinimized))
+    w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
   cible->show();
   if (g::EffetVisuel == 1) {
     source->showMinimized();
@@ -104,5 +109,8 @@ void BasculerFenetre(QWidget* source, QWidget* cible) {
   }
   systeme::attendre(qBound(0, g::VitesseTransition, 5000));
   source->hide();
-  source->setWindowState(source->windowState() & ~Qt::WindowMinimized);
+  // Leaving the minimised state maps an X11 window again: done on the hidden window, it would
+  // leave it on the screen, unpainted and dead. The widget forgets the state now; its native
+  // window is set back to normal when it is next shown, above.
+  source->overrideWindowState(source->windowState() & ~Qt::WindowMinimized);
 }

@@ -35,6 +35,7 @@
 #include "common/fiche.h"
 #include "common/menuscommuns.h"
 #include "common/globals.h"
+#include "common/icones.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/affichage.h"
 #include "mainwindow/arbre.h"
@@ -194,9 +195,9 @@ void FrmContact::construireMenus() {
   mnuAgPolListe1 = entreeMenu(mnuAgPolListe, "mnuAgPolListe1", QStringLiteral("Un peu"), true);
   mnuAgPolListe2 = entreeMenu(mnuAgPolListe, "mnuAgPolListe2", QStringLiteral("Un peu plus"), true);
   mnuLiaison = entreeMenu(mnuOptions, "mnuLiaison",
-                      QStringLiteral("Changer le  caractère de liaison formatant les numéros téléphoniques"));
+                      QStringLiteral("Changer le caractère de liaison formatant les numéros téléphoniques"));
   mnuClickDroit = entreeMenu(mnuOptions, "mnuClickDroit",
-                         QStringLiteral("Activer un menu contextuel avec le click droit , dans la liste"), true);
+                         QStringLiteral("Activer un menu contextuel avec le clic droit, dans la liste"), true);
   MnuNaissance = nouveauMenu(this, "MnuNaissance", QStringLiteral("Date de naissance"));
   mnuOptions->addMenu(MnuNaissance);
   mnuDDN = entreeMenu(MnuNaissance, "mnuDDN", QStringLiteral("Afficher la date de naissance"), true);
@@ -267,18 +268,17 @@ void FrmContact::construire() {
   PctMenu->setGeometry(pixels(0, 0, kLargeurDesign, 650));
   couleurFondWidget(PctMenu, kBandeau);
   const int gauches[15] = {120, 840, 1560, 2280, 3000, 3720, 4440, 5040, 10200, 9360, 8640, 7920, 6300, 7000, 0};
-  const QStyle::StandardPixmap images[15] = {
-      QStyle::SP_FileDialogNewFolder, QStyle::SP_FileDialogDetailedView, QStyle::SP_TrashIcon,
-      QStyle::SP_FileDialogContentsView, QStyle::SP_DriveFDIcon, QStyle::SP_FileDialogInfoView,
-      QStyle::SP_DesktopIcon, QStyle::SP_FileIcon, QStyle::SP_DialogCloseButton, QStyle::SP_DriveNetIcon,
-      QStyle::SP_ArrowRight, QStyle::SP_DialogSaveButton, QStyle::SP_MessageBoxWarning,
-      QStyle::SP_FileDialogListView, QStyle::SP_TitleBarMenuButton};
+  // Each picture shows the button's action.
+  const icones::Nom images[15] = {icones::Nouveau,   icones::Modifier, icones::Supprimer, icones::Agrandir,
+                                  icones::Imprimer,  icones::Calendrier, icones::Couleur, icones::Enveloppe,
+                                  icones::Quitter,   icones::Appeler,  icones::Echanger,  icones::Excel,
+                                  icones::Alertes,   icones::Memorette, icones::Couleur};
   for (int i = 0; i < 15; ++i) {
     auto* b = new Bouton_Tesk_XP(i == 14 ? centre : PctMenu);
     b->setObjectName(QStringLiteral("ImgBouton_%1").arg(i));
     b->setGeometry(pixels(gauches[i], 40, 555, 555));
-    b->setImage(style()->standardIcon(images[i]));
-    b->setIconSize(QSize(24, 24));
+    b->setImage(icones::icone(images[i]));
+    b->setIconSize(QSize(30, 30));
     b->setApparence(3);
     ImgBouton << b;
   }
@@ -315,18 +315,37 @@ void FrmContact::construire() {
   notes->setAlignment(Qt::AlignCenter);
   TxtComments = new QPlainTextEdit(centre);
   TxtComments->setObjectName(QStringLiteral("TxtComments"));
-  TxtComments->setGeometry(pixels(120, 4680, 3525, 825));
+  TxtComments->setGeometry(pixels(120, 4680, 3525, 720));
+  // Quick search: "Rechercher", then a borderless white box in a light grey frame, then the
+  // letter pad's button; below, the favourites button with its caption.
+  QFont legende(QStringLiteral("Arial"));
+  legende.setPointSizeF(8.25);
+  auto* rechercher = etiquette(centre, "LblRR", pixels(60, 5460, 990, 240), QStringLiteral("Rechercher"));
+  rechercher->setFont(legende);
+  rechercher->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  couleurTexte(rechercher, kMarine);
+  auto* cadreRR = new QFrame(centre);
+  cadreRR->setObjectName(QStringLiteral("ShpRR"));
+  cadreRR->setGeometry(pixels(1080, 5430, 1395, 300));
+  cadreRR->setStyleSheet(QStringLiteral("QFrame#ShpRR { border: 2px solid rgb(200,200,200); background: white; }"));
   TxtRR = new QLineEdit(centre);
   TxtRR->setObjectName(QStringLiteral("TxtRR"));
-  TxtRR->setGeometry(pixels(120, 5580, 2655, 330));
+  TxtRR->setGeometry(pixels(1110, 5460, 1335, 230));
+  TxtRR->setFrame(false);
+  TxtRR->setTextMargins(0, 0, 0, 0);
+  TxtRR->setStyleSheet(QStringLiteral("QLineEdit#TxtRR { border: none; padding: 0px; background: white; color: #000080; }"));
   CmdCherche = new Bouton_Tesk_XP(centre);
   CmdCherche->setObjectName(QStringLiteral("CmdCherche"));
-  CmdCherche->setGeometry(pixels(2850, 5550, 390, 390));
-  CmdCherche->setImage(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  CmdCherche->setGeometry(pixels(2580, 5385, 390, 390));
+  CmdCherche->setImage(icones::icone(icones::RechercheRapide));
   CmdFavoris = new Bouton_Tesk_XP(centre);
   CmdFavoris->setObjectName(QStringLiteral("CmdFavoris"));
-  CmdFavoris->setGeometry(pixels(3270, 5550, 390, 390));
-  CmdFavoris->setImage(style()->standardIcon(QStyle::SP_DialogYesButton));
+  CmdFavoris->setGeometry(pixels(630, 5820, 390, 390));
+  CmdFavoris->setImage(icones::icone(icones::Favoris));
+  auto* favoris = etiquette(centre, "LblFavoris", pixels(1080, 5895, 2565, 240), QStringLiteral("Ajouter aux favoris"));
+  favoris->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  favoris->setFont(legende);
+  couleurTexte(favoris, kMarine);
 
   // Photo.
   Shp = new QFrame(centre);
@@ -389,7 +408,7 @@ void FrmContact::construire() {
     auto* b = new Bouton_Tesk_XP(Picture1);
     b->setObjectName(QStringLiteral("CmdTel_%1").arg(i));
     b->setGeometry(pixels(4440, 420 + i * 390, 360, 360));
-    b->setImage(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    b->setImage(icones::icone(icones::Appeler));
     b->hide();
     CmdTel << b;
   }
@@ -475,6 +494,10 @@ void FrmContact::construire() {
 void FrmContact::taillesFixes() {
   auto hauteur = [](QWidget* w, int twips) { w->resize(w->width(), echelle::versPixels(twips)); };
   hauteur(PctBarrEtat, 310);
+  // Its labels stay inside it, whatever the scaling made of their height.
+  for (QLabel* l : {LblNomBE, LblBouton, LblSaint}) l->setGeometry(l->x(), echelle::versPixels(30), l->width(), echelle::versPixels(255));
+  // The status bar closes the window: nothing of the background shows below it.
+  if (QWidget* c = centralWidget()) PctBarrEtat->move(PctBarrEtat->x(), c->height() - PctBarrEtat->height());
   hauteur(Label1, 255);
   hauteur(LblAge, 255);
   hauteur(LblName, 255);

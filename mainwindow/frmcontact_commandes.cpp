@@ -15,6 +15,7 @@
 
 #include "alerts/frmoptionsulbo.h"
 #include "common/adresse.h"
+#include "common/aide.h"
 #include "common/bulles.h"
 #include "common/categories.h"
 #include "common/dossierbase.h"
@@ -212,12 +213,12 @@ void FrmContact::ImgBouton_Click(int index) {
         return;
       }
       TexteAppel = dialogues::saisie(QStringLiteral("Inscrire le numéro de téléphone à appeler,") + LF +
-                                         QStringLiteral("ou l'adresse émail à contacter :"),
+                                         QStringLiteral("ou l'adresse e-mail à contacter :"),
                                      {}, {}, this)
                        .value_or(QString());
       if (TexteAppel.isEmpty()) return;
       if (!appel::estNumero(TexteAppel) && !TexteAppel.contains(QLatin1Char('@'))) {
-        info(QStringLiteral("Mauvaise adresse émail !"), this);
+        info(QStringLiteral("Mauvaise adresse e-mail !"), this);
         return;
       }
       SourceAppel = 0;
@@ -231,7 +232,7 @@ void FrmContact::ImgBouton_Click(int index) {
       bulleApresAction(11);
       const QString titre = QStringLiteral("Export Excel");
       if (noeuds().size() <= 1) {
-        info(QStringLiteral("Aucune donnée à exporter ."), this, titre);
+        info(QStringLiteral("Aucune donnée à exporter."), this, titre);
         return;
       }
       if (CboCat->currentText() != categories::kToutes &&
@@ -295,7 +296,7 @@ void FrmContact::ConnexionTel() {
       if (const auto url = urlMail(TexteAppel))
         systeme::ouvrirUrl(*url);
       else
-        info(QStringLiteral("Mauvaise adresse émail !"), this);
+        info(QStringLiteral("Mauvaise adresse e-mail !"), this);
       return;
     }
   } else {
@@ -538,7 +539,7 @@ void FrmContact::brancherMenus() {
   for (int i = 0; i < mnuCom.size(); ++i) brancherCommande(mnuCom[i], this, [this, i] { mnuCom_Click(i); });
   brancherCommande(mnuTel, this, [this] { mnuTel_Click(); });
   brancherCommande(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
-  brancherCommande(mnuAide, this, [] { systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Contact.hlp"))); });
+  brancherCommande(mnuAide, this, [this] { aide::ouvrir(aide::kSommaire, this); });
   brancherCommande(mnuADSL, this, [this] {
     if (!systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))))
       info(QStringLiteral("Le document ContactADSL.pdf est introuvable."), this);

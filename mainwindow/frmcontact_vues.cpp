@@ -130,7 +130,7 @@ void FrmContact::mnuPerso_Click() {
 void FrmContact::mnuvit_Click() {
   const auto texte = dialogues::saisie(QStringLiteral("Vitesse de transition de passage") + LF +
                                            QStringLiteral("entre module Répertoire et module Impression d'enveloppes") +
-                                           LF + LF + QStringLiteral(" (0 à100 en moyenne)"),
+                                           LF + LF + QStringLiteral(" (0 à 100 en moyenne)"),
                                        QStringLiteral("Vitesse de transition"), QString::number(g::VitesseTransition),
                                        this);
   if (texte && !texte->isEmpty()) {

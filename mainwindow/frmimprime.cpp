@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStyle>
 
+#include "common/icones.h"
 #include "platform/impression.h"
 #include "platform/widgets.h"
 
@@ -28,7 +29,8 @@ FrmImprime::FrmImprime(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
                                "QCheckBox{background:#FFFFD7;}"));
   LblTitre = new QLabel(QStringLiteral("Imprimer..."), this);
   LblTitre->setObjectName(QStringLiteral("LblTitre"));
-  LblTitre->setGeometry(8, 0, 116, 17);
+  // Tall enough for its italic 12-point title.
+  LblTitre->setGeometry(8, 2, 116, 22);
   LblTitre->setAlignment(Qt::AlignCenter);
   QFont ft = impression::police(QStringLiteral("Times New Roman"), 12, true);
   ft.setItalic(true);
@@ -51,7 +53,7 @@ FrmImprime::FrmImprime(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(13, 205, 25, 25);
   Image1->setScaledContents(true);
-  Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(25, 25));
+  Image1->setPixmap(icones::icone(icones::Imprimer).pixmap(25, 25));
   CmdContinuer = new Bouton_Tesk_XP(QStringLiteral("Continuer"), this);
   CmdContinuer->setObjectName(QStringLiteral("CmdContinuer"));
   CmdContinuer->setGeometry(56, 208, 65, 20);

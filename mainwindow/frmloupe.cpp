@@ -70,7 +70,7 @@ FrmLoupe::FrmLoupe() : QWidget(nullptr, Qt::FramelessWindowHint) {
   LblFax = etiquette(this, "LblFax", QStringLiteral("Numéro de Fax"), {360, 5760, 8655, 660}, titres, 26.25, true, true,
                      cyan, Qt::AlignHCenter);
   LblFLoupe = etiquette(this, "LblFLoupe", {}, {360, 6120, 8660, 1155}, grands, 48, true, false, jaune, Qt::AlignHCenter);
-  LblExit = etiquette(this, "LblExit", QStringLiteral("Un click n'importe où pour quitter ..........."),
+  LblExit = etiquette(this, "LblExit", QStringLiteral("Un clic n'importe où pour quitter ..........."),
                       {6240, 7080, 3255, 255}, font().family(), font().pointSizeF(), false, false, Qt::white,
                       Qt::AlignRight);
   for (QLabel* l : findChildren<QLabel*>()) l->installEventFilter(this);

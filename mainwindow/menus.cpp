@@ -32,7 +32,7 @@ MenuMemorette ajouterMenuMemorette(QMenu* menuInvisible) {
   MenuMemorette r;
   r.mnuLancerOxte = entreeMenu(m, "mnuLancerOxte", QStringLiteral("Lancer Memorette"));
   m->addSeparator();
-  r.mnuLancerOxteDW = entreeMenu(m, "mnuLancerOxteDW", QStringLiteral("Lancer Memorette au démarrage de Windows"), true);
+  r.mnuLancerOxteDW = entreeMenu(m, "mnuLancerOxteDW", QStringLiteral("Lancer Memorette à l'ouverture de la session"), true);
   r.mnuAssocier = entreeMenu(m, "mnuAssocier", QStringLiteral("Associer Memorette aux alertes d'évènements"), true);
   m->addSeparator();
   r.mnuRaccourci = entreeMenu(m, "mnuRaccourci", QStringLiteral("Créer un raccourci sur le bureau"));

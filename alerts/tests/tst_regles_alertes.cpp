@@ -9,7 +9,6 @@
 #include "alerts/alarme.h"
 #include "alerts/calendrier.h"
 #include "alerts/echeances.h"
-#include "common/fichierschemin.h"
 #include "common/schema.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -167,24 +166,6 @@ class TstReglesAlertes : public QObject {
     QCOMPARE(o->demarrageProgramme, 0);  // out of range
     QCOMPARE(o->aspectAlerte, 0);
     QVERIFY(!alarme::ecrire({0, 0, 0}, nullptr, dir_.filePath(QStringLiteral("absent/Alarme.ini"))));
-  }
-
-  // Cheminbase.cfg when its folder holds the database, else the data folder, else nothing.
-  void baseVivante() {
-    const QString partage = dir_.filePath(QStringLiteral("serveur/DataContact"));
-    const QString local = dir_.filePath(QStringLiteral("home/DataVelmora/DataContact"));
-    QVERIFY(QDir().mkpath(partage) && QDir().mkpath(local));
-    QVERIFY(chemins::ecrire(chemins::kCheminBase, partage));
-    QVERIFY(chemins::ecrire(chemins::kCheminData, local));
-    QVERIFY(!chemins::dossierBaseVivante());
-    QVERIFY(schema::creerBase(local + QStringLiteral("/Contact.mdb")));
-    QCOMPARE(chemins::dossierBaseVivante(), std::optional<QString>(local));  // the shared folder is not filled yet
-    QVERIFY(schema::creerBase(partage + QStringLiteral("/Contact.mdb")));
-    QCOMPARE(chemins::dossierBaseVivante(), std::optional<QString>(partage));
-    const QString casse = dir_.filePath(QStringLiteral("autre/Datacontact"));
-    QVERIFY(QDir().mkpath(casse) && schema::creerBase(casse + QStringLiteral("/Contact.mdb")));
-    QVERIFY(chemins::ecrire(chemins::kCheminBase, casse));
-    QCOMPARE(chemins::dossierBaseVivante(), std::optional<QString>(local));
   }
 };
 

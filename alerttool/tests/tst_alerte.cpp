@@ -69,6 +69,7 @@ class TstAlerte : public QObject {
     qputenv("CONTACT_DOSSIER_PROGRAMME", prog_.toUtf8());
     systeme::script::activer();
     dialogues::script::activer();
+    QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_));
     QVERIFY(chemins::ecrire(chemins::kCheminBase, donnees_));
     base_ = systeme::chemin(donnees_, QStringLiteral("Contact.mdb"));
     QVERIFY(schema::creerBase(base_));
@@ -204,14 +205,16 @@ class TstAlerte : public QObject {
     const QString fichierBase = systeme::chemin(autre, QStringLiteral("Contact.mdb"));
     QFile::remove(fichierBase);
     Connexion verrou;
+    // The data folder and the chosen folder both name the folder under test.
     if (cas == QLatin1String("absent")) {
-      QVERIFY(chemins::ecrire(chemins::kCheminBase, dir_.filePath(QStringLiteral("nulle/part/DataContact"))));
+      const QString nulle = dir_.filePath(QStringLiteral("nulle/part/DataContact"));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, nulle) && chemins::ecrire(chemins::kCheminBase, nulle));
     } else if (cas == QLatin1String("endommagee")) {
       ecrireFichier(fichierBase, QByteArray(4096, 'x'));
-      QVERIFY(chemins::ecrire(chemins::kCheminBase, autre));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
     } else {
       QVERIFY(QFile::copy(base_, fichierBase));
-      QVERIFY(chemins::ecrire(chemins::kCheminBase, autre));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
       verrou.setFichier(fichierBase);
       verrou.executer(QStringLiteral("BEGIN EXCLUSIVE"));
     }
@@ -222,7 +225,7 @@ class TstAlerte : public QObject {
     QVERIFY(systeme::script::lancements().isEmpty());
     QVERIFY(dialogues::script::boites().isEmpty());
     if (cas == QLatin1String("verrou")) verrou.annuler();
-    QVERIFY(chemins::ecrire(chemins::kCheminBase, donnees_));
+    QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_) && chemins::ecrire(chemins::kCheminBase, donnees_));
   }
 
   // The theme: applied at the first activation and written back; a theme picked by the user

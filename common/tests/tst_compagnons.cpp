@@ -177,6 +177,8 @@ class TstCompagnons : public QObject {
     const QString f = maison + QLatin1Char('/') + bureau + QLatin1Char('/') + cree;
     QVERIFY(QFileInfo(f).isExecutable());
     QVERIFY(contenu(f).contains("\nExec=\"" + prog.toUtf8() + "/Memorette\"\n"));
+    // The launcher shows the program's picture, laid beside the programs.
+    QVERIFY(contenu(f).contains("\nIcon=" + prog.toUtf8() + "/Contact.png\n"));
   }
 
   void compagnonAbsent() {

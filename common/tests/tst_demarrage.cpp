@@ -127,8 +127,12 @@ class TstDemarrage : public QObject {
     QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
     const auto boites = dialogues::script::boites();
     QCOMPARE(boites.size(), 3);
-    QVERIFY(boites[0].texte.startsWith(QStringLiteral("Pour fonctionner avec les dernières versions de Windows,\n")));
+    QVERIFY(boites[0].texte.startsWith(QStringLiteral("Pour fonctionner correctement sous Linux,\n")));
     QVERIFY(boites[1].texte.startsWith(QStringLiteral("Sélectionnez uniquement le répertoire où seront")));
+    // The first-run texts name the home folder, never a Windows place.
+    QVERIFY(boites[1].texte.contains(QStringLiteral("DOSSIER PERSONNEL")));
+    QVERIFY(boites[1].texte.contains(QLatin1Char('"') + QDir::homePath() + QLatin1Char('"')));
+    for (const auto& b : boites) QVERIFY2(!b.texte.contains(QStringLiteral("Windows")), qPrintable(b.texte));
     QCOMPARE(boites[2].genre, dialogues::Genre::Repertoire);
     QCOMPARE(boites[2].texte, QStringLiteral("Sélectionnez uniquement le répertoire à votre NOM D'UTILISATEUR"));
     QCOMPARE(boites[2].defaut, maison);

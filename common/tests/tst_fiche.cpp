@@ -93,6 +93,34 @@ class TstFiche : public QObject {
     QCOMPARE(fiche::CalculAge(naissance, ce), attendu);
   }
 
+  // Birth dates as typed, on 17/12/2026: a two-digit year is the latest one not in the future.
+  void dateSaisie_data() {
+    QTest::addColumn<QString>("saisie");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("court") << "5/3/80" << "05/03/1980";
+    QTest::newRow("complet") << "05/03/1980" << "05/03/1980";
+    QTest::newRow("tirets") << "5-3-1980" << "05/03/1980";
+    QTest::newRow("points") << "5.3.1980" << "05/03/1980";
+    QTest::newRow("blancs autour") << " 5/3/1980 " << "05/03/1980";
+    QTest::newRow("annee courte de ce siecle") << "1/1/20" << "01/01/2020";
+    QTest::newRow("aujourd'hui") << "17/12/26" << "17/12/2026";
+    QTest::newRow("demain, un siecle plus tot") << "18/12/26" << "18/12/1926";
+    QTest::newRow("29 fevrier bissextile") << "29/2/24" << "29/02/2024";
+    QTest::newRow("29 fevrier de 2000") << "29.02.00" << "29/02/2000";
+    QTest::newRow("29 fevrier sans annee bissextile") << "29/2/25" << "";
+    QTest::newRow("31 fevrier") << "31/02/2000" << "";
+    QTest::newRow("mois 13") << "1/13/1980" << "";
+    QTest::newRow("separateurs melanges") << "5/3-1980" << "";
+    QTest::newRow("annee a trois chiffres") << "5/3/980" << "";
+    QTest::newRow("texte") << "hier" << "";
+    QTest::newRow("vide") << "" << "";
+  }
+  void dateSaisie() {
+    QFETCH(QString, saisie);
+    QFETCH(QString, attendue);
+    QCOMPARE(fiche::normaliserDate(saisie, QDate(2026, 12, 17)), attendue);
+  }
+
   void coordonnees_data() {
     QTest::addColumn<bool>("numerotation");
     QTest::addColumn<bool>("importee");

@@ -189,7 +189,7 @@ class TstFrmNewMod : public QObject {
     }));
     const auto b = script::boites();
     QCOMPARE(b.size(), 2);
-    QCOMPARE(b[0].texte, QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler?"));
+    QCOMPARE(b[0].texte, QStringLiteral("Vous n'avez pas entré de nom !\nDésirez-vous annuler ?"));
     QCOMPARE(b[0].titre, QStringLiteral("Répertoire inchangé"));
     QCOMPARE(b[0].icone, dialogues::Icone::Question);
     QVERIFY(g::NomFiche.isEmpty());
@@ -269,7 +269,7 @@ class TstFrmNewMod : public QObject {
         f->TxtMail->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       }));
-      QCOMPARE(g::DateNaissanceFiche, retape ? QString() : QStringLiteral("5/3/90"));
+      QCOMPARE(g::DateNaissanceFiche, retape ? QStringLiteral("06/03/1990") : QStringLiteral("5/3/90"));
     }
   }
 
@@ -313,6 +313,47 @@ class TstFrmNewMod : public QObject {
       f->TxtMail->setFocus();
       QCOMPARE(f->TxtDN->text(), QString());
     }));
+  }
+
+  // The web box entered by a click (wherever it lands) or by Tab: what is typed follows the
+  // prefix; the birth date typed in a short form is kept, written in full.
+  void saisieWebEtDate_data() {
+    QTest::addColumn<bool>("parTab");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("clic, annee courte") << false << "5/3/80" << "05/03/1980";
+    QTest::newRow("tab, tirets") << true << "5-3-1980" << "05/03/1980";
+    QTest::newRow("clic, points") << false << "5.3.1980" << "05/03/1980";
+    QTest::newRow("tab, pas une date") << true << "31.02.80" << "";
+  }
+  void saisieWebEtDate() {
+    QFETCH(bool, parTab);
+    QFETCH(QString, date);
+    QFETCH(QString, attendue);
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      QTest::mouseClick(f->txtName, Qt::LeftButton);
+      QTest::keyClicks(f->txtName, QStringLiteral("Dupont"));
+      if (parTab) {
+        QTest::mouseClick(f->TxtMail, Qt::LeftButton);
+        QTest::keyClick(f->TxtMail, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->TxtWeb);
+      } else {
+        // At its left end, where the caret would land before the prefix.
+        QTest::mouseClick(f->TxtWeb, Qt::LeftButton, {}, QPoint(3, f->TxtWeb->height() / 2));
+      }
+      QTest::keyClicks(f->TxtWeb, QStringLiteral("exemple.fr"));
+      QCOMPARE(f->TxtWeb->text(), QStringLiteral("http://www.exemple.fr"));
+      QTest::mouseClick(f->TxtDN, Qt::LeftButton);
+      QTest::keyClicks(f->TxtDN, date);
+      QTest::keyClick(f->TxtDN, Qt::Key_Tab);
+      QCOMPARE(f->TxtDN->text(), attendue);
+      QTest::mouseClick(f->CmdOK, Qt::LeftButton);
+    }));
+    QCOMPARE(g::NomFiche, QStringLiteral("Dupont"));
+    QCOMPARE(g::WebFiche, QStringLiteral("http://www.exemple.fr"));
+    QCOMPARE(g::DateNaissanceFiche, attendue);
   }
 
   void photo() {
@@ -498,6 +539,46 @@ class TstFrmNewMod : public QObject {
     QCOMPARE(b[1].defaut, QStringLiteral("ren"));
     QCOMPARE(b[3].texte, QStringLiteral("Echec de la recherche !"));
     QCOMPARE(b[4].defaut, QStringLiteral("lyon"));
+  }
+
+  // The search opens centred on the screen with the focus on "Rechercher"; a line clicked puts
+  // it on "Quitter", where it stays when the window is activated again.
+  void rechercheCodePostalPlaceEtFocus() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->move(0, 0);
+      ensuite([this] {
+        FrmCP* cp = FrmCP::existe();
+        QVERIFY(cp);
+        auto fin = qScopeGuard([cp] { cp->CmdQuitter->click(); });
+        QVERIFY(QTest::qWaitForWindowActive(cp));
+        const QRect ecran = cp->screen()->availableGeometry();
+        QVERIFY2(qAbs(cp->geometry().center().x() - ecran.center().x()) <= 2 &&
+                     qAbs(cp->geometry().center().y() - ecran.center().y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(cp->geometry().center().x()).arg(cp->geometry().center().y())));
+        QCOMPARE(QApplication::focusWidget(), cp->CmdRecherche);
+        script::saisie(QStringLiteral("nant"));
+        QTest::mouseClick(cp->CmdRecherche, Qt::LeftButton);
+        QTest::mouseClick(cp->LstCP->viewport(), Qt::LeftButton, {}, cp->LstCP->visualItemRect(cp->LstCP->item(0)).center());
+        QCOMPARE(QApplication::focusWidget(), cp->CmdQuitter);
+        QWidget autre;
+        autre.show();
+        autre.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&autre));
+        cp->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(cp));
+        QCOMPARE(QApplication::focusWidget(), cp->CmdQuitter);
+        // The help button opens the help at its topic.
+        QFile::copy(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"),
+                    dir_.filePath(QStringLiteral("Contact.html")));
+        systeme::script::vider();
+        QTest::mouseClick(cp->CmdAide, Qt::LeftButton);
+        QCOMPARE(systeme::script::lancements().size(), 1);
+        QCOMPARE(QUrl(systeme::script::lancements().first().cible).fragment(), QStringLiteral("code-postal"));
+        QCOMPARE(QUrl(systeme::script::lancements().first().cible).toLocalFile(), dir_.filePath(QStringLiteral("Contact.html")));
+      });
+      QTest::mouseClick(f->CmdCP, Qt::LeftButton);
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44000"));
+    }));
   }
 
   void choixDeVille() {

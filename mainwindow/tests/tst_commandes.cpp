@@ -12,12 +12,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
+#include "common/aide.h"
 #include "common/bulles.h"
 #include "mainwindow/tests/banc.h"
 #include "common/categories.h"
 #include "common/frmapropos.h"
+#include "common/icones.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "envelopes/frmplivane.h"
@@ -618,6 +621,86 @@ class TstCommandes : public QObject {
     QCOMPARE(zkColor().value(3), nom);
   }
 
+  // With the visual effect, the window left is hidden, not left minimised (X11 maps a window
+  // again when it leaves that state), and comes back in its normal state.
+  void effetVisuel() {
+    FrmContact* f = FrmContact::charger();
+    FrmPlivane* p = FrmPlivane::existe();
+    QVERIFY(p);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    g::EffetVisuel = 1;
+    g::VitesseTransition = 0;
+    for (int allerRetour = 0; allerRetour < 2; ++allerRetour) {
+      QTest::mouseClick(f->ImgBouton[7], Qt::LeftButton);
+      QVERIFY(p->isVisible());
+      QVERIFY(!f->isVisible());
+      QVERIFY(!(f->windowState() & Qt::WindowMinimized));
+      QTest::mouseClick(p->BTTesk[6], Qt::LeftButton);
+      QVERIFY(f->isVisible() && !p->isVisible());
+      QVERIFY(!(f->windowState() & Qt::WindowMinimized));
+      QVERIFY(!(f->windowHandle()->windowStates() & Qt::WindowMinimized));
+    }
+    g::EffetVisuel = 0;
+  }
+
+  // Every button of the bar shows a picture of its own; the quick search and the favourites
+  // are captioned; the help opens at its contents, or says that it is missing.
+  void imagesLegendesEtAide() {
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QSet<size_t> images;
+    for (Bouton_Tesk_XP* b : f->ImgBouton) {
+      if (!b->isVisible()) continue;
+      const QImage i = b->image().pixmap(32, 32).toImage();
+      QVERIFY2(!i.isNull(), qPrintable(b->objectName()));
+      images.insert(qHash(QByteArray(reinterpret_cast<const char*>(i.constBits()), i.sizeInBytes())));
+    }
+    QCOMPARE(images.size(), 13);
+    // The program's own picture, for its windows, splash, about box and launchers.
+    QVERIFY(!icones::programme().pixmap(128, 128).isNull());
+
+    auto* rr = f->findChild<QLabel*>(QStringLiteral("LblRR"));
+    auto* fav = f->findChild<QLabel*>(QStringLiteral("LblFavoris"));
+    QVERIFY(rr && fav);
+    QCOMPARE(rr->text(), QStringLiteral("Rechercher"));
+    QCOMPARE(fav->text(), QStringLiteral("Ajouter aux favoris"));
+    QVERIFY(rr->geometry().right() < f->TxtRR->geometry().left());
+    QVERIFY(qAbs(rr->geometry().center().y() - f->TxtRR->geometry().center().y()) <= 2);
+    QVERIFY(fav->geometry().left() > f->CmdFavoris->geometry().right());
+    QVERIFY(qAbs(fav->geometry().center().y() - f->CmdFavoris->geometry().center().y()) <= 2);
+    // 1335 x 230 twips, without a border of its own, inside its grey frame.
+    QVERIFY(!f->TxtRR->hasFrame());
+    QCOMPARE(f->TxtRR->size(), QSize(1335 / 15, 230 / 15));
+    QVERIFY(f->findChild<QFrame*>(QStringLiteral("ShpRR"))->geometry().contains(f->TxtRR->geometry()));
+    // The status bar closes the window.
+    QCOMPARE(f->PctBarrEtat->geometry().bottom(), f->centralWidget()->height() - 1);
+
+    systeme::script::vider();
+    f->mnuAide->trigger();
+    QVERIFY(systeme::script::lancements().isEmpty());
+    QCOMPARE(messages().size(), 1);
+    QVERIFY(messages().first().contains(QStringLiteral("Contact.html")));
+    QVERIFY(QFile::copy(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"),
+                        programme(QStringLiteral("Contact.html"))));
+    f->mnuAide->trigger();
+    QCOMPARE(systeme::script::lancements().size(), 1);
+    QCOMPARE(systeme::script::lancements().first().quoi, QStringLiteral("url"));
+    QCOMPARE(QUrl(systeme::script::lancements().first().cible),
+             QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#sommaire"))));
+  }
+
+  // Every topic the program opens is an anchor of the help document.
+  void sujetsDeLAide() {
+    QFile f(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    for (const QString& sujet : {aide::kSommaire, aide::kFenetrePrincipale, aide::kSaisie, aide::kPhoto, aide::kCodePostal,
+                                 aide::kEnveloppes, aide::kAlertes, aide::kFichiers, aide::kReseau})
+      QVERIFY2(html.contains(QStringLiteral("id=\"") + sujet + QLatin1Char('"')), qPrintable(sujet));
+  }
+
   void policeDeLaListe() {
     FrmContact* f = FrmContact::charger();
     f->mnuAgPolListe1->trigger();
@@ -709,7 +792,7 @@ class TstCommandes : public QObject {
     QTest::newRow("inactive") << 0 << std::optional<QString>() << QStringList{inactive} << QString()
                               << QList<QByteArray>{};
     QTest::newRow("vide") << 1 << std::optional<QString>() << QStringList{} << QString() << QList<QByteArray>{};
-    QTest::newRow("mot") << 1 << std::optional<QString>("Dupont") << QStringList{"Mauvaise adresse émail !"} << QString()
+    QTest::newRow("mot") << 1 << std::optional<QString>("Dupont") << QStringList{"Mauvaise adresse e-mail !"} << QString()
                          << QList<QByteArray>{};
     QTest::newRow("mail") << 1 << std::optional<QString>("jean@exemple.fr?subject=x&body=y") << QStringList{}
                           << "mailto:jean@exemple.fr" << QList<QByteArray>{};

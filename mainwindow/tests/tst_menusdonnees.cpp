@@ -32,12 +32,12 @@ struct Entree {
   bool surEnveloppes;
 };
 const QList<Entree> kEntrees = {
-    {"mnuChemin", QStringLiteral("Modifier le chemin de la base de données (pour une utlisation, ou non,  en réseau)"),
+    {"mnuChemin", QStringLiteral("Modifier le chemin de la base de données (pour une utilisation, ou non, en réseau)"),
      true},
     {"mnuTransfert", QStringLiteral("Transfert des données"), true},
     {"mnuRepComp", QStringLiteral("Réparer et compacter la base de données"), true},
     {"mnuLancerOxte", QStringLiteral("Lancer Memorette"), true},
-    {"mnuLancerOxteDW", QStringLiteral("Lancer Memorette au démarrage de Windows"), true},
+    {"mnuLancerOxteDW", QStringLiteral("Lancer Memorette à l'ouverture de la session"), true},
     {"mnuAssocier", QStringLiteral("Associer Memorette aux alertes d'évènements"), true},
     {"mnuRaccourci", QStringLiteral("Créer un raccourci sur le bureau"), true},
     {"mnuExplique", QStringLiteral("Explications"), true},
