@@ -75,9 +75,10 @@ Depart preparer(const QDate& aujourdhui) {
 
   const QString dossier = chemins::dossierBaseEnUsage();
   if (dossier.isEmpty() || !chemins::dossierBaseValable(dossier)) return d;
+  // The tool's only connection: its wait for a lock is the log-on's.
+  Connexion::setAttenteVerrou(kAttenteVerrou);
   try {
     Connexion c;
-    c.setAttenteVerrou(kAttenteVerrou);
     c.setFichier(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
     d.echeances = echeances::listeEcheances(c, aujourdhui);
   } catch (const ErreurBase&) {

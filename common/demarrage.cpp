@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include "common/boites.h"
 #include "common/fichierschemin.h"
@@ -11,6 +12,9 @@
 #include "common/requetessysteme.h"
 #include "common/schema.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
+#include "platform/jet.h"
+#include "platform/recordset.h"
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
@@ -146,13 +150,48 @@ bool dossierUtilisateur(const QString& choisi, const QString& maison) {
   return dedans(c.canonicalFilePath(), m.canonicalFilePath());
 }
 
-void mettreBaseEnPlace(const QString& dossier, QWidget* w) {
+void essayerBase(const QString& fichier) {
+  if (jet::estFichierJet(fichier)) return;
+  Connexion c;
+  c.setFichier(fichier);
+  // Every row of the contact table is walked: a file cut short fails here.
+  QSqlQuery q = c.requete(QStringLiteral("SELECT count(*), max(length(NomContact)), max(length(Commentaires)) FROM Adresse"));
+  q.next();
+}
+
+Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWidget* w) {
+  const QString quoi = QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas pu être lue.")
+                           .arg(QDir::toNativeSeparators(fichier));
+  for (;;) {
+    try {
+      lecture();
+      return Issue::Poursuivre;
+    } catch (const ErreurBase& e) {
+      if (erreurs::passagere(e)) {
+        if (erreurs::demander(quoi, e, dialogues::Boutons::RecommencerAnnuler, w) == dialogues::Reponse::Recommencer)
+          continue;
+        return Issue::Interrompre;
+      }
+      erreurs::signaler(quoi, e, w);
+      return Issue::Interrompre;
+    }
+  }
+}
+
+Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
+  // What is there must be readable before anything is built on it; a damaged file is never
+  // upgraded nor written to.
+  const QString existante = chemin(dossier, kBase);
+  if (QFileInfo::exists(existante) &&
+      lireBase(existante, [&] { essayerBase(existante); }, w) == Issue::Interrompre)
+    return Issue::Interrompre;
   // The upgrade tells its own failures and leaves the old database in use.
   maj::preparerBase(dossier, g::LiaisonTel);
   systeme::laisserPasser();
   const QString base = chemin(dossier, kBase);
   if (!QFileInfo::exists(base))
     critique(QStringLiteral("Impossible de créer la base de données \"%1\".").arg(QDir::toNativeSeparators(base)), w);
+  return Issue::Poursuivre;
 }
 
 Issue preparerDonnees(QWidget* w) {
@@ -170,8 +209,7 @@ Issue preparerDonnees(QWidget* w) {
   if (QFileInfo::exists(modele)) deplacer(modele, chemin(g::CheminBase, kModele), true, w);
   // The separators come before the upgrade, which formats the telephone numbers with them.
   lireLiaison();
-  mettreBaseEnPlace(g::CheminBase, w);
-  return Issue::Poursuivre;
+  return mettreBaseEnPlace(g::CheminBase, w);
 }
 
 QString texteVersion() {

@@ -3,6 +3,7 @@
 // the folder of the live database (Cheminbase.cfg), the template, Liaison.cfg, and the
 // creation or upgrade of Contact.mdb. FrmDepart runs it before any other window exists.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -19,7 +20,16 @@ bool dossierUtilisateur(const QString& choisi, const QString& maison);
 
 // Makes Contact.mdb in dossier from what lies there: the user's data upgraded into a newer
 // template, the template renamed when it is alone, an empty database when there is neither.
-void mettreBaseEnPlace(const QString& dossier, QWidget* proprietaire);
+// A Contact.mdb that cannot be read is told first and left untouched: Interrompre.
+Issue mettreBaseEnPlace(const QString& dossier, QWidget* proprietaire);
+
+// Runs lecture, a read of the database fichier, until it succeeds. A failure is told, naming the
+// file; a lock offers to try again (Recommencer/Annuler). Interrompre when the user gave up or
+// the file cannot be read: the program then ends, and nothing was written to the file.
+Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWidget* proprietaire);
+// The read that tells a usable database: the file opens and its contact table can be walked.
+// ErreurBase otherwise. A file written by Windows is left to the upgrade.
+void essayerBase(const QString& fichier);
 
 // "[Version 2.3.45]"
 QString texteVersion();

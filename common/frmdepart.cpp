@@ -113,7 +113,11 @@ bool FrmDepart::chargement() {
   g::Utilisateur = NomUtilisateur();
   systeme::laisserPasser();
   const Suite s = suite();
-  if (s.chargerContact) s.chargerContact();
+  // The contact list read for the main window: a database that cannot be read is told here,
+  // before any window shows an empty list in its place.
+  if (s.chargerContact &&
+      demarrage::lireBase(g::fichierBase(), s.chargerContact, this) == demarrage::Issue::Interrompre)
+    return false;
   if (s.chargerPlivane) s.chargerPlivane();
   Timer1->start();
   systeme::laisserPasser();

@@ -25,7 +25,9 @@ class FrmDepart : public QWidget {
 
   // The windows that the start loads and opens. The tests put stand-ins here.
   struct Suite {
-    std::function<void()> chargerContact;       // FrmContact loaded, hidden (it loads FrmPlivane)
+    // FrmContact loaded, hidden (it loads FrmPlivane); ErreurBase when its contact list could not
+    // be read (called again to try again).
+    std::function<void()> chargerContact;
     std::function<void()> chargerPlivane;       // FrmPlivane loaded, hidden
     std::function<bool()> ouvrirSurEnveloppes;  // FrmContact.mnuPlivane ticked
     std::function<void()> afficherContact;

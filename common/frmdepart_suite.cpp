@@ -8,7 +8,7 @@
 
 FrmDepart::Suite FrmDepart::suiteProgramme() {
   Suite s;
-  s.chargerContact = [] { FrmContact::charger(); };
+  s.chargerContact = [] { FrmContact::charger()->exigerListe(); };
   s.chargerPlivane = [] { FrmPlivane::charger(); };
   s.ouvrirSurEnveloppes = [] {
     const FrmContact* f = FrmContact::existe();

@@ -17,6 +17,7 @@
 #include "common/telephone.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/lignefichier.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -73,6 +74,9 @@ bool garderAncienne(const QString& base, const QString& copie) {
 
 QString texte(const QVariant& v) { return v.toString(); }
 
+// An engine error told as the user reads it.
+QString pourquoi(const QSqlError& e) { return erreurs::pourquoi(ErreurBase(ErreurBase::numeroDe(e), e.text())); }
+
 // A value as the target column keeps it: Yes/No as 1/0 (never Null), dates as ISO dates, a
 // number or a date arriving in a text column as the text the Windows program showed.
 QVariant pourColonne(char genre, const QVariant& v) {
@@ -113,10 +117,7 @@ class LecteurSqlite final : public Lecteur {
       enTransaction_ = true;
       return true;
     } catch (const ErreurBase& e) {
-      if (erreur)
-        *erreur = e.numero() == ErreurBase::Verrouille
-                      ? QStringLiteral("La base de données est en cours d'utilisation par un autre programme.")
-                      : e.texte();
+      if (erreur) *erreur = erreurs::pourquoi(e);
       return false;
     }
   }
@@ -133,7 +134,7 @@ class LecteurSqlite final : public Lecteur {
       if (!l.isEmpty()) return l;
       if (erreur) *erreur = QStringLiteral("La table « %1 » n'existe pas dans la base.").arg(table);
     } catch (const ErreurBase& e) {
-      if (erreur) *erreur = e.texte();
+      if (erreur) *erreur = erreurs::pourquoi(e);
     }
     return std::nullopt;
   }
@@ -148,12 +149,12 @@ class LecteurSqlite final : public Lecteur {
         ligne(l);
       }
       if (q.lastError().isValid()) {
-        if (erreur) *erreur = q.lastError().text();
+        if (erreur) *erreur = pourquoi(q.lastError());
         return false;
       }
       return true;
     } catch (const ErreurBase& e) {
-      if (erreur) *erreur = e.texte();
+      if (erreur) *erreur = erreurs::pourquoi(e);
       return false;
     }
   }
@@ -304,7 +305,7 @@ class Copie {
                    : type == QLatin1String("TEXT")  ? 't' : 0);
       }
     } catch (const ErreurBase& e) {
-      erreur = e.texte();
+      erreur = erreurs::pourquoi(e);
       return false;
     }
     if (noms.size() != schema::colonnes(table).size()) {
@@ -318,7 +319,7 @@ class Copie {
     QSqlQuery ins(cible_.base());
     if (!ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(guillemets(table), cols.join(QLatin1Char(',')), marques.join(QLatin1Char(','))))) {
-      erreur = ins.lastError().text();
+      erreur = pourquoi(ins.lastError());
       return false;
     }
 
@@ -334,7 +335,7 @@ class Copie {
       if (convertir) convertir(a, nouvelle);
       for (int i = 0; i < nouvelle.size(); ++i) ins.bindValue(i, pourColonne(genres[i], nouvelle[i]));
       if (!ins.exec()) {
-        erreur = QStringLiteral("Table « %1 » : %2").arg(table, ins.lastError().text());
+        erreur = QStringLiteral("Table « %1 » : %2").arg(table, pourquoi(ins.lastError()));
         ok = false;
         return;
       }
@@ -350,7 +351,7 @@ class Copie {
         return false;
       }
     } catch (const ErreurBase& e) {
-      erreur = e.texte();
+      erreur = erreurs::pourquoi(e);
       return false;
     }
     if (table == QLatin1String("Adresse")) contacts = static_cast<int>(n);
@@ -436,7 +437,7 @@ Resultat copier(Lecteur& source, const QString& cible, const QString& liaison, i
     r.reussi = true;
   } catch (const ErreurBase& e) {
     if (enCours) cx.annuler();
-    r.erreur = e.texte();
+    r.erreur = erreurs::pourquoi(e);
   }
   return r;
 }

@@ -6,6 +6,7 @@
 #include "common/compagnons.h"
 #include "common/dossierbase.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/recordset.h"
 
 namespace menuscommuns {
@@ -14,7 +15,7 @@ void executer(QWidget* fenetre, const std::function<void()>& commande) {
   try {
     commande();
   } catch (const ErreurBase& e) {
-    dialogues::message(e.texte(), dialogues::Icone::Critique, dialogues::Boutons::OK, {}, fenetre);
+    erreurs::signaler(QStringLiteral("L'opération demandée n'a pas été faite."), e, fenetre);
   }
 }
 
@@ -32,19 +33,17 @@ void brancher(const Menus& m, const Fenetre& f) {
     QWidget* p = f.proprietaire ? f.proprietaire() : nullptr;
     return p ? p : f.fenetre;
   };
-  auto avant = [f] {
-    if (f.avant) f.avant();
-  };
+  auto avant = [f] { return !f.avant || f.avant(); };
   relier(m.mnuChemin, w, [=](bool) {
-    avant();
+    if (!avant()) return;
     dossierbase::mnuChemin_Click(proprietaire());
   });
   relier(m.mnuTransfert, w, [=](bool) {
-    avant();
+    if (!avant()) return;
     dossierbase::mnuTransfert_Click(w, proprietaire());
   });
   relier(m.mnuRepComp, w, [=](bool) {
-    avant();
+    if (!avant()) return;
     compagnons::mnuRepComp_Click(f.fermer, w);
   });
   relier(m.mnuLancerOxte, w, [w](bool) { compagnons::mnuLancerOxte_Click(w); });

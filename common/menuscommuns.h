@@ -27,7 +27,9 @@ struct Menus : MenuMemorette {
 struct Fenetre {
   QWidget* fenetre = nullptr;              // the window whose menus these are
   std::function<QWidget*()> proprietaire;  // owner of the folder pickers: the main window
-  std::function<void()> avant;             // saves what the user is typing before the database moves
+  // Saves what the user is typing before the database moves; false (the user was told) leaves
+  // the command undone.
+  std::function<bool()> avant;
   std::function<void()> fermer;            // unloads the window: the closing sequence
 };
 

@@ -3,6 +3,8 @@
 #include "common/globals.h"
 #include "platform/recordset.h"
 
+#include <QSqlQuery>
+
 namespace fiche {
 
 void ecrireLigne(Connexion& c, bool nouveau) {
@@ -31,17 +33,39 @@ void ajouterAuxAlertes(Connexion& c) {
              {g::NomFiche, g::DateNaissanceFiche});
 }
 
-qint64 enregistrerFiche(Connexion& c, qint64 cle) {
-  const bool nouveau = cle == 0;
-  if (nouveau) {
-    c.ouvrir(QStringLiteral("Adresse"));
-  } else {
-    c.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {cle});
-    if (!c.aLigneCourante())
-      throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
+namespace {
+// The columns a save writes, but the alert flag (a save only ever sets it): what another user's
+// change of them would have the save undo.
+bool memesColonnes(const QVariantList& a, const QVariantList& b) {
+  for (int i = 1; i <= 24; ++i) {
+    if (i == 14 || i == 16) continue;  // notes and imported address: not written by a save
+    const QVariant x = a.value(i), y = b.value(i);
+    if (x.isNull() != y.isNull() || x.toString() != y.toString()) return false;
   }
+  return true;
+}
+ErreurBase supprime() { return ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé.")); }
+}  // namespace
+
+QVariantList lireLigne(Connexion& c, qint64 cle) {
+  c.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {cle});
+  if (!c.aLigneCourante()) throw supprime();
+  QVariantList l;
+  for (int i = 0; i < c.nombreColonnes(); ++i) l << c.valeur(i);
+  return l;
+}
+
+qint64 enregistrerFiche(Connexion& c, qint64 cle, const QVariantList* lue, bool ecraser) {
+  const bool nouveau = cle == 0;
+  if (nouveau) c.ouvrir(QStringLiteral("Adresse"));
   c.commencer();
   try {
+    // Read again inside the write's transaction: nobody can change it between the check and the write.
+    if (!nouveau) {
+      const QVariantList maintenant = lireLigne(c, cle);
+      if (lue && !ecraser && !memesColonnes(*lue, maintenant))
+        throw ErreurBase(ErreurBase::DonneesModifiees, QString());
+    }
     if (nouveau) {
       c.ajouter();
       cle = c.cleNouvelle();
@@ -59,23 +83,25 @@ qint64 enregistrerFiche(Connexion& c, qint64 cle) {
   return cle;
 }
 
-QString messageEchec(const ErreurBase& e, const QString& action) {
-  QString raison;
-  switch (e.numero()) {
-    case ErreurBase::EnregistrementSupprime:
-    case ErreurBase::AucunEnregistrement:
-      raison = QStringLiteral("il a été supprimé entre-temps (par un autre utilisateur ?).");
-      break;
-    case ErreurBase::Verrouille:
-      raison = QStringLiteral("la base de données est occupée par un autre programme ; réessayez dans un moment.");
-      break;
-    case ErreurBase::LectureSeule:
-      raison = QStringLiteral("la base de données est en lecture seule.");
-      break;
-    default:
-      raison = e.texte();
+void ecrireNotes(Connexion& c, qint64 cle, const QString& lues, const QString& notes, bool ecraser, QString* stockees) {
+  c.commencer();
+  try {
+    QSqlQuery q = c.requete(QStringLiteral("SELECT Commentaires FROM Adresse WHERE \"Index\"=?"), {cle});
+    if (!q.next()) throw supprime();
+    const QString maintenant = q.value(0).toString();
+    q = QSqlQuery();
+    if (!ecraser && maintenant != lues) {
+      if (stockees) *stockees = maintenant;
+      throw ErreurBase(ErreurBase::DonneesModifiees, QString());
+    }
+    q = c.requete(QStringLiteral("UPDATE Adresse SET Commentaires=? WHERE \"Index\"=?"), {notes, cle});
+    if (q.numRowsAffected() == 0) throw supprime();
+    q = QSqlQuery();
+    c.valider();
+  } catch (...) {
+    c.annuler();
+    throw;
   }
-  return QStringLiteral("Le contact n'a pas pu être ") + action + QStringLiteral(" :\n") + raison;
 }
 
 QString marqueProtection(bool protege, const QString& utilisateur, bool protegesMasques) {

@@ -2,6 +2,7 @@
 // Rules of the contact entry dialog's save that other windows share: the protection marker
 // and who may change a protected contact, and the characters refused in an address.
 #include <QString>
+#include <QVariantList>
 
 class Connexion;
 class ErreurBase;
@@ -21,10 +22,18 @@ void ajouterAuxAlertes(Connexion& c);
 // cle, read afresh, and the person's Listecoal row when DansAlertesFiche is set (then also the
 // row's alert flag), in one transaction. Returns the row's key; ErreurBase when it failed, and
 // then nothing is written.
-qint64 enregistrerFiche(Connexion& c, qint64 cle = 0);
-// What the user is told when a contact could not be written or deleted (action: "enregistré",
-// "supprimé").
-QString messageEchec(const ErreurBase& e, const QString& action);
+// lue, for a modification: the row as the dialog read it (by position). Unless ecraser, the row
+// must still hold it in the columns the save writes, checked in the write's transaction; else
+// ErreurBase DonneesModifiees (another user changed it). A row gone is EnregistrementSupprime.
+qint64 enregistrerFiche(Connexion& c, qint64 cle = 0, const QVariantList* lue = nullptr, bool ecraser = false);
+// The Adresse row of cle by position; ErreurBase EnregistrementSupprime when it is gone.
+QVariantList lireLigne(Connexion& c, qint64 cle);
+
+// Writes notes into the row of cle in one transaction, provided the row still holds lues (the
+// notes the card read) or ecraser. ErreurBase EnregistrementSupprime when the row is gone,
+// DonneesModifiees when its notes changed meanwhile (stockees then receives them).
+void ecrireNotes(Connexion& c, qint64 cle, const QString& lues, const QString& notes, bool ecraser,
+                 QString* stockees = nullptr);
 
 // The protection marker written by a save: empty when not protected, else the user name,
 // followed by "$" while the user lets everybody see his protected contacts.

@@ -27,6 +27,7 @@
 #include "entry/villes.h"
 #include "mainwindow/frmcontact.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 
@@ -461,6 +462,10 @@ void FrmNewMod::enregistrer() {
     }
   }
   occupe_ = true;
+  if (ecriture && !ecriture()) {
+    occupe_ = false;
+    return;
+  }
   systeme::laisserPasser();
   enregistre_ = true;
   accept();
@@ -672,6 +677,16 @@ void FrmNewMod::modifierCategorie() {
     dialogues::information(QStringLiteral("Cette catégorie ne peut être modifiée."), {}, this);
     return;
   }
+  // A database that cannot be written to says so before the new name is typed.
+  try {
+    if (!Data.estOuverte()) Data.base();
+  } catch (const ErreurBase&) {
+  }
+  if (Data.estOuverte() && !Data.modifiable()) {
+    erreurs::signaler(QStringLiteral("La catégorie ne peut être ni modifiée ni supprimée."),
+                      erreurs::lectureSeule(Data.lectureSeule()), this);
+    return;
+  }
   const QString X = x.toUpper();
   const auto choix = dialogues::message(QStringLiteral("Voulez-vous :\n\no-   Modifier  ' ") + X +
                                             QStringLiteral(" '  (répondre OUI)    \no-  ou Supprimer  ' ") + X +
@@ -679,6 +694,14 @@ void FrmNewMod::modifierCategorie() {
                                         dialogues::Icone::Question, dialogues::Boutons::OuiNonAnnuler, {}, this);
   if (choix == dialogues::Reponse::Annuler) return;
   QStringList cochees = categoriesCochees();
+  // No contact holds it any more (another user changed them meanwhile): the lists follow.
+  auto perdue = [this, &cochees](const QString& nom) {
+    dialogues::message(QStringLiteral("La catégorie « %1 » n'a pas été changée : plus aucun contact ne la porte "
+                                      "(un autre utilisateur l'a sans doute changée entre-temps).")
+                           .arg(nom),
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    remplirCategories(cochees);
+  };
   try {
     if (choix == dialogues::Reponse::Oui) {
       const auto y = dialogues::saisie(QStringLiteral("Faites votre modification :"), {}, x, this);
@@ -692,20 +715,25 @@ void FrmNewMod::modifierCategorie() {
         dialogues::information(QStringLiteral("Ce nom est réservé : choisissez-en un autre."), {}, this);
         return;
       }
-      categories::renommerPartout(Data, x, *y);
+      if (categories::renommerPartout(Data, x, *y) == 0) {
+        perdue(x);
+        return;
+      }
       // The renamed category stays ticked under its new name.
       for (QString& n : cochees)
         if (n == x) n = *y;
       cochees.removeDuplicates();
     } else {
       if (dialogues::questionNon(QStringLiteral("Supprimer ") + x + QStringLiteral(" ?"), {}, this)) {
-        categories::retirerPartout(Data, x);
+        if (categories::retirerPartout(Data, x) == 0) {
+          perdue(x);
+          return;
+        }
         cochees.removeAll(x);
       }
     }
   } catch (const ErreurBase& e) {
-    dialogues::message(QStringLiteral("La catégorie n'a pu être changée : aucun contact n'a été modifié.\n\n") + e.texte(),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    erreurs::signaler(QStringLiteral("La catégorie n'a pas été changée : aucun contact n'a été modifié."), e, this);
     return;
   }
   remplirCategories(cochees);

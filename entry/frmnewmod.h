@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QVariantList>
+#include <functional>
 
 #include "entry/saisieadresse.h"
 #include "platform/recordset.h"
@@ -68,6 +69,10 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   // The dialog's own connection: it reads Ville and the categories of Adresse, and carries
   // the town upkeep and the category renames.
   Connexion Data;
+
+  // The opener's write, run by a save once the buffer is filled: true closes the dialog, false
+  // (the user was told) keeps it open with its fields.
+  std::function<bool()> ecriture;
 
   // Handlers, public so that every way of reaching them runs the same code.
   void enregistrer();           // CmdOK "Enregistrer"

@@ -10,7 +10,10 @@
 #include "entry/frmcode.h"
 #include "entry/titres.h"
 #include "entry/villes.h"
+#include "envelopes/frmplivane.h"
+#include "common/globals.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 
@@ -37,9 +40,11 @@ adresse::Saisie DialogueAdresse::saisieAdresse() const {
 }
 
 void DialogueAdresse::afficherAdresseSaisie(bool expediteur) const {
-  // The envelope window's address and sender blocks go here once that window has them; the
-  // address texts and the order flag are set meanwhile.
-  adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, nullptr, nullptr);
+  FrmPlivane* p = FrmPlivane::existe();
+  adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, p ? p->EtqA : nullptr, p ? p->EtqE : nullptr);
+  // The block keeps the country flag of its own layout; the sender, its own order.
+  if (p && !expediteur) p->PaysA = g::PaysPresent;
+  if (p && expediteur) p->StyleE = g::StyleCPChoisi;
 }
 
 bool DialogueAdresse::verifierSeparateurs(QWidget* parent) {
@@ -150,8 +155,7 @@ void ComboTitres::keyPressEvent(QKeyEvent* e) {
 
 void ComboTitres::enregistrer() {
   if (!titres::ecrire(fichierTitres(), titres()))
-    dialogues::message(QStringLiteral("La liste des civilités n'a pas pu être enregistrée dans le fichier Civilite.txt."),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    erreurs::signalerFichier(QStringLiteral("La liste des civilités n'a pas été enregistrée."), fichierTitres(), {}, this);
 }
 
 void ComboTitres::aide() {

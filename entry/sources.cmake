@@ -5,6 +5,7 @@ list(APPEND CONTACT_APP_SOURCES
   entry/frmcode.cpp
   entry/frmcp.cpp
   entry/frmnewmod.cpp
+  entry/frmnouveau.cpp
   entry/majcategories.cpp
   entry/saisieadresse.cpp
   entry/titres.cpp)

@@ -1,7 +1,8 @@
 #pragma once
-// The envelope window. It exists for the whole run, loaded hidden by the main window's
-// loading; for now it holds its two connections, reads its settings and carries the menu
-// entries the main window sets.
+// The envelope window, the second main window of Contact. It exists for the whole run,
+// loaded hidden by the main window's loading, and shows the envelope being prepared: the
+// sender block, the address block, the comment notice, the chosen format and a summary of the
+// print settings, with the envelope menus and a tool bar of twelve buttons.
 #include <QMainWindow>
 #include <array>
 
@@ -11,7 +12,9 @@
 class Bouton_Tesk_XP;
 class Etiquette_Tesk;
 class QAction;
+class QComboBox;
 class QFrame;
+class QLabel;
 class QMenu;
 
 // The sticky-notes entries (mnuLancerOxte, mnuLancerOxteDW, mnuAssocier, mnuRaccourci,
@@ -19,6 +22,9 @@ class QMenu;
 class FrmPlivane : public QMainWindow, public MenuMemorette {
   Q_OBJECT
  public:
+  static constexpr int kLargeurDesign = 11310;  // twips, below the menu bar
+  static constexpr int kHauteurDesign = 6600;
+
   static FrmPlivane* existe();
   // Loads it hidden when it is not loaded; a second request does nothing.
   static FrmPlivane* charger();
@@ -27,38 +33,114 @@ class FrmPlivane : public QMainWindow, public MenuMemorette {
   Connexion Data;
   Connexion Data2;
 
-  // Menu "Options": the database folder, the transfer and the maintenance, as on the main window.
-  QMenu* mnuOptions;
+  // Menu bar.
+  QAction* mnuQuitter;
+  QAction* mnuConfigure;
+  QMenu* mnuOpt;
+  QAction* mnuOptions;  // "Options d'écriture"
+  QMenu* mnuLigOpt;
+  QAction* mnuG;  // comment in bold
+  QAction* mnus;  // comment underlined
   QAction* mnuChemin;
   QAction* mnuTransfert;
   QAction* mnuRepComp;
-
-  // Invisible menu shown as a pop-up by the tool bar's sticky-notes button.
+  QMenu* mnuAdresse;
+  QAction* mnuNouvAdresse;
+  QAction* mnuCarnet;
+  QAction* mnuExp;
+  QAction* mnuImprime;
+  QAction* mnuMultiple;
+  QAction* mnuInsCom;
+  QMenu* mnuHelp;
+  QAction* mnuAide;
+  QAction* mnuAP;
+  // Invisible menus shown as pop-ups by the tool bar: sticky notes, and the comment.
   QMenu* mnuInv3;
+  QMenu* mnuInv4;
+  QAction* mnuIns;
+  QAction* mnuEfface;
+  QAction* mnuAnnCom;
+  QAction* mnuIntComMult;
 
-  // The address block (85 blanks: no address) and the shape at its left, which the main
-  // window's switch button uses to centre the block.
-  Etiquette_Tesk* EtqA;
-  QFrame* Shape1;
-
-  // The tool bar. For now it carries only its switch button, BTTesk[6], back to the main
-  // window; the other places stay empty.
+  // Content.
   QWidget* PctMenu;
   std::array<Bouton_Tesk_XP*, 12> BTTesk{};
+  QComboBox* CboFormat;
+  QLabel* LblFormat;
+  QLabel* Label1;  // "Expéditeur"
+  QLabel* Label2;  // "Imprimer une enveloppe"
+  Etiquette_Tesk* EtqE;  // sender block
+  Etiquette_Tesk* EtqA;  // address block (85 blanks: no address)
+  Etiquette_Tesk* Etiquette_Tesk1;  // stamp box
+  QLabel* LblCom;  // "Commentaire ajouté"
+  QFrame* Shape1;
+  QLabel* Image2;
+  QLabel* LblVersion;
+  QLabel* Label8;
+  QFrame* Shape2;
+  QFrame* Line1;
+  QFrame* Line2;
+  QFrame* Line3;
+  QLabel* LblImprimante;
+  QLabel* LblOrientation;
+  QLabel* LblRaccourci;
+  QLabel* LblPolice;
 
-  // The tool bar's click, by button index.
+  // The address block's own country flag: the print makes the town line above a country bold.
+  int PaysA = 0;
+  // The sender's postal-code order (Defaut.ini), by which its block is laid out.
+  int StyleE = 0;
+
+  // Shows an address text in the address block, laid out for the envelope by its own order;
+  // an empty layout gives the empty block.
+  void afficherAdresse(const QString& texteAdresse, int styleCP);
+  // A block already laid out (multiple printing).
+  void afficherBloc(const QString& bloc, bool paysPresent);
+  void viderAdresse();
+  // Shows the sender text in the sender block unless the sender is never printed.
+  void afficherExpediteur(const QString& texteAdresse, int styleCP);
+  // The summary labels and the blocks' fonts from the envelope settings.
+  void afficherReglages();
+  // Centres the address block right of the left panel.
+  void centrerAdresse();
+
+  // Tool bar click, by button index; the menu commands.
   void BTTesk_Click(int index);
+  void mnuImprime_Click();
+  void mnuMultiple_Click();
+  void mnuCarnet_Click();
+  void mnuConfigure_Click();
+  void mnuOptions_Click();
+  void mnuExp_Click();
+  void mnuNouvAdresse_Click();
+  void mnuAide_Click();
+  void mnuIns_Click();
+  void mnuEfface_Click();
+  void mnuAnnCom_Click();
+  void mnuIntComMult_Click();
+  void CboFormat_Click(int index);
+  void apercu();
 
  protected:
   // Closing this window closes the program through the main window's closing sequence.
   void closeEvent(QCloseEvent* e) override;
-  // Its first activation in a run may start the alert tool.
   void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   FrmPlivane();
   ~FrmPlivane() override;
+  void construire();
+  void construireMenus();
   void chargement();
+  void dimensionner();
+  void lireDefaut();
+  void activation();
+  void focusApresClic(int index);
+  void montrerPopup(QMenu* menu);
+  void versFenetrePrincipale();
   // The Options and sticky-notes entries connected to their commands (frmplivane_menus.cpp).
   void brancherMenusCommuns();
+  bool bullesCreees_ = false;
 };

@@ -2,35 +2,79 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QMenu>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <limits>
 
 #include "common/globals.h"
+#include "envelopes/frmplivane.h"
+#include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
+#include "platform/erreurs.h"
 #include "platform/ini.h"
 #include "platform/systeme.h"
-#include "mainwindow/arbrecontacts.h"
 #include "platform/widgets.h"
 
 namespace {
 const QString kSection = QStringLiteral("Defaut");
 
-// A 16-bit number of the file into its setting; anything else leaves it.
-void lireEntier(const ini::Fichier& f, const QString& cle, int& cible) {
-  const auto v = f.valeur(kSection, cle);
-  if (!v) return;
-  bool ok = false;
-  const int n = v->toInt(&ok);
-  if (ok && n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max()) cible = n;
-}
+enum class Genre { Texte, Octet, Entier, Taille };
+struct Cle {
+  const char* nom;
+  Genre genre;
+  QString ReglagesEnveloppe::*texte;
+  int ReglagesEnveloppe::*nombre;
+};
+// The 26 settings in the file's order.
+const Cle kCles[] = {
+    {"Imprimante", Genre::Texte, &ReglagesEnveloppe::Imprimante, nullptr},
+    {"Orientation", Genre::Octet, nullptr, &ReglagesEnveloppe::Orientation},
+    {"Bord imprimé", Genre::Octet, nullptr, &ReglagesEnveloppe::BordImprime},
+    {"Position enveloppe", Genre::Octet, nullptr, &ReglagesEnveloppe::PositionEnveloppe},
+    {"PoliceA", Genre::Texte, &ReglagesEnveloppe::PoliceA, nullptr},
+    {"PoliceE", Genre::Texte, &ReglagesEnveloppe::PoliceE, nullptr},
+    {"TailleA", Genre::Taille, nullptr, &ReglagesEnveloppe::TailleA},
+    {"TailleE", Genre::Taille, nullptr, &ReglagesEnveloppe::TailleE},
+    {"GrasA", Genre::Octet, nullptr, &ReglagesEnveloppe::GrasA},
+    {"GrasE", Genre::Octet, nullptr, &ReglagesEnveloppe::GrasE},
+    {"NePas", Genre::Octet, nullptr, &ReglagesEnveloppe::NePas},
+    {"SautLigne", Genre::Octet, nullptr, &ReglagesEnveloppe::SautLigne},
+    {"SautDLigne", Genre::Octet, nullptr, &ReglagesEnveloppe::SautDLigne},
+    {"GrasDLigne", Genre::Octet, nullptr, &ReglagesEnveloppe::GrasDLigne},
+    {"SautPLigne", Genre::Octet, nullptr, &ReglagesEnveloppe::SautPLigne},
+    {"GrasPLigne", Genre::Octet, nullptr, &ReglagesEnveloppe::GrasPLigne},
+    {"MargeHaute", Genre::Entier, nullptr, &ReglagesEnveloppe::MargeHaute},
+    {"MargeDroite", Genre::Entier, nullptr, &ReglagesEnveloppe::MargeDroite},
+    {"Raccourci", Genre::Entier, nullptr, &ReglagesEnveloppe::Raccourci},
+    {"Minimise", Genre::Octet, nullptr, &ReglagesEnveloppe::Minimise},
+    {"MargeMAX", Genre::Entier, nullptr, &ReglagesEnveloppe::MargeMAX},
+    {"MargeMAY", Genre::Entier, nullptr, &ReglagesEnveloppe::MargeMAY},
+    {"MargeMEX", Genre::Entier, nullptr, &ReglagesEnveloppe::MargeMEX},
+    {"MargeMEY", Genre::Entier, nullptr, &ReglagesEnveloppe::MargeMEY},
+    {"AlignE", Genre::Entier, nullptr, &ReglagesEnveloppe::AlignE},
+    {"AlignA", Genre::Entier, nullptr, &ReglagesEnveloppe::AlignA},
+};
+const char* const kCoches[7] = {"Adresse",         "Enveloppe", "AdresseEnGras", "TaillePoliceTV1",
+                                "TaillePoliceTV2", "Telephone", "IcoMenu"};
 
-void lireCoche(const ini::Fichier& f, const QString& cle, QAction* menu) {
-  if (!menu) return;
-  if (const auto v = f.valeur(kSection, cle))
-    if (const auto b = lireBooleen(*v)) menu->setChecked(*b);
+std::optional<int> nombre(const QString& v, Genre genre) {
+  bool ok = false;
+  const int n = v.trimmed().toInt(&ok);
+  if (!ok) return std::nullopt;
+  switch (genre) {
+    case Genre::Octet:
+      if (n < 0 || n > 255) return std::nullopt;
+      break;
+    case Genre::Taille:
+      if (n <= 0 || n > std::numeric_limits<qint16>::max()) return std::nullopt;
+      break;
+    default:
+      if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) return std::nullopt;
+  }
+  return n;
 }
 
 void taillePolice(QWidget* w, double points) {
@@ -38,9 +82,128 @@ void taillePolice(QWidget* w, double points) {
   police.setPointSizeF(points);
   w->setFont(police);
 }
+
+QString booleen(bool b) { return b ? QStringLiteral("Vrai") : QStringLiteral("Faux"); }
+
+QAction* const* menusCoches(FrmContact* c, std::array<QAction*, 7>& m) {
+  m = {c->mnuAdress, c->mnuPlivane, c->mnuGras, c->mnuAgPolListe1, c->mnuAgPolListe2, c->mnuTel, c->mnuMasquerTel};
+  return m.data();
+}
 }  // namespace
 
+ReglagesEnveloppe reglagesParDefaut() {
+  ReglagesEnveloppe r;
+  r.Orientation = 2;
+  r.BordImprime = 2;
+  r.PositionEnveloppe = 3;
+  r.PoliceA = r.PoliceE = QStringLiteral("Arial");
+  r.TailleA = 10;
+  r.TailleE = 8;
+  return r;
+}
+
+CochesMenus cochesParDefaut() { return {false, false, true, false, false, false, false}; }
+
+void lireReglages(const ini::Fichier& f, ReglagesEnveloppe& r, CochesMenus& coches) {
+  for (const Cle& c : kCles) {
+    const auto v = f.valeur(kSection, QString::fromUtf8(c.nom));
+    if (!v) continue;
+    if (c.texte) {
+      if (!v->isEmpty() || c.texte == &ReglagesEnveloppe::Imprimante) r.*c.texte = *v;
+    } else if (const auto n = nombre(*v, c.genre)) {
+      r.*c.nombre = *n;
+    }
+  }
+  for (int i = 0; i < 7; ++i)
+    if (const auto v = f.valeur(kSection, QLatin1String(kCoches[i])))
+      if (const auto b = lireBooleen(*v)) coches[i] = *b;
+}
+
+void ecrireReglages(ini::Fichier& f, const ReglagesEnveloppe& r, const CochesMenus& coches) {
+  for (const Cle& c : kCles)
+    f.ecrire(kSection, QString::fromUtf8(c.nom), c.texte ? r.*c.texte : QString::number(r.*c.nombre));
+  for (int i = 0; i < 7; ++i) f.ecrire(kSection, QLatin1String(kCoches[i]), booleen(coches[i]));
+}
+
+ReglagesEnveloppe reglagesCourants() {
+  using namespace plivane;
+  ReglagesEnveloppe r;
+  r.Imprimante = Imprimante;
+  r.Orientation = Orientation;
+  r.BordImprime = BordImprime;
+  r.PositionEnveloppe = PositionEnveloppe;
+  r.PoliceA = g::PoliceA;
+  r.PoliceE = PoliceE;
+  r.TailleA = static_cast<int>(g::TailleA);
+  r.TailleE = TailleE;
+  r.GrasA = GrasA;
+  r.GrasE = GrasE;
+  r.NePas = g::NePas;
+  r.SautLigne = g::SautLigne;
+  r.SautDLigne = g::SautDLigne;
+  r.GrasDLigne = GrasDLigne;
+  r.SautPLigne = g::SautPLigne;
+  r.GrasPLigne = GrasPLigne;
+  r.MargeHaute = MargeHaute;
+  r.MargeDroite = MargeDroite;
+  r.Raccourci = Raccourci;
+  r.Minimise = Minimise;
+  r.MargeMAX = MargeMAX;
+  r.MargeMAY = MargeMAY;
+  r.MargeMEX = MargeMEX;
+  r.MargeMEY = MargeMEY;
+  r.AlignE = AlignE;
+  r.AlignA = g::AlignA;
+  return r;
+}
+
+void appliquerReglages(const ReglagesEnveloppe& r) {
+  using namespace plivane;
+  Imprimante = r.Imprimante;
+  Orientation = r.Orientation;
+  BordImprime = r.BordImprime;
+  PositionEnveloppe = r.PositionEnveloppe;
+  g::PoliceA = r.PoliceA;
+  PoliceE = r.PoliceE;
+  g::TailleA = r.TailleA;
+  TailleE = r.TailleE;
+  GrasA = r.GrasA;
+  GrasE = r.GrasE;
+  g::NePas = r.NePas;
+  g::SautLigne = r.SautLigne;
+  g::SautDLigne = r.SautDLigne;
+  GrasDLigne = r.GrasDLigne;
+  g::SautPLigne = r.SautPLigne;
+  GrasPLigne = r.GrasPLigne;
+  MargeHaute = r.MargeHaute;
+  MargeDroite = r.MargeDroite;
+  Raccourci = r.Raccourci;
+  Minimise = r.Minimise;
+  MargeMAX = r.MargeMAX;
+  MargeMAY = r.MargeMAY;
+  MargeMEX = r.MargeMEX;
+  MargeMEY = r.MargeMEY;
+  AlignE = r.AlignE;
+  g::AlignA = r.AlignA;
+  MarqueGras = GrasA == 1 ? QStringLiteral("G") : QString();
+}
+
 QString FichierOptions() { return systeme::fichierProgramme(QStringLiteral("Plivane.ini")); }
+
+QString LireIni(const QString& section, const QString& cle, const QString& chemin) {
+  return ini::lire(chemin, section, cle);
+}
+
+bool EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& chemin) {
+  return ini::ecrire(chemin, section, cle, valeur);
+}
+
+QString NomRaccourci(int raccourci) {
+  if (raccourci >= 116 && raccourci <= 123)
+    return QString::number(raccourci - 116) + QLatin1Char('F') + QString::number(raccourci - 111);
+  if (raccourci == 13) return QStringLiteral("8ENTR");
+  return {};
+}
 
 std::optional<bool> lireBooleen(const QString& valeur) {
   const QString v = valeur.trimmed();
@@ -56,30 +219,32 @@ std::optional<bool> lireBooleen(const QString& valeur) {
 
 void LireOptions() {
   FrmContact* c = FrmContact::existe();
+  FrmPlivane* p = FrmPlivane::existe();
   const ini::Fichier f = ini::Fichier::charger(FichierOptions());
   if (!f.existe()) {
     g::PoliceA = QStringLiteral("Arial");
     g::TailleA = 10;
+    plivane::PoliceE = QStringLiteral("Arial");
+    plivane::TailleE = 8;
+    plivane::AlignE = 0;
     g::AlignA = 0;
+    g::LiaisonCPVille = QStringLiteral("-");
   } else {
-    g::PoliceA = f.valeur(kSection, QStringLiteral("PoliceA"), QString()).left(29);
-    int taille = static_cast<int>(g::TailleA);
-    lireEntier(f, QStringLiteral("TailleA"), taille);
-    g::TailleA = taille;
-    lireEntier(f, QStringLiteral("AlignA"), g::AlignA);
+    ReglagesEnveloppe r = reglagesParDefaut();
+    CochesMenus coches = cochesParDefaut();
     if (c) {
-      lireCoche(f, QStringLiteral("Adresse"), c->mnuAdress);
-      lireCoche(f, QStringLiteral("Enveloppe"), c->mnuPlivane);
-      lireCoche(f, QStringLiteral("AdresseEnGras"), c->mnuGras);
-      if (const auto v = f.valeur(kSection, QStringLiteral("AdresseEnGras")))
-        if (const auto b = lireBooleen(*v)) {
-          c->LblAdresseR->setGras(*b);
-          c->LblAdresse->setGras(*b);
-        }
-      lireCoche(f, QStringLiteral("TaillePoliceTV1"), c->mnuAgPolListe1);
-      lireCoche(f, QStringLiteral("TaillePoliceTV2"), c->mnuAgPolListe2);
-      lireCoche(f, QStringLiteral("Telephone"), c->mnuTel);
-      lireCoche(f, QStringLiteral("IcoMenu"), c->mnuMasquerTel);
+      std::array<QAction*, 7> m;
+      menusCoches(c, m);
+      for (int i = 0; i < 7; ++i) coches[i] = m[i]->isChecked();
+    }
+    lireReglages(f, r, coches);
+    appliquerReglages(r);
+    if (c) {
+      std::array<QAction*, 7> m;
+      menusCoches(c, m);
+      for (int i = 0; i < 7; ++i) m[i]->setChecked(coches[i]);
+      c->LblAdresseR->setGras(coches[2]);
+      c->LblAdresse->setGras(coches[2]);
       const double points = c->mnuAgPolListe1->isChecked() ? 9 : c->mnuAgPolListe2->isChecked() ? 10 : 8;
       taillePolice(c->TV, points);
       taillePolice(c->CboCat, points);
@@ -96,21 +261,35 @@ void LireOptions() {
         c->ImgBouton[9]->setVisible(false);
       }
     }
+    if (p)
+      p->LblPolice->setText(QStringLiteral("Police ") + g::PoliceA + QStringLiteral("   ") +
+                            QString::number(static_cast<int>(g::TailleA)) + QStringLiteral("   ") + plivane::MarqueGras);
   }
+  if (!p) return;
+  p->afficherReglages();
 }
 
 bool EnregistrerOptions() {
-  ini::Fichier f = ini::Fichier::charger(FichierOptions());
-  auto booleen = [](bool b) { return b ? QStringLiteral("Vrai") : QStringLiteral("Faux"); };
-  f.ecrire(kSection, QStringLiteral("PoliceA"), g::PoliceA);
-  f.ecrire(kSection, QStringLiteral("TailleA"), QString::number(static_cast<int>(g::TailleA)));
-  f.ecrire(kSection, QStringLiteral("AlignA"), QString::number(g::AlignA));
-  if (const FrmContact* c = FrmContact::existe()) {
-    const std::pair<const char*, QAction*> coches[] = {
-        {"Adresse", c->mnuAdress},         {"Enveloppe", c->mnuPlivane},         {"AdresseEnGras", c->mnuGras},
-        {"TaillePoliceTV1", c->mnuAgPolListe1}, {"TaillePoliceTV2", c->mnuAgPolListe2}, {"Telephone", c->mnuTel},
-        {"IcoMenu", c->mnuMasquerTel}};
-    for (const auto& [cle, menu] : coches) f.ecrire(kSection, QLatin1String(cle), booleen(menu->isChecked()));
+  const QString chemin = FichierOptions();
+  ini::Fichier f = ini::Fichier::charger(chemin);
+  // A file that is there but cannot be read is not replaced: its other sections would be lost.
+  bool ok = f.existe() || !QFileInfo::exists(chemin);
+  if (ok) {
+    CochesMenus coches = cochesParDefaut();
+    if (FrmContact* c = FrmContact::existe()) {
+      std::array<QAction*, 7> m;
+      menusCoches(c, m);
+      for (int i = 0; i < 7; ++i) coches[i] = m[i]->isChecked();
+    } else {
+      // Without the main window the checks kept in the file stay as they are.
+      ReglagesEnveloppe lus;
+      lireReglages(f, lus, coches);
+    }
+    ecrireReglages(f, reglagesCourants(), coches);
+    ok = f.enregistrer();
   }
-  return f.enregistrer();
+  if (!ok)
+    erreurs::signalerFichier(QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés."), chemin, {},
+                             FrmPlivane::existe());
+  return ok;
 }

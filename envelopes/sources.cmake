@@ -1,6 +1,15 @@
 # Sources of envelopes/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES
+  envelopes/attente.cpp
+  envelopes/disposition.cpp
+  envelopes/enveloppe.cpp
+  envelopes/fichiers.cpp
+  envelopes/frmcarnet.cpp
+  envelopes/frmconfigure.cpp
+  envelopes/frmoptions.cpp
   envelopes/frmplivane.cpp
   envelopes/frmplivane_menus.cpp
+  envelopes/frmtaille.cpp
+  envelopes/frmvueav.cpp
   envelopes/options.cpp
 )

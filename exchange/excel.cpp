@@ -33,12 +33,12 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index) {
   if (!q.prepare(QStringLiteral("SELECT \"NomContact\",\"Tel\",\"TelTravail\",\"Portable\",\"Fax\",\"Mail\",\"Web\","
                                 "\"Adr2\",\"Adr3\",\"Adr4\",\"Adr5\",\"CodePostal\",\"VilleContact\" FROM \"Adresse\" "
                                 "WHERE \"Index\"=?")))
-    throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
+    throw ErreurBase::depuis(q.lastError());
   QList<LigneClasseur> l;
   l.reserve(index.size());
   for (const qint64 cle : index) {
     q.addBindValue(cle);
-    if (!q.exec()) throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
+    if (!q.exec()) throw ErreurBase::depuis(q.lastError());
     if (!q.next()) continue;
     LigneClasseur ligne;
     for (int i = 0; i < 7; ++i) ligne.cellules[i] = q.value(i).toString() + QLatin1Char(' ');

@@ -36,7 +36,7 @@ QVariant reecrit(const QVariant& v, const QString& s) {
   return texteTelephone(v.toString(), s);
 }
 
-ErreurBase erreurDe(const QSqlQuery& q) { return ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text()); }
+ErreurBase erreurDe(const QSqlQuery& q) { return ErreurBase::depuis(q.lastError()); }
 }  // namespace
 
 Bilan renumeroter(Connexion& base, const QString& s, int taillelot) {

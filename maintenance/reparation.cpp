@@ -65,7 +65,7 @@ class Recuperation {
         while (q.next()) {
           dernier = q.value(0).toLongLong();
           for (int i = 1; i < q.record().count(); ++i) ins.bindValue(i - 1, q.value(i));
-          if (!ins.exec()) throw ErreurBase(ErreurBase::numeroDe(ins.lastError()), ins.lastError().text());
+          if (!ins.exec()) throw ErreurBase::depuis(ins.lastError());
           ++copiees;
         }
         erreur = q.lastError().isValid();

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTimer>
@@ -34,6 +35,8 @@
 #include "common/echelle.h"
 #include "common/fiche.h"
 #include "common/menuscommuns.h"
+#include "entry/fichecontact.h"
+#include "platform/erreurs.h"
 #include "common/globals.h"
 #include "common/icones.h"
 #include "envelopes/frmplivane.h"
@@ -159,9 +162,13 @@ FrmContact::~FrmContact() {
 }
 
 void FrmContact::closeEvent(QCloseEvent* e) {
-  EnregistrerNotes();
-  // Closing the main window, by whatever road, closes the program.
+  // Closing the main window, by whatever road, closes the program; notes that could not be
+  // written may keep it open.
   fermerProgramme();
+  if (!fermetureEnCours()) {
+    e->ignore();
+    return;
+  }
   QMainWindow::closeEvent(e);
 }
 
@@ -632,10 +639,13 @@ void FrmContact::chargement() {
   // The user's protected contacts in their hidden form, as the menu's mark says, also after
   // a run that did not close.
   etape([&] { protection::remettreMasques(Data1, g::Utilisateur); });
-  etape([&] { remplirCategories(); });
-  etape([&] {
-    if (g::OuvrirFavoris >= 0 && g::OuvrirFavoris < CboCat->count()) CboCat->setCurrentIndex(g::OuvrirFavoris);
-  });
+  // A list that cannot be read is kept for the start to tell (exigerListe).
+  try {
+    lireListe();
+    erreurListe_.reset();
+  } catch (const ErreurBase& e) {
+    erreurListe_ = e;
+  }
   setWindowTitle(QStringLiteral("   Contacts de ") + g::NomPerso);
   mnuversion->setText(QStringLiteral("Version %1.%2.%3")
                           .arg(CONTACT_VERSION_MAJOR)
@@ -674,6 +684,41 @@ void FrmContact::mnuUni_Click() {
 
 // ---------------------------------------------------------------------------------------
 // Category list and tree
+
+void FrmContact::lireListe() {
+  remplirCategories();
+  if (g::OuvrirFavoris < 0 || g::OuvrirFavoris >= CboCat->count()) return;
+  {
+    QSignalBlocker bloque(CboCat);
+    CboCat->setCurrentIndex(g::OuvrirFavoris);
+  }
+  CboCat_Click();
+}
+
+void FrmContact::exigerListe() {
+  if (!erreurListe_) return;
+  lireListe();
+  erreurListe_.reset();
+}
+
+bool FrmContact::baseModifiable(const QString& quoi) {
+  try {
+    if (!Data1.estOuverte()) Data1.base();
+  } catch (const ErreurBase&) {
+    return true;  // the write itself tells why
+  }
+  if (Data1.modifiable()) return true;
+  erreurs::signaler(quoi, erreurs::lectureSeule(Data1.lectureSeule()), this);
+  return false;
+}
+
+void FrmContact::revenirAuContact() {
+  QTreeWidgetItem* n = cleNotes_ >= 0 ? noeudDe(cleNotes_) : nullptr;
+  if (!n || n == TV->currentItem()) return;
+  QSignalBlocker bloque(TV);
+  TV->setCurrentItem(n);
+  g::TagCourant = tagDe(n);
+}
 
 void FrmContact::remplirCategories() {
   QSignalBlocker bloque(CboCat);
@@ -747,7 +792,15 @@ QTreeWidgetItem* FrmContact::noeudDe(qint64 index) const {
 
 void FrmContact::CboCat_Click() {
   if (enRemplissage_) return;
-  EnregistrerNotes();
+  // A list that cannot be shown leaves the former one, under its category.
+  auto revenir = [this] {
+    QSignalBlocker bloque(CboCat);
+    CboCat->setCurrentIndex(CboCat->findText(g::CategorieCourante, Qt::MatchExactly));
+  };
+  if (!EnregistrerNotes()) {
+    revenir();
+    return;
+  }
   const QString texte = CboCat->currentText();
   if (texte != categories::kToutes) TxtRR->clear();
   g::AdresseContact.clear();
@@ -765,22 +818,28 @@ void FrmContact::CboCat_Click() {
     ~Fin() { drapeau = false; }
   } fin{enRemplissage_};
 
+  // One read of the four columns the fill needs; the rows are then filtered here. The tree is
+  // emptied only once they are read.
+  QVector<arbre::Contact> contacts;
+  try {
+    Data1.ouvrir(QStringLiteral("Adresse"));
+    if (Data1.lectureSeule()) {
+      for (Data1.premier(); !Data1.eof(); Data1.suivant())
+        contacts.append({Data1.valeur(0).toLongLong(), Data1.texte(10), Data1.valeur(9), Data1.valeur(24)});
+    } else {
+      QSqlQuery q = Data1.requete(QStringLiteral("SELECT \"Index\", NomContact, Categories, DataProt FROM Adresse"));
+      while (q.next()) contacts.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3)});
+      if (q.lastError().isValid()) throw ErreurBase::depuis(q.lastError());
+    }
+  } catch (const ErreurBase&) {
+    revenir();
+    throw;
+  }
   TV->hide();
   TV->clear();
   TV->show();
   LblAge->clear();
   systeme::laisserPasser();
-
-  // One read of the four columns the fill needs; the rows are then filtered here.
-  QVector<arbre::Contact> contacts;
-  Data1.ouvrir(QStringLiteral("Adresse"));
-  if (Data1.lectureSeule()) {
-    for (Data1.premier(); !Data1.eof(); Data1.suivant())
-      contacts.append({Data1.valeur(0).toLongLong(), Data1.texte(10), Data1.valeur(9), Data1.valeur(24)});
-  } else {
-    QSqlQuery q = Data1.requete(QStringLiteral("SELECT \"Index\", NomContact, Categories, DataProt FROM Adresse"));
-    while (q.next()) contacts.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3)});
-  }
   Data1.dernier();
   Data1.suivant();
   cleNotes_ = -1;
@@ -853,6 +912,7 @@ void FrmContact::AfficherChampsLies() {
     TxtComments->document()->setModified(false);
   }
   cleNotes_ = -1;
+  notesLues_ = TxtComments->toPlainText();
   bool modifiable = true;
   if (ligne) {
     try {
@@ -861,22 +921,63 @@ void FrmContact::AfficherChampsLies() {
       const QString marque = Data1.texte(24);
       QString proprietaire = marque;
       if (proprietaire.endsWith(QLatin1Char('$'))) proprietaire.chop(1);
-      modifiable = !Data1.lectureSeule() && (proprietaire.isEmpty() || proprietaire == g::Utilisateur);
+      modifiable = proprietaire.isEmpty() || proprietaire == g::Utilisateur;
     } catch (const ErreurBase&) {
       cleNotes_ = -1;
     }
   }
-  TxtComments->setReadOnly(!modifiable || cleNotes_ < 0);
+  // A database that cannot be written to says so before anything is typed.
+  const bool base = Data1.modifiable();
+  TxtComments->setReadOnly(!base || !modifiable || cleNotes_ < 0);
+  TxtComments->setToolTip(base ? QString()
+                               : QStringLiteral("La base de données est en lecture seule : "
+                                                "les notes ne peuvent pas être modifiées."));
+  // Greyed, as a box that takes no typing.
+  QPalette p = TxtComments->palette();
+  p.setColor(QPalette::Base, base ? QApplication::palette(TxtComments).color(QPalette::Base) : QColor(0xEE, 0xEE, 0xEE));
+  TxtComments->setPalette(p);
 }
 
 bool FrmContact::EnregistrerNotes() {
   if (cleNotes_ < 0 || TxtComments->isReadOnly() || !TxtComments->document()->isModified()) return true;
-  try {
-    Data1.executer(QStringLiteral("UPDATE Adresse SET Commentaires=? WHERE \"Index\"=?"),
-                   {TxtComments->toPlainText(), cleNotes_});
-  } catch (const ErreurBase&) {
-    return false;
+  const QString notes = TxtComments->toPlainText();
+  const QString quoi = QStringLiteral("Les notes de « %1 » n'ont pas été enregistrées.").arg(LblName->text());
+  bool ecraser = false;
+  for (;;) {
+    QString stockees;
+    try {
+      fiche::ecrireNotes(Data1, cleNotes_, notesLues_, notes, ecraser, &stockees);
+      break;
+    } catch (const ErreurBase& e) {
+      revenirAuContact();
+      if (e.numero() == ErreurBase::DonneesModifiees) {
+        const auto r = erreurs::conflit(quoi, this);
+        if (r == dialogues::Reponse::Oui) {
+          ecraser = true;
+          continue;
+        }
+        if (r == dialogues::Reponse::Non) {
+          // The stored notes, on the card of the same contact.
+          QSignalBlocker bloque(TxtComments);
+          TxtComments->setPlainText(stockees);
+          TxtComments->document()->setModified(false);
+          notesLues_ = stockees;
+        }
+        return false;
+      }
+      if (e.numero() == ErreurBase::EnregistrementSupprime) {
+        // Nowhere to write them: the text stays on the card to be copied, and lets the card go.
+        erreurs::signaler(quoi + QStringLiteral(" Leur texte reste affiché : copiez-le pour le garder."), e, this);
+        TxtComments->document()->setModified(false);
+        TxtComments->setReadOnly(true);
+        cleNotes_ = -1;
+        return false;
+      }
+      erreurs::signaler(quoi, e, this);
+      return false;
+    }
   }
+  notesLues_ = notes;
   TxtComments->document()->setModified(false);
   return true;
 }
@@ -929,7 +1030,7 @@ void FrmContact::afficherPhoto(const QString& chemin) {
 void FrmContact::TV_NodeClick() {
   QTreeWidgetItem* n = TV->currentItem();
   if (!n) return;
-  EnregistrerNotes();
+  if (!EnregistrerNotes()) return;
   if (TV->checkboxes()) n->setCheckState(0, n->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   const QString tag = tagDe(n);
   g::TagCourant = tag;
@@ -950,7 +1051,13 @@ void FrmContact::TV_NodeClick() {
     return;
   }
 
-  Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tag.toLongLong()});
+  try {
+    Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tag.toLongLong()});
+  } catch (const ErreurBase&) {
+    // The card keeps the contact it shows, and the tree goes back to it.
+    revenirAuContact();
+    throw;
+  }
   AfficherChampsLies();
   if (!Data1.aLigneCourante()) {
     // Deleted by another user since the tree was filled: an empty card.

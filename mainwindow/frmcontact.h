@@ -3,6 +3,7 @@
 // on the right, the button bar on top and the status bar below. It exists for the whole run,
 // loaded hidden by the start-up, and is shown and hidden, never closed until the end.
 #include <QMainWindow>
+#include <optional>
 #include <QSet>
 #include <QVector>
 
@@ -171,9 +172,17 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // The labels bound to Data1 (name, numbers, e-mail, web address, notes) from its current
   // row, empty when it has none.
   void AfficherChampsLies();
-  // Writes the notes box back to the shown contact's row when the user changed it.
-  // False when that failed (the text stays in the box).
+  // Writes the notes box back to the shown contact's row when the user changed it, provided the
+  // row still holds the notes the card read (else the user chooses). False when nothing was
+  // written: the user was told, the text stays in the box and the card on its contact; the
+  // caller then leaves the contact shown.
   bool EnregistrerNotes();
+  // The contact list that the loading read; read again when it failed then. ErreurBase when it
+  // still cannot be read (the start tells it before the window shows).
+  void exigerListe();
+  // False, after telling the user that quoi cannot be done, when the database cannot be written
+  // to (a Jet file, a file or folder the user may not write to).
+  bool baseModifiable(const QString& quoi);
   // Shows the card labels that hold something (and the magnifier's), with the dial buttons
   // when dialing is in use; loads the magnifier when it is not loaded.
   void AfficherCoordonnees();
@@ -319,5 +328,10 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   bool redemarrer_ = false;
   bool changementTraite_ = false;
   qint64 cleNotes_ = -1;                // row whose notes the box shows
+  QString notesLues_;                   // its notes as the card read them
+  std::optional<ErreurBase> erreurListe_;  // why the loading could not read the contact list
+  void lireListe();
+  // The tree's selection back on the contact of the card (after a move that could not be made).
+  void revenirAuContact();
   QSet<QString> photosIllisibles_;      // told once per run
 };

@@ -36,6 +36,7 @@
 #include "mainwindow/listeimprimee.h"
 #include "mainwindow/menus.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/impression.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
@@ -180,19 +181,13 @@ void FrmContact::ImgBouton_Click(int index) {
       g::BoutonSouris = 1;
       FrmPlivane* p = FrmPlivane::charger();
       if (g::AdresseContact.trimmed().isEmpty() || g::AdresseContact == QLatin1String(" $ $ ")) {
-        p->EtqA->setPolice(QStringLiteral("Arial"));
         g::AdresseContact = QString(85, QLatin1Char(' '));
-        p->EtqA->setTaillePolice(12);
-        p->EtqA->setCaption(QString(85, QLatin1Char(' ')));
+        p->viderAdresse();
       } else {
-        p->EtqA->setPolice(g::PoliceA);
-        p->EtqA->setTaillePolice(g::TailleA);
-        p->EtqA->setCaption(adresse::FormaterAdresse(g::AdresseContact, 1));
+        // The block keeps its own country flag for the printing.
+        p->afficherAdresse(g::AdresseContact, g::StyleCPChoisi);
       }
-      // Centred in the part of the envelope window right of its shape.
-      const double gauche =
-          p->width() / 2.0 - p->EtqA->width() / 2.0 + (p->Shape1->x() + p->Shape1->width()) / 2.0;
-      p->EtqA->move(static_cast<int>(std::lround(gauche)), p->EtqA->y());
+      p->centrerAdresse();
       p->mnuAssocier->setChecked(g::AssocierMemorette != 0);
       p->mnuLancerOxteDW->setChecked(g::LancerMemoretteDW != 0);
       BasculerFenetre(this, p);
@@ -414,8 +409,8 @@ void FrmContact::ImprimerListe() {
     info(e.texte(), this);
     dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
     if (TV->currentItem()) TV_NodeClick();
-  } catch (const ErreurBase&) {
-    dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(QStringLiteral("Impression annulée : la liste des contacts n'a pas pu être lue."), e, this);
     // The card and Data1 follow the selection again.
     if (TV->currentItem()) TV_NodeClick();
   }

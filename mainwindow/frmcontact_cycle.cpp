@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QShowEvent>
 #include <QThread>
@@ -16,6 +17,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/frmloupe.h"
+#include "platform/dialogues.h"
 #include "platform/systeme.h"
 
 namespace {
@@ -96,6 +98,13 @@ void FrmContact::Redemarrer() {
 
 void FrmContact::SequenceFermeture() {
   if (fermetureEnCours()) return;
+  // Notes that could not be written keep the program open unless the user lets them go.
+  if (!EnregistrerNotes() &&
+      dialogues::message(QStringLiteral("Fermer Contact sans enregistrer les notes affichées ? Leur texte sera perdu."),
+                         dialogues::Icone::Question, dialogues::Boutons::OuiNon, dialogues::Reponse::Non, {},
+                         this) != dialogues::Reponse::Oui)
+    return;
+  TxtComments->document()->setModified(false);
   g_fermee = this;
   g_trace.clear();
   const bool relancer = redemarrer_;

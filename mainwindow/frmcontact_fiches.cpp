@@ -13,6 +13,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 
@@ -25,18 +26,16 @@ int nombreNoeuds(const FrmContact* f) {
 
 void afficherCompteur(FrmContact* f) { f->LblNomBE->setText(arbre::texteCompteur(nombreNoeuds(f))); }
 
-void avertir(const QString& texte, QWidget* parent) {
-  dialogues::message(texte, dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, parent);
-}
+const QString kNonEnregistre = QStringLiteral("Le contact n'a pas été enregistré.");
 
-// The contact's row as it is now, every column by position; ErreurBase when it is gone.
-QVariantList lireLigne(Connexion& c, qint64 cle) {
-  c.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {cle});
-  if (!c.aLigneCourante())
-    throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
-  QVariantList l;
-  for (int i = 0; i < c.nombreColonnes(); ++i) l << c.valeur(i);
-  return l;
+// The contact deleted by another user while the dialog was open: what was typed may become a
+// new contact; otherwise the dialog stays open with it.
+bool recreer(const ErreurBase& e, QWidget* parent) {
+  return dialogues::message(erreurs::texte(kNonEnregistre, e) +
+                                QStringLiteral("\n\nVoulez-vous l'enregistrer comme un nouveau contact ?\n"
+                                               "(Non : la fiche reste ouverte avec votre saisie.)"),
+                            dialogues::Icone::Exclamation, dialogues::Boutons::OuiNon, {}, parent) ==
+         dialogues::Reponse::Oui;
 }
 
 }  // namespace
@@ -54,7 +53,8 @@ void FrmContact::brancherFiches() {
 }
 
 void FrmContact::NouveauContact() {
-  EnregistrerNotes();
+  if (!EnregistrerNotes()) return;
+  if (!baseModifiable(QStringLiteral("Aucun contact ne peut être ajouté."))) return;
   LblAdresse->setCaption(QString());
   LblAdresseR->setCaption(QString());
   g::PhotoFiche.clear();
@@ -62,18 +62,20 @@ void FrmContact::NouveauContact() {
   FrmNewMod* d = FrmNewMod::charger(this);
   d->CmdEnregistre->setEnabled(false);
   d->setWindowTitle(QStringLiteral("  Nouveau Contact"));
-  d->afficher();
-
   bool ecrit = false;
   qint64 cle = 0;
-  if (!g::NomFiche.trimmed().isEmpty()) {
+  // Written while the dialog is open: a failure leaves it open with what was typed.
+  d->ecriture = [&] {
     try {
       cle = fiche::enregistrerFiche(Data1);
       ecrit = true;
+      return true;
     } catch (const ErreurBase& e) {
-      avertir(fiche::messageEchec(e, QStringLiteral("enregistré")), this);
+      erreurs::signaler(kNonEnregistre, e, d);
+      return false;
     }
-  }
+  };
+  d->afficher();
 
   if (ecrit) {
     systeme::laisserPasser();
@@ -83,8 +85,12 @@ void FrmContact::NouveauContact() {
     choisirCategorie(categories::kToutes);
     Fixe_ListeIndex(cle);
   } else if (TV->currentItem()) {
-    // The card shows again the contact selected before (or the empty card of the root).
-    TV_NodeClick();
+    // The card shows again the contact selected before (or the empty card of the root); a
+    // database that failed the save was told already.
+    try {
+      TV_NodeClick();
+    } catch (const ErreurBase&) {
+    }
   } else {
     try {
       Data1.ouvrir(QStringLiteral("Adresse"));
@@ -114,15 +120,18 @@ void FrmContact::ModifierContact() {
     dialogues::information(QStringLiteral("Cet élément n'est pas modifiable !"), {}, this);
     return;
   }
-  EnregistrerNotes();
+  if (!EnregistrerNotes()) return;
+  const QString pasModifie = QStringLiteral("Le contact ne peut pas être modifié.");
+  if (!baseModifiable(pasModifie)) return;
 
   // The row of the node's key, read now: another command may have moved Data1 elsewhere.
-  const qint64 cle = tagDe(n).toLongLong();
+  const qint64 ancienne = tagDe(n).toLongLong();
+  qint64 cle = ancienne;
   QVariantList ligne;
   try {
-    ligne = lireLigne(Data1, cle);
+    ligne = fiche::lireLigne(Data1, cle);
   } catch (const ErreurBase& e) {
-    avertir(fiche::messageEchec(e, QStringLiteral("modifié")), this);
+    erreurs::signaler(pasModifie, e, this);
     return;
   }
   if (!fiche::peutModifier(ligne.value(24).toString(), g::Utilisateur)) {
@@ -136,23 +145,50 @@ void FrmContact::ModifierContact() {
   d->remplir(ligne);
   d->CmdEnregistre->setEnabled(false);
   d->setWindowTitle(QStringLiteral("  Modifier Contact"));
+  bool ecrit = false;
+  bool reprise = false;  // the stored version taken instead of the user's
+  // Written while the dialog is open, only over the row it read unless the user says otherwise.
+  d->ecriture = [&] {
+    bool ecraser = false;
+    for (;;) {
+      try {
+        cle = fiche::enregistrerFiche(Data1, cle, &ligne, ecraser);
+        ecrit = true;
+        return true;
+      } catch (const ErreurBase& e) {
+        if (e.numero() == ErreurBase::DonneesModifiees) {
+          const auto r = erreurs::conflit(kNonEnregistre, d);
+          if (r == dialogues::Reponse::Oui) {
+            ecraser = true;
+            continue;
+          }
+          reprise = r == dialogues::Reponse::Non;
+          return reprise;
+        }
+        if (e.numero() == ErreurBase::EnregistrementSupprime && cle != 0 && recreer(e, d)) {
+          cle = 0;
+          continue;
+        }
+        if (e.numero() != ErreurBase::EnregistrementSupprime) erreurs::signaler(kNonEnregistre, e, d);
+        return false;
+      }
+    }
+  };
   d->afficher();
 
-  bool ecrit = false;
-  if (!g::NomFiche.trimmed().isEmpty()) {
-    try {
-      fiche::enregistrerFiche(Data1, cle);
-      ecrit = true;
-    } catch (const ErreurBase& e) {
-      avertir(fiche::messageEchec(e, QStringLiteral("enregistré")), this);
+  if (ecrit || reprise) {
+    // The name in the tree follows the row as it is now (the user's, or the stored one taken).
+    QString nom = g::NomFiche.trimmed();
+    if (reprise) {
+      try {
+        nom = fiche::lireLigne(Data1, cle).value(10).toString().trimmed();
+      } catch (const ErreurBase&) {
+      }
     }
-  }
-
-  if (ecrit) {
     AfficherChampsLies();
     AfficherCoordonnees();
-    if (QTreeWidgetItem* ancien = noeudDe(cle)) delete ancien;
-    ajouterContact(cle, g::NomFiche.trimmed());
+    if (QTreeWidgetItem* vieux = noeudDe(ancienne)) delete vieux;
+    ajouterContact(cle, nom);
     systeme::laisserPasser();
     remplirCategories();
     // The same view, rebuilt; a category that no contact holds any more leaves the tree as it is.
@@ -160,7 +196,7 @@ void FrmContact::ModifierContact() {
     if (QTreeWidgetItem* m = noeudDe(cle)) TV->setCurrentItem(m);
   }
   g::DansAlertesFiche = 0;
-  if (ecrit) Fixe_ListeIndex(cle);
+  if (ecrit || reprise) Fixe_ListeIndex(cle);
 }
 
 void FrmContact::SupprimerContact() {
@@ -180,15 +216,17 @@ void FrmContact::SupprimerContact() {
     return;
   }
 
+  const QString nonSupprime = QStringLiteral("Le contact n'a pas été supprimé.");
+  if (!baseModifiable(QStringLiteral("Le contact ne peut pas être supprimé."))) return;
   const qint64 cle = tagDe(n).toLongLong();
   try {
-    const QString marque = lireLigne(Data1, cle).value(24).toString();
+    const QString marque = fiche::lireLigne(Data1, cle).value(24).toString();
     if (!fiche::peutModifier(marque, g::Utilisateur)) {
       dialogues::information(fiche::messageProtege(marque), {}, this);
       return;
     }
   } catch (const ErreurBase& e) {
-    avertir(fiche::messageEchec(e, QStringLiteral("supprimé")), this);
+    erreurs::signaler(nonSupprime, e, this);
     return;
   }
   if (!dialogues::questionNon(QStringLiteral("Supprimer le correspondant  ") + n->text(0).toUpper() + QStringLiteral(" ?"),
@@ -199,7 +237,7 @@ void FrmContact::SupprimerContact() {
     if (q.numRowsAffected() == 0)
       throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
   } catch (const ErreurBase& e) {
-    avertir(fiche::messageEchec(e, QStringLiteral("supprimé")), this);
+    erreurs::signaler(nonSupprime, e, this);
     return;
   }
 

@@ -18,7 +18,7 @@ void FrmContact::brancherMenusDonnees() {
   menuscommuns::Fenetre f;
   f.fenetre = this;
   f.proprietaire = [this] { return this; };
-  f.avant = [this] { EnregistrerNotes(); };
+  f.avant = [this] { return EnregistrerNotes(); };
   f.fermer = [this] { fermerProgramme(); };
   menuscommuns::brancher(menuscommuns::menus(this), f);
 

@@ -23,6 +23,7 @@
 #include "mainwindow/protection.h"
 #include "mainwindow/recherche.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 
@@ -268,25 +269,46 @@ void FrmContact::CmdFavoris_Click() {
     return;
   }
   const QString nom = n->text(0);
+  const QString quoi = nom + QStringLiteral(" n'a pas été ajouté à vos favoris.");
+  if (!baseModifiable(nom + QStringLiteral(" ne peut pas être ajouté à vos favoris."))) return;
   if (!dialogues::question(QStringLiteral("Ajouter ") + nom + QStringLiteral(" à vos favoris ?"), {}, this)) return;
-  Data1.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {tagDe(n).toLongLong()});
-  if (!Data1.aLigneCourante())
-    throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("Ce contact a été supprimé entre-temps."));
-  const QVariant categories = Data1.valeur(9);
-  if (protection::estFavori(categories)) {
+  enum { Ajoute, Deja, Protege } issue = Ajoute;
+  QString marque;
+  try {
+    // Read and written in one transaction: a category given meanwhile by another user stays.
+    Data1.commencer();
+    try {
+      const QVariantList ligne = fiche::lireLigne(Data1, tagDe(n).toLongLong());
+      const QVariant categories = ligne.value(9);
+      marque = ligne.value(24).toString();
+      if (protection::estFavori(categories)) {
+        issue = Deja;
+      } else if (!fiche::peutModifier(marque, g::Utilisateur)) {
+        // Another user's protected contact is only read.
+        issue = Protege;
+      } else {
+        Data1.editer();
+        Data1.modifier(9, protection::avecFavori(categories));
+        Data1.enregistrer();
+      }
+      Data1.valider();
+    } catch (...) {
+      Data1.annuler();
+      throw;
+    }
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(quoi, e, this);
+    return;
+  }
+  if (issue == Deja) {
     dialogues::message(nom + QStringLiteral(" est déjà enregistré comme favori !"), Icone::Exclamation,
                        dialogues::Boutons::OK, {}, this);
     return;
   }
-  // Another user's protected contact is only read.
-  const QString marque = Data1.texte(24);
-  if (!fiche::peutModifier(marque, g::Utilisateur)) {
+  if (issue == Protege) {
     info(fiche::messageProtege(marque), this);
     return;
   }
-  Data1.editer();
-  Data1.modifier(9, protection::avecFavori(categories));
-  Data1.enregistrer();
   info(nom + QStringLiteral(" a été ajouté à vos favoris."), this);
   if (systeme::nomVersionSysteme() == QLatin1String("WinXP"))
     AjouterBulle(CmdFavoris, QStringLiteral("Ajouter aux favoris"), QColor(255, 0, 0), Qt::white, 80, 200, 5000, true);
@@ -294,8 +316,16 @@ void FrmContact::CmdFavoris_Click() {
 
 void FrmContact::mnuMasquer_Click() {
   const bool masquer = !mnuMasquer->isChecked();
+  const QString quoi = masquer ? QStringLiteral("Vos contacts protégés n'ont pas été masqués aux autres utilisateurs.")
+                               : QStringLiteral("Vos contacts protégés n'ont pas été montrés aux autres utilisateurs.");
+  if (!baseModifiable(quoi)) return;
   // The mark changes only once the markers have.
-  protection::basculer(Data1, g::Utilisateur, masquer);
+  try {
+    protection::basculer(Data1, g::Utilisateur, masquer);
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(quoi, e, this);
+    return;
+  }
   mnuMasquer->setChecked(masquer);
   CboCat_Click();
 }

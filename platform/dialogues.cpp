@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -106,10 +107,15 @@ std::optional<QString> saisie(const QString& invite, const QString& titre, const
     e.boites << Boite{Genre::Saisie, Icone::Aucune, Boutons::OKAnnuler, t, invite, defaut};
     return e.saisies.isEmpty() ? std::nullopt : e.saisies.dequeue();
   }
-  bool ok = false;
-  const QString r = QInputDialog::getText(parentDe(parent), t, invite, QLineEdit::Normal, defaut, &ok);
-  if (!ok) return std::nullopt;
-  return r;
+  QInputDialog box(parentDe(parent));
+  box.setWindowTitle(t);
+  box.setInputMode(QInputDialog::TextInput);
+  box.setLabelText(invite);
+  // The prompt can hold a contact's data: never read as markup.
+  if (auto* l = box.findChild<QLabel*>()) l->setTextFormat(Qt::PlainText);
+  box.setTextValue(defaut);
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue();
 }
 
 namespace {

@@ -36,14 +36,38 @@ QString raison(int numero) {
   }
 }
 
-QString texte(const QString& quoi, const ErreurBase& e) {
-  QString t = quoi + QStringLiteral("\n\n") + raison(e.numero());
+namespace {
+// The detail that marks a database written by the Windows program (read-only by design).
+const QString kJet = QStringLiteral("jet");
+}  // namespace
+
+QString pourquoi(const ErreurBase& e) {
+  if (e.numero() == ErreurBase::LectureSeule && e.texte() == kJet)
+    return QStringLiteral("La base de données a été écrite par la version Windows de Contact : elle est lue sans être "
+                          "modifiée. Elle sera convertie au prochain démarrage de Contact.");
+  QString t = raison(e.numero());
   const QString detail = e.texte().trimmed();
   // Our own texts are French already and say nothing more than the reason.
   const bool moteur = !detail.isEmpty() && e.numero() != ErreurBase::EnregistrementSupprime &&
                       e.numero() != ErreurBase::DonneesModifiees && e.numero() != ErreurBase::AucunEnregistrement;
   if (moteur) t += QStringLiteral("\n\nDétail : ") + detail;
   return t;
+}
+
+QString texte(const QString& quoi, const ErreurBase& e) { return quoi + QStringLiteral("\n\n") + pourquoi(e); }
+
+dialogues::Reponse conflit(const QString& quoi, QWidget* parent) {
+  const ErreurBase e(ErreurBase::DonneesModifiees, QString());
+  return dialogues::message(texte(quoi, e) + QStringLiteral("\n\n"
+                                                            "Oui : garder votre version, qui remplace la sienne.\n"
+                                                            "Non : reprendre la version enregistrée (la vôtre est abandonnée).\n"
+                                                            "Annuler : revenir à votre saisie sans rien enregistrer."),
+                            dialogues::Icone::Exclamation, dialogues::Boutons::OuiNonAnnuler, dialogues::Reponse::Annuler,
+                            {}, parent);
+}
+
+ErreurBase lectureSeule(bool jet) {
+  return ErreurBase(ErreurBase::LectureSeule, jet ? kJet : QString());
 }
 
 bool passagere(const ErreurBase& e) { return e.numero() == ErreurBase::Verrouille; }

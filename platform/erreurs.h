@@ -13,6 +13,10 @@ namespace erreurs {
 // Why, in a user's words, for an error number of ErreurBase (one sentence or two, no detail).
 QString raison(int numero);
 
+// "<raison>" and, when the engine gave a text of its own, "\n\nDétail : <texte>" (a failure told
+// inside a longer message).
+QString pourquoi(const ErreurBase& e);
+
 // "<quoi>\n\n<raison>" and, when the engine gave a text of its own, "\n\nDétail : <texte>".
 // quoi says what was not done: "Le contact n'a pas été enregistré."
 QString texte(const QString& quoi, const ErreurBase& e);
@@ -24,6 +28,15 @@ void signaler(const QString& quoi, const ErreurBase& e, QWidget* parent = nullpt
 // The same with other buttons (Recommencer/Annuler for a lock, say): the answer is returned.
 dialogues::Reponse demander(const QString& quoi, const ErreurBase& e, dialogues::Boutons boutons,
                             QWidget* parent = nullptr);
+
+// A row changed by another user since it was read (DonneesModifiees): the user chooses.
+// Oui: keep their version (it replaces the stored one); Non: take the stored version (theirs is
+// dropped); Annuler: back to what they typed, nothing written. Annuler is the default.
+dialogues::Reponse conflit(const QString& quoi, QWidget* parent = nullptr);
+
+// A write refused before it is tried, on a database that cannot be written to (jet: a file
+// written by the Windows program).
+ErreurBase lectureSeule(bool jet);
 
 // True for the failures that may pass if the user tries again (a lock).
 bool passagere(const ErreurBase& e);

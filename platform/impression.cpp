@@ -74,7 +74,11 @@ Document::~Document() {
   if (etat_ == Etat::Commence) abandonner();
 }
 
-void Document::commencer(const QString& titre) {
+void Document::commencer(const QString& titre) { commencerAvec(titre, nullptr); }
+
+void Document::commencer(const QString& titre, const Papier& papier) { commencerAvec(titre, &papier); }
+
+void Document::commencerAvec(const QString& titre, const Papier* papier) {
   if (etat_ == Etat::Commence) abandonner();
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (!etat().pdf.isEmpty()) {
@@ -87,6 +91,10 @@ void Document::commencer(const QString& titre) {
     p->setOutputFormat(QPrinter::NativeFormat);
     p->setPrinterName(nom);
     if (!p->isValid()) throw ErreurImpression(QStringLiteral("L'imprimante ") + nom + QStringLiteral(" n'est pas disponible."));
+  }
+  if (papier) {
+    p->setPageSize(papier->taille);
+    p->setPageOrientation(papier->orientation);
   }
   p->setDocName(titre);
   p->setFullPage(false);

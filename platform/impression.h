@@ -7,6 +7,8 @@
 // end, so a document that fails or is cancelled half-way leaves no partial printout behind.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -58,6 +60,13 @@ class Document {
 
   // Takes the current printer. Throws ErreurImpression when there is none.
   void commencer(const QString& titre = QStringLiteral("Contact"));
+  // The same on this paper and orientation (this document only: the next one starts again
+  // from the printer's own).
+  struct Papier {
+    QPageSize taille = QPageSize(QPageSize::A4);
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+  };
+  void commencer(const QString& titre, const Papier& papier);
   bool commence() const { return etat_ == Etat::Commence; }
 
   // Printable page size, in twips.
@@ -106,6 +115,7 @@ class Document {
  private:
   enum class Etat { Vide, Commence, Termine, Abandonne };
   void exigerCommence() const;
+  void commencerAvec(const QString& titre, const Papier* papier);
   const QFontMetricsF& metriques() const;
   void placerTexte(const QString& texte);
 

@@ -12,6 +12,7 @@
 
 namespace {
 std::atomic<int> g_numero{0};
+std::atomic<int> g_attente{5000};
 constexpr int kLot = 256;
 
 QString guillemets(const QString& nom) { return QLatin1Char('"') + QString(nom).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
@@ -88,6 +89,13 @@ int ErreurBase::numeroDe(const QSqlError& e) {
 }
 
 
+void Connexion::setAttenteVerrou(int millisecondes) { g_attente = millisecondes; }
+
+ErreurBase ErreurBase::depuis(const QSqlError& e) {
+  const QString t = e.databaseText().trimmed();
+  return ErreurBase(numeroDe(e), t.isEmpty() ? e.text() : t);
+}
+
 Connexion::Connexion() : nomConnexion_(QStringLiteral("cx%1").arg(++g_numero)) {}
 
 Connexion::~Connexion() { fermer(); }
@@ -111,6 +119,8 @@ QSqlDatabase Connexion::base() {
 
 void Connexion::ouvrirBase() {
   if (ouverte_) return;
+  if (QFileInfo(fichier_).isDir())
+    throw ErreurBase(ErreurBase::FichierIntrouvable, QStringLiteral("« %1 » est un dossier, et non un fichier.").arg(fichier_));
   if (fichier_.isEmpty() || !QFileInfo(fichier_).isFile())
     throw ErreurBase(ErreurBase::FichierIntrouvable, QStringLiteral("Fichier introuvable : %1").arg(fichier_));
   jet_ = jet::estFichierJet(fichier_);
@@ -118,12 +128,18 @@ void Connexion::ouvrirBase() {
     ouverte_ = true;
     return;
   }
+  // A file or a folder the user may not write to: read-only from the start, so that every write
+  // fails the same way (the journal is made in the folder).
+  const QFileInfo info(fichier_);
+  protege_ = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomConnexion_);
     db.setDatabaseName(fichier_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(attente_));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                             .arg(g_attente.load())
+                             .arg(protege_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open()) {
-      const QString t = db.lastError().text();
+      const QString t = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
       const int n = ErreurBase::numeroDe(db.lastError());
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nomConnexion_);
@@ -132,7 +148,7 @@ void Connexion::ouvrirBase() {
     QSqlQuery q(db);
     // The header check: an unrecognised file fails here rather than at the first read.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-      const QString t = q.lastError().text();
+      const QString t = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
       const int n = ErreurBase::numeroDe(q.lastError());
       q = QSqlQuery();
       db.close();
@@ -161,6 +177,7 @@ void Connexion::fermer() {
   verrou_.lacher();
   ouverte_ = false;
   jet_ = false;
+  protege_ = false;
 }
 
 void Connexion::reinitialiser() {
@@ -184,11 +201,10 @@ QSqlQuery Connexion::requete(const QString& sql, const QVariantList& parametres)
   if (jet_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Base en lecture seule"));
   QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
+  if (!q.prepare(sql)) throw ErreurBase::depuis(q.lastError());
   for (const QVariant& p : parametres) q.addBindValue(pourLier(p));
   if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    throw ErreurBase(ErreurBase::numeroDe(e), e.text());
+    throw ErreurBase::depuis(q.lastError());
   }
   return q;
 }
@@ -252,7 +268,7 @@ void Connexion::refresh() {
   {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.pk FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type='table'")))
-      throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
+      throw ErreurBase::depuis(q.lastError());
     while (q.next()) {
       const QString t = q.value(0).toString();
       const QString type = q.value(2).toString().toUpper();
@@ -326,8 +342,7 @@ void Connexion::chargerLignes(int depuis) const {
                 .arg(guillemets(cleColonne_), guillemets(table_), marques.join(QLatin1Char(','))));
   for (const QVariant& p : params) q.addBindValue(p);
   if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    throw ErreurBase(ErreurBase::numeroDe(e), e.text());
+    throw ErreurBase::depuis(q.lastError());
   }
   while (q.next()) {
     QVariantList l;
@@ -469,7 +484,7 @@ void Connexion::ajouter() {
     propre = t.exec(QStringLiteral("BEGIN IMMEDIATE"));
     // Inside the caller's transaction BEGIN fails with a plain error; anything else is real.
     if (!propre && ErreurBase::numeroDe(t.lastError()) != ErreurBase::Requete)
-      throw ErreurBase(ErreurBase::numeroDe(t.lastError()), t.lastError().text());
+      throw ErreurBase::depuis(t.lastError());
   }
   try {
     qint64 seq = 0;

@@ -43,6 +43,8 @@ class ErreurBase : public std::runtime_error {
   QString texte() const { return texte_; }
   // The number that stands for an SQLite error (busy, read-only, damaged, full, missing table…).
   static int numeroDe(const class QSqlError& e);
+  // The engine's error as thrown: its number, and the engine's own text (Qt's words left out).
+  static ErreurBase depuis(const class QSqlError& e);
 
  private:
   int numero_;
@@ -59,9 +61,6 @@ class Connexion {
   // DatabaseName: closes what was open; the file is opened by the next refresh.
   void setFichier(const QString& chemin);
   QString fichier() const { return fichier_; }
-  // How long the opening and each statement wait for another program's lock before failing
-  // (5 s unless set; taken at the next opening).
-  void setAttenteVerrou(int millisecondes) { attente_ = millisecondes; }
   // RecordSource: a table name, or a select text whose "?" take the parameters in order.
   void setSource(const QString& source, const QVariantList& parametres = {});
   QString source() const { return source_; }
@@ -75,6 +74,11 @@ class Connexion {
   void fermer();  // errors ignored
   bool estOuverte() const;
   bool lectureSeule() const { return jet_; }
+  // False when nothing can be written to the file: a Jet file, or a file or folder that the
+  // user may not write to (such a file is opened read-only). Known once the file is open.
+  bool modifiable() const { return !jet_ && !protege_; }
+  // The wait for another program's lock before a statement gives up (5 s; shorter in tests).
+  static void setAttenteVerrou(int millisecondes);
 
   int nombre() const { return static_cast<int>(keyed_ ? cles_.size() : lignes_.size()); }
   bool eof() const { return pos_ >= nombre(); }
@@ -139,7 +143,7 @@ class Connexion {
   QVariantList parametres_;
   bool ouverte_ = false;
   bool jet_ = false;
-  int attente_ = 5000;
+  bool protege_ = false;
   verrou::Verrou verrou_;  // Contact.mdb: tells the maintenance tool that it is in use
 
   bool keyed_ = false;

@@ -24,6 +24,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/etiquettes.h"
 
 namespace script = dialogues::script;
 using dialogues::Reponse;
@@ -385,6 +386,20 @@ class TstFrmOptionsUlbo : public QObject {
     QCOMPARE(systeme::script::lancements()[0].quoi, QStringLiteral("programme"));
     QCOMPARE(systeme::script::lancements()[0].cible, dir_.filePath(QStringLiteral("Alerte")));
     QVERIFY(systeme::script::lancements()[0].arguments.isEmpty());
+  }
+
+  // No label cut or covered, an alert loaded in the fields.
+  void etiquettes() {
+    base_.executer(QStringLiteral("INSERT INTO Listecoal (ID, Nom, DDN, Disponible) VALUES (1, 'LEFÈVRE ÉLODIE', '03/01/1988', 1)"));
+    base_.executer(QStringLiteral("INSERT INTO Alerte (ID, Type_alerte, Disponible) VALUES (1, 'Anniversaire', 1)"));
+    base_.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, \"Date\", Annuelle, AfficherAge, JoursAvance, "
+                                  "GenererAlerte) VALUES (1, 1, '2026-01-03', 1, 1, 5, 1)"));
+    ouvrir();
+    cliquer(noeud(QStringLiteral("Anniversaire")));
+    VERIFIER_ETIQUETTES(f_);
+    QTest::mouseClick(f_->ChkAlSeul, Qt::LeftButton);
+    QTest::mouseClick(f_->ChkAlAn, Qt::LeftButton);
+    VERIFIER_ETIQUETTES(f_);
   }
 
   // "Annuler" closes the modal editor without writing the options.

@@ -243,28 +243,40 @@ class TstFichesContact : public QObject {
     f->ModifierContact();
     QVERIFY(!FrmNewMod::existe());
     f->SupprimerContact();
-    const QString gone = QStringLiteral("il a été supprimé entre-temps (par un autre utilisateur ?).");
-    QCOMPARE(script::textes(), QStringList({"Le contact n'a pas pu être modifié :\n" + gone,
-                                            "Le contact n'a pas pu être supprimé :\n" + gone}));
+    const QString gone = QStringLiteral("\n\nLa fiche a été supprimée entre-temps, sans doute par un autre utilisateur.");
+    QCOMPARE(script::textes(), QStringList({"Le contact ne peut pas être modifié." + gone,
+                                            "Le contact n'a pas été supprimé." + gone}));
     QCOMPARE(noeuds(f), QStringList({"Dupont", "Protégé"}));
   }
 
+  // Deleted by another user while the dialog was open: told; what was typed stays in the dialog
+  // (Non), or becomes a new contact (Oui).
   void modifierLigneSupprimeePendantLaSaisie() {
     const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("*Amis*"));
     FrmContact* f = FrmContact::charger();
     selectionner(f, a);
-    dansLeDialogue([this, a](FrmNewMod* d) {
+    bool resteOuvert = false;
+    dansLeDialogue([this, a, &resteOuvert](FrmNewMod* d) {
       base_->executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {a});
       d->txtName->setText(QStringLiteral("Aubert"));
       d->ChkAl->setChecked(true);
+      script::reponse(Reponse::Non);
+      d->CmdOK->click();
+      resteOuvert = d->isVisible() && d->txtName->text() == QLatin1String("Aubert");
+      script::reponse(Reponse::Oui);
       d->CmdOK->click();
     });
     f->ModifierContact();
     terminer();
+    QVERIFY(resteOuvert);
     QCOMPARE(script::textes().last(),
-             QStringLiteral("Le contact n'a pas pu être enregistré :\nil a été supprimé entre-temps (par un autre utilisateur ?)."));
-    QCOMPARE(noeuds(f), QStringList({"Dupont"}));
-    QVERIFY(valeurs(QStringLiteral("SELECT * FROM Listecoal")).isEmpty());
+             QStringLiteral("Le contact n'a pas été enregistré.\n\nLa fiche a été supprimée entre-temps, sans doute par un "
+                            "autre utilisateur.\n\nVoulez-vous l'enregistrer comme un nouveau contact ?\n"
+                            "(Non : la fiche reste ouverte avec votre saisie.)"));
+    QCOMPARE(script::textes().size(), 2);
+    QCOMPARE(noeuds(f), QStringList({"Aubert"}));
+    QCOMPARE(valeurs(QStringLiteral("SELECT \"Index\", NomContact, DansAlertes FROM Adresse")), QStringList({"2|Aubert|1"}));
+    QCOMPARE(valeurs(QStringLiteral("SELECT Nom FROM Listecoal")), QStringList({"Aubert"}));
   }
 
   void supprimer() {
@@ -312,8 +324,8 @@ class TstFichesContact : public QObject {
     f->SupprimerContact();
     autre.annuler();
     QCOMPARE(script::textes().last(),
-             QStringLiteral("Le contact n'a pas pu être supprimé :\nla base de données est occupée par un autre programme ; "
-                            "réessayez dans un moment."));
+             QStringLiteral("Le contact n'a pas été supprimé.\n\nLa base de données est occupée par un autre programme (ou un "
+                            "autre utilisateur). Attendez qu'il ait fini, puis recommencez.\n\nDétail : database is locked"));
     QCOMPARE(noeuds(f), QStringList({"Dupont"}));
     QCOMPARE(valeurs(QStringLiteral("SELECT count(*) FROM Adresse")), QStringList({"1"}));
   }

@@ -544,7 +544,8 @@ class TstCommandes : public QObject {
     impression::setSortiePdf(pdf);
     pendantModal([](QDialog* d) { static_cast<FrmImprime*>(d)->CmdContinuer->click(); });
     f->ImgBouton[4]->click();
-    QCOMPARE(messages().last(), QStringLiteral("Impression annulée"));
+    QCOMPARE(messages().last(), QStringLiteral("Impression annulée : la liste des contacts n'a pas pu être lue.\n\n"
+                                               "La fiche a été supprimée entre-temps, sans doute par un autre utilisateur."));
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QStringLiteral("2"));
     QCOMPARE(f->LblName->text(), QStringLiteral("durand Paul"));

@@ -1,8 +1,11 @@
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/schema.h"
+#include "platform/erreurs.h"
 #include "platform/recordset.h"
 
 class TstRecordset : public QObject {
@@ -123,6 +126,55 @@ class TstRecordset : public QObject {
       QCOMPARE(e.numero(), int(ErreurBase::FichierIntrouvable));
     }
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("absent.mdb"))));
+  }
+
+  // Each failure of the engine gets its number, and the user's text says why in French with
+  // the engine's own words only as a detail.
+  void classementDesPannes_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<int>("numero");
+    QTest::newRow("verrou d'un autre programme") << "verrou" << int(ErreurBase::Verrouille);
+    QTest::newRow("octets quelconques") << "endommage" << int(ErreurBase::Endommage);
+    QTest::newRow("fichier vide") << "vide" << int(ErreurBase::TableAbsente);
+    QTest::newRow("table absente") << "sansTable" << int(ErreurBase::TableAbsente);
+    QTest::newRow("disque plein") << "plein" << int(ErreurBase::DisquePlein);
+    QTest::newRow("dossier à la place") << "dossier" << int(ErreurBase::FichierIntrouvable);
+  }
+  void classementDesPannes() {
+    QFETCH(QString, cas);
+    QFETCH(int, numero);
+    Connexion::setAttenteVerrou(100);
+    Connexion autre;
+    autre.setFichier(base_);
+    if (cas == QLatin1String("endommage") || cas == QLatin1String("vide")) {
+      QFile f(base_);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      if (cas == QLatin1String("endommage")) f.write(QByteArray(4096, '\x5a'));
+    } else if (cas == QLatin1String("dossier")) {
+      QVERIFY(QFile::remove(base_) && QDir().mkpath(base_));
+    } else if (cas == QLatin1String("verrou")) {
+      autre.commencer();
+    }
+    Connexion c;
+    c.setFichier(base_);
+    try {
+      if (cas == QLatin1String("plein")) {
+        c.executer(QStringLiteral("PRAGMA max_page_count = 1"));  // no more than the pages it has
+      }
+      if (cas == QLatin1String("sansTable"))
+        c.requete(QStringLiteral("SELECT count(*) FROM Absente"));
+      else
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) VALUES ('x', ?)"),
+                   {QString(20000, QLatin1Char('n'))});
+      QFAIL("no error");
+    } catch (const ErreurBase& e) {
+      autre.annuler();
+      QCOMPARE(e.numero(), numero);
+      const QString t = erreurs::texte(QStringLiteral("Rien n'a été fait."), e);
+      QVERIFY(t.startsWith(QStringLiteral("Rien n'a été fait.\n\n") + erreurs::raison(numero)));
+      QVERIFY2(!t.contains(QStringLiteral("Unable to")), qPrintable(t));
+    }
+    Connexion::setAttenteVerrou(5000);
   }
 
   void ligneSupprimeeAilleurs() {

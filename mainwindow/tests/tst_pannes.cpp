@@ -1,0 +1,468 @@
+// Database faults as the user meets them: every write of the main window and of the entry
+// dialog on a damaged, read-only or locked database, and on a row that another user deleted
+// or changed meanwhile; the start on a database that cannot be read. Each case checks the one
+// message shown, that the file is as it was, and that what was typed is still there.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "common/frmdepart.h"
+#include "common/globals.h"
+#include "common/schema.h"
+#include "entry/fichecontact.h"
+#include "entry/frmnewmod.h"
+#include "envelopes/frmplivane.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/frmloupe.h"
+#include "mainwindow/tests/banc.h"
+#include "platform/dialogues.h"
+#include "platform/erreurs.h"
+#include "platform/recordset.h"
+#include "platform/widgets.h"
+
+using dialogues::Reponse;
+namespace script = dialogues::script;
+
+namespace {
+enum Panne { Endommagee, LectureSeule, Verrouillee, Supprimee, Modifiee };
+enum Ecriture { Notes, Favori, Protection, Categorie, Nouveau, Modification, Suppression };
+
+QByteArray octets(const QString& f) {
+  QFile x(f);
+  return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
+}
+
+// Made unwritable for this user: the permission bits, or for root the immutable flag.
+bool immuable(const QString& chemin, bool oui) {
+  const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY);
+  if (fd < 0) return false;
+  int drapeaux = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &drapeaux) == 0;
+  if (ok) {
+    drapeaux = oui ? (drapeaux | FS_IMMUTABLE_FL) : (drapeaux & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &drapeaux) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+bool proteger(const QString& fichier) {
+  const QString dossier = QFileInfo(fichier).absolutePath();
+  QFile::setPermissions(fichier, QFile::ReadOwner | QFile::ReadUser);
+  QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+  if (!QFileInfo(fichier).isWritable() && !QFileInfo(dossier).isWritable()) return true;
+  return immuable(fichier, true) && immuable(dossier, true);
+}
+void liberer(const QString& fichier) {
+  const QString dossier = QFileInfo(fichier).absolutePath();
+  immuable(dossier, false);
+  immuable(fichier, false);
+  QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(fichier, QFile::ReadOwner | QFile::WriteOwner);
+}
+}  // namespace
+
+class TstPannes : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Connexion> autre_;  // another copy of Contact on the same file
+
+  QString base() const { return g::fichierBase(); }
+  qint64 inserer(const QString& nom, const QString& tel = {}) {
+    QSqlQuery q = autre_->requete(QStringLiteral("INSERT INTO Adresse (NomContact, Categories, DataProt, Tel, Mail, "
+                                                 "Commentaires) VALUES (?, '*Amis*', '', ?, '', ?)"),
+                                  {nom, tel, QStringLiteral("notes de ") + nom});
+    return q.lastInsertId().toLongLong();
+  }
+  QString colonne(const QString& nom, qint64 cle) {
+    QSqlQuery q = autre_->requete(QStringLiteral("SELECT %1 FROM Adresse WHERE \"Index\"=?").arg(nom), {cle});
+    return q.next() ? q.value(0).toString() : QStringLiteral("<absente>");
+  }
+  static void cliquer(FrmContact* f, qint64 cle) {
+    QTreeWidgetItem* n = f->noeudDe(cle);
+    f->TV->scrollToItem(n);
+    QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, f->TV->visualItemRect(n).center());
+  }
+  // Steps run inside the next modal entry dialog; it is closed afterwards whatever happened.
+  void dansLeDialogue(const std::function<void(FrmNewMod*)>& etapes) {
+    QTimer::singleShot(0, [etapes] {
+      FrmNewMod* d = FrmNewMod::existe();
+      if (!d) return;
+      etapes(d);
+      if (d->isVisible()) d->reject();
+    });
+  }
+  // An installed program: its data folder registered; the path of its database (not made).
+  QString installer() {
+    const QString donnees = dir_->filePath(QStringLiteral("maison/DataVelmora/DataContact"));
+    QDir().mkpath(donnees);
+    qputenv("HOME", dir_->filePath(QStringLiteral("maison")).toUtf8());
+    QFile cfg(dir_->filePath(QStringLiteral("CheminData.cfg")));
+    if (cfg.open(QIODevice::WriteOnly)) cfg.write("\"" + donnees.toUtf8() + "\"\r\n");
+    return donnees + QStringLiteral("/Contact.mdb");
+  }
+  // Texts of the boxes beginning with debut.
+  static QStringList boites(const QString& debut) {
+    QStringList l;
+    for (const QString& t : script::textes())
+      if (t.startsWith(debut)) l << t;
+    return l;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    banc::preparer(*dir_);
+    g::LiaisonTel = QStringLiteral(" ");
+    g::OuvrirFavoris = 0;
+    Connexion::setAttenteVerrou(200);
+    autre_ = std::make_unique<Connexion>();
+    autre_->setFichier(base());
+  }
+  void cleanup() {
+    if (FrmNewMod* d = FrmNewMod::existe()) d->reject();
+    FrmContact::decharger();
+    FrmPlivane::decharger();
+    FrmLoupe::decharger();
+    FrmDepart::decharger();
+    autre_.reset();
+    liberer(base());
+    script::vider();
+  }
+
+  void ecritures_data() {
+    QTest::addColumn<int>("panne");
+    QTest::addColumn<int>("ecriture");
+    const char* pannes[] = {"endommagée", "lecture seule", "verrouillée", "fiche supprimée", "fiche modifiée"};
+    const char* ecritures[] = {"notes", "favori", "protection", "catégorie", "nouveau", "modification", "suppression"};
+    for (int p = Endommagee; p <= Modifiee; ++p)
+      for (int e = Notes; e <= Suppression; ++e) {
+        // A row changed or deleted meanwhile concerns the writes over one row read before.
+        if (p == Supprimee && (e == Protection || e == Nouveau)) continue;
+        if (p == Modifiee && e != Notes && e != Modification) continue;
+        QTest::newRow(qPrintable(QStringLiteral("%1 × %2").arg(QLatin1String(pannes[p]), QLatin1String(ecritures[e]))))
+            << p << e;
+      }
+  }
+  void ecritures() {
+    QFETCH(int, panne);
+    QFETCH(int, ecriture);
+    const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("01 02 03 04 05"));
+    const qint64 b = inserer(QStringLiteral("Martin"));
+    if (panne == LectureSeule && !proteger(base())) QSKIP("no way to make a file read-only here");
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    cliquer(f, a);
+    QCOMPARE(f->LblName->text(), QStringLiteral("Dupont"));
+
+    // The fault, as it happens to the user: the file damaged, another program holding the lock,
+    // another user deleting or changing the row or the category.
+    auto survient = [&] {
+      if (panne == Endommagee) {
+        QFile x(base());
+        QVERIFY(x.open(QIODevice::ReadWrite));
+        x.write(QByteArray(100, 'X'));  // the whole header: not a database any more
+      } else if (panne == Verrouillee) {
+        autre_->commencer();
+      } else if (panne == Supprimee) {
+        if (ecriture == Categorie)
+          autre_->executer(QStringLiteral("UPDATE Adresse SET Categories='*Club*'"));
+        else
+          autre_->executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {a});
+      } else if (panne == Modifiee) {
+        autre_->executer(QStringLiteral("UPDATE Adresse SET Tel='09 99 99 99 99', Commentaires='les siennes' "
+                                        "WHERE \"Index\"=?"),
+                         {a});
+      }
+    };
+    QByteArray avant;
+    auto instantane = [&] {
+      survient();
+      avant = octets(base());
+    };
+    const QString tape = QStringLiteral("rappeler lundi");
+    QString quoi;
+    QString saisieRestee;
+    bool dialogueOuvert = false;
+
+    switch (ecriture) {
+      case Notes: {
+        quoi = QStringLiteral("Les notes de « Dupont » n'ont pas été enregistrées.");
+        if (panne == LectureSeule) {
+          // Said before anything is typed.
+          QVERIFY(f->TxtComments->isReadOnly());
+          QVERIFY(f->TxtComments->toolTip().contains(QStringLiteral("lecture seule")));
+          quoi.clear();
+          break;
+        }
+        f->TxtComments->selectAll();
+        QTest::keyClicks(f->TxtComments, tape);
+        instantane();
+        cliquer(f, b);
+        saisieRestee = f->TxtComments->toPlainText();
+        if (panne != Supprimee) QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QString::number(a));
+        QCOMPARE(f->LblName->text(), QStringLiteral("Dupont"));
+        break;
+      }
+      case Favori: {
+        const QString nom = f->TV->currentItem()->text(0);
+        quoi = nom + (panne == LectureSeule ? QStringLiteral(" ne peut pas être ajouté à vos favoris.")
+                                            : QStringLiteral(" n'a pas été ajouté à vos favoris."));
+        instantane();
+        script::reponse(Reponse::Oui);
+        QTest::mouseClick(f->CmdFavoris, Qt::LeftButton);
+        break;
+      }
+      case Protection: {
+        const bool masquer = !f->mnuMasquer->isChecked();
+        quoi = masquer ? QStringLiteral("Vos contacts protégés n'ont pas été masqués aux autres utilisateurs.")
+                       : QStringLiteral("Vos contacts protégés n'ont pas été montrés aux autres utilisateurs.");
+        instantane();
+        f->mnuMasquer->trigger();
+        QCOMPARE(f->mnuMasquer->isChecked(), !masquer);
+        break;
+      }
+      case Categorie: {
+        quoi = panne == LectureSeule ? QStringLiteral("La catégorie ne peut être ni modifiée ni supprimée.")
+               : panne == Supprimee  ? QStringLiteral("La catégorie « Amis » n'a pas été changée")
+                                     : QStringLiteral("La catégorie n'a pas été changée : aucun contact n'a été modifié.");
+        FrmNewMod* d = FrmNewMod::charger(f);
+        dansLeDialogue([&](FrmNewMod* d) {
+          instantane();
+          d->CboCat->setEditText(QStringLiteral("Amis"));
+          script::reponse(Reponse::Oui);
+          script::saisie(QStringLiteral("Copains"));
+          QTest::mouseClick(d->CmdModSup, Qt::LeftButton);
+          dialogueOuvert = d->isVisible();
+        });
+        d->afficher();
+        QVERIFY(dialogueOuvert);
+        break;
+      }
+      case Nouveau:
+      case Modification: {
+        const bool nouveau = ecriture == Nouveau;
+        quoi = panne == LectureSeule ? (nouveau ? QStringLiteral("Aucun contact ne peut être ajouté.")
+                                                : QStringLiteral("Le contact ne peut pas être modifié."))
+                                     : QStringLiteral("Le contact n'a pas été enregistré.");
+        dansLeDialogue([&](FrmNewMod* d) {
+          instantane();
+          if (nouveau) {
+            d->txtName->setFocus();
+            QTest::keyClicks(d->txtName, QStringLiteral("Zoe"));
+          }
+          d->TxtMail->setFocus();
+          QTest::keyClicks(d->TxtMail, tape);
+          script::reponse(panne == Supprimee ? Reponse::Non : Reponse::Annuler);
+          QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+          dialogueOuvert = d->isVisible();
+          saisieRestee = d->TxtMail->text();
+        });
+        QTest::mouseClick(f->ImgBouton[nouveau ? 0 : 1], Qt::LeftButton);
+        if (panne == LectureSeule) {
+          QVERIFY(!dialogueOuvert);  // refused before the dialog opens
+          avant = octets(base());
+        } else {
+          QVERIFY(dialogueOuvert);
+        }
+        break;
+      }
+      case Suppression: {
+        quoi = panne == LectureSeule ? QStringLiteral("Le contact ne peut pas être supprimé.")
+                                     : QStringLiteral("Le contact n'a pas été supprimé.");
+        instantane();
+        script::reponse(Reponse::Oui);
+        QTest::mouseClick(f->ImgBouton[2], Qt::LeftButton);
+        QVERIFY(f->noeudDe(a));
+        break;
+      }
+    }
+    if (panne == Verrouillee) autre_->annuler();
+    if (avant.isEmpty()) avant = octets(base());
+
+    if (!quoi.isEmpty()) {
+      // Told once, what was not done first, then why.
+      const QStringList l = boites(quoi);
+      QVERIFY2(l.size() == 1, qPrintable(script::textes().join(QLatin1String(" | "))));
+      const int numero = panne == Endommagee    ? ErreurBase::Endommage
+                         : panne == LectureSeule ? ErreurBase::LectureSeule
+                         : panne == Verrouillee  ? ErreurBase::Verrouille
+                         : panne == Supprimee    ? ErreurBase::EnregistrementSupprime
+                                                 : ErreurBase::DonneesModifiees;
+      if (!(panne == Supprimee && ecriture == Categorie))
+        QVERIFY2(l.first().contains(QStringLiteral("\n\n") + erreurs::raison(numero)), qPrintable(l.first()));
+      QVERIFY2(!l.first().contains(QStringLiteral("Unable to fetch")), qPrintable(l.first()));
+    }
+    QCOMPARE(octets(base()), avant);
+    if (ecriture == Notes && panne != LectureSeule) QCOMPARE(saisieRestee, tape);
+    if ((ecriture == Nouveau || ecriture == Modification) && panne != LectureSeule) QCOMPARE(saisieRestee, tape);
+  }
+
+  // Two copies of Contact on one contact: A changes the home phone and saves; B, who read the
+  // row before, changes the e-mail. B is told and chooses; the notes follow the same rule.
+  void deuxCopies_data() {
+    QTest::addColumn<bool>("notes");
+    QTest::addColumn<int>("reponse");
+    QTest::newRow("fiche, garder la sienne") << false << int(Reponse::Oui);
+    QTest::newRow("fiche, reprendre l'enregistrée") << false << int(Reponse::Non);
+    QTest::newRow("notes, garder les siennes") << true << int(Reponse::Oui);
+    QTest::newRow("notes, reprendre les enregistrées") << true << int(Reponse::Non);
+  }
+  void deuxCopies() {
+    QFETCH(bool, notes);
+    QFETCH(int, reponse);
+    const qint64 a = inserer(QStringLiteral("Dupont"), QStringLiteral("01 02 03 04 05"));
+    const qint64 b = inserer(QStringLiteral("Martin"));
+    FrmContact* f = FrmContact::charger();  // copy B
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    cliquer(f, a);
+    // Copy A saves its change through the same write, over the row it read.
+    auto copieA = [&] {
+      if (notes) {
+        fiche::ecrireNotes(*autre_, a, QStringLiteral("notes de Dupont"), QStringLiteral("notes de A"), false);
+        return;
+      }
+      const QVariantList lue = fiche::lireLigne(*autre_, a);
+      g::NomFiche = QStringLiteral("Dupont");
+      g::TelFiche = QStringLiteral("06 00 00 00 00");
+      g::MailFiche.clear();
+      g::CategoriesFiche = lue.value(9).toString();
+      fiche::enregistrerFiche(*autre_, a, &lue);
+    };
+    script::reponse(static_cast<Reponse>(reponse));
+    if (notes) {
+      f->TxtComments->selectAll();
+      QTest::keyClicks(f->TxtComments, QStringLiteral("notes de B"));
+      copieA();
+      cliquer(f, b);
+    } else {
+      bool ferme = false;
+      dansLeDialogue([&](FrmNewMod* d) {
+        copieA();
+        d->TxtMail->setFocus();
+        QTest::keyClicks(d->TxtMail, QStringLiteral("b@exemple.fr"));
+        QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+        ferme = !d->isVisible();
+      });
+      QTest::mouseClick(f->ImgBouton[1], Qt::LeftButton);
+      QVERIFY(ferme);
+    }
+    QCOMPARE(boites(notes ? QStringLiteral("Les notes de « Dupont » n'ont pas été enregistrées.")
+                          : QStringLiteral("Le contact n'a pas été enregistré."))
+                 .size(),
+             1);
+    QVERIFY(script::textes().last().contains(erreurs::raison(ErreurBase::DonneesModifiees)));
+    const bool garder = reponse == int(Reponse::Oui);
+    if (notes) {
+      QCOMPARE(colonne(QStringLiteral("Commentaires"), a), garder ? QStringLiteral("notes de B") : QStringLiteral("notes de A"));
+      // Kept: the card went on to the other contact; taken back: it stays, with A's notes.
+      QCOMPARE(f->LblName->text(), garder ? QStringLiteral("Martin") : QStringLiteral("Dupont"));
+      if (!garder) QCOMPARE(f->TxtComments->toPlainText(), QStringLiteral("notes de A"));
+    } else {
+      QCOMPARE(colonne(QStringLiteral("Tel"), a), garder ? QStringLiteral("01 02 03 04 05") : QStringLiteral("06 00 00 00 00"));
+      QCOMPARE(colonne(QStringLiteral("Mail"), a), garder ? QStringLiteral("b@exemple.fr") : QString());
+      // The card shows the row as it now is.
+      QCOMPARE(f->Lblphone->text(), colonne(QStringLiteral("Tel"), a));
+    }
+  }
+
+  // A start on a database that cannot be read: told, naming the file, before any window; the
+  // program ends; the file keeps its bytes.
+  void demarrage_data() {
+    QTest::addColumn<QString>("genre");
+    QTest::addColumn<int>("numero");
+    QTest::newRow("octets au hasard") << "hasard" << int(ErreurBase::Endommage);
+    QTest::newRow("fichier vide") << "vide" << int(ErreurBase::TableAbsente);
+    QTest::newRow("fichier tronqué") << "tronque" << int(ErreurBase::Endommage);
+    QTest::newRow("table Adresse absente") << "sansAdresse" << int(ErreurBase::TableAbsente);
+    QTest::newRow("dossier à la place") << "dossier" << int(ErreurBase::FichierIntrouvable);
+    QTest::newRow("verrou refusé") << "verrou" << int(ErreurBase::Verrouille);
+  }
+  void demarrage() {
+    QFETCH(QString, genre);
+    QFETCH(int, numero);
+    const QString fichier = installer();
+    if (genre == QLatin1String("hasard")) {
+      QByteArray b(8192, 0);
+      QRandomGenerator r(7);
+      for (char& c : b) c = static_cast<char>(r.bounded(256));
+      QFile x(fichier);
+      QVERIFY(x.open(QIODevice::WriteOnly));
+      x.write(b);
+    } else if (genre == QLatin1String("vide")) {
+      QFile x(fichier);
+      QVERIFY(x.open(QIODevice::WriteOnly));
+    } else if (genre == QLatin1String("dossier")) {
+      QVERIFY(QDir().mkpath(fichier));
+    } else {
+      QVERIFY(schema::creerBase(fichier));
+      Connexion c;
+      c.setFichier(fichier);
+      for (int i = 0; i < 400; ++i)
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) VALUES (?, ?)"),
+                   {QStringLiteral("Contact %1").arg(i), QString(300, QLatin1Char('n'))});
+      if (genre == QLatin1String("sansAdresse")) c.executer(QStringLiteral("DROP TABLE Adresse"));
+      c.fermer();
+      if (genre == QLatin1String("tronque")) {
+        QFile x(fichier);
+        QVERIFY(x.resize(x.size() / 2));
+      }
+    }
+    if (genre == QLatin1String("verrou")) {
+      autre_->setFichier(fichier);
+      autre_->executer(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    const QByteArray avant = genre == QLatin1String("dossier") ? QByteArray() : octets(fichier);
+    script::reponse(Reponse::Annuler);
+    QVERIFY(!FrmDepart::charger());
+    if (genre == QLatin1String("verrou")) autre_->annuler();
+    QVERIFY(!FrmContact::existe() || !FrmContact::existe()->isVisible());
+    const QStringList l = boites(QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » "
+                                                "n'a pas pu être lue.").arg(fichier));
+    QCOMPARE(l.size(), 1);
+    QVERIFY2(l.first().contains(erreurs::raison(numero)), qPrintable(l.first()));
+    QCOMPARE(script::boites().last().boutons,
+             genre == QLatin1String("verrou") ? dialogues::Boutons::RecommencerAnnuler : dialogues::Boutons::OK);
+    if (genre == QLatin1String("dossier"))
+      QVERIFY(QFileInfo(fichier).isDir());
+    else
+      QCOMPARE(octets(fichier), avant);
+  }
+
+  // A lock that ends while the user is asked: Recommencer starts the program on the real list.
+  void demarrageApresVerrou() {
+    const QString fichier = installer();
+    QVERIFY(schema::creerBase(fichier));
+    autre_->setFichier(fichier);
+    autre_->executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories, DataProt) VALUES ('Dupont', '', '')"));
+    autre_->executer(QStringLiteral("BEGIN EXCLUSIVE"));
+    script::surMessage([this](const dialogues::Boite& b) {
+      if (b.boutons != dialogues::Boutons::RecommencerAnnuler) return Reponse::OK;
+      autre_->annuler();
+      return Reponse::Recommencer;
+    });
+    QVERIFY(FrmDepart::charger());
+    QCOMPARE(script::boites().size(), 1);
+    FrmContact* f = FrmContact::existe();
+    QVERIFY(f && f->racine());
+    QCOMPARE(f->racine()->childCount(), 1);
+  }
+};
+
+QTEST_MAIN(TstPannes)
+#include "tst_pannes.moc"
