@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -15,6 +14,15 @@
 #include "platform/impression.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+
+// The resources of a static library are linked only when something asks for them.
+static void chargerRessources() {
+  static const bool fait = [] {
+    Q_INIT_RESOURCE(alerte);
+    return true;
+  }();
+  (void)fait;
+}
 
 namespace {
 FrmUlbo* g_instance = nullptr;
@@ -56,27 +64,10 @@ Bouton_Tesk_XP* bouton(QWidget* parent, const char* nom, const QString& legende,
   return b;
 }
 
-// The program's picture: a bell.
-QPixmap imageCloche(int cote) {
-  QPixmap p(cote, cote);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  const qreal u = cote / 16.0;
-  QPainterPath cloche;
-  cloche.moveTo(3 * u, 12 * u);
-  cloche.cubicTo(4.5 * u, 10.5 * u, 4 * u, 8 * u, 4.5 * u, 6 * u);
-  cloche.cubicTo(5 * u, 3.2 * u, 6.5 * u, 2.2 * u, 8 * u, 2.2 * u);
-  cloche.cubicTo(9.5 * u, 2.2 * u, 11 * u, 3.2 * u, 11.5 * u, 6 * u);
-  cloche.cubicTo(12 * u, 8 * u, 11.5 * u, 10.5 * u, 13 * u, 12 * u);
-  cloche.closeSubpath();
-  g.setPen(QPen(QColor(120, 80, 0), qMax<qreal>(1, 0.7 * u)));
-  g.setBrush(QColor(255, 205, 40));
-  g.drawPath(cloche);
-  g.drawEllipse(QPointF(8 * u, 1.6 * u), 0.9 * u, 0.9 * u);
-  g.setBrush(QColor(200, 140, 0));
-  g.drawEllipse(QPointF(8 * u, 13.3 * u), 1.5 * u, 1.3 * u);
-  return p;
+// The program's picture: the alarm clock of the alert editor's button (Adwaita theme).
+QIcon imageAlerte() {
+  chargerRessources();
+  return QIcon(QStringLiteral(":/alerte/alerte.png"));
 }
 }  // namespace
 
@@ -116,7 +107,7 @@ FrmUlbo::FrmUlbo(const ulbo::Depart& d) : QWidget(nullptr), options_(d.options) 
   setWindowTitle(QStringLiteral("Alerte"));
   // No title bar, a fixed size, kept out of the task bar.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-  setWindowIcon(QIcon(imageCloche(32)));
+  setWindowIcon(imageAlerte());
   setFixedSize(9720 / 15, 5220 / 15);
   setAutoFillBackground(true);
   couleurs(this, QPalette::Window, kFond, QPalette::WindowText, Qt::white);
@@ -124,7 +115,7 @@ FrmUlbo::FrmUlbo(const ulbo::Depart& d) : QWidget(nullptr), options_(d.options) 
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(px(200, 105, 375, 375));
-  Image1->setPixmap(imageCloche(Image1->width()));
+  Image1->setPixmap(imageAlerte().pixmap(Image1->size()));
 
   QFont fDate = impression::police(QStringLiteral("Verdana"), 9.75, true, true);
   fDate.setItalic(true);
