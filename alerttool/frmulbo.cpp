@@ -6,10 +6,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 
-#include "notes/fichiersnotes.h"
 #include "platform/erreurs.h"
 #include "platform/impression.h"
 #include "platform/systeme.h"
@@ -91,15 +89,12 @@ void Pastille::paintEvent(QPaintEvent*) {
 FrmUlbo* FrmUlbo::instance() { return g_instance; }
 
 FrmUlbo* FrmUlbo::demarrer() {
-  const QDate aujourdhui = echeances::aujourdhui();
-  const ulbo::Depart d = ulbo::preparer(aujourdhui);
+  const ulbo::Depart d = ulbo::preparer(echeances::aujourdhui());
   // Without the database the notes are not looked at (lancerMemorette stays false).
   if (d.lancerMemorette) systeme::lancerCompagnon(QStringLiteral("Memorette"));
   if (!d.baseLue || d.texteAlertes.isEmpty()) return nullptr;
-  return demarrer(d);
+  return new FrmUlbo(d);
 }
-
-FrmUlbo* FrmUlbo::demarrer(const ulbo::Depart& d) { return new FrmUlbo(d); }
 
 FrmUlbo::FrmUlbo(const ulbo::Depart& d) : QWidget(nullptr), options_(d.options) {
   g_instance = this;
@@ -185,7 +180,7 @@ FrmUlbo::FrmUlbo(const ulbo::Depart& d) : QWidget(nullptr), options_(d.options) 
     Shp->show();
     Timer->start();
   }
-  LblDate->setText(ulbo::TexteDate(echeances::aujourdhui()));
+  LblDate->setText(ulbo::TexteDate(d.jour));
   LblEv->setText(ulbo::kTexteEvenements);
   QString texte = d.texteAlertes;
   TxtUlbo->setPlainText(texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

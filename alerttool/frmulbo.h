@@ -35,8 +35,6 @@ class FrmUlbo : public QWidget {
   // note is due and tied to the alerts. The window, filled and not yet shown, when something is
   // due; nullptr when the program ends (nothing due, no database).
   static FrmUlbo* demarrer();
-  // The window built from a start already prepared (the benchmark and the tests).
-  static FrmUlbo* demarrer(const ulbo::Depart& depart);
   static FrmUlbo* instance();
   ~FrmUlbo() override;
 

@@ -69,6 +69,7 @@ Theme themeAlerte(int aspect) {
 
 Depart preparer(const QDate& aujourdhui) {
   Depart d;
+  d.jour = aujourdhui;
   d.options = alarme::lire().value_or(alarme::Options{});
   const notes::LectureNotes lues = notes::lireNotes();
   const notes::Options memorette = notes::lireOptions();

@@ -41,6 +41,7 @@ Theme themeAlerte(int aspect);  // theme 0 for a value out of range
 
 // The start of the tool, steps that need no window.
 struct Depart {
+  QDate jour;                // the day the list was computed for
   alarme::Options options;   // Alarme.ini as read (zeros without the file)
   bool baseLue = false;      // the live database was found and its alerts read
   QList<echeances::Echeance> echeances;
