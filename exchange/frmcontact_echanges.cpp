@@ -97,7 +97,7 @@ void FrmContact::mnuExport_Click() {
            QStringLiteral("Si le contact existe, les données correspondantes non renseignées seront mises à jour, mais "
                           "les données inscrites ne seront pas modifiées."),
        this);
-  if (!dialogues::question(QStringLiteral("Etes vous prêt à continuer ?"), {}, this)) return;
+  if (!dialogues::question(QStringLiteral("Êtes-vous prêt à continuer ?"), {}, this)) return;
   Sablier sablier;
   sablier.mettre();
   choisirCategorie(categories::kToutes);
@@ -128,7 +128,7 @@ void FrmContact::mnuImport_Click() {
     info(QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"), this);
     return;
   }
-  if (!dialogues::question(QStringLiteral("Etes vous prêt à importer les nouvelles données ?"), {}, this)) return;
+  if (!dialogues::question(QStringLiteral("Êtes-vous prêt à importer les nouvelles données ?"), {}, this)) return;
   viderPhoto();
   systeme::laisserPasser();
   Sablier sablier;

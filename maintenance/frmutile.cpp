@@ -89,10 +89,16 @@ void FrmUtile::CmdRepare_Click() {
     case Issue::Recuperee:
       dialogues::message(
           QStringLiteral("La base de données était endommagée.\n") +
-              (r.pertes ? QStringLiteral("Une partie de ses fiches n'a pas pu être lue : les autres (%1 contacts) ont été "
-                                         "recopiées dans une nouvelle base Contact.mdb.")
-                              .arg(r.contacts)
-                        : QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.")) +
+              (r.pertesContacts
+                   ? QStringLiteral("Une partie de ses fiches n'a pas pu être lue : les autres (%1 contacts) ont été "
+                                    "recopiées dans une nouvelle base Contact.mdb.")
+                         .arg(r.contacts)
+               : r.pertes
+                   // Only towns, senders or alerts were lost: the user must not look for missing contacts.
+                   ? QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
+                                    "lue ; tous ses contacts (%1) ont été recopiés dans une nouvelle base Contact.mdb.")
+                         .arg(r.contacts)
+                   : QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.")) +
               QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom %1.")
                   .arg(nomFichier(reparation::kAncienne)),
           r.pertes ? Icone::Exclamation : Icone::Information, dialogues::Boutons::OK, {}, this);

@@ -144,8 +144,12 @@ Resultat recuperer(Connexion& c, const QString& nouvelle, Resultat r) {
     Recuperation rec(c, n);
     for (const Objet& o : objets) {
       if (o.type != QLatin1String("table") || o.nom.startsWith(QLatin1String("sqlite_"))) continue;
+      const bool avant = rec.pertes;
       const int lignes = rec.copierTable(o.nom);
-      if (o.nom == QLatin1String("Adresse")) r.contacts = lignes;
+      if (o.nom == QLatin1String("Adresse")) {
+        r.contacts = lignes;
+        r.pertesContacts = rec.pertes && !avant;
+      }
     }
     for (const Objet& o : objets)
       if (o.type != QLatin1String("table")) n.executer(o.sql);

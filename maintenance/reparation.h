@@ -36,6 +36,7 @@ struct Resultat {
   QString fichier;                    // EchecFichier: the file that could not be removed or renamed
   QString detail;
   bool pertes = false;                // Recuperee: some rows could not be read
+  bool pertesContacts = false;        // Recuperee: some of them were contacts
   int contacts = 0;                   // Recuperee: contacts in the new database
 };
 

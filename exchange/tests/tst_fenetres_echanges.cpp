@@ -127,6 +127,7 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(messages().last(),
              QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"));
     f->mnuExport->trigger();  // scripted Yes
+    QVERIFY(messages().contains(QStringLiteral("Êtes-vous prêt à continuer ?")));
     QCOMPARE(messages().last(), QStringLiteral("Le fichier Contact.txt a été créé avec succès !"));
     QFile x(dir_->filePath("Contact.txt"));
     QVERIFY(x.open(QIODevice::ReadOnly));
@@ -140,6 +141,7 @@ class TstFenetresEchanges : public QObject {
     x.write(octets.left(octets.size() - 20));
     x.close();
     f->mnuImport->trigger();
+    QVERIFY(messages().contains(QStringLiteral("Êtes-vous prêt à importer les nouvelles données ?")));
     QVERIFY(messages().last().startsWith(
         "Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée.\n\n"
         "Le fichier est incomplet"));

@@ -15,6 +15,7 @@
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
+#include "tests/etiquettes.h"
 
 using namespace outils;
 using dialogues::Reponse;
@@ -102,6 +103,9 @@ class TstUtile : public QObject {
     QCOMPARE(messages(), QStringList{QStringLiteral("Réparer la base de données de Contact ?")});
     QCOMPARE(dialogues::script::boites().first().icone, dialogues::Icone::Aucune);
     QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    VERIFIER_ETIQUETTES(&f);
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), avant);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
@@ -150,6 +154,23 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "SELECT count(*) FROM Listecoal"), 1);
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
+  }
+
+  // A page of the towns overwritten: every contact is kept, and the user is told so rather than
+  // sent looking for lost contacts.
+  void endommageeHorsContacts() {
+    const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+    QVERIFY(page > 1);
+    abimer(base(), page);
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().at(1).startsWith(QStringLiteral(
+                 "La base de données était endommagée.\nUne partie de ses autres données (villes, expéditeurs ou "
+                 "alertes) n'a pas pu être lue ; tous ses contacts (%1) ont été recopiés")
+                                             .arg(kContacts - 100)),
+             qPrintable(messages().at(1)));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
   }
 
   // Nothing can be read, the database is open elsewhere, the folder is not known, or the user

@@ -14,6 +14,7 @@
 
 #include "notes/frmmemorette.h"
 #include "platform/dialogues.h"
+#include "tests/etiquettes.h"
 
 namespace {
 QByteArray contenu(const QString& f) {
@@ -120,6 +121,20 @@ class TstMemorette : public QObject {
     QCOMPARE(contenu(f("Memorette.txt")), txt);
     QCOMPARE(contenu(f("Memorette.cfg")), cfg);
     QVERIFY(messages().isEmpty());
+  }
+
+  // A dated note at its stored font size, and the about box: no text cut or covered.
+  void etiquettes() {
+    ecrire(f("Memorette.txt"), "\"15/06/2021\",\"Pain, lait\"\r\n,\"\"\r\n,\"\"\r\n");
+    h_ = FrmMemorette::demarrer();
+    QVERIFY(h_ && h_->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(h_));
+    VERIFIER_ETIQUETTES(h_);
+    h_->mnuAP->trigger();
+    FrmAP* a = FrmAP::existe();
+    QVERIFY(a && a->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(a));
+    VERIFIER_ETIQUETTES(a);
   }
 
   // A first run: no file is created; without a notification area the first note is offered.
