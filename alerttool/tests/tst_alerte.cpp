@@ -17,6 +17,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/etiquettes.h"
 
 namespace {
 const QString NBSP = QString(QChar(0x00A0));
@@ -130,6 +131,7 @@ class TstAlerte : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(f));
     QCOMPARE(f->LblDate->text(), QStringLiteral("Aujourd'hui  %1 :").arg(jour.toString(QStringLiteral("dd/MM/yyyy"))));
     QCOMPARE(f->LblEv->text(), QStringLiteral("évènement(s) dans les jours à venir"));
+    VERIFIER_ETIQUETTES(f);
     // The raw text keeps the no-break spaces that the plain text turns into blanks.
     QCOMPARE(f->TxtUlbo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
              QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -259,6 +261,7 @@ class TstAlerte : public QObject {
     QTest::mouseClick(f->CmdA, Qt::LeftButton);
     QCOMPARE(f->CmdA->caption(), QStringLiteral("<<"));
     QVERIFY(f->Opt[2]->isVisible() && f->LblA->isVisible());
+    VERIFIER_ETIQUETTES(f);
     QTest::mouseClick(f->Opt[2], Qt::LeftButton);
     QVERIFY(f->Opt[2]->isChecked());
     QCOMPARE(f->AspectAlerte(), 2);
