@@ -22,7 +22,13 @@
 #include "common/categories.h"
 #include "common/globals.h"
 #include "common/schema.h"
+#include "envelopes/carnet.h"
+#include "envelopes/enveloppe.h"
+#include "envelopes/frmcarnet.h"
+#include "envelopes/options.h"
 #include "envelopes/frmplivane.h"
+#include "platform/impression.h"
+#include <QTimer>
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/frmloupe.h"
 #include "exchange/contacttxt.h"
@@ -164,6 +170,43 @@ int main(int argc, char** argv) {
     const int amis = f->racine() ? f->racine()->childCount() : 0;
     std::fprintf(stderr, "  (%d contacts listed in all categories, %d in Amis, %d categories)\n", tout, amis,
                  static_cast<int>(f->CboCat->count()));
+    // The address book opened on "Toutes catégories" (its listing, with its 100 ms pause), and
+    // a multiple printing of 1,000 ticked addresses, each envelope laid out to a PDF file.
+    imprimer("carnet", n, mediane([] {}, [] {
+               plivane::IndexCategorieCarnet = 0;
+               // Closed as soon as it shows, listed.
+               QTimer fermeture;
+               fermeture.setInterval(1);
+               QObject::connect(&fermeture, &QTimer::timeout, [] {
+                 if (FrmCarnet* c = FrmCarnet::existe(); c && c->isVisible()) c->close();
+               });
+               fermeture.start();
+               FrmCarnet::montrer(FrmPlivane::charger());
+             }));
+    if (n == 10000) {
+      QTemporaryDir sortie;
+      impression::setSortiePdf(sortie.filePath(QStringLiteral("enveloppes.pdf")));
+      plivane::Orientation = 2;
+      plivane::BordImprime = 2;
+      plivane::PositionEnveloppe = 3;
+      QList<qint64> cles;
+      for (const carnet::Entree& e : carnet::lister(f->Data1, categories::kToutes, g::Utilisateur)) {
+        if (cles.size() == 1000) break;
+        cles << e.cle;
+      }
+      imprimer("enveloppes", static_cast<int>(cles.size()), mediane([] {}, [f, cles] {
+                 FrmPlivane* p = FrmPlivane::charger();
+                 plivane::ImpressionMultiple = 1;
+                 for (const carnet::AdresseContact& a : carnet::lireAdresses(f->Data1, cles)) {
+                   g::StyleCPChoisi = a.styleCP;
+                   const QString bloc = adresse::FormaterAdresse(a.texte, 1);
+                   p->afficherBloc(bloc, g::PaysPresent == 1);
+                   ImprimerEnveloppe(*p);
+                 }
+                 plivane::ImpressionMultiple = 0;
+               }));
+      impression::setSortiePdf(QString());
+    }
     decharger();
     echanges(n, dossier.path());
   }

@@ -43,7 +43,11 @@ void DialogueAdresse::afficherAdresseSaisie(bool expediteur) const {
   FrmPlivane* p = FrmPlivane::existe();
   adresse::AfficherAdresseSaisie(saisieAdresse(), expediteur, p ? p->EtqA : nullptr, p ? p->EtqE : nullptr);
   // The block keeps the country flag of its own layout; the sender, its own order.
-  if (p && !expediteur) p->PaysA = g::PaysPresent;
+  if (p && !expediteur) {
+    p->PaysA = g::PaysPresent;
+    p->TexteA = g::AdresseCourante;
+    p->StyleA = g::StyleCPChoisi;
+  }
   if (p && expediteur) p->StyleE = g::StyleCPChoisi;
 }
 
@@ -119,7 +123,7 @@ bool ComboTitres::ajouterSaisie() {
   const int pos = trie_ ? 1 + titres::positionTriee(titres(), *entree) : count();
   insertItem(pos, *entree);
   setEditText(saisie);
-  enregistrer();
+  enregistrer(titres::ajouterAuFichier(fichierTitres(), *entree));
   return true;
 }
 
@@ -137,7 +141,7 @@ void ComboTitres::supprimerTitre() {
   if (i < 1 || itemText(i) != t) return;
   removeItem(i);
   setEditText(t);
-  enregistrer();
+  enregistrer(titres::retirerDuFichier(fichierTitres(), t));
 }
 
 bool ComboTitres::eventFilter(QObject* o, QEvent* e) {
@@ -153,8 +157,8 @@ void ComboTitres::keyPressEvent(QKeyEvent* e) {
   QComboBox::keyPressEvent(e);
 }
 
-void ComboTitres::enregistrer() {
-  if (!titres::ecrire(fichierTitres(), titres()))
+void ComboTitres::enregistrer(bool ecrit) {
+  if (!ecrit)
     erreurs::signalerFichier(QStringLiteral("La liste des civilités n'a pas été enregistrée."), fichierTitres(), {}, this);
 }
 

@@ -68,7 +68,8 @@ class ComboTitres : public QComboBox {
 
  private:
   void supprimerTitre();
-  void enregistrer();
+  // Tells a failed write of Civilite.txt.
+  void enregistrer(bool ecrit);
   bool trie_;
   QLineEdit* ligne_ = nullptr;
 };

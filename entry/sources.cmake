@@ -1,6 +1,7 @@
 # Sources of entry/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES
   entry/codespostaux.cpp
+  entry/expediteurs.cpp
   entry/fichecontact.cpp
   entry/frmcode.cpp
   entry/frmcp.cpp

@@ -12,6 +12,19 @@ QStringList lire(const QString& chemin) {
 
 bool ecrire(const QString& chemin, const QStringList& liste) { return cp1252::ecrireLignes(chemin, liste); }
 
+bool ajouterAuFichier(const QString& chemin, const QString& titre) {
+  QStringList l = lire(chemin);
+  if (!aAjouter(titre, l)) return true;
+  l << titre;
+  return ecrire(chemin, l);
+}
+
+bool retirerDuFichier(const QString& chemin, const QString& titre) {
+  QStringList l = lire(chemin);
+  if (!l.removeAll(titre)) return true;
+  return ecrire(chemin, l);
+}
+
 bool estListe(const QString& titre, const QStringList& liste) { return liste.contains(titre); }
 
 QString choisir(const QString& ligne, const QString& titre, const QStringList& liste) {

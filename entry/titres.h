@@ -11,6 +11,12 @@ QStringList lire(const QString& chemin);
 // Rewrites the file whole; false when it could not be written (the file is then unchanged).
 bool ecrire(const QString& chemin, const QStringList& liste);
 
+// The one writer of the file for both entry dialogs: the file is read again first, so that a
+// title another dialog added meanwhile is kept; then the title is added (when not listed) or
+// removed, and the file rewritten whole. False when it could not be written (unchanged then).
+bool ajouterAuFichier(const QString& chemin, const QString& titre);
+bool retirerDuFichier(const QString& chemin, const QString& titre);
+
 // True when the list holds the title as a whole entry (exact, case-sensitive).
 bool estListe(const QString& titre, const QStringList& liste);
 // The name line once a title is picked: the shortest start of the line that is a listed title

@@ -322,6 +322,8 @@ void FrmPlivane::afficherAdresse(const QString& texteAdresse, int styleCP) {
   const adresse::Disposition d = adresse::disposer(texteAdresse, true, styleCP, g::LiaisonCPVille, s);
   g::PaysPresent = d.paysPresent ? 1 : 0;
   afficherBloc(d.texte, d.paysPresent);
+  TexteA = texteAdresse;
+  StyleA = styleCP;
 }
 
 void FrmPlivane::afficherBloc(const QString& bloc, bool paysPresent) {
@@ -340,6 +342,7 @@ void FrmPlivane::viderAdresse() {
   EtqA->setTaillePolice(12);
   EtqA->setCaption(adresse::blocVide());
   PaysA = 0;
+  TexteA.clear();
 }
 
 void FrmPlivane::afficherExpediteur(const QString& texteAdresse, int styleCP) {

@@ -88,6 +88,9 @@ class FrmPlivane : public QMainWindow, public MenuMemorette {
 
   // The address block's own country flag: the print makes the town line above a country bold.
   int PaysA = 0;
+  // The recipient shown, as an address text and its order (empty: none or a laid-out block).
+  QString TexteA;
+  int StyleA = 0;
   // The sender's postal-code order (Defaut.ini), by which its block is laid out.
   int StyleE = 0;
 

@@ -21,6 +21,7 @@
 #include "envelopes/frmoptions.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/frmvueav.h"
+#include "envelopes/nouveaucontact.h"
 #include "envelopes/disposition.h"
 #include "envelopes/options.h"
 #include "mainwindow/affichage.h"
@@ -146,7 +147,7 @@ void FrmPlivane::mnuMultiple_Click() {
       systeme::laisserPasser();
       // A refused or failed envelope ends the run: the next ones would fail the same way.
       if (!ImprimerEnveloppe(*this)) break;
-      systeme::attendre(4000);
+      systeme::attendre(PauseMultiple);
     }
     viderAdresse();
     if (Minimise == 1) showMinimized();
@@ -276,9 +277,7 @@ void FrmPlivane::BTTesk_Click(int index) {
       apercu();
       break;
     case 9:
-      dialogues::information(
-          QStringLiteral("La création d'un contact depuis cette fenêtre n'est pas encore disponible dans cette version."),
-          {}, this);
+      enveloppe::NouveauContact(this);
       break;
     case 10:
       g::ReafficherContact = 1;

@@ -1,6 +1,6 @@
 # Sources of envelopes/ for the Contact library.
 list(APPEND CONTACT_APP_SOURCES
-  envelopes/attente.cpp
+  envelopes/carnet.cpp
   envelopes/disposition.cpp
   envelopes/enveloppe.cpp
   envelopes/fichiers.cpp
@@ -11,5 +11,6 @@ list(APPEND CONTACT_APP_SOURCES
   envelopes/frmplivane_menus.cpp
   envelopes/frmtaille.cpp
   envelopes/frmvueav.cpp
+  envelopes/nouveaucontact.cpp
   envelopes/options.cpp
 )

@@ -12,6 +12,7 @@ constexpr double kTwipsParPouce = 1440.0;
 struct EtatImpression {
   QString courante;  // empty: the system's default printer
   QString pdf;
+  int documents = 0;  // documents written since the output was chosen
 };
 EtatImpression& etat() {
   static EtatImpression e;
@@ -65,7 +66,10 @@ bool imprimanteDisponible() {
   return !imprimantes().isEmpty();
 }
 
-void setSortiePdf(const QString& fichier) { etat().pdf = fichier; }
+void setSortiePdf(const QString& fichier) {
+  etat().pdf = fichier;
+  etat().documents = 0;
+}
 QString sortiePdf() { return etat().pdf; }
 
 Document::Document() : police_(police(QStringLiteral("Arial"), 10)) {}
@@ -83,7 +87,9 @@ void Document::commencerAvec(const QString& titre, const Papier* papier) {
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (!etat().pdf.isEmpty()) {
     p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(etat().pdf);
+    // A name holding "%1" takes the number of each document: one file per job.
+    const QString& f = etat().pdf;
+    p->setOutputFileName(f.contains(QLatin1String("%1")) ? f.arg(++etat().documents) : f);
   } else {
     const QString nom = imprimanteCourante();
     if (nom.isEmpty() || !imprimantes().contains(nom))

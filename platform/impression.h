@@ -47,7 +47,8 @@ bool choisirImprimante(const QString& nom);
 bool imprimanteDisponible();
 
 // For the tests and the "print to file" case: every document is written to this PDF file
-// instead of a printer (an empty name gives the printer back).
+// instead of a printer (an empty name gives the printer back). A name holding "%1" gives each
+// document its own file, numbered from 1 in the order of the jobs.
 void setSortiePdf(const QString& fichier);
 QString sortiePdf();
 

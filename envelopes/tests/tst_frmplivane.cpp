@@ -392,7 +392,7 @@ class TstFrmPlivane : public QObject {
       QCOMPARE(plivane::ImpressionMultiple, 1);
       notice = p->LblCom->isVisible();  // the comment would not be printed
       capture(d, QStringLiteral("carnet"));
-      QTest::mouseClick(d->findChild<Bouton_Tesk_XP*>(QStringLiteral("CmdQuitter")), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<Bouton_Tesk_XP*>(QStringLiteral("CmdAnnuler")), Qt::LeftButton);
     });
     p->mnuMultiple->trigger();
     QVERIFY(!notice);

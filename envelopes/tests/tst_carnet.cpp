@@ -1,0 +1,514 @@
+// The dialogs of the envelope window through their real controls: the address book (listing,
+// single and multiple writing, deleting, modifying), the senders and Defaut.ini, a new contact
+// from the envelope side, the print configuration's offsets and the writing options.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "common/globals.h"
+#include "entry/frmnewmod.h"
+#include "entry/frmnouveau.h"
+#include "entry/titres.h"
+#include "envelopes/carnet.h"
+#include "envelopes/enveloppe.h"
+#include "envelopes/fichiers.h"
+#include "envelopes/frmcarnet.h"
+#include "envelopes/frmconfigure.h"
+#include "envelopes/frmoptions.h"
+#include "envelopes/frmplivane.h"
+#include "envelopes/options.h"
+#include "envelopes/tests/motspdf.h"
+#include "platform/impression.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/tests/banc.h"
+#include "platform/recordset.h"
+#include "platform/widgets.h"
+
+namespace {
+void clic(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+// Clicks the entry of a list whose text is texte (ticking its box when cocher).
+void choisir(QListWidget* l, const QString& texte, bool cocher = false) {
+  const auto trouves = l->findItems(texte, Qt::MatchExactly);
+  QVERIFY2(!trouves.isEmpty(), qPrintable(texte));
+  QListWidgetItem* i = trouves.first();
+  l->scrollToItem(i);
+  const QRect r = l->visualItemRect(i);
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+  if (cocher) {
+    // The box stands at the left of the entry.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+    if (i->checkState() != Qt::Checked) i->setCheckState(Qt::Checked);
+  }
+}
+
+QStringList textes(const QListWidget* l) {
+  QStringList r;
+  for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+  return r;
+}
+
+QByteArray lireFichier(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+}  // namespace
+
+class TstCarnet : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  Connexion c_;
+
+  qint64 contact(const QString& nom, const QVariant& adr1, const QVariant& categories, const QVariant& prot,
+                 const QString& ville = QStringLiteral("Lyon"), int style = 0) {
+    QSqlQuery q = c_.requete(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Adr2, CodePostal, VilleContact, "
+                                            "Categories, DataProt, StyleCP) VALUES (?,?,?,?,?,?,?,?)"),
+                             {nom, adr1, QStringLiteral("1 rue A"), QStringLiteral("69001"), ville, categories, prot, style});
+    return q.lastInsertId().toLongLong();
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    banc::preparer(*dir_);
+    dialogues::script::vider();
+    c_.setFichier(g::fichierBase());
+    g::AlerteLancee = 1;
+    g::ExpediteurDefaut.clear();
+    g::NePas = 0;
+    g::LiaisonCPVille = QStringLiteral(" ");
+    plivane::IndexCategorieCarnet = 0;
+    plivane::ImpressionMultiple = 0;
+    plivane::AdressesMultiples.clear();
+  }
+  void cleanup() {
+    c_.fermer();
+    FrmContact::decharger();
+    FrmPlivane::decharger();
+  }
+
+  // ---- Address book -----------------------------------------------------------------
+
+  void listage_data() {
+    QTest::addColumn<QString>("categorie");
+    QTest::addColumn<QStringList>("noms");
+    QTest::newRow("toutes") << QStringLiteral("Toutes catégories")
+                            << QStringList{"Ami public", "Ami sans marque", "autre montré", "Moi protégé", "Voisin"};
+    QTest::newRow("Amis, nom exact") << QStringLiteral("Amis") << QStringList{"Ami public", "Ami sans marque"};
+    QTest::newRow("Favoris") << QStringLiteral("Favoris") << QStringList{"Voisin"};
+  }
+  void listage() {
+    QFETCH(QString, categorie);
+    QFETCH(QStringList, noms);
+    contact(QStringLiteral("Ami public"), QStringLiteral("M. A"), QStringLiteral("*Amis*"), QString());
+    contact(QStringLiteral("Ami sans marque"), QStringLiteral("M. B"), QStringLiteral("*Amis*"), QVariant());
+    contact(QStringLiteral("Sans ligne"), QString(), QStringLiteral("*Amis*"), QString());
+    contact(QStringLiteral("Nul"), QVariant(), QStringLiteral("*Amis*"), QString());
+    contact(QStringLiteral("Voisin"), QStringLiteral("M. V"), QStringLiteral("*AmisVoisins*Favoris*"), QString());
+    contact(QStringLiteral("autre caché"), QStringLiteral("M. X"), QStringLiteral("*Amis2*"), QStringLiteral("autre"));
+    contact(QStringLiteral("autre montré"), QStringLiteral("M. Y"), QVariant(), QStringLiteral("autre$"));
+    contact(QStringLiteral("Moi protégé"), QStringLiteral("M. M"), QVariant(), QStringLiteral("moi"));
+    const auto l = carnet::lister(c_, categorie, g::Utilisateur);
+    QStringList r;
+    for (const auto& e : l) r << e.nom;
+    QCOMPARE(r, noms);
+  }
+
+  // Single mode: the first category is listed at once; the chosen contact goes onto the
+  // envelope and becomes the main window's selected node.
+  void ecrireSimple() {
+    const qint64 k = contact(QStringLiteral("Dupont"), QStringLiteral("M. Dupont"), QStringLiteral("*Amis*"), QString());
+    contact(QStringLiteral("Autre"), QStringLiteral("Mme Autre"), QString(), QStringLiteral("autre"));
+    FrmContact::charger();
+    FrmPlivane* p = FrmPlivane::charger();
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      QVERIFY(f);
+      capture(f, "carnet");
+      QCOMPARE(textes(f->LstNom), QStringList{"Dupont"});
+      QVERIFY(f->LstNom->isVisible() && !f->LstNomC->isVisible());
+      choisir(f->LstNom, QStringLiteral("Dupont"));
+      QCOMPARE(f->EtqA->caption(), QStringLiteral("M. Dupont\n1 rue A\n69001 - Lyon"));
+      clic(f->CmdOuvrir);
+    });
+    p->mnuCarnet->trigger();
+    QCOMPARE(p->EtqA->caption(), QStringLiteral("M. Dupont\n1 rue A\n69001 - Lyon"));
+    FrmContact* f = FrmContact::existe();
+    QVERIFY(f->TV->currentItem());
+    QCOMPARE(f->TV->currentItem(), f->noeudDe(k));
+  }
+
+  // Multiple mode: the ticked addresses in list order, each by its own order; the close box
+  // prints nothing.
+  void ecrireMultiple() {
+    contact(QStringLiteral("Bernard"), QStringLiteral("M. Bernard"), QString(), QString(), QStringLiteral("Paris"), 1);
+    contact(QStringLiteral("Albert"), QStringLiteral("M. Albert"), QString(), QString());
+    contact(QStringLiteral("Claude"), QStringLiteral("M. Claude"), QString(), QString());
+    FrmPlivane::charger();
+    plivane::ImpressionMultiple = 1;
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      QVERIFY(f && f->LstNomC->isVisible());
+      choisir(f->LstNomC, QStringLiteral("Claude"), true);
+      choisir(f->LstNomC, QStringLiteral("Bernard"), true);
+      capture(f, "carnet-multiple");
+      clic(f->CmdOuvrir);
+    });
+    FrmCarnet::montrer(FrmPlivane::existe());
+    QCOMPARE(plivane::ImpressionMultiple, 1);
+    QCOMPARE(plivane::AdressesMultiples.size(), 2);
+    QCOMPARE(plivane::AdressesMultiples[0].texte, QStringLiteral("M. Bernard*1 rue A*Paris - 69001"));
+    QCOMPARE(plivane::AdressesMultiples[1].texte, QStringLiteral("M. Claude*1 rue A*69001 - Lyon"));
+
+    // The close box: nothing is printed.
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      choisir(f->LstNomC, QStringLiteral("Albert"), true);
+      f->close();
+    });
+    FrmCarnet::montrer(FrmPlivane::existe());
+    QCOMPARE(plivane::ImpressionMultiple, 0);
+  }
+
+  // A multiple printing of three ticked addresses: one envelope per job, read back page by
+  // page, in the book's order.
+  void impressionMultiple() {
+    for (const char* n : {"Bernard", "Albert", "Claude", "Denis"})
+      contact(QLatin1String(n), QStringLiteral("M. ") + QLatin1String(n), QString(), QString());
+    FrmPlivane* p = FrmPlivane::charger();
+    plivane::Orientation = 1;
+    plivane::BordImprime = 1;
+    plivane::PositionEnveloppe = 1;
+    plivane::PauseMultiple = 0;
+    impression::setSortiePdf(dir_->filePath(QStringLiteral("enveloppe-%1.pdf")));
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      QVERIFY(f);
+      for (const char* n : {"Denis", "Albert", "Claude"}) choisir(f->LstNomC, QLatin1String(n), true);
+      clic(f->CmdOuvrir);
+    });
+    p->mnuMultiple->trigger();
+    impression::setSortiePdf(QString());
+    const QStringList attendus = {"M. Albert", "M. Claude", "M. Denis"};
+    for (int i = 0; i < 3; ++i) {
+      const QString fichier = dir_->filePath(QStringLiteral("enveloppe-%1.pdf").arg(i + 1));
+      QVERIFY2(QFile::exists(fichier), qPrintable(fichier));
+      const QList<LignePdf> lignes = lignesPdf(fichier);
+      QVERIFY2(lignePdf(lignes, attendus[i]), qPrintable(attendus[i]));
+      QVERIFY(lignePdf(lignes, QStringLiteral("69001 - Lyon")));
+    }
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("enveloppe-4.pdf"))));
+    QCOMPARE(plivane::ImpressionMultiple, 0);
+  }
+
+  // Another user's protected contact, shown by its owner, is neither deleted nor modified.
+  void protegeAutre() {
+    const qint64 k = contact(QStringLiteral("Zed"), QStringLiteral("Mme Zed"), QString(), QStringLiteral("autre$"));
+    FrmPlivane::charger();
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      choisir(f->LstNom, QStringLiteral("Zed"));
+      clic(f->CmdSupprime);
+      clic(f->CmdModifier);
+      QCOMPARE(textes(f->LstNom), QStringList{"Zed"});
+      clic(f->CmdAnnuler);
+    });
+    FrmCarnet::montrer(FrmPlivane::existe());
+    const auto boites = dialogues::script::textes();
+    QCOMPARE(boites.size(), 2);
+    QVERIFY(boites[0].contains(QStringLiteral("autre")));
+    QVERIFY(carnet::lireAdresse(c_, k).trouvee);
+  }
+
+  // A contact modified from the address book: its row, its node under its new name, its
+  // entry, and the alerts when asked, in one write.
+  void modifier() {
+    const qint64 k = contact(QStringLiteral("Durand"), QStringLiteral("M. Durand"), QStringLiteral("*Amis*"), QString());
+    FrmContact* fc = FrmContact::charger();
+    FrmPlivane::charger();
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      choisir(f->LstNom, QStringLiteral("Durand"));
+      banc::pendantModal([](QDialog* e) {
+        auto* m = qobject_cast<FrmNewMod*>(e);
+        QVERIFY(m);
+        QCOMPARE(m->windowTitle(), QStringLiteral("  Modifier Contact"));
+        m->txtName->setFocus();
+        m->txtName->selectAll();
+        QTest::keyClicks(m->txtName, QStringLiteral("Durand-Petit"));
+        if (!m->ChkAl->isChecked()) clic(m->ChkAl);
+        clic(m->CmdOK);
+      });
+      clic(f->CmdModifier);
+      QCOMPARE(textes(f->LstNom), QStringList{"Durand-Petit"});
+      clic(f->CmdAnnuler);
+    });
+    FrmCarnet::montrer(FrmPlivane::existe());
+    QSqlQuery q = c_.requete(QStringLiteral("SELECT NomContact, DansAlertes FROM Adresse WHERE \"Index\"=?"), {k});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Durand-Petit"));
+    QVERIFY(Connexion::versBooleen(q.value(1)));
+    QSqlQuery a = c_.requete(QStringLiteral("SELECT COUNT(*) FROM Listecoal WHERE Nom='Durand-Petit'"));
+    QVERIFY(a.next());
+    QCOMPARE(a.value(0).toInt(), 1);
+    QVERIFY(fc->noeudDe(k));
+    QCOMPARE(fc->noeudDe(k)->text(0), QStringLiteral("Durand-Petit"));
+  }
+
+  // A modification that cannot be saved (the row deleted meanwhile) is told once and changes
+  // nothing else: no alert row, the entry and the node as they were.
+  void modificationImpossible() {
+    const qint64 k = contact(QStringLiteral("Perdu"), QStringLiteral("M. Perdu"), QString(), QString());
+    FrmContact* fc = FrmContact::charger();
+    FrmPlivane::charger();
+    banc::pendantModal([this, k](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      choisir(f->LstNom, QStringLiteral("Perdu"));
+      banc::pendantModal([this, k](QDialog* e) {
+        auto* m = qobject_cast<FrmNewMod*>(e);
+        QVERIFY(m);
+        m->txtName->setFocus();
+        QTest::keyClicks(m->txtName, QStringLiteral("x"));
+        clic(m->ChkAl);
+        c_.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {k});
+        clic(m->CmdOK);
+      });
+      clic(f->CmdModifier);
+      QCOMPARE(textes(f->LstNom), QStringList{"Perdu"});
+      clic(f->CmdAnnuler);
+    });
+    FrmCarnet::montrer(FrmPlivane::existe());
+    QCOMPARE(dialogues::script::boites().size(), 1);
+    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("Le contact n'a pas été enregistré.")));
+    QSqlQuery a = c_.requete(QStringLiteral("SELECT COUNT(*) FROM Listecoal"));
+    QVERIFY(a.next());
+    QCOMPARE(a.value(0).toInt(), 0);
+    QVERIFY(fc->noeudDe(k));
+  }
+
+  // A contact created by the envelope window's button: in the tree and in the alerts.
+  void nouveauContact() {
+    FrmContact* fc = FrmContact::charger();
+    FrmPlivane* p = FrmPlivane::charger();
+    banc::pendantModal([](QDialog* d) {
+      auto* m = qobject_cast<FrmNewMod*>(d);
+      QVERIFY(m);
+      QVERIFY(m->CmdEnregistre->isEnabled());
+      QTest::keyClicks(m->txtName, QStringLiteral("Nouvel Ami"));
+      clic(m->ChkAl);
+      clic(m->CmdOK);
+    });
+    clic(p->BTTesk[9]);
+    QSqlQuery q = c_.requete(QStringLiteral("SELECT \"Index\" FROM Adresse WHERE NomContact='Nouvel Ami'"));
+    QVERIFY(q.next());
+    const qint64 k = q.value(0).toLongLong();
+    QVERIFY(fc->noeudDe(k));
+    QCOMPARE(fc->TV->currentItem(), fc->noeudDe(k));
+    QSqlQuery a = c_.requete(QStringLiteral("SELECT COUNT(*) FROM Listecoal WHERE Nom='Nouvel Ami'"));
+    QVERIFY(a.next());
+    QCOMPARE(a.value(0).toInt(), 1);
+    QCOMPARE(fc->LblNomBE->text(), QStringLiteral("1  enregistrement"));
+  }
+
+  // ---- Senders ----------------------------------------------------------------------
+
+  // At most one default through every sender action, with the bytes of Defaut.ini.
+  void expediteurs() {
+    FrmPlivane* p = FrmPlivane::charger();
+    const QString defaut = fichiers::FichierDefaut();
+    auto flags = [this] {
+      QString r;
+      QSqlQuery q = c_.requete(QStringLiteral("SELECT Adr1, ExpediteurParDefaut FROM Expediteur ORDER BY \"Index\""));
+      while (q.next()) r += q.value(0).toString() + (Connexion::versBooleen(q.value(1)) ? "+" : "-") + " ";
+      return r.trimmed();
+    };
+    auto nouveau = [](const QString& nom, bool defautOui, bool villeDabord) {
+      banc::pendantModal([=](QDialog* d) {
+        auto* f = qobject_cast<FrmNouveau*>(d);
+        QVERIFY(f);
+        clic(f->CmdNouveau);
+        QTest::keyClicks(f->Txt[0], nom);
+        QTest::keyClicks(f->Txt[5], QStringLiteral("69002"));
+        QTest::keyClicks(f->CboVille, QStringLiteral("Lyon"));
+        if (villeDabord) clic(f->Image2);
+        dialogues::script::reponse(defautOui ? dialogues::Reponse::Oui : dialogues::Reponse::Non);
+        clic(f->CmdEnregistre);
+      });
+    };
+    nouveau(QStringLiteral("Marie"), true, false);
+    p->mnuExp->trigger();
+    QCOMPARE(flags(), QStringLiteral("Marie+"));
+    QCOMPARE(lireFichier(defaut), QByteArray("Marie$69002*Lyon$ \r\n0\r\n"));
+    nouveau(QStringLiteral("Paul"), true, true);
+    p->mnuExp->trigger();
+    QCOMPARE(flags(), QStringLiteral("Marie- Paul+"));
+    QCOMPARE(lireFichier(defaut), QByteArray("Paul$69002*Lyon$ \r\n1\r\n"));
+    nouveau(QStringLiteral("Zed"), false, false);
+    p->mnuExp->trigger();
+    QCOMPARE(flags(), QStringLiteral("Marie- Paul+ Zed-"));
+    QCOMPARE(lireFichier(defaut), QByteArray("Paul$69002*Lyon$ \r\n1\r\n"));
+
+    // Ticks; the order clicked while editing the default sender reaches the file only with
+    // the save, and "Annuler" leaves the file and shows the stored sender again.
+    banc::pendantModal([&](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      capture(f, "expediteurs");
+      QCOMPARE(textes(f->LstExp), (QStringList{"Ne pas imprimer l'expéditeur ", "Marie", "Paul", "Zed"}));
+      choisir(f->LstExp, QStringLiteral("Marie"), true);
+      QCOMPARE(flags(), QStringLiteral("Marie+ Paul- Zed-"));
+      QCOMPARE(lireFichier(defaut), QByteArray("Marie$69002*Lyon$ \r\n0\r\n"));
+      clic(f->CmdModifie);
+      clic(f->Image2);
+      QCOMPARE(lireFichier(defaut), QByteArray("Marie$69002*Lyon$ \r\n0\r\n"));
+      clic(f->CmdAnnule);
+      QVERIFY(f->Opt[0]->isChecked());
+      clic(f->CmdModifie);
+      f->Txt[1]->setFocus();
+      QTest::keyClicks(f->Txt[1], QStringLiteral("3 place"));
+      clic(f->Image2);
+      clic(f->CmdEnregistre);
+      QCOMPARE(f->windowTitle(), QStringLiteral("   Expéditeur"));
+      QCOMPARE(lireFichier(defaut), QByteArray("Marie*3 place$69002*Lyon$ \r\n1\r\n"));
+      // Deleting a sender that is not in use leaves the envelope's sender.
+      g::ExpediteurDefaut = QStringLiteral("Marie*3 place$69002*Lyon$ ");
+      choisir(f->LstExp, QStringLiteral("Zed"));
+      dialogues::script::reponse(dialogues::Reponse::Oui);
+      clic(f->CmdSupprime);
+      QCOMPARE(g::ExpediteurDefaut, QStringLiteral("Marie*3 place$69002*Lyon$ "));
+      QCOMPARE(lireFichier(defaut), QByteArray("Marie*3 place$69002*Lyon$ \r\n1\r\n"));
+      // Deleting the default sender in use: file, flag and sender gone.
+      choisir(f->LstExp, QStringLiteral("Marie"));
+      dialogues::script::reponse(dialogues::Reponse::Oui);
+      clic(f->CmdSupprime);
+      QCOMPARE(g::ExpediteurDefaut, QString());
+      QCOMPARE(lireFichier(defaut), QByteArray("<absent>"));
+      QCOMPARE(flags(), QStringLiteral("Paul-"));
+      clic(f->CmdAnnule);
+    });
+    p->mnuExp->trigger();
+  }
+
+  // The new-address mode: nothing typed is refused; a typed address goes on the envelope.
+  void nouvelleAdresse() {
+    FrmPlivane* p = FrmPlivane::charger();
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(f && !f->LstExp->isVisible() && f->CmdNew->isVisible());
+      capture(f, "nouvelle-adresse");
+      clic(f->CmdEcrire);
+      QVERIFY(f->isVisible());
+      QTest::keyClicks(f->Txt[6], QStringLiteral("Belgique"));
+      clic(f->CmdEcrire);
+    });
+    p->mnuNouvAdresse->trigger();
+    QCOMPARE(dialogues::script::textes(), QStringList{"Ecrivez une adresse, ou bien annulez."});
+    QCOMPARE(p->EtqA->caption(), QStringLiteral("\n\nBelgique"));
+  }
+
+  // Both dialogs write Civilite.txt through one routine that reads it first.
+  void titres() {
+    const QString f = dir_->filePath(QStringLiteral("Civilite.txt"));
+    QVERIFY(titres::ecrire(f, {QStringLiteral("M.  ")}));
+    QVERIFY(titres::ajouterAuFichier(f, QStringLiteral("Mme  ")));
+    QVERIFY(titres::ajouterAuFichier(f, QStringLiteral("Dr  ")));
+    QVERIFY(titres::retirerDuFichier(f, QStringLiteral("M.  ")));
+    QCOMPARE(titres::lire(f), (QStringList{"Mme  ", "Dr  "}));
+  }
+
+  // ---- Print configuration and writing options ---------------------------------------
+
+  void arrondi() {
+    QCOMPARE(configure::arrondir(2.5), 2);
+    QCOMPARE(configure::arrondir(3.5), 4);
+    QCOMPARE(configure::arrondir(-2.5), -2);
+    QCOMPARE(configure::arrondir(9.2), 9);
+    QCOMPARE(configure::valeur(QStringLiteral("  12abc")), 12.0);
+    QCOMPARE(configure::valeur(QStringLiteral("abc")), 0.0);
+  }
+
+  void configuration() {
+    FrmPlivane::charger();
+    plivane::MargeMAX = 3;
+    plivane::MargeHaute = plivane::MargeDroite = plivane::MargeMAY = plivane::MargeMEX = plivane::MargeMEY = 0;
+    plivane::Orientation = 1;
+    FrmConfigure::montrer();
+    FrmConfigure* f = FrmConfigure::existe();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    capture(f, "configuration");
+    QCOMPARE(f->placeFeuille().x(), 63.0);
+    clic(f->Opt2);
+    QCOMPARE(f->placeFeuille().x(), 52.0);
+    // Plus and minus.
+    f->TxtMH->setFocus();
+    QTest::keyClick(f->TxtMH, '+');
+    QTest::keyClick(f->TxtMH, '+');
+    QCOMPARE(f->TxtMH->text(), QStringLiteral("2"));
+    f->TxtEX->setFocus();
+    QTest::keyClick(f->TxtEX, '-');
+    QCOMPARE(f->TxtEX->text(), QStringLiteral("-1"));
+    // Dragging the address zone 8 px (120 twips) right: 120 / 56.7 * 4 = 8.47, 8 mm.
+    QTest::mousePress(f->EtqA, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(f->EtqA, QPoint(18, 10));
+    QTest::mouseRelease(f->EtqA, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(plivane::MargeMAX, 11);
+    QCOMPARE(f->TxtAX->text(), QStringLiteral("11"));
+    clic(f->CmdAnnule);
+    QCOMPARE(plivane::MargeMAX, 3);
+    QCOMPARE(plivane::MargeHaute, 0);
+    QCOMPARE(plivane::Orientation, 1);
+    QVERIFY(!FrmConfigure::existe() || !FrmConfigure::existe()->isVisible());
+  }
+
+  void options() {
+    FrmPlivane* p = FrmPlivane::charger();
+    plivane::Raccourci = 0;
+    plivane::GrasA = 1;
+    plivane::GrasDLigne = 0;
+    p->afficherAdresse(QStringLiteral("M. Dupont$69001*Lyon$ "), 1);
+    g::AdresseCourante = QStringLiteral("Lu ailleurs$ $ ");
+    FrmOptions::montrer();
+    FrmOptions* f = FrmOptions::existe();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    capture(f, "options");
+    QVERIFY(f->ChkDLG->isChecked());
+    clic(f->ChkDLG);
+    QVERIFY(f->ChkDLG->isChecked());
+    clic(f->ChkGA);
+    QVERIFY(!f->ChkDLG->isChecked() && !f->ChkPLG->isChecked());
+    clic(f->CmdAnnuler);
+    QCOMPARE(plivane::Raccourci, 0);
+    QCOMPARE(plivane::GrasA, 1);
+
+    QTest::qWait(20);  // the first one unloaded
+    FrmOptions::montrer();
+    f = FrmOptions::existe();
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    clic(f->ChkSL);
+    QVERIFY(f->ChkSLD->isChecked() && f->ChkSLP->isChecked());
+    clic(f->CmdQuitter);
+    QCOMPARE(plivane::Raccourci, 116);
+    QCOMPARE(plivane::GrasDLigne, 1);
+    // The recipient the envelope shows, with its own order and the blank lines.
+    QCOMPARE(p->EtqA->caption(), QStringLiteral("M. Dupont\n\nLyon - 69001"));
+    g::SautLigne = g::SautDLigne = g::SautPLigne = 0;
+  }
+
+ private:
+  static void capture(QWidget* w, const char* nom) {
+    const QString dossier = qEnvironmentVariable("CONTACT_CAPTURES");
+    if (!dossier.isEmpty()) w->grab().save(dossier + QLatin1Char('/') + QLatin1String(nom) + QStringLiteral(".png"));
+  }
+};
+
+QTEST_MAIN(TstCarnet)
+#include "tst_carnet.moc"
