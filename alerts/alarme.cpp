@@ -14,12 +14,8 @@ std::optional<Options> lire(const QString& chemin) {
   if (!QFileInfo::exists(chemin)) return std::nullopt;
   const auto v = lignefichier::lire(chemin);
   if (!v) return std::nullopt;
-  auto valeur = [&](int i, int maximum) {
-    bool ok = false;
-    const int n = i < v->size() ? v->at(i).trimmed().toInt(&ok) : 0;
-    return ok && n >= 0 && n <= maximum ? n : 0;
-  };
-  return Options{valeur(0, 1), valeur(1, 1), valeur(2, 5)};
+  return Options{lignefichier::entier(*v, 0, 0, 1, 0), lignefichier::entier(*v, 1, 0, 1, 0),
+                 lignefichier::entier(*v, 2, 0, 5, 0)};
 }
 
 bool ecrire(const Options& o, QString* detail, const QString& chemin) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <functional>
 
 #include "common/boites.h"
 #include "common/fichierschemin.h"
@@ -27,6 +28,7 @@ using systeme::chemin;
 
 const QString kBase = QStringLiteral("Contact.mdb");
 const QString kModele = QStringLiteral("Contact_base.mdb");
+constexpr qsizetype kLongueurLiaison = 20;
 
 const QString kTitrePicker = QStringLiteral("Sélectionnez uniquement le répertoire à votre NOM D'UTILISATEUR");
 
@@ -91,6 +93,103 @@ Issue choisirDossierDonnees(QWidget* w) {
   return Issue::Poursuivre;
 }
 
+// A registered folder that is not there: an unmounted disk or share, most often. The user
+// chooses; nothing is created behind his back.
+enum class Introuvable { Reessayer, Creer, Autre, Sortir };
+Introuvable demanderDossier(const QString& entete, const QString& dossier, const QString& suite,
+                            const QString& sortie, QWidget* w) {
+  const QString texte = entete + LF + LF + QDir::toNativeSeparators(dossier) + LF + LF +
+                        QStringLiteral("Il se trouve peut-être sur un disque ou un partage réseau qui n'est pas "
+                                       "branché ou pas monté : branchez-le, puis réessayez. Vous pouvez aussi "
+                                       "choisir un autre dossier, ou créer ce dossier vide") +
+                        suite;
+  const int r = dialogues::choix(texte, dialogues::Icone::Exclamation,
+                                 {QStringLiteral("Réessayer"), QStringLiteral("Créer le dossier vide"),
+                                  QStringLiteral("Choisir un autre dossier"), sortie},
+                                 {}, w);
+  return static_cast<Introuvable>(r);
+}
+
+QString dossierChoisi(const QString& titre, QWidget* w) {
+  const QString p = ChoisirRepertoire(titre, w);
+  return p.isEmpty() ? QString() : QDir::cleanPath(p);
+}
+
+struct DossierIntrouvable {
+  QString& chemin;  // the folder looked for, changed when the user picks another
+  QString fichier;  // the path file that names it
+  QString entete, suite, sortie, titreChoix;
+  // The folder to use from the one picked; empty (the user told why) when it does not suit.
+  std::function<QString(const QString&, QWidget*)> accepter;
+};
+
+// Until the folder is there or the user takes the way out (false).
+bool retrouver(const DossierIntrouvable& d, QWidget* w) {
+  while (!chemins::existe(d.chemin)) {
+    switch (demanderDossier(d.entete, d.chemin, d.suite, d.sortie, w)) {
+      case Introuvable::Reessayer:
+        break;
+      case Introuvable::Creer:
+        chemins::creerDossier(d.chemin, w);
+        break;
+      case Introuvable::Autre: {
+        const QString p = dossierChoisi(d.titreChoix, w);
+        const QString choisi = p.isEmpty() ? QString() : d.accepter(p, w);
+        if (choisi.isEmpty()) break;
+        d.chemin = choisi;
+        chemins::enregistrer(d.fichier, choisi, w);
+        break;
+      }
+      case Introuvable::Sortir:
+        return false;
+    }
+  }
+  return true;
+}
+
+// The data folder named by CheminData.cfg is missing. Interrompre when the user quits.
+Issue retrouverDossierDonnees(QWidget* w) {
+  const DossierIntrouvable d{
+      g::CheminData, chemins::kCheminData, QStringLiteral("Le dossier des données de Contact est introuvable :"),
+      QStringLiteral(" : vous repartirez alors d'un carnet d'adresses vide."), QStringLiteral("Quitter"),
+      QStringLiteral("Sélectionnez le dossier DataContact de vos données, ou le répertoire où le créer"),
+      [](const QString& p, QWidget* w) {
+        // A data folder as it is, else the one of that folder, else a new one in the home folder.
+        const QString dedans = chemin(p, QStringLiteral("DataVelmora/DataContact"));
+        QString d;
+        if (chemins::estDataContact(p))
+          d = p;
+        else if (QFileInfo(dedans).isDir() || dossierUtilisateur(p, QDir::homePath()))
+          d = dedans;
+        if (d.isEmpty())
+          critique(QStringLiteral("Ce répertoire ne convient pas : choisissez le dossier DataContact de vos "
+                                  "données, ou un répertoire de votre dossier personnel."),
+                   w);
+        return d.isEmpty() || !chemins::creerDossier(d, w) ? QString() : d;
+      }};
+  return retrouver(d, w) ? Issue::Poursuivre : Issue::Interrompre;
+}
+
+// The database folder named by Cheminbase.cfg is missing. False: this run works on the data
+// folder, and the registered folder is asked for again at the next start.
+bool retrouverDossierBase(QWidget* w) {
+  const DossierIntrouvable d{
+      g::CheminBaseChoisi, chemins::kCheminBase,
+      QStringLiteral("Le dossier de la base de données est introuvable :"),
+      QStringLiteral(" (la base y sera transférée plus tard). Vous pouvez enfin travailler cette fois avec la base "
+                     "située sur votre disque."),
+      QStringLiteral("Travailler sur votre disque"),
+      QStringLiteral("Sélectionnez le dossier DataContact de la base de données"),
+      [](const QString& p, QWidget* w) {
+        if (chemins::estDataContact(p)) return p;
+        critique(QStringLiteral("Ce dossier ne convient pas : le chemin d'une base de données doit contenir "
+                                "DataContact."),
+                 w);
+        return QString();
+      }};
+  return retrouver(d, w);
+}
+
 void reglerDossierBase(QWidget* w) {
   const auto lu = chemins::lire(chemins::kCheminBase);
   if (!lu) {
@@ -102,9 +201,13 @@ void reglerDossierBase(QWidget* w) {
   g::CheminBaseChoisi = *lu;
   const bool autre = g::CheminBaseChoisi != g::CheminData;
   const bool marque = chemins::estDataContact(g::CheminBaseChoisi);
+  if (autre && marque && !chemins::existe(g::CheminBaseChoisi) && !retrouverDossierBase(w)) {
+    g::CheminBase = g::CheminData;
+    return;
+  }
   if (autre && chemins::dossierBaseValable(g::CheminBaseChoisi)) {
     g::CheminBase = g::CheminBaseChoisi;
-  } else if (autre && (!marque || !chemins::existe(g::CheminBaseChoisi))) {
+  } else if (autre && !marque) {
     information(QStringLiteral("Le chemin de la base de données enregistré n'est pas valide.") + LF +
                     QStringLiteral("Vous allez travailler avec la base située sur votre disque."),
                 w);
@@ -132,8 +235,9 @@ void lireLiaison() {
   }
   const auto v = lignefichier::lire(f);
   if (!v) return;
-  if (v->size() > 0) g::LiaisonTel = v->at(0);
-  if (v->size() > 1) g::LiaisonCPVille = v->at(1);
+  // A value missing or damaged (a control character, an overlong text) keeps the one before.
+  g::LiaisonTel = lignefichier::texte(*v, 0, g::LiaisonTel, kLongueurLiaison);
+  g::LiaisonCPVille = lignefichier::texte(*v, 1, g::LiaisonCPVille, kLongueurLiaison);
 }
 
 }  // namespace
@@ -201,8 +305,8 @@ Issue preparerDonnees(QWidget* w) {
   if (!lu || (!marque && !chemins::existe(g::CheminData))) {
     if (choisirDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;
   } else if (marque && !chemins::existe(g::CheminData)) {
-    // The data folder was removed since: make it again rather than run without one.
-    if (!chemins::creerDossier(g::CheminData, w)) return Issue::Interrompre;
+    // Never a new empty database in its place without the user's word.
+    if (retrouverDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;
   }
   reglerDossierBase(w);
   const QString modele = systeme::fichierProgramme(kModele);

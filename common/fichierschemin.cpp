@@ -13,14 +13,17 @@ namespace chemins {
 std::optional<QString> lire(const QString& nomFichier) {
   const QString f = systeme::fichierProgramme(nomFichier);
   if (!QFileInfo::exists(f)) return std::nullopt;
-  const auto valeurs = lignefichier::lire(f);
-  if (!valeurs || valeurs->isEmpty()) return QString();
-  return valeurs->first();
+  const auto texte = cp1252::lireFichierChemin(f);
+  if (!texte) return QString();
+  const QStringList valeurs = lignefichier::analyser(*texte);
+  if (valeurs.isEmpty()) return QString();
+  return valeurs.first();
 }
 
 bool ecrire(const QString& nomFichier, const QString& chemin) {
-  if (!cp1252::representable(chemin)) return false;
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(nomFichier), {chemin});
+  if (!lignefichier::ecrivable({chemin}) || !lignefichier::sansControle(chemin)) return false;
+  return cp1252::ecrireFichierChemin(systeme::fichierProgramme(nomFichier),
+                                     lignefichier::formaterLigne({chemin}) + QStringLiteral("\r\n"));
 }
 
 bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent) {

@@ -12,10 +12,12 @@ inline const QString kCheminData = QStringLiteral("CheminData.cfg");
 inline const QString kCheminBase = QStringLiteral("Cheminbase.cfg");
 
 // The path held by a settings file of the program folder (its first value, quotes removed;
-// empty when the file holds none); nullopt when the file does not exist.
+// empty when the file holds none); nullopt when the file does not exist. UTF-8 or
+// Windows-1252, whichever the bytes are (cp1252::decoderAuto).
 std::optional<QString> lire(const QString& nomFichier);
-// Rewrites the file with the quoted path; false, file unchanged, when it cannot be written or
-// would not read back the same (a double quote, a character Windows-1252 cannot hold).
+// Rewrites the file with the quoted path, in Windows-1252 when it can hold the path, else in
+// UTF-8; false, file unchanged, when it cannot be written or would not read back the same (a
+// double quote or a line break in the path).
 bool ecrire(const QString& nomFichier, const QString& chemin);
 // Same, telling the user when it failed.
 bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent);

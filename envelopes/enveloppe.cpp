@@ -49,6 +49,8 @@ bool ImprimerEnveloppe(FrmPlivane& p) {
   // A name no installed printer has leaves the printer in use.
   impression::choisirImprimante(Imprimante);
   try {
+    // No default printer and several installed: the user picks one.
+    impression::preparerImprimante(&p);
     impression::Document doc;
     doc.commencer(QStringLiteral("Enveloppe"),
                   {QPageSize(QPageSize::A4), Orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape});

@@ -108,13 +108,8 @@ Etat lireEtat() {
   Etat e;
   const auto v = lignefichier::lire(systeme::fichierProgramme(kGardoloCfg));
   if (!v) return e;
-  auto valeur = [&](int i) {
-    bool ok = false;
-    const int n = v->value(i).trimmed().toInt(&ok);
-    return ok && (n == 0 || n == 1) ? n : 0;
-  };
-  e.plivane = valeur(0);
-  e.quelbrin = valeur(1);
+  e.plivane = lignefichier::entier(*v, 0, 0, 1, 0);
+  e.quelbrin = lignefichier::entier(*v, 1, 0, 1, 0);
   return e;
 }
 

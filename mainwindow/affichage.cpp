@@ -3,26 +3,13 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <QWindow>
-#include <limits>
 
+#include "common/echelle.h"
 #include "common/globals.h"
+#include "mainwindow/frmtaillepg.h"
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
-namespace {
-// One item of the file into its setting, within the setting's range; false leaves it.
-bool lireNombre(const QString& texte, int& cible, qint64 min, qint64 max) {
-  bool ok = false;
-  const qint64 n = texte.trimmed().toLongLong(&ok);
-  if (!ok || n < min || n > max) return false;
-  cible = static_cast<int>(n);
-  return true;
-}
-constexpr qint64 kInt16Min = std::numeric_limits<qint16>::min();
-constexpr qint64 kInt16Max = std::numeric_limits<qint16>::max();
-constexpr qint64 kInt32Min = std::numeric_limits<qint32>::min();
-constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
-}  // namespace
 
 QString FichierAffichage() { return systeme::fichierProgramme(QStringLiteral("ZkColor.ini")); }
 
@@ -57,6 +44,11 @@ bool EnregistrerAffichage() {
   return lignefichier::ecrireLigne(FichierAffichage(), ValeursAffichage());
 }
 
+int TailleProgrammeMaximale() {
+  // The window size dialog's range: from the design size up to the screen's height.
+  return qMax(9000, FrmTaillepg::ecran().height() * echelle::kTwipsParPixel);
+}
+
 void LireAffichage() {
   const QString chemin = FichierAffichage();
   // The name must be exactly this one, letter case included.
@@ -64,29 +56,29 @@ void LireAffichage() {
     AffichageParDefaut();
     EnregistrerAffichage();
   }
-  g::AnnCom = 0;
-  g::IntComMult = 1;
+  // Every item missing, unreadable or out of range keeps its first-start default: a damaged
+  // file never leaves a window too small to use, a black background or an empty name.
+  AffichageParDefaut();
   const auto items = lignefichier::lire(chemin);
   if (!items) return;
-  struct Nombre {
-    int* cible;
-    qint64 min, max;
-  };
-  const Nombre nombres[] = {
-      {&g::CouleurFondR, kInt16Min, kInt16Max}, {&g::CouleurFondV, kInt16Min, kInt16Max},
-      {&g::CouleurFondB, kInt16Min, kInt16Max}, {nullptr, 0, 0},
-      {&g::PortCom, 0, 255},                    {&g::TailleProgramme, kInt32Min, kInt32Max},
-      {&g::OuvrirFavoris, 0, 255},              {&g::ClickDroit, 0, 255},
-      {&g::AffichageNaissance, 0, 255},         {&g::AnnCom, 0, 255},
-      {&g::IntComMult, 0, 255},                 {&g::VitesseTransition, kInt16Min, kInt16Max},
-      {&g::EffetVisuel, 0, 255},                {&g::FondUni, 0, 255},
-  };
-  for (int i = 0; i < 14 && i < items->size(); ++i) {
-    if (i == 3)
-      g::NomPerso = items->at(i);
-    else
-      lireNombre(items->at(i), *nombres[i].cible, nombres[i].min, nombres[i].max);
-  }
+  const QStringList& v = *items;
+  using lignefichier::entier;
+  g::CouleurFondR = entier(v, 0, 0, 255, g::CouleurFondR);
+  g::CouleurFondV = entier(v, 1, 0, 255, g::CouleurFondV);
+  g::CouleurFondB = entier(v, 2, 0, 255, g::CouleurFondB);
+  g::NomPerso = lignefichier::texte(v, 3, g::NomPerso, kLongueurNomPerso);
+  g::PortCom = entier(v, 4, 0, 255, g::PortCom);  // 0 is taken as 1 when the port is opened
+  const int taille = entier(v, 5, 0, TailleProgrammeMaximale(), g::TailleProgramme);
+  // 0 and 1 stand for the design size, as written by older versions.
+  if (taille <= 1 || taille >= 9000) g::TailleProgramme = taille;
+  g::OuvrirFavoris = entier(v, 6, 0, 255, g::OuvrirFavoris);  // a position of the category list
+  g::ClickDroit = entier(v, 7, 0, 1, g::ClickDroit);
+  g::AffichageNaissance = entier(v, 8, 0, 255, g::AffichageNaissance);  // 2 and above: nothing shown
+  g::AnnCom = entier(v, 9, 0, 1, g::AnnCom);
+  g::IntComMult = entier(v, 10, 0, 1, g::IntComMult);
+  g::VitesseTransition = entier(v, 11, 0, 5000, g::VitesseTransition);
+  g::EffetVisuel = entier(v, 12, 0, 1, g::EffetVisuel);
+  g::FondUni = entier(v, 13, 0, 1, g::FondUni);
 }
 
 void BasculerFenetre(QWidget* source, QWidget* cible) {

@@ -10,10 +10,13 @@ class QWidget;
 void AffichageParDefaut();
 // The fourteen settings in the order of the file.
 QVariantList ValeursAffichage();
-// Creates ZkColor.ini with the defaults when it is missing, then reads it: reading stops at
-// the first missing item, which keeps its earlier value with every later one. An item that
-// does not convert to its setting also keeps the earlier value.
+// Creates ZkColor.ini with the defaults when it is missing, then reads it: an item that is
+// missing, does not convert to its setting or lies outside its range gives the setting's
+// default (a name holding a control character or longer than kLongueurNomPerso included).
 void LireAffichage();
+// The largest window size the window size dialog offers on this screen, in twips.
+int TailleProgrammeMaximale();
+inline constexpr int kLongueurNomPerso = 255;
 // Rewrites ZkColor.ini whole from the fourteen settings. False when it could not be written,
 // or when the user's name holds a double quote (the line format has no escape): the file
 // then stays as it was.

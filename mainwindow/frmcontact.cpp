@@ -98,20 +98,11 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QRect& r, const QStrin
 // A handler run by the user: a database error is told, and the window goes on.
 void gerer(QWidget* fenetre, const std::function<void()>& f) { menuscommuns::executer(fenetre, f); }
 
-// The items of one settings line file as numbers; nullopt when the file is absent.
-std::optional<QList<int>> lireNombres(const QString& nom, int combien) {
+// The items of one settings line file; nullopt when the file is absent or cannot be read.
+std::optional<QStringList> lireReglages(const QString& nom) {
   const QString chemin = systeme::fichierProgramme(nom);
   if (!QFileInfo(chemin).isFile()) return std::nullopt;
-  const auto items = lignefichier::lire(chemin);
-  if (!items) return std::nullopt;
-  QList<int> l;
-  for (int i = 0; i < combien && i < items->size(); ++i) {
-    bool ok = false;
-    const int n = items->at(i).trimmed().toInt(&ok);
-    if (!ok) break;
-    l << n;
-  }
-  return l;
+  return lignefichier::lire(chemin);
 }
 
 QPixmap pictogramme(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p).pixmap(16, 16); }
@@ -583,9 +574,9 @@ void FrmContact::chargement() {
     mnuClickDroit->setChecked(g::ClickDroit != 0);
   });
   etape([&] {
-    if (auto v = lireNombres(QStringLiteral("Gardolo.cfg"), 2)) {
-      if (v->size() > 0) GardoloPlivane = v->at(0);
-      if (v->size() > 1) GardoloQuelbrin = v->at(1);
+    if (auto v = lireReglages(QStringLiteral("Gardolo.cfg"))) {
+      GardoloPlivane = lignefichier::entier(*v, 0, 0, 1, 0);
+      GardoloQuelbrin = lignefichier::entier(*v, 1, 0, 1, 0);
     }
   });
   // The magnifier and the envelope window are loaded here, hidden, in this order; the
@@ -615,9 +606,9 @@ void FrmContact::chargement() {
   etape([&] {
     g::LancerMemoretteDW = 0;
     g::AssocierMemorette = 0;
-    if (auto v = lireNombres(QStringLiteral("Memorette.ini"), 2)) {
-      if (v->size() > 0) g::LancerMemoretteDW = v->at(0);
-      if (v->size() > 1) g::AssocierMemorette = v->at(1);
+    if (auto v = lireReglages(QStringLiteral("Memorette.ini"))) {
+      g::LancerMemoretteDW = lignefichier::entier(*v, 0, 0, 1, 0);
+      g::AssocierMemorette = lignefichier::entier(*v, 1, 0, 1, 0);
     }
     mnuAssocier->setChecked(g::AssocierMemorette != 0);
     mnuLancerOxteDW->setChecked(g::LancerMemoretteDW != 0);

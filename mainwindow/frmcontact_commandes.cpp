@@ -371,6 +371,8 @@ void FrmContact::ImprimerListe() {
       sortie();
       return;
     }
+    // The printer first: no choice is asked of the user for a printing that cannot be done.
+    impression::preparerImprimante(this);
     if (CboCat->currentText() != toutes &&
         dialogues::message(QStringLiteral(" Voulez-vous imprimer uniquement la catégorie affichée (répondre OUI)") + LF +
                                QStringLiteral("ou la liste de tous vos contacts (répondre NON) ?"),
@@ -405,9 +407,10 @@ void FrmContact::ImprimerListe() {
     doc.terminer();
     afficherRacine();
   } catch (const impression::ErreurImpression& e) {
-    // Why nothing was printed (no printer, a printer that refused the document).
-    info(e.texte(), this);
-    dialogues::message(QStringLiteral("Impression annulée"), Icone::Aucune, dialogues::Boutons::OK, {}, this);
+    // Why nothing was printed (no printer, a printer or a print system that refused the job),
+    // in the one box.
+    dialogues::message(QStringLiteral("Impression annulée") + LF + LF + e.texte(), Icone::Aucune,
+                       dialogues::Boutons::OK, {}, this);
     if (TV->currentItem()) TV_NodeClick();
   } catch (const ErreurBase& e) {
     erreurs::signaler(QStringLiteral("Impression annulée : la liste des contacts n'a pas pu être lue."), e, this);

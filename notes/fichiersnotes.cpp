@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTime>
 #include <cmath>
 
@@ -102,24 +101,10 @@ QString formaterNotes(const TroisNotes& n) {
 }
 
 QByteArray encoderNotes(const TroisNotes& n) {
-  const QString t = formaterNotes(n);
-  return cp1252::representable(t) ? cp1252::encoder(t) : t.toUtf8();
+  return cp1252::encoderAuto(formaterNotes(n));
 }
 
-TroisNotes decoderNotes(const QByteArray& octets) {
-  bool ascii = true;
-  for (char c : octets)
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  if (!ascii) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString t = utf8.decode(octets);
-    if (!utf8.hasError()) return analyserNotes(t);
-  }
-  return analyserNotes(cp1252::decoder(octets));
-}
+TroisNotes decoderNotes(const QByteArray& octets) { return analyserNotes(cp1252::decoderAuto(octets)); }
 
 LectureNotes lireNotes(const QString& chemin) {
   LectureNotes r;

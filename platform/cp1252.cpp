@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace cp1252 {
 namespace {
@@ -14,8 +15,12 @@ constexpr char16_t kHaut[32] = {
 
 int octetDe(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-  for (int i = 0; i < 32; ++i)
+  for (int i = 0; i < 32; ++i) {
+    // The five unassigned codes read as the control characters of the same value, and go
+    // back to their byte, as Windows converts them: such a byte survives a rewrite.
     if (kHaut[i] == c && c != 0) return 0x80 + i;
+    if (kHaut[i] == 0 && c == 0x80 + i) return c;
+  }
   return -1;
 }
 }  // namespace
@@ -85,6 +90,27 @@ bool ecrireLignes(const QString& chemin, const QStringList& lignes) {
   QString t;
   for (const QString& l : lignes) t += l + QStringLiteral("\r\n");
   return ecrireFichier(chemin, t);
+}
+
+QString decoderAuto(const QByteArray& octets) {
+  QByteArray b = octets;
+  if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);  // a byte-order mark of a UTF-8 editor
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString t = utf8.decode(b);
+  if (!utf8.hasError()) return t;
+  return decoder(octets);
+}
+
+QByteArray encoderAuto(const QString& texte) { return representable(texte) ? encoder(texte) : texte.toUtf8(); }
+
+std::optional<QString> lireFichierChemin(const QString& chemin) {
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return decoderAuto(f.readAll());
+}
+
+bool ecrireFichierChemin(const QString& chemin, const QString& texte) {
+  return ecrireOctets(chemin, encoderAuto(texte));
 }
 
 }  // namespace cp1252

@@ -23,4 +23,14 @@ bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erre
 // Each line followed by CR LF.
 bool ecrireLignes(const QString& chemin, const QStringList& lignes);
 
+// Texts that may come from a Linux tool (a path in CheminData.cfg, the notes of Memorette.txt):
+// read as UTF-8 when the bytes are valid UTF-8 (plain ASCII included; a UTF-8 byte-order mark
+// dropped), else as Windows-1252; written in Windows-1252 when every character fits, else in
+// UTF-8, so that nothing is garbled.
+QString decoderAuto(const QByteArray& octets);
+QByteArray encoderAuto(const QString& texte);
+// The files that hold a path (CheminData.cfg, Cheminbase.cfg), whole, in those encodings.
+std::optional<QString> lireFichierChemin(const QString& chemin);
+bool ecrireFichierChemin(const QString& chemin, const QString& texte);
+
 }  // namespace cp1252

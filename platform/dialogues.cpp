@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QPushButton>
 #include <QQueue>
 
 namespace dialogues {
@@ -18,7 +20,10 @@ struct Etat {
   QQueue<std::optional<QString>> saisies;
   QQueue<QString> chemins;
   QQueue<std::optional<QColor>> couleurs;
+  QQueue<int> choix;
+  QQueue<std::optional<int>> elements;
   std::function<Reponse(const Boite&)> surMessage;
+  std::function<int(const Boite&)> surChoix;
   QList<Boite> boites;
 };
 Etat& etat() {
@@ -39,6 +44,44 @@ Reponse premierBouton(Boutons b) {
 }
 
 QWidget* parentDe(QWidget* p) { return p ? p : QApplication::activeWindow(); }
+
+// What the box shows: a group in brackets, "(répondre OUI)", is never split by the wrapping.
+QString insecable(const QString& texte) {
+  QString t = texte;
+  int profondeur = 0;
+  for (QChar& c : t) {
+    if (c == QLatin1Char('(')) ++profondeur;
+    else if (c == QLatin1Char(')') && profondeur > 0) --profondeur;
+    else if (c == QLatin1Char(' ') && profondeur > 0) c = QChar(0x00A0);
+    else if (c == QLatin1Char('\n')) profondeur = 0;
+  }
+  return t;
+}
+
+// A line of a usual length is never wrapped, as in a Windows message box (wider than Qt's):
+// the text is given the width of its longest such line, within the screen.
+constexpr qsizetype kLigneEntiere = 90;
+void elargir(QMessageBox& box) {
+  auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!l) return;
+  const QFontMetrics fm(l->font());
+  int largeur = 0;
+  for (const QString& ligne : l->text().split(QLatin1Char('\n')))
+    if (ligne.size() <= kLigneEntiere) largeur = qMax(largeur, fm.horizontalAdvance(ligne) + 4);
+  const QScreen* ecran = box.screen();
+  const int limite = ecran ? ecran->availableGeometry().width() * 3 / 4 : 800;
+  l->setMinimumWidth(qMin(largeur, limite));
+}
+
+void mettreIcone(QMessageBox& box, Icone icone) {
+  switch (icone) {
+    case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;
+    case Icone::Information: box.setIcon(QMessageBox::Information); break;
+    case Icone::Question: box.setIcon(QMessageBox::Question); break;
+    case Icone::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icone::Critique: box.setIcon(QMessageBox::Critical); break;
+  }
+}
 }  // namespace
 
 void setTitreProgramme(const QString& titre) { g_titre = titre; }
@@ -62,14 +105,9 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defa
   QMessageBox box(parentDe(parent));
   box.setWindowTitle(t);
   box.setTextFormat(Qt::PlainText);  // contact data never read as markup
-  box.setText(texte);
-  switch (icone) {
-    case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;
-    case Icone::Information: box.setIcon(QMessageBox::Information); break;
-    case Icone::Question: box.setIcon(QMessageBox::Question); break;
-    case Icone::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icone::Critique: box.setIcon(QMessageBox::Critical); break;
-  }
+  box.setText(insecable(texte));
+  elargir(box);
+  mettreIcone(box, icone);
   QList<QPair<QMessageBox::StandardButton, Reponse>> liste;
   switch (boutons) {
     case Boutons::OK: liste = {{QMessageBox::Ok, Reponse::OK}}; break;
@@ -98,6 +136,59 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defa
   for (auto& p : liste)
     if (p.second == Reponse::Annuler) return Reponse::Annuler;
   return liste.last().second;
+}
+
+int choix(const QString& texte, Icone icone, const QStringList& boutons, const QString& titre, QWidget* parent) {
+  const QString t = titre.isEmpty() ? g_titre : titre;
+  const int dernier = static_cast<int>(boutons.size()) - 1;
+  Etat& e = etat();
+  if (e.actif) {
+    Boite b{Genre::Choix, icone, Boutons::OK, t, texte, {}};
+    b.elements = boutons;
+    e.boites << b;
+    const int r = e.surChoix ? e.surChoix(b) : (e.choix.isEmpty() ? dernier : e.choix.dequeue());
+    return qBound(0, r, dernier);
+  }
+  QMessageBox box(parentDe(parent));
+  box.setWindowTitle(t);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(insecable(texte));
+  elargir(box);
+  mettreIcone(box, icone);
+  QList<QAbstractButton*> liste;
+  for (int i = 0; i <= dernier; ++i) {
+    // Roles only place the buttons: the first stays first, the last is the way out.
+    const auto role = i == dernier && i > 0 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+    liste << box.addButton(boutons.at(i), role);
+  }
+  if (!liste.isEmpty()) {
+    box.setDefaultButton(static_cast<QPushButton*>(liste.first()));
+    box.setEscapeButton(liste.last());
+  }
+  box.exec();
+  const int r = static_cast<int>(liste.indexOf(box.clickedButton()));
+  return r < 0 ? dernier : r;
+}
+
+std::optional<int> choisirDansListe(const QString& invite, const QStringList& elements, int courant,
+                                    const QString& titre, QWidget* parent) {
+  const QString t = titre.isEmpty() ? g_titre : titre;
+  Etat& e = etat();
+  if (e.actif) {
+    Boite b{Genre::Liste, Icone::Aucune, Boutons::OKAnnuler, t, invite, elements.value(courant)};
+    b.elements = elements;
+    e.boites << b;
+    const std::optional<int> r = e.elements.isEmpty() ? std::nullopt : e.elements.dequeue();
+    if (r && (*r < 0 || *r >= elements.size())) return std::nullopt;
+    return r;
+  }
+  bool ok = false;
+  const QString r = QInputDialog::getItem(parentDe(parent), t, invite, elements, qBound(0, courant, int(elements.size()) - 1),
+                                          false, &ok);
+  if (!ok) return std::nullopt;
+  const int i = static_cast<int>(elements.indexOf(r));
+  if (i < 0) return std::nullopt;
+  return i;
 }
 
 std::optional<QString> saisie(const QString& invite, const QString& titre, const QString& defaut, QWidget* parent) {
@@ -164,6 +255,9 @@ void reponse(Reponse r) { etat().reponses.enqueue(r); }
 void saisie(std::optional<QString> t) { etat().saisies.enqueue(std::move(t)); }
 void chemin(const QString& c) { etat().chemins.enqueue(c); }
 void couleur(std::optional<QColor> c) { etat().couleurs.enqueue(c); }
+void choix(int bouton) { etat().choix.enqueue(bouton); }
+void element(std::optional<int> index) { etat().elements.enqueue(index); }
+void surChoix(std::function<int(const Boite&)> f) { etat().surChoix = std::move(f); }
 void surMessage(std::function<Reponse(const Boite&)> f) { etat().surMessage = std::move(f); }
 QList<Boite> boites() { return etat().boites; }
 QStringList textes() {
@@ -177,7 +271,10 @@ void vider() {
   e.saisies.clear();
   e.chemins.clear();
   e.couleurs.clear();
+  e.choix.clear();
+  e.elements.clear();
   e.surMessage = nullptr;
+  e.surChoix = nullptr;
   e.boites.clear();
 }
 }  // namespace script

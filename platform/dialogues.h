@@ -15,7 +15,7 @@ enum class Icone { Aucune, Information, Question, Exclamation, Critique };
 enum class Boutons { OK, OKAnnuler, OuiNon, OuiNonAnnuler, RecommencerAnnuler, AbandonRecommencerIgnorer };
 enum class Reponse { OK, Annuler, Oui, Non, Abandon, Recommencer, Ignorer };
 
-enum class Genre { Message, Saisie, Fichier, Enregistrement, Repertoire, Couleur };
+enum class Genre { Message, Saisie, Fichier, Enregistrement, Repertoire, Couleur, Choix, Liste };
 
 // What was shown, as the tests read it back.
 struct Boite {
@@ -26,6 +26,7 @@ struct Boite {
   QString texte;   // message text, input prompt or chooser title
   QString defaut;  // proposed text of an input box, start folder of a chooser
   std::optional<Reponse> boutonDefaut;  // a message's default button when it is not the first
+  QStringList elements;  // the buttons of a choice, the entries of a list
 };
 
 // Title of the boxes that are given none ("Contact" unless a program sets its own).
@@ -49,6 +50,16 @@ inline bool questionNon(const QString& texte, const QString& titre = {}, QWidget
   return message(texte, Icone::Question, Boutons::OuiNon, Reponse::Non, titre, parent) == Reponse::Oui;
 }
 
+// A message whose buttons say what each choice does: the index of the button pressed. The
+// first is the default (Enter); the last answers the close box and Escape.
+int choix(const QString& texte, Icone icone, const QStringList& boutons, const QString& titre = {},
+          QWidget* parent = nullptr);
+
+// One entry picked from a list (a printer among the installed ones): its index, nullopt when
+// cancelled. courant is the entry selected at the start.
+std::optional<int> choisirDansListe(const QString& invite, const QStringList& elements, int courant = 0,
+                                    const QString& titre = {}, QWidget* parent = nullptr);
+
 // nullopt when the user cancels (the Windows input box answered "" for both).
 std::optional<QString> saisie(const QString& invite, const QString& titre = {}, const QString& defaut = {},
                               QWidget* parent = nullptr);
@@ -71,6 +82,12 @@ void reponse(Reponse r);
 void saisie(std::optional<QString> texte);
 void chemin(const QString& chemin);  // file or folder chooser; "" cancels
 void couleur(std::optional<QColor> c);
+// The button of the next choice box (nothing queued: the last one, the way out), the entry of
+// the next list (nothing queued: cancelled).
+void choix(int bouton);
+void element(std::optional<int> index);
+// Called for each choice box instead of the queue when set.
+void surChoix(std::function<int(const Boite&)> f);
 // Called for each box instead of the queues when set (for answers that depend on the text).
 void surMessage(std::function<Reponse(const Boite&)> f);
 QList<Boite> boites();

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cups/cups.h>
+
+#include "platform/dialogues.h"
 
 namespace impression {
 namespace {
@@ -20,6 +23,9 @@ EtatImpression& etat() {
 }
 
 double pixelsParTwip(const QPrinter& p) { return p.resolution() / kTwipsParPouce; }
+
+const QString kSansReponse = QStringLiteral(
+    "Le système d'impression (CUPS) ne répond pas : vérifiez qu'il est installé et démarré, puis recommencez.");
 }  // namespace
 
 QString famillePolice(const QString& nomWindows) {
@@ -55,6 +61,66 @@ QString imprimanteCourante() {
   return QPrinterInfo::defaultPrinterName();
 }
 
+bool systemeRepond() {
+  http_t* h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  if (!h) return false;
+  httpClose(h);
+  return true;
+}
+
+QString raisonSansImprimante() {
+  return systemeRepond() ? QStringLiteral("Aucune imprimante n'est installée.") : kSansReponse;
+}
+
+QString imprimanteEvidente(const QStringList& installees, const QString& parDefaut, const QString& choisie) {
+  if (!choisie.isEmpty() && installees.contains(choisie)) return choisie;
+  if (!parDefaut.isEmpty() && installees.contains(parDefaut)) return parDefaut;
+  return installees.size() == 1 ? installees.first() : QString();
+}
+
+void preparerImprimante(QWidget* parent) {
+  if (!etat().pdf.isEmpty()) return;
+  const QStringList installees = imprimantes();
+  if (installees.isEmpty()) throw ErreurImpression(raisonSansImprimante());
+  const QString evidente = imprimanteEvidente(installees, QPrinterInfo::defaultPrinterName(), etat().courante);
+  if (!evidente.isEmpty()) {
+    etat().courante = evidente;
+    return;
+  }
+  const auto i = dialogues::choisirDansListe(
+      QStringLiteral("Aucune imprimante n'est choisie par défaut. Sur quelle imprimante voulez-vous imprimer ?"),
+      installees, 0, QStringLiteral("Choix de l'imprimante"), parent);
+  if (!i) throw ErreurImpression(QStringLiteral("Aucune imprimante n'a été choisie."));
+  etat().courante = installees.at(*i);
+}
+
+QString raisonRefus(int statutIpp, const QString& imprimante, const QString& detail) {
+  QString t;
+  switch (statutIpp) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      t = QStringLiteral("L'imprimante « %1 » refuse les impressions pour le moment : elle a été mise en attente "
+                         "dans les réglages des imprimantes.")
+              .arg(imprimante);
+      break;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+      t = QStringLiteral("L'imprimante « %1 » n'existe plus.").arg(imprimante);
+      break;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+      t = QStringLiteral("Vous n'avez pas le droit d'imprimer sur l'imprimante « %1 ».").arg(imprimante);
+      break;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      t = kSansReponse;
+      break;
+    default:
+      t = QStringLiteral("Le système d'impression a refusé le document destiné à l'imprimante « %1 ».").arg(imprimante);
+  }
+  if (!detail.trimmed().isEmpty()) t += QStringLiteral("\n\nDétail : ") + detail.trimmed();
+  return t;
+}
+
 bool choisirImprimante(const QString& nom) {
   if (nom.isEmpty() || !imprimantes().contains(nom)) return false;
   etat().courante = nom;
@@ -78,6 +144,11 @@ Document::~Document() {
   if (etat_ == Etat::Commence) abandonner();
 }
 
+QPageSize Document::format() const {
+  exigerCommence();
+  return imprimante_->pageLayout().pageSize();
+}
+
 void Document::commencer(const QString& titre) { commencerAvec(titre, nullptr); }
 
 void Document::commencer(const QString& titre, const Papier& papier) { commencerAvec(titre, &papier); }
@@ -85,23 +156,32 @@ void Document::commencer(const QString& titre, const Papier& papier) { commencer
 void Document::commencerAvec(const QString& titre, const Papier* papier) {
   if (etat_ == Etat::Commence) abandonner();
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QString nom;
   if (!etat().pdf.isEmpty()) {
     p->setOutputFormat(QPrinter::PdfFormat);
     // A name holding "%1" takes the number of each document: one file per job.
     const QString& f = etat().pdf;
     p->setOutputFileName(f.contains(QLatin1String("%1")) ? f.arg(++etat().documents) : f);
   } else {
-    const QString nom = imprimanteCourante();
-    if (nom.isEmpty() || !imprimantes().contains(nom))
-      throw ErreurImpression(QStringLiteral("Aucune imprimante n'est installée."));
+    const QStringList installees = imprimantes();
+    if (installees.isEmpty()) throw ErreurImpression(raisonSansImprimante());
+    nom = imprimanteEvidente(installees, QPrinterInfo::defaultPrinterName(), etat().courante);
+    if (nom.isEmpty())
+      throw ErreurImpression(QStringLiteral("Aucune imprimante n'est choisie par défaut : choisissez-en une."));
     p->setOutputFormat(QPrinter::NativeFormat);
     p->setPrinterName(nom);
-    if (!p->isValid()) throw ErreurImpression(QStringLiteral("L'imprimante ") + nom + QStringLiteral(" n'est pas disponible."));
+    if (!p->isValid()) throw ErreurImpression(QStringLiteral("L'imprimante « %1 » n'est pas disponible.").arg(nom));
+    // The queue's own paper where the document fixes none.
+    if (!papier) {
+      const QPageSize defaut = QPrinterInfo::printerInfo(nom).defaultPageSize();
+      if (defaut.isValid()) p->setPageSize(defaut);
+    }
   }
   if (papier) {
     p->setPageSize(papier->taille);
     p->setPageOrientation(papier->orientation);
   }
+  nomImprimante_ = nom;
   p->setDocName(titre);
   p->setFullPage(false);
   imprimante_ = std::move(p);
@@ -221,9 +301,23 @@ void Document::terminer() {
       p.restore();
     }
   }
-  p.end();
+  // The job goes to the print system when the painter ends; CUPS tells there whether the
+  // queue took it.
+  const bool fin = p.end();
+  const ipp_status_t statut = nomImprimante_.isEmpty() ? IPP_STATUS_OK : cupsLastError();
+  const QString detail = nomImprimante_.isEmpty() ? QString() : QString::fromUtf8(cupsLastErrorString());
+  const QString nom = nomImprimante_;
+  const bool pdf = nom.isEmpty();
   pages_.clear();
   imprimante_.reset();
+  if (statut > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    etat_ = Etat::Abandonne;
+    throw ErreurImpression(raisonRefus(statut, nom, detail));
+  }
+  if (!fin && pdf) {
+    etat_ = Etat::Abandonne;
+    throw ErreurImpression(QStringLiteral("Le fichier PDF n'a pas pu être écrit."));
+  }
   etat_ = Etat::Termine;
 }
 

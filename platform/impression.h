@@ -18,6 +18,7 @@
 
 class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace impression {
 
@@ -46,6 +47,25 @@ bool choisirImprimante(const QString& nom);
 // A printer to print on: an installed printer, or a PDF output chosen for the tests.
 bool imprimanteDisponible();
 
+// Whether the print system (CUPS) answers at all: with it stopped, no printer is listed
+// although some are installed.
+bool systemeRepond();
+// Why no printer can be used when none is listed: the print system does not answer, or no
+// printer is installed ("Aucune imprimante n'est installée.").
+QString raisonSansImprimante();
+// The printer to use without asking: the one chosen in this run when it is still installed,
+// else the default one, else the only one installed. Empty when there is none, or when the
+// user must pick among several (no default printer, common on Linux).
+QString imprimanteEvidente(const QStringList& installees, const QString& parDefaut, const QString& choisie);
+// Settles the printer before anything is asked or laid out: the evident one, else the one the
+// user picks in a list (owned by parent), which stays current for the run. Throws
+// ErreurImpression with the reason when there is none or the choice was cancelled. Nothing to
+// do with a PDF output.
+void preparerImprimante(QWidget* parent = nullptr);
+// The French reason of a job the print system refused, from its IPP status (the engine's
+// text as a detail).
+QString raisonRefus(int statutIpp, const QString& imprimante, const QString& detail);
+
 // For the tests and the "print to file" case: every document is written to this PDF file
 // instead of a printer (an empty name gives the printer back). A name holding "%1" gives each
 // document its own file, numbered from 1 in the order of the jobs.
@@ -59,7 +79,11 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // Takes the current printer. Throws ErreurImpression when there is none.
+  // The paper of the document begun.
+  QPageSize format() const;
+
+  // Takes the current printer (imprimanteEvidente), on the queue's own default paper (A4,
+  // Letter, ...). Throws ErreurImpression when there is none.
   void commencer(const QString& titre = QStringLiteral("Contact"));
   // The same on this paper and orientation (this document only: the next one starts again
   // from the printer's own).
@@ -108,7 +132,8 @@ class Document {
   using Operation = std::function<void(QPainter&, double pixelsParTwip)>;
   void dessiner(Operation operation);
 
-  // Sends the document. Throws ErreurImpression when the printer refuses it.
+  // Sends the document. Throws ErreurImpression when the printer or the print system refuses
+  // it (the job's acceptance is checked).
   void terminer();
   // Forgets the document: nothing is printed.
   void abandonner();
@@ -122,6 +147,7 @@ class Document {
 
   Etat etat_ = Etat::Vide;
   std::unique_ptr<QPrinter> imprimante_;
+  QString nomImprimante_;  // empty for a PDF output
   QString titre_;
   QFont police_;
   mutable std::optional<QFontMetricsF> metriques_;  // of police_ on the printer

@@ -102,4 +102,25 @@ bool ecrire(const QString& chemin, const QList<QVariantList>& lignes) {
   return cp1252::ecrireLignes(chemin, texte);
 }
 
+int entier(const QStringList& items, qsizetype i, qint64 min, qint64 max, int defaut) {
+  if (i < 0 || i >= items.size()) return defaut;
+  bool ok = false;
+  const qint64 n = items.at(i).trimmed().toLongLong(&ok);
+  return ok && n >= min && n <= max ? static_cast<int>(n) : defaut;
+}
+
+bool sansControle(const QString& t) {
+  for (QChar c : t) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) return false;
+  }
+  return true;
+}
+
+QString texte(const QStringList& items, qsizetype i, const QString& defaut, qsizetype longueurMax) {
+  if (i < 0 || i >= items.size()) return defaut;
+  const QString& t = items.at(i);
+  return t.size() <= longueurMax && sansControle(t) ? t : defaut;
+}
+
 }  // namespace lignefichier

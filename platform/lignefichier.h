@@ -27,4 +27,13 @@ inline bool ecrireLigne(const QString& chemin, const QVariantList& valeurs) {
 }
 bool ecrivable(const QVariantList& valeurs);
 
+// Settings read with their limits: a value that is missing, unreadable or out of range gives
+// the setting's first-start default, never a half-read value.
+// Item i as a whole number within [min, max], else defaut.
+int entier(const QStringList& items, qsizetype i, qint64 min, qint64 max, int defaut);
+// Item i as a name or separator: defaut when missing, longer than longueurMax, or holding a
+// control character (a NUL or a line break from a damaged file).
+QString texte(const QStringList& items, qsizetype i, const QString& defaut, qsizetype longueurMax = 255);
+bool sansControle(const QString& t);
+
 }  // namespace lignefichier

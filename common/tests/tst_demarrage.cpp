@@ -187,7 +187,6 @@ class TstDemarrage : public QObject {
     QTest::addColumn<bool>("choisir");
     QTest::newRow("DataContact présent") << "DONNEES" << false;
     QTest::newRow("autre dossier présent") << "AUTRE" << false;
-    QTest::newRow("DataContact disparu") << "DISPARU" << false;
     QTest::newRow("autre dossier disparu") << "AUTRE_DISPARU" << true;
   }
   void dossierDonneesEnregistre() {
@@ -231,7 +230,9 @@ class TstDemarrage : public QObject {
     QTest::newRow("absent") << "-" << "DONNEES" << "DONNEES" << "DONNEES" << "";
     QTest::newRow("égal") << "DONNEES" << "DONNEES" << "DONNEES" << "DONNEES" << "";
     QTest::newRow("sans DataContact") << "SANS" << "DONNEES" << "DONNEES" << "DONNEES" << "M7";
-    QTest::newRow("DataContact disparu") << "DISPARU" << "DONNEES" << "DONNEES" << "DONNEES" << "M7";
+    // The folder's box (dossierBaseIntrouvable) with nothing chosen: the local base this time,
+    // the registered folder kept for the next start.
+    QTest::newRow("DataContact disparu") << "DISPARU" << "DONNEES" << "DISPARU" << "DISPARU" << "";
     QTest::newRow("DataContact sans base") << "VIDE" << "DONNEES" << "VIDE" << "VIDE" << "M8";
     QTest::newRow("serveur utilisable") << "SERVEUR" << "SERVEUR" << "SERVEUR" << "SERVEUR" << "";
   }
@@ -267,6 +268,154 @@ class TstDemarrage : public QObject {
     QVERIFY(!QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
     QVERIFY(!QFile::exists(chemins[base] + QStringLiteral("/Contact_base.mdb")));
     QVERIFY(estMarquee(chemins[base] + QStringLiteral("/Contact.mdb")));
+  }
+
+  // CheminData.cfg names a DataContact folder that is not there (an unmounted disk): the box
+  // names it, and nothing is created unless the user asks.
+  void dossierDonneesIntrouvable_data() {
+    QTest::addColumn<QList<int>>("choix");  // 0 try again, 1 create empty, 2 another folder, 3 quit
+    QTest::addColumn<QString>("picker");    // answer of the folder picker ("-": none shown)
+    QTest::addColumn<bool>("revenu");       // the disk comes back before the first "try again"
+    QTest::addColumn<QString>("donnees");   // CheminData after: DISPARU, AUTRE, HOME or "" (run ended)
+    QTest::addColumn<bool>("marquee");      // the user's own database is the one in use
+    QTest::addColumn<QStringList>("messages");
+    const QString refus = QStringLiteral(
+        "Ce répertoire ne convient pas : choisissez le dossier DataContact de vos données, ou un répertoire de "
+        "votre dossier personnel.");
+    QTest::newRow("quitter") << QList<int>{3} << "-" << false << "" << false << QStringList{};
+    QTest::newRow("réessayer, disque revenu") << QList<int>{0} << "-" << true << "DISPARU" << true << QStringList{};
+    QTest::newRow("réessayer sans disque, quitter") << QList<int>{0, 3} << "-" << false << "" << false << QStringList{};
+    QTest::newRow("créer vide") << QList<int>{1} << "-" << false << "DISPARU" << false << QStringList{};
+    QTest::newRow("autre dossier DataContact") << QList<int>{2} << "AUTRE" << false << "AUTRE" << true << QStringList{};
+    QTest::newRow("répertoire personnel") << QList<int>{2} << "HOME" << false << "HOME" << false << QStringList{};
+    QTest::newRow("répertoire hors du dossier personnel")
+        << QList<int>{2, 3} << "DEHORS" << false << "" << false << QStringList{refus};
+    QTest::newRow("choix annulé") << QList<int>{2, 3} << "" << false << "" << false << QStringList{};
+  }
+  void dossierDonneesIntrouvable() {
+    QFETCH(QList<int>, choix);
+    QFETCH(QString, picker);
+    QFETCH(bool, revenu);
+    QFETCH(QString, donnees);
+    QFETCH(bool, marquee);
+    QFETCH(QStringList, messages);
+    const QString disparu = racine.filePath(QStringLiteral("disque/DataVelmora/DataContact"));
+    const QString autre = racine.filePath(QStringLiteral("disque2/DataContact"));
+    baseMarquee(autre + QStringLiteral("/Contact.mdb"), schema::kVersion);
+    const QByteArray avant = ligneChemin(disparu);
+    ecrireBrut(pf(QStringLiteral("CheminData.cfg")), avant);
+    auto reste = std::make_shared<QList<int>>(choix);
+    dialogues::script::surChoix([&, reste](const dialogues::Boite&) {
+      if (revenu) baseMarquee(disparu + QStringLiteral("/Contact.mdb"), schema::kVersion);
+      return reste->isEmpty() ? 3 : reste->takeFirst();
+    });
+    if (picker == QLatin1String("AUTRE")) dialogues::script::chemin(autre + QLatin1Char('/'));
+    else if (picker != QLatin1String("-")) dialogues::script::chemin(dossier(picker));
+
+    const auto issue = demarrage::preparerDonnees(nullptr);
+    QCOMPARE(issue, donnees.isEmpty() ? demarrage::Issue::Interrompre : demarrage::Issue::Poursuivre);
+    QList<dialogues::Boite> boites;
+    for (const auto& b : dialogues::script::boites())
+      if (b.genre == dialogues::Genre::Choix) boites << b;
+    QCOMPARE(boites.size(), choix.size());
+    QVERIFY(boites.first().texte.startsWith(QStringLiteral("Le dossier des données de Contact est introuvable :\n\n") +
+                                            disparu + QStringLiteral("\n\n")));
+    QCOMPARE(boites.first().elements, (QStringList{"Réessayer", "Créer le dossier vide", "Choisir un autre dossier",
+                                                   "Quitter"}));
+    QCOMPARE(boites.first().icone, dialogues::Icone::Exclamation);
+    QCOMPARE(pickers(), picker == QLatin1String("-") ? 0 : 1);
+    QCOMPARE(outils::messages(), messages);
+    if (donnees.isEmpty()) {
+      // Nothing created or written; the template still waits beside the program.
+      QVERIFY(!QFile::exists(disparu));
+      QCOMPARE(contenu(pf(QStringLiteral("CheminData.cfg"))), avant);
+      QVERIFY(!QFile::exists(pf(QStringLiteral("Cheminbase.cfg"))));
+      QVERIFY(QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
+      return;
+    }
+    const QString attendu = donnees == QLatin1String("DISPARU") ? disparu
+                            : donnees == QLatin1String("AUTRE") ? autre
+                                                                : maison + QStringLiteral("/DataVelmora/DataContact");
+    QCOMPARE(g::CheminData, attendu);
+    QCOMPARE(g::CheminBase, attendu);
+    QCOMPARE(contenu(pf(QStringLiteral("CheminData.cfg"))), donnees == QLatin1String("DISPARU") ? avant : ligneChemin(attendu));
+    QCOMPARE(estMarquee(attendu + QStringLiteral("/Contact.mdb")), marquee);
+    QCOMPARE(schema::versionBase(attendu + QStringLiteral("/Contact.mdb")), schema::kVersion);
+  }
+
+  // Cheminbase.cfg names a shared DataContact folder that is not there.
+  void dossierBaseIntrouvable_data() {
+    QTest::addColumn<QList<int>>("choix");  // 0 try again, 1 create empty, 2 another folder, 3 local base
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<bool>("revenu");
+    QTest::addColumn<QString>("base");     // CheminBase after: DISPARU, SERVEUR or DONNEES
+    QTest::addColumn<QString>("fichier");  // what Cheminbase.cfg names after
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("base locale") << QList<int>{3} << "-" << false << "DONNEES" << "DISPARU" << QStringList{};
+    QTest::newRow("réessayer, partage revenu") << QList<int>{0} << "-" << true << "DISPARU" << "DISPARU"
+                                               << QStringList{};
+    QTest::newRow("créer vide") << QList<int>{1} << "-" << false << "DONNEES" << "DISPARU" << QStringList{"M8"};
+    QTest::newRow("autre dossier") << QList<int>{2} << "SERVEUR" << false << "SERVEUR" << "SERVEUR" << QStringList{};
+    QTest::newRow("autre dossier sans DataContact")
+        << QList<int>{2, 3} << "SANS" << false << "DONNEES" << "DISPARU"
+        << QStringList{"Ce dossier ne convient pas : le chemin d'une base de données doit contenir DataContact."};
+  }
+  void dossierBaseIntrouvable() {
+    QFETCH(QList<int>, choix);
+    QFETCH(QString, picker);
+    QFETCH(bool, revenu);
+    QFETCH(QString, base);
+    QFETCH(QString, fichier);
+    QFETCH(QStringList, messages);
+    const QMap<QString, QString> chemins{{"DONNEES", donnees},
+                                         {"DISPARU", racine.filePath(QStringLiteral("partage/DataContact"))},
+                                         {"SERVEUR", serveur},
+                                         {"SANS", racine.filePath(QStringLiteral("autre"))}};
+    dejaInstalle();
+    baseMarquee(donnees + QStringLiteral("/Contact.mdb"), schema::kVersion);
+    baseMarquee(serveur + QStringLiteral("/Contact.mdb"), schema::kVersion);
+    const QString cfg = pf(QStringLiteral("Cheminbase.cfg"));
+    ecrireBrut(cfg, ligneChemin(chemins["DISPARU"]));
+    auto reste = std::make_shared<QList<int>>(choix);
+    dialogues::script::surChoix([&, reste](const dialogues::Boite&) {
+      if (revenu) baseMarquee(chemins["DISPARU"] + QStringLiteral("/Contact.mdb"), schema::kVersion);
+      return reste->isEmpty() ? 3 : reste->takeFirst();
+    });
+    if (picker != QLatin1String("-")) dialogues::script::chemin(chemins[picker] + QLatin1Char('/'));
+
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(g::CheminBase, chemins[base]);
+    QCOMPARE(contenu(cfg), ligneChemin(chemins[fichier]));
+    QStringList attendus = messages;
+    if (attendus == QStringList{"M8"}) attendus = {M8(chemins["DISPARU"])};
+    QCOMPARE(outils::messages(), attendus);
+    const auto boites = dialogues::script::boites();
+    QCOMPARE(boites.first().genre, dialogues::Genre::Choix);
+    QVERIFY(boites.first().texte.startsWith(QStringLiteral("Le dossier de la base de données est introuvable :\n\n") +
+                                            chemins["DISPARU"]));
+    QCOMPARE(boites.first().elements.last(), QStringLiteral("Travailler sur votre disque"));
+    QVERIFY(estMarquee(chemins[base] + QStringLiteral("/Contact.mdb")));
+  }
+
+  // A path file written in UTF-8 (by a Linux tool) or in Windows-1252 (by Windows or this
+  // program) names the same folder: the user's database is found, nothing new is made.
+  void cheminEncode_data() {
+    QTest::addColumn<QByteArray>("fin");  // the path's end after the home folder, as stored
+    const QString f = QStringLiteral("/Données/DataVelmora/DataContact");
+    QTest::newRow("UTF-8") << f.toUtf8();
+    QTest::newRow("Windows-1252") << f.toLatin1();
+  }
+  void cheminEncode() {
+    QFETCH(QByteArray, fin);
+    const QString d = maison + QStringLiteral("/Données/DataVelmora/DataContact");
+    baseMarquee(d + QStringLiteral("/Contact.mdb"), schema::kVersion);
+    ecrireBrut(pf(QStringLiteral("CheminData.cfg")), "\"" + maison.toLatin1() + fin + "\"\r\n");
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(dialogues::script::boites().size(), 0);
+    QCOMPARE(g::CheminData, d);
+    QVERIFY(estMarquee(d + QStringLiteral("/Contact.mdb")));
+    // Cheminbase.cfg, written by the start, holds the path in Windows-1252, which can hold it.
+    QCOMPARE(contenu(pf(QStringLiteral("Cheminbase.cfg"))), "\"" + d.toLatin1() + "\"\r\n");
   }
 
   // What the database folder holds after the start, from what it held and what was delivered.

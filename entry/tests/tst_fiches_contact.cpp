@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "tests/modal.h"
 #include "common/categories.h"
 #include "common/globals.h"
 #include "common/schema.h"
@@ -44,7 +45,8 @@ class TstFichesContact : public QObject {
       dialogueOuvert_ = d && d->isVisible();
       if (!dialogueOuvert_) return;
       etapes(d);
-      if (d->isVisible()) d->reject();
+      if (QTest::currentTestFailed()) modal::fermerTout();
+      else if (d->isVisible()) d->reject();
     });
   }
   void terminer() {

@@ -20,6 +20,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/modal.h"
 
 using dialogues::Reponse;
 namespace script = dialogues::script;
@@ -37,15 +38,17 @@ class TstFrmNewMod : public QObject {
     QTimer::singleShot(0, f, [&] {
       etapes(FrmNewMod::existe());
       resteOuvert = FrmNewMod::existe() && FrmNewMod::existe()->isVisible();
-      if (resteOuvert) FrmNewMod::existe()->reject();
+      if (QTest::currentTestFailed()) modal::fermerTout();
+      else if (resteOuvert) FrmNewMod::existe()->reject();
     });
     f->afficher();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (FrmNewMod::existe()) qFatal("the dialog is still loaded");
     return resteOuvert;
   }
-  // Runs a step as soon as the modal window that the next call opens is shown.
-  static void ensuite(const std::function<void()>& etape) { QTimer::singleShot(0, etape); }
+  // Runs a step as soon as the modal window that the next call opens is shown; a failed check
+  // closes it, and the test fails at once.
+  static void ensuite(const std::function<void()>& etape) { modal::ensuite(etape); }
 
   QStringList lignes(const QString& sql) {
     QStringList l;

@@ -14,6 +14,7 @@
 #include "common/schema.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
+#include "tests/modal.h"
 
 namespace banc {
 
@@ -49,9 +50,11 @@ inline void pendantModal(F f) {
     minuterie->stop();
     minuterie->deleteLater();
     f(d);
+    // A failed check returned from f: whatever it left open is closed, the test fails at once.
+    if (QTest::currentTestFailed()) return modal::fermerTout();
     QCoreApplication::processEvents();
     if (d->isVisible()) {
-      d->done(QDialog::Rejected);
+      modal::fermerTout();
       QFAIL("the dialog stayed open");
     }
   });

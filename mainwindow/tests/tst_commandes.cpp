@@ -18,6 +18,7 @@
 #include "common/aide.h"
 #include "common/bulles.h"
 #include "mainwindow/tests/banc.h"
+#include "tests/serveurcups.h"
 #include "common/categories.h"
 #include "common/frmapropos.h"
 #include "common/icones.h"
@@ -514,20 +515,41 @@ class TstCommandes : public QObject {
     QVERIFY(f->LblName->text().isEmpty());
   }
 
-  // No printer: the user is told and nothing comes out; the answer No prints all contacts
-  // and leaves "Toutes catégories" shown.
+  // No printer installed: the user is told at once, before any choice is asked of him, in one
+  // box; the view stays as it was.
   void listeSansImprimante() {
-    if (!impression::imprimantes().isEmpty()) QSKIP("a printer is installed here");
+    serveurcups::Serveur serveur(QList<std::pair<QString, bool>>{});
+    if (!serveur.pret()) QSKIP(qPrintable(serveur.raison()));
     remplirBase();
     FrmContact* f = FrmContact::charger();
     f->choisirCategorie(QStringLiteral("Amis"));
     f->Fixe_ListeIndex(1);
-    repondre({Reponse::Non, Reponse::Oui});
+    f->ImgBouton[4]->click();
+    QCOMPARE(messages(), QStringList{"Impression annulée\n\nAucune imprimante n'est installée."});
+    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Aucune);
+    QCOMPARE(f->CboCat->currentText(), QStringLiteral("Amis"));
+    QVERIFY(!FrmImprime::existe());
+  }
+
+  // A queue that refuses jobs, the only printer installed and not the default: it is used
+  // without asking, the refusal is told in one box, and the card stays on its contact.
+  void listeRefusee() {
+    serveurcups::Serveur serveur(QList<std::pair<QString, bool>>{{QStringLiteral("refuse"), false}});
+    if (!serveur.pret()) QSKIP(qPrintable(serveur.raison()));
+    remplirBase();
+    FrmContact* f = FrmContact::charger();
+    f->Fixe_ListeIndex(2);
+    const QString avant = f->LblName->text();
     pendantModal([](QDialog* d) { static_cast<FrmImprime*>(d)->CmdContinuer->click(); });
     f->ImgBouton[4]->click();
-    QCOMPARE(messages().mid(2), (QStringList{"Aucune imprimante n'est installée.", "Impression annulée"}));
-    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Aucune);
-    QCOMPARE(f->CboCat->currentText(), categories::kToutes);
+    const QStringList m = messages();
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m.first(), QStringLiteral("Voulez-vous lancer l'impression ?"));
+    QVERIFY2(m.last().startsWith(QStringLiteral("Impression annulée\n\nL'imprimante « refuse » refuse les impressions")),
+             qPrintable(m.last()));
+    QCOMPARE(serveur.travaux(QStringLiteral("refuse")), 0);
+    QVERIFY(f->TV->currentItem() != f->racine());
+    QCOMPARE(f->LblName->text(), avant);
     QVERIFY(!FrmImprime::existe());
   }
 

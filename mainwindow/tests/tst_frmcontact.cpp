@@ -25,6 +25,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/frmloupe.h"
+#include "mainwindow/frmtaillepg.h"
 #include "mainwindow/tests/banc.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
@@ -120,6 +121,7 @@ class TstFrmContact : public QObject {
   }
 
   void cleanup() {
+    FrmTaillepg::ecranForce = QSize();
     FrmContact::decharger();
     FrmPlivane::decharger();
     FrmLoupe::decharger();
@@ -156,6 +158,7 @@ class TstFrmContact : public QObject {
 
   // An older file of nine items is completed and written back whole.
   void affichageCourt() {
+    FrmTaillepg::ecranForce = QSize(1920, 1080);  // 13500 lies within the size dialog's range
     ecrire(QStringLiteral("ZkColor.ini"), "1,2,3,\"Marie Curie\",0,13500,1,1,2\r\n");
     remplirBase();
     FrmContact* f = charger();
@@ -167,6 +170,71 @@ class TstFrmContact : public QObject {
     QCOMPARE(f->centralWidget()->size(), QSize(754 * 3 / 2, 440 * 3 / 2));
     QCOMPARE(f->TV->height(), 218 * 3 / 2);
     QCOMPARE(f->PctMenu->height(), 43);
+  }
+
+  // Every value of a damaged ZkColor.ini outside its range, or unreadable, gives its first-start
+  // default; the file is written back whole at the loading. The screen is 1920 x 1080: the
+  // size dialog offers 9000 to 16200 twips.
+  void affichageHorsLimites_data() {
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<QString>("relu");
+    const QString defauts = QStringLiteral("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("vide") << QByteArray() << defauts;
+    QTest::newRow("déchets et NUL") << QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n" << defauts;
+    QTest::newRow("nom avec NUL") << QByteArray("1,2,3,\"Ma") + '\0' + "rie\",2,9000,0,0,0,0,1,0,0,0\r\n"
+                                  << QStringLiteral("1,2,3,\"Utilisateur\",2,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("nom avec saut de ligne") << QByteArray("1,2,3,\"Ma\rrie\",2,9000\r\n")
+                                            << QStringLiteral("1,2,3,\"Utilisateur\",2,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille 2") << QByteArray("225,150,70,\"A\",1,2\r\n")
+                              << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille négative") << QByteArray("225,150,70,\"A\",1,-9000\r\n")
+                                     << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille immense") << QByteArray("225,150,70,\"A\",1,2147483647\r\n")
+                                    << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille hors entier") << QByteArray("225,150,70,\"A\",1,99999999999\r\n")
+                                        << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille au plus grand") << QByteArray("225,150,70,\"A\",1,16200\r\n")
+                                          << QStringLiteral("225,150,70,\"A\",1,16200,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille au-delà de l'écran") << QByteArray("225,150,70,\"A\",1,16215\r\n")
+                                               << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille 1 des anciennes versions") << QByteArray("225,150,70,\"A\",1,1\r\n")
+                                                     << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("couleurs") << QByteArray("300,-1,25x,\"A\"\r\n")
+                              << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("port") << QByteArray("0,255,7,\"A\",256\r\n")
+                          << QStringLiteral("0,255,7,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("drapeaux et pause") << QByteArray("225,150,70,\"A\",3,9000,1,2,1,2,5,6000,7,9\r\n")
+                                       << QStringLiteral("225,150,70,\"A\",3,9000,1,0,1,0,1,0,0,0");
+    QTest::newRow("pause négative") << QByteArray("225,150,70,\"A\",3,9000,0,1,0,1,0,-5,1,1\r\n")
+                                    << QStringLiteral("225,150,70,\"A\",3,9000,0,1,0,1,0,0,1,1");
+    QTest::newRow("pause au plus long") << QByteArray("225,150,70,\"A\",3,9000,0,0,0,0,1,5000,0,0\r\n")
+                                        << QStringLiteral("225,150,70,\"A\",3,9000,0,0,0,0,1,5000,0,0");
+  }
+  void affichageHorsLimites() {
+    QFETCH(QByteArray, fichier);
+    QFETCH(QString, relu);
+    FrmTaillepg::ecranForce = QSize(1920, 1080);
+    ecrire(QStringLiteral("ZkColor.ini"), fichier);
+    FrmContact* f = charger();
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage()), relu + QStringLiteral("\r\n"));
+    QVERIFY(!f->windowTitle().contains(QChar(0)));
+    QVERIFY(f->centralWidget()->height() >= 440);
+  }
+
+  // The other settings files of the loading: a value out of its range gives its default (0).
+  void autresReglagesHorsLimites() {
+    ecrire(QStringLiteral("Gardolo.cfg"), "5,1\r\n");
+    ecrire(QStringLiteral("Memorette.ini"), "2,x\r\n");
+    ecrire(QStringLiteral("Alarme.ini"), "1,-1,6\r\n");
+    FrmContact* f = charger();
+    QCOMPARE(f->GardoloPlivane, 0);
+    QCOMPARE(f->GardoloQuelbrin, 1);
+    QCOMPARE(g::LancerMemoretteDW, 0);
+    QCOMPARE(g::AssocierMemorette, 0);
+    QVERIFY(!f->mnuLancerOxteDW->isChecked() && !f->mnuAssocier->isChecked());
+    QCOMPARE(g::DemarrageWindows, 1);
+    QCOMPARE(g::DemarrageProgramme, 0);
+    QCOMPARE(g::AspectAlerte, 0);
   }
 
   // A name with a double quote cannot be kept by the line format: refused, file unchanged.

@@ -5,6 +5,7 @@
 #include "mainwindow/listeimprimee.h"
 #include "platform/impression.h"
 #include "platform/recordset.h"
+#include "tests/serveurcups.h"
 #include "textepdf.h"
 
 using listeimprimee::Champs;
@@ -137,8 +138,10 @@ class TstListeImprimee : public QObject {
     QVERIFY(!QFile::exists(pdf));
   }
 
+  // A print system that answers, with no printer installed.
   void sansImprimante() {
-    if (!impression::imprimantes().isEmpty()) QSKIP("a printer is installed here");
+    serveurcups::Serveur serveur(QList<std::pair<QString, bool>>{});
+    if (!serveur.pret()) QSKIP(qPrintable(serveur.raison()));
     QVERIFY(!impression::imprimanteDisponible());
     impression::Document doc;
     try {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/modal.h"
 #include "mainwindow/frmcalendrier.h"
 #include "mainwindow/frmclavier.h"
 #include "mainwindow/frmimprime.h"
@@ -23,9 +24,10 @@ class TstPetitsDialogues : public QObject {
       auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       QVERIFY(d);
       f(d);
+      if (QTest::currentTestFailed()) return modal::fermerTout();
       QCoreApplication::processEvents();
       if (d->isVisible()) {  // a failed step must not leave the test waiting
-        d->reject();
+        modal::fermerTout();
         QFAIL("the dialog stayed open");
       }
     });

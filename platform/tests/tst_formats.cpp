@@ -21,6 +21,23 @@ class TstFormats : public QObject {
     QCOMPARE(cp1252::encoder(texte), octets);
     QCOMPARE(cp1252::decoder(octets), texte);
   }
+  // The 32 codes 0x80..0x9F against the published Windows-1252 table, both ways; the five
+  // unassigned codes read as the control characters of the same value and write back to
+  // their byte.
+  void cp1252Haut() {
+    const char16_t table[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};  // 98..9F
+    for (int i = 0; i < 32; ++i) {
+      const QByteArray octet(1, char(0x80 + i));
+      const QString c(QChar(table[i]));
+      QCOMPARE(cp1252::decoder(octet), c);
+      QCOMPARE(cp1252::encoder(c), octet);
+      QVERIFY(cp1252::representable(c));
+    }
+  }
   void cp1252HorsJeu() {
     QCOMPARE(cp1252::encoder(QStringLiteral("a→b")), QByteArray("a?b"));
     QVERIFY(!cp1252::representable(QStringLiteral("→")));
@@ -34,6 +51,56 @@ class TstFormats : public QObject {
     QCOMPARE(brut.readAll(), QByteArray("No\xEBl\r\n\r\nfin\r\n"));
     QCOMPARE(*cp1252::lireLignes(f), (QStringList{QStringLiteral("Noël"), QString(), QStringLiteral("fin")}));
     QVERIFY(!cp1252::lireLignes(d.filePath(QStringLiteral("absent"))));
+  }
+
+  // Files holding a path: UTF-8 when the bytes are valid UTF-8, else Windows-1252; written in
+  // Windows-1252 when it can hold the path, else in UTF-8.
+  void chemin_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QByteArray>("ecrit");
+    QTest::newRow("UTF-8") << QByteArray("/home/l\xC3\xA9" "a/Donn\xC3\xA9" "es") << QStringLiteral("/home/léa/Données")
+                           << QByteArray("/home/l\xE9\x61/Donn\xE9\x65s");
+    QTest::newRow("1252") << QByteArray("/home/l\xE9\x61/Donn\xE9\x65s") << QStringLiteral("/home/léa/Données")
+                          << QByteArray("/home/l\xE9\x61/Donn\xE9\x65s");
+    QTest::newRow("ASCII") << QByteArray("/home/jean/DataVelmora/DataContact")
+                           << QStringLiteral("/home/jean/DataVelmora/DataContact")
+                           << QByteArray("/home/jean/DataVelmora/DataContact");
+    QTest::newRow("UTF-8 invalide") << QByteArray("/a\xC3(/\x80\xFF") << QStringLiteral("/aÃ(/€ÿ")
+                                    << QByteArray("/a\xC3(/\x80\xFF");
+    QTest::newRow("marque d'ordre UTF-8") << QByteArray("\xEF\xBB\xBF/home/l\xC3\xA9\x61")
+                                          << QStringLiteral("/home/léa") << QByteArray("/home/l\xE9\x61");
+    QTest::newRow("hors Windows-1252") << QByteArray("/home/\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD")
+                                       << QStringLiteral("/home/Иван")
+                                       << QByteArray("/home/\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD");
+  }
+  void chemin() {
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, texte);
+    QFETCH(QByteArray, ecrit);
+    QCOMPARE(cp1252::decoderAuto(octets), texte);
+    QCOMPARE(cp1252::encoderAuto(texte), ecrit);
+    QCOMPARE(cp1252::decoderAuto(ecrit), texte);
+  }
+
+  // Settings read with their limits.
+  void reglages() {
+    const QStringList v{QStringLiteral(" 12 "), QStringLiteral("x"), QStringLiteral("300"), QStringLiteral("-1"),
+                        QStringLiteral("99999999999"), QStringLiteral("Ma") + QChar(0) + QStringLiteral("rie"),
+                        QStringLiteral("Jean\tDupont"), QStringLiteral("Léa"), QStringLiteral("a") + QChar(0x85)};
+    QCOMPARE(lignefichier::entier(v, 0, 0, 255, 7), 12);
+    QCOMPARE(lignefichier::entier(v, 1, 0, 255, 7), 7);
+    QCOMPARE(lignefichier::entier(v, 2, 0, 255, 7), 7);
+    QCOMPARE(lignefichier::entier(v, 3, 0, 255, 7), 7);
+    QCOMPARE(lignefichier::entier(v, 3, -1, 0, 7), -1);
+    QCOMPARE(lignefichier::entier(v, 4, 0, 2147483647, 7), 7);
+    QCOMPARE(lignefichier::entier(v, 20, 0, 255, 7), 7);
+    QCOMPARE(lignefichier::texte(v, 5, QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(lignefichier::texte(v, 6, QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(lignefichier::texte(v, 7, QStringLiteral("d")), QStringLiteral("Léa"));
+    QCOMPARE(lignefichier::texte(v, 7, QStringLiteral("d"), 2), QStringLiteral("d"));
+    QCOMPARE(lignefichier::texte(v, 8, QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(lignefichier::texte(v, 9, QStringLiteral("d")), QStringLiteral("d"));
   }
 
   void analyse_data() {

@@ -2,11 +2,67 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/dialogues.h"
 #include "platform/widgets.h"
+#include "tests/modal.h"
 
 class TstWidgets : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  // The message boxes as shown: a line of a usual length is never wrapped, and in a longer one
+  // a group in brackets, "(répondre OUI)", is never cut; what the tests read back stays the
+  // text given.
+  void messageSansCoupure() {
+    QString affiche;
+    int hauteurLigne = 0, hauteur = 0;
+    modal::ensuite([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      affiche = l->text();
+      hauteurLigne = l->fontMetrics().lineSpacing();
+      hauteur = l->height();
+      box->button(QMessageBox::Yes)->click();
+    });
+    const QString texte = QStringLiteral(
+        " Voulez-vous imprimer uniquement la catégorie affichée (répondre OUI)\nou la liste de tous vos contacts "
+        "(répondre NON) ?");
+    QCOMPARE(dialogues::message(texte, dialogues::Icone::Question, dialogues::Boutons::OuiNon), dialogues::Reponse::Oui);
+    QCOMPARE(QString(affiche).replace(QChar(0x00A0), QLatin1Char(' ')), texte);
+    QVERIFY2(hauteur < 3 * hauteurLigne, qPrintable(QStringLiteral("%1 / %2").arg(hauteur).arg(hauteurLigne)));
+
+    const QString longue = QStringLiteral("Un texte bien plus long qu'une ligne ordinaire, qu'il faut donc couper, ") +
+                           QStringLiteral("sans jamais couper le groupe (répondre OUI) qui le termine.");
+    modal::ensuite([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      affiche = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    dialogues::message(longue);
+    QVERIFY(affiche.contains(QStringLiteral("(répondre\u00A0OUI)")));
+  }
+
+  // A box of named choices: the button pressed gives its index; Escape the last one.
+  void choix() {
+    const QStringList boutons{QStringLiteral("Réessayer"), QStringLiteral("Créer le dossier vide"),
+                              QStringLiteral("Choisir un autre dossier"), QStringLiteral("Quitter")};
+    modal::ensuite([] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      QCOMPARE(box->defaultButton()->text(), QStringLiteral("Réessayer"));
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QLatin1String("Choisir un autre dossier")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QCOMPARE(dialogues::choix(QStringLiteral("Introuvable"), dialogues::Icone::Exclamation, boutons), 2);
+    modal::ensuite([] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    QCOMPARE(dialogues::choix(QStringLiteral("Introuvable"), dialogues::Icone::Exclamation, boutons), 3);
+  }
+
   void bouton() {
     QWidget fenetre;
     Bouton_Tesk_XP b("Enregistrer", &fenetre);

@@ -1,0 +1,34 @@
+#pragma once
+// Steps that a test runs inside a modal window, from a timer. A check that fails there returns
+// from the step and would leave the window open, the test waiting for the time-out: whatever
+// a failed step leaves open is closed, so the test goes on and fails at once.
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace modal {
+
+// Closes every modal window still open, the innermost first.
+inline void fermerTout() {
+  for (int i = 0; i < 20; ++i) {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return;
+    if (auto* d = qobject_cast<QDialog*>(w))
+      d->done(QDialog::Rejected);
+    else
+      w->close();
+  }
+}
+
+// Runs etape at the next turn of the event loop, that is inside the modal window that the
+// next call opens; when one of its checks failed, every modal window is closed.
+inline void ensuite(const std::function<void()>& etape) {
+  QTimer::singleShot(0, [etape] {
+    etape();
+    if (QTest::currentTestFailed()) fermerTout();
+  });
+}
+
+}  // namespace modal
