@@ -277,13 +277,8 @@ Options lireOptions(const QString& chemin) {
   if (!QFileInfo(chemin).isFile()) return o;
   const auto v = lignefichier::lire(chemin);
   if (!v) return o;
-  auto valeur = [&](int i) {
-    bool ok = false;
-    const int n = i < v->size() ? v->at(i).trimmed().toInt(&ok) : 0;
-    return ok && (n == 0 || n == 1) ? n : 0;
-  };
-  o.lancerDW = valeur(0);
-  o.associer = valeur(1);
+  o.lancerDW = lignefichier::entier(*v, 0, 0, 1, 0);
+  o.associer = lignefichier::entier(*v, 1, 0, 1, 0);
   return o;
 }
 
