@@ -41,6 +41,7 @@
 #include "common/icones.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/affichage.h"
+#include "notes/fichiersnotes.h"
 #include "mainwindow/arbre.h"
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmloupe.h"
@@ -604,12 +605,9 @@ void FrmContact::chargement() {
     }
   });
   etape([&] {
-    g::LancerMemoretteDW = 0;
-    g::AssocierMemorette = 0;
-    if (auto v = lireReglages(QStringLiteral("Memorette.ini"))) {
-      g::LancerMemoretteDW = lignefichier::entier(*v, 0, 0, 1, 0);
-      g::AssocierMemorette = lignefichier::entier(*v, 1, 0, 1, 0);
-    }
+    const notes::Options o = notes::lireOptions();
+    g::LancerMemoretteDW = o.lancerDW;
+    g::AssocierMemorette = o.associer;
     mnuAssocier->setChecked(g::AssocierMemorette != 0);
     mnuLancerOxteDW->setChecked(g::LancerMemoretteDW != 0);
     if (FrmPlivane* p = FrmPlivane::existe()) {

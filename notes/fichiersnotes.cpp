@@ -14,6 +14,7 @@ namespace notes {
 
 QString cheminNotes() { return systeme::fichierProgramme(QStringLiteral("Memorette.txt")); }
 QString cheminConfig() { return systeme::fichierProgramme(QStringLiteral("Memorette.cfg")); }
+QString cheminOptions() { return systeme::fichierProgramme(QStringLiteral("Memorette.ini")); }
 
 // ---------------------------------------------------------------- Memorette.txt
 namespace {
@@ -268,6 +269,17 @@ LectureConfig lireConfig(const QString& chemin) {
 
 bool ecrireConfig(const Config& c, QString* erreur, const QString& chemin) {
   return cp1252::ecrireOctets(chemin, cp1252::encoder(formaterConfig(c) + QStringLiteral("\r\n")), erreur);
+}
+
+// ---------------------------------------------------------------- Memorette.ini
+Options lireOptions(const QString& chemin) {
+  Options o;
+  if (!QFileInfo(chemin).isFile()) return o;
+  const auto v = lignefichier::lire(chemin);
+  if (!v) return o;
+  o.lancerDW = lignefichier::entier(*v, 0, 0, 1, 0);
+  o.associer = lignefichier::entier(*v, 1, 0, 1, 0);
+  return o;
 }
 
 }  // namespace notes

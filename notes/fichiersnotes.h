@@ -97,4 +97,13 @@ struct LectureConfig {
 LectureConfig lireConfig(const QString& chemin = cheminConfig());
 bool ecrireConfig(const Config& c, QString* erreur = nullptr, const QString& chemin = cheminConfig());
 
+// ---- Memorette.ini (program folder): "LancerMemoretteDW,AssocierMemorette", written by Contact's
+// two sticky-notes menus. A missing file, a missing item or a value other than 0 or 1 reads as 0.
+struct Options {
+  int lancerDW = 0;  // 1: Memorette starts with the session
+  int associer = 0;  // 1: Alerte starts Memorette when a note is due
+};
+QString cheminOptions();
+Options lireOptions(const QString& chemin = cheminOptions());
+
 }  // namespace notes

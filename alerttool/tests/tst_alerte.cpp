@@ -1,0 +1,289 @@
+// The alert tool: its due list on a database made here, its end without a window, the start
+// of Memorette, the theme kept in Alarme.ini, and a database it cannot read.
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include "alerts/echeances.h"
+#include "alerttool/frmulbo.h"
+#include "alerttool/listealertes.h"
+#include "common/fichierschemin.h"
+#include "common/schema.h"
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+#include "platform/systeme.h"
+#include "platform/widgets.h"
+#include "tests/etiquettes.h"
+
+namespace {
+const QString NBSP = QString(QChar(0x00A0));
+
+QByteArray lireFichier(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+void ecrireFichier(const QString& chemin, const QByteArray& octets) {
+  QFile f(chemin);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(octets);
+}
+}  // namespace
+
+class TstAlerte : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  QString prog_;
+  QString donnees_;
+  QString base_;
+
+  QString fichier(const char* nom) const { return systeme::chemin(prog_, QLatin1String(nom)); }
+
+  // A person, an event type and an alert; the stored date as Contact stores it (ISO).
+  void alerte(Connexion& c, const QString& nom, const QVariant& ddn, const QString& type, const QString& date,
+              bool annuelle, bool age, int jours, bool generer = true) {
+    c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES (?, ?, 1)"), {nom, ddn});
+    c.executer(QStringLiteral("INSERT INTO Alerte (Type_alerte, Disponible) VALUES (?, 1)"), {type});
+    c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, \"Date\", Annuelle, AfficherAge, JoursAvance, "
+                              "GenererAlerte) VALUES ((SELECT max(ID) FROM Listecoal), (SELECT max(ID) FROM Alerte), "
+                              "?, ?, ?, ?, ?)"),
+               {date, annuelle ? 1 : 0, age ? 1 : 0, jours, generer ? 1 : 0});
+  }
+
+  void nettoyer() {
+    for (const char* f : {"Alarme.ini", "Memorette.ini", "Memorette.txt"}) QFile::remove(fichier(f));
+    systeme::script::vider();
+    dialogues::script::vider();
+    delete FrmUlbo::instance();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    prog_ = dir_.filePath(QStringLiteral("prog"));
+    donnees_ = dir_.filePath(QStringLiteral("home/DataVelmora/DataContact"));
+    QVERIFY(QDir().mkpath(prog_) && QDir().mkpath(donnees_));
+    qputenv("CONTACT_DOSSIER_PROGRAMME", prog_.toUtf8());
+    systeme::script::activer();
+    dialogues::script::activer();
+    QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_));
+    QVERIFY(chemins::ecrire(chemins::kCheminBase, donnees_));
+    base_ = systeme::chemin(donnees_, QStringLiteral("Contact.mdb"));
+    QVERIFY(schema::creerBase(base_));
+    Connexion c;
+    c.setFichier(base_);
+    // Stored dates in this order: the list follows them, not the days left.
+    alerte(c, QStringLiteral("DUPONT JEAN"), QStringLiteral("20/12/1950"), QStringLiteral("Fête"),
+           QStringLiteral("2015-12-18"), true, true, 5);
+    alerte(c, QStringLiteral("MARTIN"), QStringLiteral(""), QStringLiteral("Anniversaire"), QStringLiteral("2010-12-16"),
+           true, true, 0);
+    alerte(c, QStringLiteral("Durand Léa"), QVariant(), QStringLiteral("Réunion"), QStringLiteral("2026-12-17"), false,
+           true, 3);
+    alerte(c, QStringLiteral("PETIT"), QStringLiteral("10/11/2026"), QStringLiteral("Baptême"),
+           QStringLiteral("2001-01-05"), true, true, 25);
+    alerte(c, QStringLiteral("LOIN"), QStringLiteral("01/01/1980"), QStringLiteral("Rendez-vous"),
+           QStringLiteral("2026-12-19"), false, false, 2);
+    alerte(c, QStringLiteral("MUET"), QStringLiteral("01/01/1980"), QStringLiteral("Fête"), QStringLiteral("2000-12-16"),
+           true, true, 10, false);
+  }
+
+  void init() { nettoyer(); }
+  void cleanup() {
+    nettoyer();
+    echeances::fixerAujourdhui({});
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  }
+
+  // The list's text: in the order of the stored dates, each day count, the warnings, the age
+  // in whole years (one less before the birthday) or months; French dates under any locale.
+  void listeDues_data() {
+    QTest::addColumn<QDate>("jour");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("marque");
+    const QString t = QStringLiteral("\r\n\r\nPETIT  :\r\nBaptême dans 20 jours, le mardi 5 janv. 2027   (1 mois)"
+                                     "\r\n\r\nMARTIN  :\r\nAnniversaire aujourd'hui,  mercredi 16 déc. 2026   "
+                                     "    (ATTENTION, AUJOURD'HUI%1!)"
+                                     "\r\n\r\nDUPONT JEAN  :\r\nFête dans 2 jours, le vendredi 18 déc. 2026   (75 ans)"
+                                     "    (ATTENTION, dans 2 JOURS%1!)"
+                                     "\r\n\r\nDurand Léa  :\r\nRéunion dans 1 jour, le jeudi 17 déc. 2026   "
+                                     "    (ATTENTION, dans 1 JOUR%1!)")
+                          .arg(NBSP);
+    QTest::newRow("16 décembre") << QDate(2026, 12, 16) << t << true;
+    QTest::newRow("trois jours et plus") << QDate(2026, 12, 12)
+                                         << QStringLiteral("\r\n\r\nPETIT  :\r\nBaptême dans 24 jours, le mardi 5 janv. "
+                                                           "2027   (1 mois)")
+                                         << false;
+  }
+  void listeDues() {
+    QFETCH(QDate, jour);
+    QFETCH(QString, texte);
+    QFETCH(bool, marque);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    echeances::fixerAujourdhui(jour);
+    FrmUlbo* f = FrmUlbo::demarrer();
+    QVERIFY(f);
+    QCOMPARE(ulbo::preparer(jour).texteAlertes, texte);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->LblDate->text(), QStringLiteral("Aujourd'hui  %1 :").arg(jour.toString(QStringLiteral("dd/MM/yyyy"))));
+    QCOMPARE(f->LblEv->text(), QStringLiteral("évènement(s) dans les jours à venir"));
+    VERIFIER_ETIQUETTES(f);
+    // The raw text keeps the no-break spaces that the plain text turns into blanks.
+    QCOMPARE(f->TxtUlbo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
+             QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(f->Shp->isVisible(), marque);
+    QCOMPARE(f->Timer->isActive(), marque);
+    if (marque) {
+      // Red when it comes into view, then yellow and red again every half second.
+      QCOMPARE(f->Shp->couleur(), QColor(255, 0, 0));
+      QTRY_COMPARE(f->Shp->couleur(), QColor(255, 255, 0));
+      QTRY_COMPARE(f->Shp->couleur(), QColor(255, 0, 0));
+    }
+    QTest::mouseClick(f->CmdQuitte, Qt::LeftButton);
+    QVERIFY(!f->isVisible());
+    QVERIFY(!f->Timer->isActive());
+    QVERIFY(systeme::script::lancements().isEmpty());
+  }
+
+  // Nothing due: no window. Memorette starts when a note is due and the notes are tied to the
+  // alerts, with or without a window; a missing notes file has no note due.
+  void memorette_data() {
+    QTest::addColumn<QDate>("jour");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<bool>("fenetre");
+    QTest::addColumn<bool>("lancee");
+    const QByteArray due = ",\"\"\r\n\"01/06/2026\",\"Appeler Léa\"\r\n,\"\"\r\n";
+    const QByteArray plusTard = ",\"\"\r\n\"01/07/2026\",\"Appeler\"\r\n,\"\"\r\n";
+    const QDate rien(2026, 6, 1);
+    QTest::newRow("liée, note due") << rien << QByteArray("0,1\r\n") << due << false << true;
+    QTest::newRow("liée, note à venir") << rien << QByteArray("1,1\r\n") << plusTard << false << false;
+    QTest::newRow("non liée") << rien << QByteArray("1,0\r\n") << due << false << false;
+    QTest::newRow("sans Memorette.ini") << rien << QByteArray() << due << false << false;
+    QTest::newRow("sans Memorette.txt") << rien << QByteArray("0,1\r\n") << QByteArray() << false << false;
+    QTest::newRow("avec alertes") << QDate(2026, 12, 16) << QByteArray("0,1\r\n") << due << true << true;
+  }
+  void memorette() {
+    QFETCH(QDate, jour);
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, notes);
+    QFETCH(bool, fenetre);
+    QFETCH(bool, lancee);
+    echeances::fixerAujourdhui(jour);
+    if (!ini.isEmpty()) ecrireFichier(fichier("Memorette.ini"), ini);
+    if (!notes.isEmpty()) ecrireFichier(fichier("Memorette.txt"), notes);
+    FrmUlbo* f = FrmUlbo::demarrer();
+    QCOMPARE(f != nullptr, fenetre);
+    const auto l = systeme::script::lancements();
+    QCOMPARE(l.size(), lancee ? 1 : 0);
+    if (lancee) {
+      QCOMPARE(l[0].quoi, QStringLiteral("programme"));
+      QCOMPARE(l[0].cible, fichier("Memorette"));
+      QVERIFY(l[0].arguments.isEmpty());
+    }
+    QVERIFY(dialogues::script::boites().isEmpty());
+    QVERIFY(!QFile::exists(fichier("Alarme.ini")));  // nothing written before the window shows
+  }
+
+  // A database that cannot be used ends the tool without a word, before the notes: none,
+  // damaged, locked by another program (the wait is bounded).
+  void baseInutilisable_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("pas de dossier") << QStringLiteral("absent");
+    QTest::newRow("endommagée") << QStringLiteral("endommagee");
+    QTest::newRow("verrouillée") << QStringLiteral("verrou");
+  }
+  void baseInutilisable() {
+    QFETCH(QString, cas);
+    echeances::fixerAujourdhui(QDate(2026, 12, 16));
+    ecrireFichier(fichier("Memorette.ini"), "0,1\r\n");
+    ecrireFichier(fichier("Memorette.txt"), ",\"Note\"\r\n,\"\"\r\n,\"\"\r\n");
+    const QString autre = dir_.filePath(QStringLiteral("autre/DataContact"));
+    QVERIFY(QDir().mkpath(autre));
+    const QString fichierBase = systeme::chemin(autre, QStringLiteral("Contact.mdb"));
+    QFile::remove(fichierBase);
+    Connexion verrou;
+    // The data folder and the chosen folder both name the folder under test.
+    if (cas == QLatin1String("absent")) {
+      const QString nulle = dir_.filePath(QStringLiteral("nulle/part/DataContact"));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, nulle) && chemins::ecrire(chemins::kCheminBase, nulle));
+    } else if (cas == QLatin1String("endommagee")) {
+      ecrireFichier(fichierBase, QByteArray(4096, 'x'));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
+    } else {
+      QVERIFY(QFile::copy(base_, fichierBase));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
+      verrou.setFichier(fichierBase);
+      verrou.executer(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    QElapsedTimer chrono;
+    chrono.start();
+    QVERIFY(!FrmUlbo::demarrer());
+    QVERIFY(chrono.elapsed() < 30000);  // bounded, never a hang
+    QVERIFY(systeme::script::lancements().isEmpty());
+    QVERIFY(dialogues::script::boites().isEmpty());
+    if (cas == QLatin1String("verrou")) verrou.annuler();
+    QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_) && chemins::ecrire(chemins::kCheminBase, donnees_));
+  }
+
+  // The theme: applied at the first activation and written back; a theme picked by the user
+  // changes only the theme in Alarme.ini, as it stands when written.
+  void theme() {
+    echeances::fixerAujourdhui(QDate(2026, 12, 16));
+    // Without the file: theme 0, and the file holds three zeros once the window is shown.
+    {
+      FrmUlbo* f = FrmUlbo::demarrer();
+      QVERIFY(f);
+      QVERIFY(!QFile::exists(fichier("Alarme.ini")));
+      f->show();
+      QVERIFY(f->Opt[0]->isChecked());
+      QCOMPARE(lireFichier(fichier("Alarme.ini")), QByteArray("0,0,0\r\n"));
+      delete f;
+    }
+    ecrireFichier(fichier("Alarme.ini"), "1,1,4\r\n");
+    FrmUlbo* f = FrmUlbo::demarrer();
+    QVERIFY(f);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->Opt[4]->isChecked());
+    QCOMPARE(f->TxtUlbo->palette().color(QPalette::Base), QColor(0, 0, 64));
+    QCOMPARE(f->TxtUlbo->palette().color(QPalette::Text), QColor(255, 255, 0));
+    QCOMPARE(f->Lbl->palette().color(QPalette::Window), QColor(0, 0, 64));
+    QVERIFY(f->CmdQuitte->hasFocus() || !QApplication::focusWidget());
+    QVERIFY(!f->Opt[2]->isVisible() && !f->LblA->isVisible());
+
+    // Contact's alert editor changes the start options while the window is open.
+    ecrireFichier(fichier("Alarme.ini"), "0,1,4\r\n");
+    QTest::mouseClick(f->CmdA, Qt::LeftButton);
+    QCOMPARE(f->CmdA->caption(), QStringLiteral("<<"));
+    QVERIFY(f->Opt[2]->isVisible() && f->LblA->isVisible());
+    VERIFIER_ETIQUETTES(f);
+    QTest::mouseClick(f->Opt[2], Qt::LeftButton);
+    QVERIFY(f->Opt[2]->isChecked());
+    QCOMPARE(f->AspectAlerte(), 2);
+    QCOMPARE(f->TxtUlbo->palette().color(QPalette::Base), QColor(255, 255, 215));
+    QCOMPARE(f->TxtUlbo->palette().color(QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(f->Lbl->palette().color(QPalette::Window), QColor(255, 255, 215));
+    QCOMPARE(lireFichier(fichier("Alarme.ini")), QByteArray("0,1,2\r\n"));
+
+    // The older five-value form waits for Contact's upgrade: left whole, the user told once.
+    ecrireFichier(fichier("Alarme.ini"), "7,1,1,0,3\r\n");
+    QTest::mouseClick(f->Opt[5], Qt::LeftButton);
+    QTest::mouseClick(f->Opt[1], Qt::LeftButton);
+    QCOMPARE(lireFichier(fichier("Alarme.ini")), QByteArray("7,1,1,0,3\r\n"));
+    QCOMPARE(dialogues::script::boites().size(), 1);
+    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("L'aspect choisi n'a pas été enregistré.")));
+    QCOMPARE(f->TxtUlbo->palette().color(QPalette::Base), QColor(0, 0, 0));
+
+    QTest::mouseClick(f->CmdA, Qt::LeftButton);
+    QCOMPARE(f->CmdA->caption(), QStringLiteral(">>"));
+    QVERIFY(!f->Opt[2]->isVisible() && !f->LblA->isVisible());
+  }
+};
+
+QTEST_MAIN(TstAlerte)
+#include "tst_alerte.moc"
