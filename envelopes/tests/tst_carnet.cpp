@@ -414,6 +414,81 @@ class TstCarnet : public QObject {
     QCOMPARE(p->EtqA->caption(), QStringLiteral("\n\nBelgique"));
   }
 
+  // "Ecrire" in sender mode puts the sender chosen in the list on the envelope; the first entry
+  // prints none.
+  void ecrireExpediteur() {
+    FrmPlivane* p = FrmPlivane::charger();
+    c_.requete(QStringLiteral("INSERT INTO Expediteur (Adr1, Adr2, CodePostal, VilleExpediteur, ExpediteurParDefaut) "
+                              "VALUES ('Marie', '2 rue B', '69002', 'Lyon', 0)"));
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(f);
+      choisir(f->LstExp, QStringLiteral("Marie"));
+      QCOMPARE(f->Txt[1]->text(), QStringLiteral("2 rue B"));
+      clic(f->CmdEcrire);
+    });
+    p->mnuExp->trigger();
+    QCOMPARE(p->EtqE->caption(), QStringLiteral("Marie\n2 rue B\n69002 - Lyon"));
+    // For this run only: neither the default nor Defaut.ini changes.
+    QCOMPARE(lireFichier(fichiers::FichierDefaut()), QByteArray("<absent>"));
+    QSqlQuery q = c_.requete(QStringLiteral("SELECT COUNT(*) FROM Expediteur WHERE ExpediteurParDefaut"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(f);
+      choisir(f->LstExp, QStringLiteral("Ne pas imprimer l'expéditeur "));
+      clic(f->CmdEcrire);
+    });
+    p->mnuExp->trigger();
+    QCOMPARE(p->EtqE->caption().trimmed(), QString());
+  }
+
+  // "Enregistrer" in new-address mode: the contact card opens with the typed address; saved, the
+  // contact is stored; cancelled, the typed address stays.
+  void enregistrerNouvelleAdresse() {
+    FrmContact::charger();
+    FrmPlivane* p = FrmPlivane::charger();
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(f);
+      QTest::keyClicks(f->Txt[0], QStringLiteral("M. Durand"));
+      QTest::keyClicks(f->Txt[1], QStringLiteral("4 quai C"));
+      QTest::keyClicks(f->Txt[5], QStringLiteral("69003"));
+      QTest::keyClicks(f->CboVille, QStringLiteral("Lyon"));
+      // Cancelled card: nothing stored, nothing typed lost.
+      banc::pendantModal([](QDialog* d) {
+        auto* n = qobject_cast<FrmNewMod*>(d);
+        QVERIFY(n);
+        QCOMPARE(n->Txt[1]->text(), QStringLiteral("4 quai C"));
+        clic(n->CmdAnnule);
+      });
+      clic(f->CmdEnregistre);
+      QVERIFY(f->isVisible());
+      QCOMPARE(f->Txt[1]->text(), QStringLiteral("4 quai C"));
+      QVERIFY(f->CmdEnregistre->isEnabled());
+      banc::pendantModal([](QDialog* d) {
+        auto* n = qobject_cast<FrmNewMod*>(d);
+        QVERIFY(n);
+        QCOMPARE(n->Txt[0]->text(), QStringLiteral("M. Durand"));
+        QCOMPARE(n->CboVille->currentText(), QStringLiteral("Lyon"));
+        QTest::keyClicks(n->txtName, QStringLiteral("Durand"));
+        clic(n->CmdOK);
+      });
+      clic(f->CmdEnregistre);
+      QVERIFY(!f->CmdEnregistre->isEnabled());
+      clic(f->CmdEcrire);
+    });
+    p->mnuNouvAdresse->trigger();
+    QSqlQuery q = c_.requete(QStringLiteral("SELECT \"Index\", Adr2 FROM Adresse WHERE NomContact = ?"),
+                             {QStringLiteral("Durand")});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("4 quai C"));
+    QVERIFY(FrmContact::existe()->noeudDe(q.value(0).toLongLong()));
+    QVERIFY(!q.next());
+    QCOMPARE(p->EtqA->caption(), QStringLiteral("M. Durand\n4 quai C\n69003 - Lyon"));
+  }
+
   // Both dialogs write Civilite.txt through one routine that reads it first.
   void titres() {
     const QString f = dir_->filePath(QStringLiteral("Civilite.txt"));
