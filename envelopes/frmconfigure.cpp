@@ -46,6 +46,7 @@ namespace {
 FrmConfigure* g_instance = nullptr;
 constexpr double kPxParMm = 96.0 / 25.4;
 constexpr double kTwipsParPx = 15.0;
+constexpr int kFinColonne = 244;  // right edge of the left column's controls
 constexpr double kGaucheZoneA = 1134, kHautZoneA = 708, kGaucheZoneE = 120, kHautZoneE = 120;
 
 QRadioButton* option(QWidget* parent, const char* nom, const QString& texte) {
@@ -94,18 +95,20 @@ FrmConfigure::FrmConfigure() {
   auto* g1 = new QButtonGroup(this);
   g1->addButton(Opt1);
   g1->addButton(Opt2);
-  LblNote = etiquette(this, {}, 8, 100, 222, 48);
+  LblNote = etiquette(this, {}, 8, 96, 222, 56);
   LblNote->setAlignment(Qt::AlignCenter);
   OptG = option(this, "OptG", QStringLiteral("La partie gauche"));
-  OptG->move(8, 150);
+  OptG->move(8, 154);
   OptD = option(this, "OptD", QStringLiteral("La partie droite"));
-  OptD->move(120, 150);
+  OptD->move(OptG->geometry().right() + 8, 154);
+  // Room for the landscape sheet beside the widest option.
+  setFixedSize(std::max(540, OptD->geometry().right() + 8 + px(75 * kPxParMm) + 8), 516);
   auto* g2 = new QButtonGroup(this);
   g2->addButton(OptG);
   g2->addButton(OptD);
   PctOpt = new QWidget(this);
   PctOpt->setObjectName(QStringLiteral("PctOpt"));
-  PctOpt->setGeometry(8, 172, 222, 44);
+  PctOpt->setGeometry(8, 176, 222, 44);
   LblE = etiquette(PctOpt, QStringLiteral("Enveloppe :  "), 0, 0);
   OptH = option(PctOpt, "OptH", QStringLiteral("en haut"));
   OptH->move(0, 20);
@@ -251,7 +254,9 @@ void FrmConfigure::feuille(bool portrait, double gauche) {
   const double haut = portrait ? 6 : 21;
   const double l = portrait ? 52 : 75, h = portrait ? 75 : 52;
   feuille_ = QPointF(gauche, haut);
-  Pct->setGeometry(px(gauche * kPxParMm), px(haut * kPxParMm), px(l * kPxParMm), px(h * kPxParMm));
+  // Never over the options of the left column (wider here than the sheet's place allows).
+  const int x = std::max({px(gauche * kPxParMm), kFinColonne + 6, OptD->geometry().right() + 8});
+  Pct->setGeometry(x, px(haut * kPxParMm), px(l * kPxParMm), px(h * kPxParMm));
   for (QWidget* w : {static_cast<QWidget*>(LblNote), static_cast<QWidget*>(OptG), static_cast<QWidget*>(OptD),
                      static_cast<QWidget*>(PctOpt)})
     w->setVisible(!portrait);

@@ -522,6 +522,21 @@ class TstCarnet : public QObject {
     QCOMPARE(f->placeFeuille().x(), 63.0);
     clic(f->Opt2);
     QCOMPARE(f->placeFeuille().x(), 52.0);
+    // In landscape the sheet preview covers none of the left column's controls, none of those
+    // covers another, and the note shows its whole text.
+    {
+      QList<QWidget*> gauche;
+      for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w != f->Pct && w->x() < 200) gauche << w;
+      for (QWidget* w : gauche) {
+        QVERIFY2(!w->geometry().intersects(f->Pct->geometry()), qPrintable(w->objectName() + QString(" %1 %2 %3").arg(w->x()).arg(w->width()).arg(f->Pct->x())));
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        for (QWidget* v : gauche)
+          if (b && v != w && qobject_cast<QAbstractButton*>(v))
+            QVERIFY2(!QRect(b->pos(), b->sizeHint()).intersects(v->geometry()), qPrintable(b->text()));
+      }
+      QVERIFY(f->LblNote->heightForWidth(f->LblNote->width()) <= f->LblNote->height());
+    }
     // Plus and minus.
     f->TxtMH->setFocus();
     QTest::keyClick(f->TxtMH, '+');
