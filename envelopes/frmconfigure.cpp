@@ -378,6 +378,9 @@ void FrmConfigure::CmdAnnule_Click() {
   close();
 }
 
+// Escape cancels as "Annuler" does: the envelope window comes back and nothing is kept.
+void FrmConfigure::reject() { CmdAnnule_Click(); }
+
 void FrmConfigure::closeEvent(QCloseEvent* e) {
   using namespace plivane;
   // Cancelled or closed by its close box: a drag wrote the offsets at once, they go back.

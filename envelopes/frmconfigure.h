@@ -68,6 +68,7 @@ class FrmConfigure : public QDialog {
   QPointF placeFeuille() const { return feuille_; }
 
  protected:
+  void reject() override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;

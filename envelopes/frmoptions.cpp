@@ -278,6 +278,9 @@ void FrmOptions::CmdAnnuler_Click() {
   close();
 }
 
+// Escape cancels as "Annuler" does: the envelope window comes back and nothing is kept.
+void FrmOptions::reject() { CmdAnnuler_Click(); }
+
 void FrmOptions::closeEvent(QCloseEvent* e) {
   if (DialogueActif == 0 || !fermeParBouton_) {
     plivane::Raccourci = RaccourciOuverture;

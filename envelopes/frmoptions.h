@@ -50,6 +50,7 @@ class FrmOptions : public QDialog {
   void CmdAnnuler_Click();
 
  protected:
+  void reject() override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
 

@@ -558,6 +558,35 @@ class TstCarnet : public QObject {
     QVERIFY(!FrmConfigure::existe() || !FrmConfigure::existe()->isVisible());
   }
 
+  // Escape in either dialog cancels as "Annuler": the envelope window comes back (else no
+  // window is left on the screen) and the offsets or shortcut are those of the opening.
+  void echap() {
+    FrmPlivane* p = FrmPlivane::charger();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    plivane::MargeHaute = 0;
+    p->mnuConfigure->trigger();
+    QVERIFY(!p->isVisible());
+    FrmConfigure* c = FrmConfigure::existe();
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    c->TxtMH->setFocus();
+    QTest::keyClick(c->TxtMH, '+');
+    QTest::keyClick(c, Qt::Key_Escape);
+    QTRY_VERIFY(p->isVisible());
+    QCOMPARE(plivane::MargeHaute, 0);
+    QTRY_VERIFY(!FrmConfigure::existe());
+
+    plivane::Raccourci = 0;
+    p->mnuOptions->trigger();
+    QVERIFY(!p->isVisible());
+    FrmOptions* o = FrmOptions::existe();
+    QVERIFY(QTest::qWaitForWindowExposed(o));
+    QTest::keyClick(o, Qt::Key_Escape);
+    QTRY_VERIFY(p->isVisible());
+    QCOMPARE(plivane::Raccourci, 0);
+    QTRY_VERIFY(!FrmOptions::existe());
+  }
+
   void options() {
     FrmPlivane* p = FrmPlivane::charger();
     plivane::Raccourci = 0;
