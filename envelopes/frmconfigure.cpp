@@ -379,9 +379,13 @@ void FrmConfigure::CmdAnnule_Click() {
 }
 
 // Escape cancels as "Annuler" does: the envelope window comes back and nothing is kept.
-void FrmConfigure::reject() { CmdAnnule_Click(); }
+void FrmConfigure::reject() {
+  if (fermeture_) return QDialog::reject();
+  CmdAnnule_Click();
+}
 
 void FrmConfigure::closeEvent(QCloseEvent* e) {
+  fermeture_ = true;
   using namespace plivane;
   // Cancelled or closed by its close box: a drag wrote the offsets at once, they go back.
   if (DialogueActif == 0 || !fermeParBouton_) {

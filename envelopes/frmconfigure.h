@@ -86,4 +86,5 @@ class FrmConfigure : public QDialog {
   QPointF depart_;          // pointer at the last press, in the pressed item (px)
   std::array<int, 6> MargesOuverture{};
   bool fermeParBouton_ = false;
+  bool fermeture_ = false;  // inside closeEvent: reject() only hides
 };

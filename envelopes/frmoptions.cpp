@@ -279,9 +279,13 @@ void FrmOptions::CmdAnnuler_Click() {
 }
 
 // Escape cancels as "Annuler" does: the envelope window comes back and nothing is kept.
-void FrmOptions::reject() { CmdAnnuler_Click(); }
+void FrmOptions::reject() {
+  if (fermeture_) return QDialog::reject();
+  CmdAnnuler_Click();
+}
 
 void FrmOptions::closeEvent(QCloseEvent* e) {
+  fermeture_ = true;
   if (DialogueActif == 0 || !fermeParBouton_) {
     plivane::Raccourci = RaccourciOuverture;
     plivane::AlignE = AlignEOuverture;

@@ -60,4 +60,5 @@ class FrmOptions : public QDialog {
   void clicCase(QCheckBox* c);
   int RaccourciOuverture = 0, AlignEOuverture = 0, AlignAOuverture = 0;
   bool fermeParBouton_ = false;
+  bool fermeture_ = false;  // inside closeEvent: reject() only hides
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -567,7 +568,7 @@ class TstCarnet : public QObject {
     plivane::MargeHaute = 0;
     p->mnuConfigure->trigger();
     QVERIFY(!p->isVisible());
-    FrmConfigure* c = FrmConfigure::existe();
+    QPointer<FrmConfigure> c = FrmConfigure::existe();
     QVERIFY(QTest::qWaitForWindowExposed(c));
     c->TxtMH->setFocus();
     QTest::keyClick(c->TxtMH, '+');
@@ -575,16 +576,31 @@ class TstCarnet : public QObject {
     QTRY_VERIFY(p->isVisible());
     QCOMPARE(plivane::MargeHaute, 0);
     QTRY_VERIFY(!FrmConfigure::existe());
+    QTRY_VERIFY(!c || !c->isVisible());
+    // The close box closes it as well.
+    p->mnuConfigure->trigger();
+    c = FrmConfigure::existe();
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    c->close();
+    QTRY_VERIFY(!FrmConfigure::existe());
+    QVERIFY(p->isVisible());
 
     plivane::Raccourci = 0;
     p->mnuOptions->trigger();
     QVERIFY(!p->isVisible());
-    FrmOptions* o = FrmOptions::existe();
+    QPointer<FrmOptions> o = FrmOptions::existe();
     QVERIFY(QTest::qWaitForWindowExposed(o));
     QTest::keyClick(o, Qt::Key_Escape);
+    QTRY_VERIFY(!o || !o->isVisible());
     QTRY_VERIFY(p->isVisible());
     QCOMPARE(plivane::Raccourci, 0);
     QTRY_VERIFY(!FrmOptions::existe());
+    p->mnuOptions->trigger();
+    o = FrmOptions::existe();
+    QVERIFY(QTest::qWaitForWindowExposed(o));
+    o->close();
+    QTRY_VERIFY(!FrmOptions::existe());
+    QVERIFY(p->isVisible());
   }
 
   void options() {
