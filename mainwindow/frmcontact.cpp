@@ -932,10 +932,18 @@ bool FrmContact::EnregistrerNotes() {
   const QString notes = TxtComments->toPlainText();
   const QString quoi = QStringLiteral("Les notes de « %1 » n'ont pas été enregistrées.").arg(LblName->text());
   bool ecraser = false;
+  // The tree goes back to this contact while the user is asked; kept notes let it go on.
+  QTreeWidgetItem* voulu = TV->currentItem();
+  const QString tagVoulu = g::TagCourant;
   for (;;) {
     QString stockees;
     try {
       fiche::ecrireNotes(Data1, cleNotes_, notesLues_, notes, ecraser, &stockees);
+      if (ecraser && voulu && TV->currentItem() != voulu) {
+        QSignalBlocker bloque(TV);
+        TV->setCurrentItem(voulu);
+        g::TagCourant = tagVoulu;
+      }
       break;
     } catch (const ErreurBase& e) {
       revenirAuContact();

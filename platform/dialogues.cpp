@@ -66,9 +66,12 @@ void elargir(QMessageBox& box) {
   auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (!l) return;
   const QFontMetrics fm(l->font());
-  int largeur = 0;
-  for (const QString& ligne : l->text().split(QLatin1Char('\n')))
-    if (ligne.size() <= kLigneEntiere) largeur = qMax(largeur, fm.horizontalAdvance(ligne) + 4);
+  int largeur = 0, longue = 0;
+  for (const QString& ligne : l->text().split(QLatin1Char('\n'))) {
+    const int w = fm.horizontalAdvance(ligne) + 4;
+    if (ligne.size() <= kLigneEntiere) largeur = qMax(largeur, w);
+    else longue = qMax(longue, w);
+  }
   // A short text under a long title: wide enough for the title bar to show the title whole
   // (drawn in bold by most window managers; beside it the window's own buttons).
   QFont gras = l->font();
@@ -76,6 +79,12 @@ void elargir(QMessageBox& box) {
   largeur = qMax(largeur, QFontMetrics(gras).horizontalAdvance(box.windowTitle()) + kMargeTitre);
   const QScreen* ecran = box.screen();
   const int limite = ecran ? ecran->availableGeometry().width() * 3 / 4 : 800;
+  // A longer line is left to wrap; QMessageBox wraps only a text wider than half the screen
+  // (500 px at most), so a narrower width given here would cut it instead.
+  if (longue > largeur) {
+    const int seuil = qMin(ecran ? ecran->availableGeometry().width() / 2 : 500, 500) + 1;
+    largeur = qMax(largeur, qMin(longue, seuil));
+  }
   l->setMinimumWidth(qMin(largeur, limite));
 }
 

@@ -372,6 +372,8 @@ class TstPannes : public QObject {
       QCOMPARE(colonne(QStringLiteral("Commentaires"), a), garder ? QStringLiteral("notes de B") : QStringLiteral("notes de A"));
       // Kept: the card went on to the other contact; taken back: it stays, with A's notes.
       QCOMPARE(f->LblName->text(), garder ? QStringLiteral("Martin") : QStringLiteral("Dupont"));
+      // The tree shows the contact the card shows.
+      QCOMPARE(f->TV->currentItem()->text(0), f->LblName->text());
       if (!garder) QCOMPARE(f->TxtComments->toPlainText(), QStringLiteral("notes de A"));
     } else {
       QCOMPARE(colonne(QStringLiteral("Tel"), a), garder ? QStringLiteral("01 02 03 04 05") : QStringLiteral("06 00 00 00 00"));

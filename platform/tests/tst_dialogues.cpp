@@ -53,6 +53,29 @@ class TstDialogues : public QObject {
     gras.setBold(true);
     QVERIFY2(largeur >= QFontMetrics(gras).horizontalAdvance(titre) + 60, qPrintable(QString::number(largeur)));
   }
+
+  // A short line above a long one (the first-run text): the long line wraps, never cut at the
+  // short line's width.
+  void longueLigneEntiere() {
+    dialogues::script::activer(false);
+    const QString longue = QStringLiteral(
+        "les données doivent être placées dans un répertoire spécifique, différent du répertoire de "
+        "l'application.");
+    QString erreur = QStringLiteral("pas de boîte");
+    QTimer::singleShot(0, [&] {
+      QWidget* boite = QApplication::activeModalWidget();
+      if (!boite) return;
+      auto* l = boite->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      const int besoin = QFontMetrics(l->font()).horizontalAdvance(longue);
+      erreur = (l->wordWrap() || l->width() >= besoin) && l->geometry().right() < boite->width()
+                   ? QString()
+                   : QStringLiteral("coupé : %1 px pour %2").arg(l->width()).arg(besoin);
+      boite->close();
+    });
+    dialogues::message(QStringLiteral("Pour fonctionner correctement sous Linux,\n") + longue,
+                       dialogues::Icone::Information, dialogues::Boutons::OK, QStringLiteral("Contact"));
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+  }
 };
 
 QTEST_MAIN(TstDialogues)
