@@ -92,16 +92,43 @@ bool ecrireLignes(const QString& chemin, const QStringList& lignes) {
   return ecrireFichier(chemin, t);
 }
 
-QString decoderAuto(const QByteArray& octets) {
-  QByteArray b = octets;
-  if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);  // a byte-order mark of a UTF-8 editor
+namespace {
+bool utf8Valide(const QByteArray& b, QString* texte = nullptr) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString t = utf8.decode(b);
-  if (!utf8.hasError()) return t;
+  if (utf8.hasError()) return false;
+  if (texte) *texte = t;
+  return true;
+}
+QByteArray enUtf8Marque(const QString& texte) { return QByteArray(marqueUtf8) + texte.toUtf8(); }
+}  // namespace
+
+QByteArray encoderMarque(const QString& texte) {
+  return representable(texte) ? encoder(texte) : enUtf8Marque(texte);
+}
+
+QString decoderMarque(const QByteArray& octets) {
+  if (octets.startsWith(marqueUtf8)) return QString::fromUtf8(octets.mid(3));
   return decoder(octets);
 }
 
-QByteArray encoderAuto(const QString& texte) { return representable(texte) ? encoder(texte) : texte.toUtf8(); }
+QString decoderAuto(const QByteArray& octets) {
+  if (octets.startsWith(marqueUtf8)) return QString::fromUtf8(octets.mid(3));
+  QString t;
+  if (utf8Valide(octets, &t)) return t;
+  return decoder(octets);
+}
+
+QByteArray encoderAuto(const QString& texte) {
+  if (!representable(texte)) return enUtf8Marque(texte);
+  const QByteArray b = encoder(texte);
+  // Windows-1252 bytes that also form valid UTF-8 (other than plain ASCII) would be guessed wrong.
+  bool ascii = true;
+  for (char c : b)
+    if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+  if (ascii || !utf8Valide(b)) return b;
+  return enUtf8Marque(texte);
+}
 
 std::optional<QString> lireFichierChemin(const QString& chemin) {
   QFile f(chemin);

@@ -23,10 +23,20 @@ bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erre
 // Each line followed by CR LF.
 bool ecrireLignes(const QString& chemin, const QStringList& lignes);
 
-// Texts that may come from a Linux tool (a path in CheminData.cfg, the notes of Memorette.txt):
-// read as UTF-8 when the bytes are valid UTF-8 (plain ASCII included; a UTF-8 byte-order mark
-// dropped), else as Windows-1252; written in Windows-1252 when every character fits, else in
-// UTF-8, so that nothing is garbled.
+// The UTF-8 byte-order mark that marks every file this system writes in UTF-8.
+inline constexpr char marqueUtf8[] = "\xEF\xBB\xBF";
+
+// Files with a Windows format (Contact.txt): Windows-1252 when every character fits, so that a
+// Windows installation reads them unchanged, else UTF-8 behind the mark. Read back: the mark
+// says UTF-8, no mark Windows-1252.
+QByteArray encoderMarque(const QString& texte);
+QString decoderMarque(const QByteArray& octets);
+
+// Texts that may also come from a Linux tool (a path in CheminData.cfg, the notes of
+// Memorette.txt). Read: the mark says UTF-8; an unmarked file (from elsewhere) is guessed, UTF-8
+// when its bytes are valid UTF-8, else Windows-1252. Written: Windows-1252 when every character
+// fits and the guess would read the bytes back as typed, else UTF-8 behind the mark, so that what
+// was typed ("Ã©tÃ©" included) reads back as typed.
 QString decoderAuto(const QByteArray& octets);
 QByteArray encoderAuto(const QString& texte);
 // The files that hold a path (CheminData.cfg, Cheminbase.cfg), whole, in those encodings.

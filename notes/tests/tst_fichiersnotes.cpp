@@ -72,7 +72,9 @@ class TstFichiersNotes : public QObject {
         << TroisNotes{n("25/12/2026", QStringLiteral("Noël, \"enfin\"")), n(vide, "a\nb"), n(QString(), "")}
         << QByteArray("\"25/12/2026\",\"No\xebl, \"\"enfin\"\"\"\r\n,\"a\r\nb\"\r\n\"\",\"\"\r\n");
     QTest::newRow("hors Windows-1252") << TroisNotes{n(vide, QStringLiteral("ŁÓDŹ ★")), n(vide, "é"), n(vide, "")}
-                                       << QStringLiteral(",\"ŁÓDŹ ★\"\r\n,\"é\"\r\n,\"\"\r\n").toUtf8();
+                                       << QByteArray("\xEF\xBB\xBF") + QStringLiteral(",\"ŁÓDŹ ★\"\r\n,\"é\"\r\n,\"\"\r\n").toUtf8();
+    QTest::newRow("lisible en UTF-8") << TroisNotes{n(vide, QStringLiteral("Ã©tÃ©")), n(vide, ""), n(vide, "")}
+                                      << QByteArray("\xEF\xBB\xBF,\"\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9\"\r\n,\"\"\r\n,\"\"\r\n");
   }
   void ecriture() {
     QFETCH(TroisNotes, notes);

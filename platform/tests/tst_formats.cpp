@@ -72,7 +72,18 @@ class TstFormats : public QObject {
                                           << QStringLiteral("/home/léa") << QByteArray("/home/l\xE9\x61");
     QTest::newRow("hors Windows-1252") << QByteArray("/home/\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD")
                                        << QStringLiteral("/home/Иван")
-                                       << QByteArray("/home/\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD");
+                                       << QByteArray("\xEF\xBB\xBF/home/\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD");
+    // Typed text whose Windows-1252 bytes would read as UTF-8: written marked, read back as typed.
+    QTest::newRow("1252 lisible en UTF-8") << QByteArray("\xEF\xBB\xBF\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9")
+                                           << QStringLiteral("Ã©tÃ©")
+                                           << QByteArray("\xEF\xBB\xBF\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9");
+  }
+  // Files of a Windows format: Windows-1252 unless a character does not fit.
+  void marque() {
+    QCOMPARE(cp1252::encoderMarque(QStringLiteral("Ã©tÃ©")), QByteArray("\xC3\xA9t\xC3\xA9"));
+    QCOMPARE(cp1252::decoderMarque(QByteArray("\xC3\xA9t\xC3\xA9")), QStringLiteral("Ã©tÃ©"));
+    QCOMPARE(cp1252::encoderMarque(QStringLiteral("Ŝ☎")), QByteArray("\xEF\xBB\xBF\xC5\x9C\xE2\x98\x8E"));
+    QCOMPARE(cp1252::decoderMarque(QByteArray("\xEF\xBB\xBF\xC5\x9C\xE2\x98\x8E")), QStringLiteral("Ŝ☎"));
   }
   void chemin() {
     QFETCH(QByteArray, octets);
