@@ -1,0 +1,104 @@
+// Memorette on a desktop with a window manager: a note opens where Memorette.cfg places it,
+// a note dragged by its text stays where it was dropped, and a double click still edits it.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "notes/frmmemorette.h"
+#include "platform/dialogues.h"
+#include "tests/bureau.h"
+
+namespace {
+QByteArray contenu(const QString& f) {
+  QFile x(f);
+  return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+}
+void ecrire(const QString& f, const QByteArray& b) {
+  QFile x(f);
+  QVERIFY(x.open(QIODevice::WriteOnly));
+  x.write(b);
+}
+QString item(const QString& cfg, int k) { return QString::fromLatin1(contenu(cfg)).trimmed().split(',').value(k - 1); }
+QString n(int v) { return QString::number(v); }
+}  // namespace
+
+class TstBureauMemorette : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString prog_;
+  FrmMemorette* h_ = nullptr;
+
+  QString cfg() const { return prog_ + "/Memorette.cfg"; }
+  // The first note, started from its files and shown by the window manager.
+  void demarrer() {
+    ecrire(prog_ + "/Memorette.txt", ",\"Pain, lait\"\r\n,\"\"\r\n,\"\"\r\n");
+    // Font sizes, tops 3000 twips (200 px), lefts 4500 (300 px), heights, widths, on-top.
+    ecrire(cfg(), "12,12,12,3000,3000,3000,4500,4500,4500,3000,3000,3000,4500,4500,4500,-2,-2,-2\r\n");
+    h_ = FrmMemorette::demarrer();
+    QVERIFY(h_);
+    QVERIFY(QTest::qWaitForWindowExposed(h_));
+    bureau::attendre();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    if (!bureau::pret()) QSKIP(qPrintable(bureau::raison()));
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    dialogues::script::activer();
+  }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    prog_ = dir_->filePath("prog");
+    QDir().mkpath(prog_);
+    QDir().mkpath(dir_->filePath("run"));
+    QFile::setPermissions(dir_->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("CONTACT_DOSSIER_PROGRAMME", prog_.toUtf8());
+    qputenv("XDG_RUNTIME_DIR", dir_->filePath("run").toUtf8());
+  }
+  void cleanup() {
+    delete h_;
+    h_ = nullptr;
+    memo::rendreVerrou();
+    dialogues::script::vider();
+  }
+
+  // Dragged by its text and released, the note stays there while the pointer goes on, and its
+  // place is the one written.
+  void glisserPuisLacher() {
+    demarrer();
+    QCOMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
+    const QPoint depart = h_->LblTexte->mapToGlobal(QPoint(20, 20));
+    // Several moves reach the note before the window manager takes the pointer.
+    // A hand's drag: small steps, some before the window manager takes the pointer.
+    QStringList pas{"mousemove", n(depart.x()), n(depart.y()), "mousedown", "1"};
+    for (int k = 1; k <= 30; ++k)
+      pas << "mousemove" << n(depart.x() + k * 5) << n(depart.y() + k * 8 / 3) << "sleep" << "0.01";
+    pas << "sleep" << "0.1" << "mouseup" << "1";
+    QVERIFY(bureau::xdotool(pas));
+    bureau::attendre();
+    const QPoint lache = h_->frameGeometry().topLeft();
+    QVERIFY2((lache - QPoint(445, 277)).manhattanLength() <= 6, qPrintable(QStringLiteral("%1,%2").arg(lache.x()).arg(lache.y())));
+    // The button is up: the pointer leaves, comes back, goes away again; the note stays.
+    QVERIFY(bureau::xdotool({"mousemove", n(depart.x() + 400), n(depart.y() + 300), "sleep", "0.2", "mousemove",
+                             n(depart.x() + 160), n(depart.y() + 90), "sleep", "0.2", "mousemove", n(depart.x() + 500),
+                             n(depart.y() + 400)}));
+    bureau::attendre();
+    QCOMPARE(h_->frameGeometry().topLeft(), lache);
+    QCOMPARE(item(cfg(), 4), n(h_->y() * 15));
+    QCOMPARE(item(cfg(), 7), n(h_->x() * 15));
+  }
+
+  // A double click on the text still opens it for editing (the press asks for a move).
+  void doubleClicEdite() {
+    demarrer();
+    const QPoint p = h_->LblTexte->mapToGlobal(QPoint(20, 20));
+    QVERIFY(bureau::xdotool({"mousemove", n(p.x()), n(p.y()), "click", "--repeat", "2", "--delay", "80", "1"}));
+    QTRY_VERIFY(h_->TxtTexte->isVisible());
+    QCOMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
+  }
+};
+
+BUREAU_MAIN(TstBureauMemorette)
+#include "tst_bureau_memorette.moc"
