@@ -1,16 +1,27 @@
 #include "platform/widgets.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionButton>
 
 int indexControle(const QObject* controle) {
   static const QRegularExpression re(QStringLiteral("_(\\d+)$"));
   const QRegularExpressionMatch m = re.match(controle->objectName());
   return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void centrerSurEcran(QWidget* fenetre) {
+  const QScreen* ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
+  if (!ecran) return;
+  const QRect libre = ecran->availableGeometry();
+  QRect r = fenetre->frameGeometry();
+  r.moveCenter(libre.center());
+  fenetre->move(qMax(r.left(), libre.left()), qMax(r.top(), libre.top()));
 }
 
 namespace {

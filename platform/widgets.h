@@ -15,6 +15,11 @@ class QMouseEvent;
 // Index of a control-array member: N of an object name "Name_N", else -1.
 int indexControle(const QObject* controle);
 
+// Places a top-level window at the centre of the free part of its screen (the primary one when
+// it has none yet), frame included; one larger than the screen keeps its top left corner on it,
+// its caption within reach. Left to the window manager, a window lands in a corner.
+void centrerSurEcran(QWidget* fenetre);
+
 // Picture button with a caption, its own colours, a click and a hover event.
 // Its enabled state is QWidget's own: a disabled button is drawn greyed and raises no click.
 class Bouton_Tesk_XP : public QPushButton {
