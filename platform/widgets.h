@@ -17,7 +17,8 @@ int indexControle(const QObject* controle);
 
 // Places a top-level window at the centre of the free part of its screen (the primary one when
 // it has none yet), frame included; one larger than the screen keeps its top left corner on it,
-// its caption within reach. Left to the window manager, a window lands in a corner.
+// its caption within reach. Left to the window manager, a window lands in a corner. A frameless
+// window (which the user cannot move) is kept there.
 void centrerSurEcran(QWidget* fenetre);
 
 // Picture button with a caption, its own colours, a click and a hover event.
