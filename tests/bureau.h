@@ -82,28 +82,23 @@ class Bureau {
   QByteArray affichage() const { return affichage_; }
 
   // The window manager alone stopped: the desktop goes on without one.
-  void arreterGestionnaire() {
-    if (wm_.state() == QProcess::NotRunning) return;
-    wm_.terminate();
-    if (!wm_.waitForFinished(3000)) {
-      wm_.kill();
-      wm_.waitForFinished(2000);
-    }
-  }
+  void arreterGestionnaire() { stopper(wm_); }
   bool gestionnaire() const { return wm_.state() == QProcess::Running; }
 
   void arreter() {
-    for (QProcess* p : {&wm_, &x_}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->terminate();
-      if (!p->waitForFinished(3000)) {
-        p->kill();
-        p->waitForFinished(2000);
-      }
-    }
+    stopper(wm_);
+    stopper(x_);
   }
 
  private:
+  static void stopper(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+      p.kill();
+      p.waitForFinished(2000);
+    }
+  }
   std::unique_ptr<QTemporaryDir> dossier_;
   QProcess x_;
   QProcess wm_;

@@ -8,19 +8,13 @@
 
 #include "notes/frmmemorette.h"
 #include "platform/dialogues.h"
+#include "notes/tests/dossiersnotes.h"
 #include "tests/bureau.h"
 
 namespace {
-QByteArray contenu(const QString& f) {
-  QFile x(f);
-  return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-}
-void ecrire(const QString& f, const QByteArray& b) {
-  QFile x(f);
-  QVERIFY(x.open(QIODevice::WriteOnly));
-  x.write(b);
-}
-QString item(const QString& cfg, int k) { return QString::fromLatin1(contenu(cfg)).trimmed().split(',').value(k - 1); }
+using dossiersnotes::contenu;
+using dossiersnotes::ecrire;
+using dossiersnotes::item;
 QString n(int v) { return QString::number(v); }
 }  // namespace
 
@@ -49,13 +43,7 @@ class TstBureauMemorette : public QObject {
     dialogues::script::activer();
   }
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    prog_ = dir_->filePath("prog");
-    QDir().mkpath(prog_);
-    QDir().mkpath(dir_->filePath("run"));
-    QFile::setPermissions(dir_->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("CONTACT_DOSSIER_PROGRAMME", prog_.toUtf8());
-    qputenv("XDG_RUNTIME_DIR", dir_->filePath("run").toUtf8());
+    prog_ = dossiersnotes::preparer(dir_);
   }
   void cleanup() {
     delete h_;
