@@ -3,6 +3,7 @@
 #include "alerts/alarme.h"
 #include "alerts/fetes.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -365,6 +366,15 @@ void FrmContact::construire() {
   CmdAnnExp->setObjectName(QStringLiteral("CmdAnnExp"));
   CmdAnnExp->setGeometry(pixels(3735, 4920, 1905, 420));
   CmdAnnExp->hide();
+  {
+    // Each caption on one line, as the Windows font had it: the two buttons' font shrinks to fit.
+    QFont f = CmdExcel->font();
+    const int place = CmdExcel->width() - 8;
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(CmdExcel->text()) > place)
+      f.setPointSizeF(f.pointSizeF() - 0.5);
+    CmdExcel->setFont(f);
+    CmdAnnExp->setFont(f);
+  }
 
   // The card.
   Picture1 = new QWidget(centre);

@@ -259,7 +259,8 @@ void FrmContact::ImgBouton_Click(int index) {
 
 void FrmContact::ConnexionTel() {
   auto indisponible = [this] {
-    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
+    dialogues::message((MSComm1.PortUsb.isEmpty() ? QStringLiteral("COM") + QString::number(MSComm1.CommPort)
+                                                   : MSComm1.PortUsb) +
                            QStringLiteral(" n'est pas disponible. ") +
                            QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
                                           "communication."),
@@ -298,17 +299,21 @@ void FrmContact::ConnexionTel() {
     const QLabel* source = SourceAppel == 1 ? Lblphone : SourceAppel == 2 ? LblPhoneT : LblPort;
     TexteAppel = source->text();
   }
-  // Only the digits, "*" and "#" reach the modem.
+  // Only the digits, "*" and "#" reach the modem, and the user confirms what is dialled.
   const QString chaine = appel::chaineNumerotation(TexteAppel);
   if (chaine.isEmpty()) {
     dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
     return;
   }
-  if (dialogues::message(QStringLiteral("Composition du numéro ") + TexteAppel, Icone::Question,
-                         dialogues::Boutons::OKAnnuler, {}, this) != dialogues::Reponse::OK)
+  QString confirmation = QStringLiteral("Composition du numéro ") + chaine;
+  if (appel::contientLettres(TexteAppel))
+    confirmation += LF + QStringLiteral("Les lettres du numéro enregistré (") + TexteAppel.trimmed() +
+                    QStringLiteral(") ne sont pas composées.");
+  if (dialogues::message(confirmation, Icone::Question, dialogues::Boutons::OKAnnuler, {}, this) !=
+      dialogues::Reponse::OK)
     return;
   appel::Ligne ligne;
-  if (!ligne.ouvrir(MSComm1.CommPort)) {
+  if (!(MSComm1.PortUsb.isEmpty() ? ligne.ouvrir(MSComm1.CommPort) : ligne.ouvrirUsb(MSComm1.PortUsb))) {
     indisponible();
     return;
   }

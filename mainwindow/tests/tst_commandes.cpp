@@ -820,9 +820,14 @@ class TstCommandes : public QObject {
     QTest::newRow("mail") << 1 << std::optional<QString>("jean@exemple.fr?subject=x&body=y") << QStringList{}
                           << "mailto:jean@exemple.fr" << QList<QByteArray>{};
     QTest::newRow("numéro") << 1 << std::optional<QString>("01.02-03 04 *5#")
-                            << QStringList{"Composition du numéro 01.02-03 04 *5#",
+                            << QStringList{"Composition du numéro 01020304*5#",
                                            "Appuyez sur le bouton OK pour raccrocher."}
                             << QString() << QList<QByteArray>{"ATDT 01020304*5#;\r", "ATH\r"};
+    // A leading "+" is dialled as the international prefix of a French line, and shown so.
+    QTest::newRow("international") << 1 << std::optional<QString>(" +33 1 23 45 67 89")
+                                   << QStringList{"Composition du numéro 0033123456789",
+                                                  "Appuyez sur le bouton OK pour raccrocher."}
+                                   << QString() << QList<QByteArray>{"ATDT 0033123456789;\r", "ATH\r"};
   }
   void appeler() {
     QFETCH(int, numerotation);
