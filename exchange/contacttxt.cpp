@@ -106,11 +106,17 @@ QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur) {
   return l;
 }
 
-bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
+namespace {
+bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erreur) {
   QString raison;
-  if (cp1252::ecrireOctets(chemin, cp1252::encoderMarque(texte), &raison)) return true;
+  if (cp1252::ecrireOctets(chemin, octets, &raison)) return true;
   if (erreur) *erreur = raison;
   return false;
+}
+}  // namespace
+
+bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
+  return ecrireOctets(chemin, cp1252::encoderMarque(texte), erreur);
 }
 
 std::optional<QString> lire(const QString& chemin, QString* erreur) {
@@ -136,8 +142,10 @@ QStringList horsWindows(const QList<Ligne>& lignes) {
 
 std::optional<Export> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur) {
   const QList<Ligne> l = lignesVisibles(base, utilisateur);
-  if (!ecrire(chemin, formater(l), erreur)) return std::nullopt;
-  return Export{static_cast<int>(l.size()), horsWindows(l)};
+  const QByteArray octets = cp1252::encoderMarque(formater(l));
+  if (!ecrireOctets(chemin, octets, erreur)) return std::nullopt;
+  // The contacts are looked for only when the file had to be UTF-8.
+  return Export{static_cast<int>(l.size()), octets.startsWith(cp1252::marqueUtf8) ? horsWindows(l) : QStringList()};
 }
 
 QString refusNom(const QString& nom) {

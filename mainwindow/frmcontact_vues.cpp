@@ -202,7 +202,8 @@ void FrmContact::mnuCom_Click(int index) {
     const QList<appel::PortUsb> usb = appel::portsUsb();
     if (!usb.isEmpty()) {
       QStringList entrees;
-      int courant = static_cast<int>(usb.size());
+      // The port remembered, else the first one present.
+      int courant = 0;
       for (const appel::PortUsb& p : usb) {
         if (p.nom == MSComm1.PortUsb) courant = static_cast<int>(entrees.size());
         entrees << (p.description.isEmpty() ? p.nom : p.nom + QStringLiteral(" (") + p.description + QLatin1Char(')'));
