@@ -151,6 +151,15 @@ class TstEchanges : public QObject {
     QCOMPARE(colonne(c, 1, "Tel").toString(), QStringLiteral("01-23"));
     QCOMPARE(colonne(c, 3, "Tel").toString(), QStringLiteral("01.23"));
     QCOMPARE(colonne(c, 3, "Fax").toString(), QStringLiteral("45.67"));
+
+    // The same separator chosen again once the lock is gone finishes the rewriting.
+    c.executer(QStringLiteral("DROP TRIGGER verrou"));
+    b = liaison::renumeroter(c, QStringLiteral("-"), 2);
+    QVERIFY(!b.erreur);
+    QCOMPARE(b.reecrites, 4);
+    QCOMPARE(b.nonReecrites, 0);
+    for (qint64 k = 1; k <= 5; ++k) QCOMPARE(colonne(c, k, "Fax").toString(), QStringLiteral("45-67"));
+    QCOMPARE(colonne(c, 6, "Tel").toString(), QStringLiteral("01-23"));
   }
 
   // What the dialog takes as a separator, and what Liaison.cfg's writer takes: a line break in
