@@ -207,10 +207,12 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin"}));
     // The whole file again, and a contact of another installation: one added, none doubled.
     QVERIFY(x.open(QIODevice::WriteOnly));
-    x.write(octets.left(octets.size() - 2) + octets.left(octets.size() - 2).replace("*Dupont", "*Leroy") + "\r\n");
+    x.write("Fichier du 3 mai\r\n" + octets.left(octets.size() - 2) +
+            octets.left(octets.size() - 2).replace("*Dupont", "*Leroy") + "\r\n");
     x.close();
     f->mnuImport->trigger();
     QVERIFY(messages().last().startsWith("Les nouvelles données ont été intégrées dans votre base de données."));
+    QVERIFY(messages().last().endsWith("\n\n1 ligne, hors des fiches, a été ignorée (ligne 1)."));
     QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin", "Leroy"}));
     QCOMPARE(f->racine()->childCount(), 2);  // the tree rebuilt: Martin is another user's
 
