@@ -753,6 +753,9 @@ class TstCommandes : public QObject {
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8());
+    // Nor any browser named by the environment.
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
     systeme::script::activer(false);
     dialogues::script::vider();
     f->mnuAide->trigger();
