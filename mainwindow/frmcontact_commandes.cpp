@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
@@ -544,8 +545,9 @@ void FrmContact::brancherMenus() {
   brancherCommande(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
   brancherCommande(mnuAide, this, [this] { aide::ouvrir(aide::kSommaire, this); });
   brancherCommande(mnuADSL, this, [this] {
-    if (!systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))))
-      info(QStringLiteral("Le document ContactADSL.pdf est introuvable."), this);
+    const QString guide = QFileInfo(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))).absoluteFilePath();
+    erreurs::ouvrirOuSignaler(QUrl::fromLocalFile(guide),
+                              QStringLiteral("Le document ContactADSL.pdf n'a pas pu être ouvert"), this);
   });
   brancherCommande(mnuAPropos, this, [this] { FrmAPROPOS::montrer(this); });
   brancherCommande(mnuVolume, this, [this] {

@@ -173,7 +173,9 @@ void FrmContact::mnuGras_Click() {
 // Window size
 
 void FrmContact::apercuTaille(int tailleProgramme) {
-  const int hauteur = static_cast<int>(std::lround(static_cast<double>(HauteurDesign) * tailleProgramme / 9000.0));
+  // Never taller than the screen allows, as at the loading.
+  const int taille = qMin(tailleProgramme, TailleProgrammeMaximale());
+  const int hauteur = static_cast<int>(std::lround(static_cast<double>(HauteurDesign) * taille / 9000.0));
   resize(width(), echelle::versPixels(hauteur) + menuBar()->height());
 }
 
