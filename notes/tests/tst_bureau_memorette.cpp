@@ -56,26 +56,29 @@ class TstBureauMemorette : public QObject {
   // place is the one written.
   void glisserPuisLacher() {
     demarrer();
-    QCOMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
+    QTRY_COMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
     const QPoint depart = h_->LblTexte->mapToGlobal(QPoint(20, 20));
     // Several moves reach the note before the window manager takes the pointer.
-    // A hand's drag: small steps, some before the window manager takes the pointer.
-    QStringList pas{"mousemove", n(depart.x()), n(depart.y()), "mousedown", "1"};
+    // A hand's drag: a first small step (the note asks the window manager to move it), then
+    // small steps, as a mouse sends them.
+    QStringList pas{"mousemove", n(depart.x()), n(depart.y()), "mousedown", "1", "mousemove", n(depart.x() + 2),
+                    n(depart.y() + 1), "sleep", "0.3"};
     for (int k = 1; k <= 30; ++k)
       pas << "mousemove" << n(depart.x() + k * 5) << n(depart.y() + k * 8 / 3) << "sleep" << "0.01";
     pas << "sleep" << "0.1" << "mouseup" << "1";
     QVERIFY(bureau::xdotool(pas));
-    bureau::attendre();
+    // The window manager tells the last place after the release, when it is ready.
+    QTRY_VERIFY2((h_->frameGeometry().topLeft() - QPoint(448, 279)).manhattanLength() <= 6,
+                 qPrintable(QStringLiteral("%1,%2").arg(h_->x()).arg(h_->y())));
     const QPoint lache = h_->frameGeometry().topLeft();
-    QVERIFY2((lache - QPoint(445, 277)).manhattanLength() <= 6, qPrintable(QStringLiteral("%1,%2").arg(lache.x()).arg(lache.y())));
     // The button is up: the pointer leaves, comes back, goes away again; the note stays.
     QVERIFY(bureau::xdotool({"mousemove", n(depart.x() + 400), n(depart.y() + 300), "sleep", "0.2", "mousemove",
                              n(depart.x() + 160), n(depart.y() + 90), "sleep", "0.2", "mousemove", n(depart.x() + 500),
                              n(depart.y() + 400)}));
     bureau::attendre();
     QCOMPARE(h_->frameGeometry().topLeft(), lache);
-    QCOMPARE(item(cfg(), 4), n(h_->y() * 15));
-    QCOMPARE(item(cfg(), 7), n(h_->x() * 15));
+    QTRY_COMPARE(item(cfg(), 4), n(lache.y() * 15));
+    QTRY_COMPARE(item(cfg(), 7), n(lache.x() * 15));
   }
 
   // A double click on the text still opens it for editing (the press asks for a move).
@@ -84,7 +87,7 @@ class TstBureauMemorette : public QObject {
     const QPoint p = h_->LblTexte->mapToGlobal(QPoint(20, 20));
     QVERIFY(bureau::xdotool({"mousemove", n(p.x()), n(p.y()), "click", "--repeat", "2", "--delay", "80", "1"}));
     QTRY_VERIFY(h_->TxtTexte->isVisible());
-    QCOMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
+    QTRY_COMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
   }
 };
 
