@@ -71,7 +71,11 @@ class TstUtile : public QObject {
     for (int i = 0; i < 300; ++i)
       c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
                  {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
-    // Deleted rows leave free pages for the compaction to drop, and a key counter beyond the last row.
+    // Deleted rows leave free pages for the compaction to drop, and a key counter beyond the last row;
+    // their old bytes stay there, as SQLite leaves them by default.
+    c.valider();
+    c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
+    c.commencer();
     c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > ?"), {kContacts - 100});
     c.valider();
   }
