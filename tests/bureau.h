@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace bureau {
 
@@ -37,6 +39,9 @@ class Bureau {
     }
     dossier_ = std::make_unique<QTemporaryDir>();
     // -displayfd 1: the server picks a free display and writes its number on its output.
+    // Both end with the test, even when it stops on a crash.
+    for (QProcess* p : {&x_, &wm_})
+      p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     x_.setProgram(xvfb);
     x_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                      QStringLiteral("%1x%2x24").arg(ecran.width()).arg(ecran.height()), QStringLiteral("-nolisten"),
