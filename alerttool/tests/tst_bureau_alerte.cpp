@@ -51,9 +51,10 @@ class TstBureauAlerte : public QObject {
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     bureau::attendre();
-    const QRect cadre = f->frameGeometry();
-    QVERIFY2((cadre.center() - f->screen()->availableGeometry().center()).manhattanLength() <= 30,
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(cadre.x()).arg(cadre.y()).arg(cadre.width()).arg(cadre.height())));
+    // Where the program put it, once the window manager has had its say.
+    const QPoint centre = f->screen()->availableGeometry().center();
+    QTRY_VERIFY2((f->frameGeometry().center() - centre).manhattanLength() <= 30,
+                 qPrintable(QStringLiteral("%1,%2").arg(f->frameGeometry().x()).arg(f->frameGeometry().y())));
   }
 };
 

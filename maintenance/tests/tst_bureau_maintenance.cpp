@@ -40,11 +40,10 @@ class TstBureauMaintenance : public QObject {
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     bureau::attendre();
-    const QRect ecran = f->screen()->availableGeometry();
-    const QRect cadre = f->frameGeometry();
+    const QPoint centre = f->screen()->availableGeometry().center();
     // The window manager's frame included; its caption makes it a little lower than half.
-    QVERIFY2((cadre.center() - ecran.center()).manhattanLength() <= 30,
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(cadre.x()).arg(cadre.y()).arg(cadre.width()).arg(cadre.height())));
+    QTRY_VERIFY2((f->frameGeometry().center() - centre).manhattanLength() <= 30,
+                 qPrintable(QStringLiteral("%1,%2").arg(f->frameGeometry().x()).arg(f->frameGeometry().y())));
   }
 };
 

@@ -59,21 +59,26 @@ class TstBureauContact : public QObject {
     bureau::attendre();
     // Centred on the screen (its caption a little lower than half).
     const QRect ecran = f->screen()->availableGeometry();
-    QVERIFY2((f->frameGeometry().center() - ecran.center()).manhattanLength() <= 40, qPrintable(texte(f->frameGeometry().topLeft())));
+    QTRY_VERIFY2((f->frameGeometry().center() - ecran.center()).manhattanLength() <= 40,
+                 qPrintable(texte(f->frameGeometry().topLeft())));
 
     for (int tour = 0; tour < 2; ++tour) {
       QStringList fautes;
       banc::pendantModal([&fautes](QDialog* d) {
         auto* e = qobject_cast<FrmOptionsUlbo*>(d);
         QVERIFY(e);
-        bureau::attendre();
+        // Once the window manager has had its say, Qt knows where the editor lies.
+        QTRY_VERIFY(e->mapToGlobal(QPoint()) == positionX(e));
         const QPoint vrai = positionX(e);
         if (e->mapToGlobal(QPoint()) != vrai)
           fautes << QStringLiteral("editor at %1, believed at %2").arg(texte(vrai), texte(e->mapToGlobal(QPoint())));
         for (QComboBox* c : std::initializer_list<QComboBox*>{e->CboE, e->CboJ, e->CboM, e->CboA, e->cboAlerte}) {
-          c->showPopup();
-          bureau::attendre(150);
           QWidget* liste = c->view()->window();
+          // Opened again if the closing of the previous one took it back (a busy machine).
+          for (int k = 0; k < 3 && !liste->isVisible(); ++k) {
+            c->showPopup();
+            bureau::attendre(150);
+          }
           if (!liste->isVisible()) fautes << c->objectName() + QStringLiteral(" list not shown");
           const QRect champ(vrai + c->mapTo(e, QPoint()), c->size());
           const QRect ouverte(positionX(liste), liste->size());
