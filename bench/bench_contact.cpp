@@ -118,7 +118,7 @@ void echanges(int n, const QString& dossier) {
   const QString cible = dossier + QStringLiteral("/Import.mdb");
   Connexion c;
   auto importer = [&] {
-    const auto t = cp1252::lireFichier(txt);
+    const auto t = cp1252::lireFichier(txt, cp1252::kLimiteContacts);
     const auto f = contacttxt::analyser(t.value_or(QString()), &e);
     contacttxt::importer(c, f.value_or(QList<contacttxt::Fiche>()));
   };

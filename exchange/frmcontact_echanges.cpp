@@ -135,7 +135,7 @@ void FrmContact::mnuImport_Click() {
   sablier.mettre();
   const QString quoi =
       QStringLiteral("Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée.");
-  const auto texte = cp1252::lireFichier(fichierTexte());
+  const auto texte = cp1252::lireFichier(fichierTexte(), cp1252::kLimiteContacts);
   QString erreur;
   const auto fiches = texte ? contacttxt::analyser(*texte, &erreur) : std::nullopt;
   if (!fiches) {

@@ -510,7 +510,7 @@ void FrmContact::taillesFixes() {
 void FrmContact::lireSaint() {
   const QDate j = QDate::currentDate();
   const QString jjmm = QStringLiteral("%1%2").arg(j.day(), 2, 10, QLatin1Char('0')).arg(j.month(), 2, 10, QLatin1Char('0'));
-  const auto lignes = cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")));
+  const auto lignes = cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")), cp1252::kLimiteListe);
   if (!lignes) return;
   for (const QString& l : *lignes) {
     if (l.mid(1, 4) != jjmm) continue;
@@ -690,16 +690,7 @@ void FrmContact::exigerListe() {
   erreurListe_.reset();
 }
 
-bool FrmContact::baseModifiable(const QString& quoi) {
-  try {
-    if (!Data1.estOuverte()) Data1.base();
-  } catch (const ErreurBase&) {
-    return true;  // the write itself tells why
-  }
-  if (Data1.modifiable()) return true;
-  erreurs::signaler(quoi, erreurs::lectureSeule(Data1.lectureSeule()), this);
-  return false;
-}
+bool FrmContact::baseModifiable(const QString& quoi) { return erreurs::modifiable(Data1, quoi, this); }
 
 void FrmContact::revenirAuContact() {
   QTreeWidgetItem* n = cleNotes_ >= 0 ? noeudDe(cleNotes_) : nullptr;

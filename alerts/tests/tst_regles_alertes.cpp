@@ -140,6 +140,9 @@ class TstReglesAlertes : public QObject {
                             "01/11     Toussaint   (vendredi);11/11     Armistice 1918   (lundi);"
                             "25/12     Noël   (mercredi);"));
     QCOMPARE(calendrier::JoursFeries(QStringLiteral("20a4")).split(QLatin1Char(';')).size(), 14);
+    // A year beyond any integer is no year: the list without dates, as for year 0.
+    for (const QString& a : {QStringLiteral("12345678901"), QStringLiteral("-99999999999"), QString(400, QLatin1Char('9'))})
+      QCOMPARE(calendrier::JoursFeries(a), calendrier::JoursFeries(QStringLiteral("0")));
     QCOMPARE(calendrier::DateLongue(QDate(2026, 12, 18)), QStringLiteral("vendredi 18 déc. 2026"));
     QCOMPARE(calendrier::NomMois(QStringLiteral("08")), QStringLiteral("Aout"));
     QCOMPARE(calendrier::NomMois(QStringLiteral("8")), QString());

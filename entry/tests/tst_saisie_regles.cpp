@@ -167,7 +167,7 @@ class TstSaisieRegles : public QObject {
     QCOMPARE(l, QStringList({"Mme", "M.", "Mlle"}));
     l << *titres::aAjouter(QStringLiteral("Dr"), l);
     QVERIFY(titres::ecrire(f, l));
-    QCOMPARE(*cp1252::lireFichier(f), QStringLiteral("Mme\r\nM.\r\nMlle\r\nDr  \r\n"));
+    QCOMPARE(*cp1252::lireFichier(f, cp1252::kLimiteContacts), QStringLiteral("Mme\r\nM.\r\nMlle\r\nDr  \r\n"));
     QCOMPARE(titres::lire(dir_.filePath(QStringLiteral("absent.txt"))), QStringList());
     QCOMPARE(titres::positionTriee({QStringLiteral("Dr"), QStringLiteral("Mme")}, QStringLiteral("m.")), 1);
   }
