@@ -1,6 +1,7 @@
 // Speed of the main window over a large address book: the category list, the contact tree
 // for every category and for one, and the whole loading up to the shown tree; the exchanges
-// (Contact.txt export, import into an empty database and again, the Excel workbook).
+// (Contact.txt export, import into an empty database and again, the Excel workbook); the
+// start-up's check of the database.
 //
 //   build/bench/bench_contact [N ...]      (default: 10000 100000)
 //
@@ -20,6 +21,7 @@
 
 #include "bench/mesure.h"
 #include "common/categories.h"
+#include "common/demarrage.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "envelopes/carnet.h"
@@ -155,6 +157,13 @@ int main(int argc, char** argv) {
     g::Utilisateur = QStringLiteral("moi");
     schema::creerBase(g::fichierBase());
     remplir(g::fichierBase(), n);
+    // The start-up's check of the database: the contact table walked, then the whole structure.
+    imprimer("controle-demarrage", n, mediane([] {}, [] { demarrage::essayerBase(g::fichierBase()); }));
+    imprimer("quick-check", n, mediane([] {}, [] {
+               Connexion c;
+               c.setFichier(g::fichierBase());
+               demarrage::verifierStructure(c);
+             }));
 
     imprimer("ouverture", n, mediane(decharger, [] {
                FrmContact* f = FrmContact::charger();

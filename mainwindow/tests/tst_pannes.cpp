@@ -392,6 +392,7 @@ class TstPannes : public QObject {
     QTest::newRow("fichier vide") << "vide" << int(ErreurBase::TableAbsente);
     QTest::newRow("fichier tronqué") << "tronque" << int(ErreurBase::Endommage);
     QTest::newRow("table Adresse absente") << "sansAdresse" << int(ErreurBase::TableAbsente);
+    QTest::newRow("index des noms abîmé") << "index" << int(ErreurBase::Endommage);
     QTest::newRow("dossier à la place") << "dossier" << int(ErreurBase::FichierIntrouvable);
     QTest::newRow("verrou refusé") << "verrou" << int(ErreurBase::Verrouille);
   }
@@ -419,7 +420,20 @@ class TstPannes : public QObject {
         c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) VALUES (?, ?)"),
                    {QStringLiteral("Contact %1").arg(i), QString(300, QLatin1Char('n'))});
       if (genre == QLatin1String("sansAdresse")) c.executer(QStringLiteral("DROP TABLE Adresse"));
+      qint64 racineIndex = 0;
+      if (genre == QLatin1String("index")) {
+        QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Adresse_NomContact'"));
+        QVERIFY(q.next());
+        racineIndex = q.value(0).toLongLong();
+      }
       c.fermer();
+      if (genre == QLatin1String("index")) {
+        // The index's first page overwritten; the contact table itself is whole.
+        QFile x(fichier);
+        QVERIFY(x.open(QIODevice::ReadWrite));
+        QVERIFY(x.seek((racineIndex - 1) * 4096));
+        x.write(QByteArray(4096, '\x5a'));
+      }
       if (genre == QLatin1String("tronque")) {
         QFile x(fichier);
         QVERIFY(x.resize(x.size() / 2));
