@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "alerts/alarme.h"
+#include "platform/cp1252.h"
 #include "alerts/calendrier.h"
 #include "alerts/echeances.h"
 #include "common/schema.h"
@@ -150,6 +151,18 @@ class TstReglesAlertes : public QObject {
     QCOMPARE(calendrier::SansAccents(QStringLiteral("Hélène FRANÇOISE Zoé-Chloë Œdipe")),
              QStringLiteral("Helene FRANCOISE Zoe-Chloe Œdipe"));
     QLocale::setDefault(QLocale::system());
+  }
+
+  // A settings file larger than its few values can need is damaged: read no further, it gives
+  // no options (the first-start defaults).
+  void alarmeIniDemesure() {
+    QByteArray gros("1,1,3\r\n");
+    gros += QByteArray(50 * 1024 * 1024, ' ');
+    QVERIFY(cp1252::ecrireOctets(alarme::fichier(), gros));
+    QVERIFY(!alarme::lire());
+    QVERIFY(cp1252::ecrireOctets(alarme::fichier(), "1,1,3\r\n"));
+    QCOMPARE(alarme::lire()->aspectAlerte, 3);
+    QFile::remove(alarme::fichier());
   }
 
   // Only this window's two values change: the alert tool's theme stays.
