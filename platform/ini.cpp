@@ -33,7 +33,7 @@ bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseI
 Fichier Fichier::charger(const QString& chemin) {
   Fichier f;
   f.chemin_ = chemin;
-  if (auto l = cp1252::lireLignes(chemin)) {
+  if (auto l = cp1252::lireLignes(chemin, cp1252::kLimiteReglages)) {
     f.lignes_ = *l;
     f.existe_ = true;
   }
