@@ -54,6 +54,13 @@ QFont police(const QString& nomWindows, double taille, bool gras, bool souligne)
   return f;
 }
 
+QMarginsF margesImprimables(const QMarginsF& portrait, QPageLayout::Orientation orientation) {
+  if (orientation == QPageLayout::Portrait) return portrait;
+  // A landscape page is the portrait sheet turned a quarter counter-clockwise: its top lies
+  // along the sheet's left edge, its left along the sheet's bottom.
+  return {portrait.bottom(), portrait.left(), portrait.top(), portrait.right()};
+}
+
 QStringList imprimantes() { return QPrinterInfo::availablePrinterNames(); }
 
 QString imprimanteCourante() {
@@ -183,11 +190,29 @@ void Document::commencerAvec(const QString& titre, const Papier* papier) {
   }
   nomImprimante_ = nom;
   p->setDocName(titre);
-  p->setFullPage(false);
+  QRectF zone;
+  coinZone_ = QPointF();
+  if (nom.isEmpty()) {
+    // The painter starts at the printable area's corner.
+    p->setFullPage(false);
+    zone = p->pageLayout().paintRectPixels(p->resolution());
+  } else {
+    // The printable area of this queue for this paper, not the margins the printer object took
+    // from the default printer when it was made: the page is addressed whole and shifted here.
+    p->setFullPage(true);
+    const QPageLayout l = p->pageLayout();
+    const QMarginsF m = margesImprimables(l.minimumMargins(), l.orientation());
+    const double parPoint = p->resolution() / 72.0;
+    const QPageLayout::Unit u = l.units();
+    const QMarginsF pts = QPageLayout(l.pageSize(), l.orientation(), m, u).margins(QPageLayout::Point);
+    zone = QRectF(l.fullRectPixels(p->resolution()))
+               .marginsRemoved(QMarginsF(pts.left() * parPoint, pts.top() * parPoint, pts.right() * parPoint,
+                                         pts.bottom() * parPoint));
+    coinZone_ = zone.topLeft();
+  }
   imprimante_ = std::move(p);
   titre_ = titre;
   pixelsParTwip_ = pixelsParTwip(*imprimante_);
-  const QRect zone = imprimante_->pageLayout().paintRectPixels(imprimante_->resolution());
   largeurPage_ = zone.width() / pixelsParTwip_;
   hauteurPage_ = zone.height() / pixelsParTwip_;
   metriques_.reset();
@@ -294,6 +319,8 @@ void Document::terminer() {
       abandonner();
       throw ErreurImpression(QStringLiteral("L'imprimante a refusé le document."));
     }
+    p.resetTransform();
+    p.translate(coinZone_);
     p.setPen(Qt::black);
     for (const Operation& op : pages_.at(i)) {
       p.save();
