@@ -210,7 +210,7 @@ class TstCarnet : public QObject {
       auto* f = qobject_cast<FrmCarnet*>(d);
       QVERIFY(f && f->LstNomC->isVisible());
       for (const char* n : {"Claude", "Albert", "Bernard"}) cocherSeulement(f->LstNomC, QLatin1String(n));
-      QCOMPARE(f->LstNomC->currentItem()->text(), QStringLiteral("Bernard"));
+      QCOMPARE(f->LstNomC->currentRow(), 1);
       QCOMPARE(f->EtqA->caption(), QStringLiteral("M. Bernard\n1 rue A\n69001 - Lyon"));
       clic(f->CmdOuvrir);
     });
@@ -229,6 +229,10 @@ class TstCarnet : public QObject {
     p->show();
     QVERIFY(QTest::qWaitForWindowExposed(p));
     const QRect vide = p->EtqA->geometry();
+    // An address written before, centred as the book's "Ecrire" leaves it.
+    p->afficherAdresse(QStringLiteral("M. Eric$69001*Lyon$ "), 0);
+    p->centrerAdresse();
+    QVERIFY(p->EtqA->x() > vide.x());
     plivane::Orientation = 1;
     plivane::BordImprime = 1;
     plivane::PositionEnveloppe = 1;
@@ -460,9 +464,9 @@ class TstCarnet : public QObject {
     banc::pendantModal([&](QDialog* d) {
       auto* f = qobject_cast<FrmNouveau*>(d);
       QVERIFY(f);
-      QCOMPARE(f->LstExp->currentItem()->text(), QStringLiteral("Marie"));
+      QCOMPARE(f->LstExp->currentRow(), 1);  // Marie, the default
       cocherSeulement(f->LstExp, QStringLiteral("Paul"));
-      QCOMPARE(f->LstExp->currentItem()->text(), QStringLiteral("Paul"));
+      QCOMPARE(f->LstExp->currentRow(), 2);
       QCOMPARE(f->Txt[1]->text(), QStringLiteral("5 rue C"));
       QCOMPARE(defauts(), QStringList{"Paul"});
       cocherSeulement(f->LstExp, QStringLiteral("Ne pas imprimer l'expéditeur "));
