@@ -1,5 +1,6 @@
 #include "platform/impression.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -16,6 +17,10 @@ struct EtatImpression {
   QString courante;  // empty: the system's default printer
   QString pdf;
   int documents = 0;  // documents written since the output was chosen
+  // The printer object of the PDF output, kept between documents: making one asks the print
+  // system for its printers each time (a multiple printing makes a thousand).
+  std::unique_ptr<QPrinter> imprimantePdf;
+  QPageLayout miseEnPagePdf;  // its own, for a document that fixes none
 };
 EtatImpression& etat() {
   static EtatImpression e;
@@ -142,6 +147,7 @@ bool imprimanteDisponible() {
 void setSortiePdf(const QString& fichier) {
   etat().pdf = fichier;
   etat().documents = 0;
+  etat().imprimantePdf.reset();
 }
 QString sortiePdf() { return etat().pdf; }
 
@@ -162,14 +168,22 @@ void Document::commencer(const QString& titre, const Papier& papier) { commencer
 
 void Document::commencerAvec(const QString& titre, const Papier* papier) {
   if (etat_ == Etat::Commence) abandonner();
-  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  std::unique_ptr<QPrinter> p;
   QString nom;
   if (!etat().pdf.isEmpty()) {
-    p->setOutputFormat(QPrinter::PdfFormat);
+    if (etat().imprimantePdf) {
+      p = std::move(etat().imprimantePdf);
+      p->setPageLayout(etat().miseEnPagePdf);
+    } else {
+      p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      p->setOutputFormat(QPrinter::PdfFormat);
+      etat().miseEnPagePdf = p->pageLayout();
+    }
     // A name holding "%1" takes the number of each document: one file per job.
     const QString& f = etat().pdf;
     p->setOutputFileName(f.contains(QLatin1String("%1")) ? f.arg(++etat().documents) : f);
   } else {
+    p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     const QStringList installees = imprimantes();
     if (installees.isEmpty()) throw ErreurImpression(raisonSansImprimante());
     nom = imprimanteEvidente(installees, QPrinterInfo::defaultPrinterName(), etat().courante);
@@ -336,7 +350,7 @@ void Document::terminer() {
   const QString nom = nomImprimante_;
   const bool pdf = nom.isEmpty();
   pages_.clear();
-  imprimante_.reset();
+  rendreImprimante();
   if (statut > IPP_STATUS_OK_EVENTS_COMPLETE) {
     etat_ = Etat::Abandonne;
     throw ErreurImpression(raisonRefus(statut, nom, detail));
@@ -348,9 +362,23 @@ void Document::terminer() {
   etat_ = Etat::Termine;
 }
 
+void Document::rendreImprimante() {
+  if (imprimante_ && nomImprimante_.isEmpty() && !etat().pdf.isEmpty() && !QCoreApplication::closingDown()) {
+    static const bool nettoyage = [] {
+      // Gone before the application: a printer object cannot outlive it.
+      qAddPostRoutine([] { etat().imprimantePdf.reset(); });
+      return true;
+    }();
+    Q_UNUSED(nettoyage);
+    etat().imprimantePdf = std::move(imprimante_);
+    return;
+  }
+  imprimante_.reset();
+}
+
 void Document::abandonner() {
   pages_.clear();
-  imprimante_.reset();
+  rendreImprimante();
   if (etat_ == Etat::Commence) etat_ = Etat::Abandonne;
 }
 

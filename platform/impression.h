@@ -150,6 +150,8 @@ class Document {
   void commencerAvec(const QString& titre, const Papier* papier);
   const QFontMetricsF& metriques() const;
   void placerTexte(const QString& texte);
+  // Done with the printer object: a PDF output keeps it for its next document.
+  void rendreImprimante();
 
   Etat etat_ = Etat::Vide;
   std::unique_ptr<QPrinter> imprimante_;
