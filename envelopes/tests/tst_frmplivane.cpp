@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -584,7 +585,22 @@ class TstFrmPlivane : public QObject {
     QCOMPARE(plivane::ImpressionMultiple, 0);
     QCOMPARE(p->EtqA->caption(), QStringLiteral("Jean Dupont\n12 rue des Lilas\n75001 - Paris"));
     QVERIFY(p->LblCom->isVisible());
-    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("o -   Ce menu vous permet")));
+    const QString consigne = dialogues::script::textes().value(0);
+    QVERIFY(consigne.startsWith(QStringLiteral("o -   Ce menu vous permet")));
+    // Whatever the width of the message box, "(assurez-vous" stays whole on its line.
+    for (int largeur = 150; largeur <= 900; largeur += 5) {
+      QTextLayout mise(consigne.section(QLatin1Char('\n'), 2, 2), QApplication::font());
+      QTextOption o;
+      o.setWrapMode(QTextOption::WordWrap);
+      mise.setTextOption(o);
+      mise.beginLayout();
+      for (QTextLine l = mise.createLine(); l.isValid(); l = mise.createLine()) {
+        l.setLineWidth(largeur);
+        const QString ligne = mise.text().mid(l.textStart(), l.textLength()).trimmed();
+        QVERIFY2(!ligne.endsWith(QStringLiteral("(assurez-")), qPrintable(QString::number(largeur)));
+      }
+      mise.endLayout();
+    }
   }
 
   // The print configuration takes the envelope window's place until it closes.
