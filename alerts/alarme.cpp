@@ -14,8 +14,10 @@ std::optional<Options> lire(const QString& chemin) {
   if (!QFileInfo::exists(chemin)) return std::nullopt;
   const auto v = lignefichier::lire(chemin);
   if (!v) return std::nullopt;
-  return Options{lignefichier::entier(*v, 0, 0, 1, 0), lignefichier::entier(*v, 1, 0, 1, 0),
-                 lignefichier::entier(*v, 2, 0, 5, 0)};
+  const bool ancienne = v->size() > 3;
+  const int k = ancienne ? 1 : 0;
+  return Options{lignefichier::entier(*v, k, 0, 1, 0), lignefichier::entier(*v, k + 1, 0, 1, 0),
+                 lignefichier::entier(*v, ancienne ? 4 : 2, 0, 5, 0), ancienne};
 }
 
 bool ecrire(const Options& o, QString* detail, const QString& chemin) {

@@ -79,7 +79,11 @@ QString TexteAge(const QVariant& ddn, const QDate& jourEvenement) {
   if (ddn.isNull()) return {};
   const QDate naissance = Connexion::versDate(ddn);
   if (!naissance.isValid() || !jourEvenement.isValid()) return {};
-  const int m = age::moisRevolus(naissance, jourEvenement);
+  // Born on 29 February: in a common year the birthday, and its alert, fall on the 28th.
+  QDate n = naissance;
+  if (n.month() == 2 && n.day() == 29 && jourEvenement.month() == 2 && !QDate::isLeapYear(jourEvenement.year()))
+    n = QDate(n.year(), 2, 28);
+  const int m = age::moisRevolus(n, jourEvenement);
   if (m < 0) return {};
   const int a = m / 12;
   if (a >= 1) return QStringLiteral("(%1 %2)").arg(a).arg(a == 1 ? QStringLiteral("an") : QStringLiteral("ans"));

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -489,13 +490,10 @@ void FrmOptionsUlbo::choisirJourMois(const QString& date) {
 
 void FrmOptionsUlbo::choisirAnnee(int annee) {
   const QString t = QString::number(annee);
-  int i = CboA->findText(t);
-  // A one-off alert of another year keeps its year: it is offered before the others.
-  if (i < 0) {
-    CboA->insertItem(0, t);
-    i = 0;
-  }
-  CboA->setCurrentIndex(i);
+  // The list keeps its five years, this one and the four next: a year outside them (a past
+  // one-off alert, the year an annual alert was stored in) shows this year, so that no alert
+  // is saved into the past.
+  CboA->setCurrentIndex(qMax(0, CboA->findText(t)));
 }
 
 void FrmOptionsUlbo::noeudClic(QTreeWidgetItem* noeud, int bouton) {
@@ -1026,7 +1024,11 @@ void FrmOptionsUlbo::mnuExpl_Click() {
        kAlertes, this);
 }
 
-void FrmOptionsUlbo::mnuLisez_Click() { systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("Alerte.txt"))); }
+void FrmOptionsUlbo::mnuLisez_Click() {
+  const QString lisezMoi = QFileInfo(systeme::fichierProgramme(QStringLiteral("Alerte.txt"))).absoluteFilePath();
+  erreurs::ouvrirOuSignaler(QUrl::fromLocalFile(lisezMoi), QStringLiteral("Le document Alerte.txt n'a pas pu être ouvert"),
+                            this);
+}
 
 void FrmOptionsUlbo::mnuAlertes_Click() {
   if (const auto o = alarme::lire()) {

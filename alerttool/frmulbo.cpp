@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -240,12 +241,31 @@ void FrmUlbo::Opt_Click(int index) {
   for (int i = 0; i < ulbo::kNombreThemes; ++i)
     if (Opt[i]->isChecked()) options_.aspectAlerte = i;
   QString detail;
-  if (ulbo::ecrireTheme(options_.aspectAlerte, &detail)) return;
+  const ulbo::EcritureTheme r = ulbo::ecrireTheme(options_.aspectAlerte, &detail);
+  if (r == ulbo::EcritureTheme::Ecrit) return;
   // The activation only writes back what it read: its failure is not the user's business. A
-  // theme the user picked and that will not be kept is told once.
+  // theme the user picked and that will not be kept is told once, with its own cause.
   if (activation_ || ecritureSignalee_) return;
   ecritureSignalee_ = true;
-  erreurs::signalerFichier(QStringLiteral("L'aspect choisi n'a pas été enregistré."), alarme::fichier(), detail, this);
+  const QString quoi = QStringLiteral("L'aspect choisi n'a pas été enregistré.");
+  const QString fichier = QDir::toNativeSeparators(alarme::fichier());
+  switch (r) {
+    case ulbo::EcritureTheme::AncienneForme:
+      dialogues::message(quoi + QStringLiteral("\n\nLe fichier « %1 » vient d'une version précédente de Contact : "
+                                               "Contact le mettra à jour à son prochain démarrage. L'aspect pourra "
+                                               "ensuite être choisi ici.")
+                                    .arg(fichier),
+                         dialogues::Icone::Information, dialogues::Boutons::OK, {}, this);
+      break;
+    case ulbo::EcritureTheme::Illisible:
+      dialogues::message(quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être lu : il est endommagé ou vous "
+                                               "n'avez pas le droit de le lire.")
+                                    .arg(fichier),
+                         dialogues::Icone::Critique, dialogues::Boutons::OK, {}, this);
+      break;
+    default:
+      erreurs::signalerFichier(quoi, alarme::fichier(), detail, this);
+  }
 }
 
 void FrmUlbo::Timer_Timer() { Shp->setCouleur(Shp->couleur() == kRouge ? kJaune : kRouge); }

@@ -99,24 +99,17 @@ Depart preparer(const QDate& aujourdhui) {
   return d;
 }
 
-bool ecrireTheme(int aspect, QString* detail) {
+EcritureTheme ecrireTheme(int aspect, QString* detail) {
   const QString chemin = alarme::fichier();
   alarme::Options o;
   if (QFileInfo::exists(chemin)) {
-    const auto items = lignefichier::lire(chemin);
     const auto lu = alarme::lire(chemin);
-    if (!items || !lu) {
-      if (detail) *detail = QStringLiteral("Le fichier n'a pas pu être lu.");
-      return false;
-    }
-    if (items->size() > 3) {
-      if (detail) *detail = QStringLiteral("Le fichier est de l'ancienne forme ; Contact le convertira.");
-      return false;
-    }
+    if (!lu) return EcritureTheme::Illisible;
+    if (lu->ancienneForme) return EcritureTheme::AncienneForme;
     o = *lu;
   }
   o.aspectAlerte = aspect;
-  return alarme::ecrire(o, detail, chemin);
+  return alarme::ecrire(o, detail, chemin) ? EcritureTheme::Ecrit : EcritureTheme::Refusee;
 }
 
 }  // namespace ulbo

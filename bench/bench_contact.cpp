@@ -1,6 +1,7 @@
 // Speed of the main window over a large address book: the category list, the contact tree
 // for every category and for one, and the whole loading up to the shown tree; the exchanges
-// (Contact.txt export, import into an empty database and again, the Excel workbook).
+// (Contact.txt export, import into an empty database and again, the Excel workbook, the
+// renumbering of every telephone number with another separator).
 //
 //   build/bench/bench_contact [N ...]      (default: 10000 100000)
 //
@@ -33,6 +34,7 @@
 #include "mainwindow/frmloupe.h"
 #include "exchange/contacttxt.h"
 #include "exchange/excel.h"
+#include "exchange/liaison.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
@@ -136,6 +138,10 @@ void echanges(int n, const QString& dossier) {
   imprimer("excel", m, mediane([] {}, [&] {
              excel::ecrireClasseur(excel::nouveauFichier(dossier), excel::lignes(source, index), &e);
            }));
+  // Every number of every contact rewritten: each run takes another separator.
+  const QString separateurs[] = {QStringLiteral("."), QStringLiteral("-"), QStringLiteral(" ")};
+  int tour = 0;
+  imprimer("separateur", n, mediane([] {}, [&] { liaison::renumeroter(source, separateurs[tour++ % 3]); }));
 }
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
 
 namespace aide {
@@ -14,17 +14,7 @@ QUrl adresse(const QString& sujet) {
 }
 
 void ouvrir(const QString& sujet, QWidget* fenetre) {
-  if (!QFileInfo(systeme::fichierProgramme(kFichier)).isFile()) {
-    dialogues::message(QStringLiteral("L'aide n'a pas pu être ouverte : le fichier ") + kFichier +
-                           QStringLiteral(" est absent du dossier du programme."),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, fenetre);
-    return;
-  }
-  if (!systeme::ouvrirUrl(adresse(sujet)))
-    dialogues::message(QStringLiteral("L'aide n'a pas pu être ouverte : aucun navigateur n'est installé pour "
-                                      "afficher le fichier ") +
-                           kFichier + QStringLiteral("."),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, fenetre);
+  erreurs::ouvrirOuSignaler(adresse(sujet), QStringLiteral("L'aide n'a pas pu être ouverte"), fenetre);
 }
 
 }  // namespace aide

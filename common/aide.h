@@ -23,8 +23,8 @@ inline const QString kReseau = QStringLiteral("reseau");
 
 // The address of the help at a topic (its contents when sujet is empty).
 QUrl adresse(const QString& sujet = {});
-// Opens the help at a topic; a help file missing from the program folder, or no browser to
-// show it, is told to the user in front of fenetre.
+// Opens the help at a topic; a help file missing from the program folder, no browser to show
+// it, or a browser that fails, is told to the user in front of fenetre.
 void ouvrir(const QString& sujet = {}, QWidget* fenetre = nullptr);
 
 }  // namespace aide

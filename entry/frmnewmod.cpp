@@ -506,7 +506,7 @@ void FrmNewMod::choisirPhoto() {
   }
   const QString chemin =
       dialogues::choisirFichier(QStringLiteral("Photo du contact"), systeme::fichierProgramme(QStringLiteral("Photos")),
-                                QStringLiteral("Images (*.jpg *.bmp *.ico *.JPG *.BMP *.ICO)"), this);
+                                QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.ico *.JPG *.JPEG *.PNG *.BMP *.ICO)"), this);
   // Cancelling keeps the photo the contact had, or the one chosen before in this opening.
   if (chemin.isEmpty()) return;
   g::PhotoFiche = chemin;

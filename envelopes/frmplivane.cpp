@@ -27,6 +27,7 @@
 #include "envelopes/fichiers.h"
 #include "envelopes/frmtaille.h"
 #include "envelopes/options.h"
+#include "mainwindow/affichage.h"
 #include "mainwindow/frmcontact.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -244,7 +245,7 @@ void FrmPlivane::dimensionner() {
   g::HauteurInitiale = echelle::versTwips(client.height());
   g::LargeurInitiale = echelle::versTwips(client.width());
   const double forme = static_cast<double>(g::LargeurInitiale) / g::HauteurInitiale;
-  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * g::TailleProgramme / 9000.0));
+  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * TailleProgrammeEnUsage() / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * forme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->sizeHint().height());
   AjusterForm(this);

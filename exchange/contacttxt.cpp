@@ -1,6 +1,8 @@
 #include "exchange/contacttxt.h"
 
+#include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,22 +106,58 @@ QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur) {
   return l;
 }
 
-bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
-  QSaveFile f(chemin);
-  const QByteArray octets = cp1252::encoder(texte);
-  if (f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size() && f.commit()) return true;
-  if (erreur) *erreur = f.errorString();
-  f.cancelWriting();
+namespace {
+bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erreur) {
+  QString raison;
+  if (cp1252::ecrireOctets(chemin, octets, &raison)) return true;
+  if (erreur) *erreur = raison;
   return false;
 }
+}  // namespace
 
-std::optional<int> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur) {
-  const QList<Ligne> l = lignesVisibles(base, utilisateur);
-  if (!ecrire(chemin, formater(l), erreur)) return std::nullopt;
-  return static_cast<int>(l.size());
+bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
+  return ecrireOctets(chemin, cp1252::encoderMarque(texte), erreur);
 }
 
-std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur) {
+std::optional<QString> lire(const QString& chemin, QString* erreur) {
+  QFile f(chemin);
+  QByteArray octets;
+  if (!f.open(QIODevice::ReadOnly) || ((octets = f.readAll()), f.error() != QFile::NoError)) {
+    if (erreur) *erreur = f.errorString();
+    return std::nullopt;
+  }
+  return cp1252::decoderMarque(octets);
+}
+
+QStringList horsWindows(const QList<Ligne>& lignes) {
+  QStringList noms;
+  for (const Ligne& l : lignes) {
+    bool hors = !cp1252::representable(l.nom.toString());
+    for (qsizetype i = 0; !hors && i < l.valeurs.size(); ++i)
+      hors = l.valeurs[i].typeId() == QMetaType::QString && !cp1252::representable(l.valeurs[i].toString());
+    if (hors) noms << l.nom.toString();
+  }
+  return noms;
+}
+
+std::optional<Export> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur) {
+  const QList<Ligne> l = lignesVisibles(base, utilisateur);
+  const QByteArray octets = cp1252::encoderMarque(formater(l));
+  if (!ecrireOctets(chemin, octets, erreur)) return std::nullopt;
+  // The contacts are looked for only when the file had to be UTF-8.
+  return Export{static_cast<int>(l.size()), octets.startsWith(cp1252::marqueUtf8) ? horsWindows(l) : QStringList()};
+}
+
+QString refusNom(const QString& nom) {
+  if (nom.contains(QLatin1Char('"'))) return QStringLiteral("le caractère \" est interdit dans un nom");
+  if (nom.trimmed().isEmpty()) return QStringLiteral("la fiche n'a pas de nom");
+  if (nom.size() > kLongueurNom)
+    return QStringLiteral("le nom compte %1 caractères, au-delà des %2 qu'un nom peut compter")
+        .arg(QLocale(QLocale::French).toString(nom.size()), QLocale(QLocale::French).toString(kLongueurNom));
+  return {};
+}
+
+std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QList<int>* ignorees) {
   auto refus = [erreur](const QString& t) {
     if (erreur) *erreur = t;
     return std::nullopt;
@@ -137,6 +175,7 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur) {
   int i = 0;
   while (i < n) {
     if (!lignes[i].startsWith(QLatin1Char('*'))) {
+      if (ignorees) *ignorees << i + 1;
       ++i;
       continue;
     }
@@ -147,6 +186,10 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur) {
     while (d < fin && nom[d] == QLatin1Char(' ')) ++d;
     while (fin > d && nom[fin - 1] == QLatin1Char(' ')) --fin;
     f.nom = nom.mid(d, fin - d);
+    if (const QString pourquoi = refusNom(f.nom); !pourquoi.isEmpty())
+      return refus(QStringLiteral("Ligne %1 : %2 ; la fiche « %3 » est refusée.")
+                       .arg(f.ligne)
+                       .arg(pourquoi, f.nom.size() > 40 ? f.nom.left(40) + QStringLiteral("…") : f.nom));
     // The closing empty line is not part of a record.
     if (i + kValeurs >= n)
       return refus(QStringLiteral("Le fichier est incomplet : la fiche « %1 », commencée à la ligne %2, "

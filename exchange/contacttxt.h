@@ -1,7 +1,8 @@
 #pragma once
 // Contact.txt: the contacts carried from one installation to another. One record of 24 lines
 // per contact (the name line "*" + NomContact, then 23 columns of Adresse), then one empty
-// line; Windows-1252, every line ended by CR LF; no header, no quoting.
+// line; every line ended by CR LF; no header, no quoting. Windows-1252 when every value fits
+// (a Windows installation reads it), else UTF-8 behind a byte-order mark.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,11 +30,23 @@ QString formater(const QList<Ligne>& lignes);
 // The rows of Adresse, in table order, that utilisateur may see (the contact list's rule).
 QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur);
 
-// Writes the file whole (QSaveFile): false and the reason in erreur when it could not.
+// Writes the file whole (QSaveFile), marked UTF-8 when a character does not fit Windows-1252:
+// false and the reason in erreur when it could not.
 bool ecrire(const QString& chemin, const QString& texte, QString* erreur);
-// What the export does: the visible rows written to chemin; the number written.
-// Throws ErreurBase when the table cannot be read.
-std::optional<int> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur);
+// The file's text: a marked file is UTF-8, any other Windows-1252. nullopt (and the reason in
+// erreur) when it cannot be read.
+std::optional<QString> lire(const QString& chemin, QString* erreur = nullptr);
+
+// The names of the rows holding a character that Windows-1252 lacks (a name without value as
+// an empty text).
+QStringList horsWindows(const QList<Ligne>& lignes);
+struct Export {
+  int ecrits = 0;
+  QStringList horsWindows;  // the file is then UTF-8
+};
+// What the export does: the visible rows written to chemin. Throws ErreurBase when the table
+// cannot be read.
+std::optional<Export> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur);
 
 // One record read back.
 struct Fiche {
@@ -43,10 +56,18 @@ struct Fiche {
   std::optional<int> styleCP;  // Null for an empty line
   bool listeRouge = false, listeRougeTravail = false, dansAlertes = false;
 };
-// Reads a file's text. A record cut short by the end of the file, a flag line that is neither
-// "True" nor "False", a StyleCP line that is no number from 0 to 255, or a file that does not
-// end with its closing empty line is refused: nullopt, and erreur names the line.
-std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur);
+// The longest name the entry dialog's name box takes.
+inline constexpr int kLongueurNom = 32767;
+// Why the entry dialog would refuse this name (a double quote, nothing but blanks, too long);
+// an empty text when it takes it.
+QString refusNom(const QString& nom);
+
+// Reads a file's text. A record cut short by the end of the file, a name that the entry dialog
+// refuses, a flag line that is neither "True" nor "False", a StyleCP line that is no number
+// from 0 to 255, or a file that does not end with its closing empty line is refused: nullopt,
+// and erreur names the line. ignorees receives the numbers of the lines passed over outside
+// the records.
+std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QList<int>* ignorees = nullptr);
 
 // The merge into Adresse, in one transaction: a record whose name (upper-cased) matches no
 // row adds a contact (empty protection marker, DansAlertes False, no notes); otherwise the

@@ -64,7 +64,35 @@ qsizetype plusLongueLigne(const QString& t) {
 }
 }  // namespace
 
-bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, QString* erreur) {
+QString raison(int e) {
+  switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return QStringLiteral("La mémoire a manqué pour écrire le classeur.");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+      return QStringLiteral("Le fichier du classeur n'a pas pu être créé : le dossier n'existe pas, n'accepte pas "
+                            "l'écriture, ou le disque est plein.");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+      return QStringLiteral("Un fichier temporaire n'a pas pu être écrit ou relu : le dossier temporaire est plein "
+                            "ou n'accepte pas l'écriture.");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      return QStringLiteral("L'écriture du fichier du classeur a échoué (disque plein ?).");
+    default:
+      return QStringLiteral("Le classeur n'a pas pu être écrit (erreur %1 de la bibliothèque d'écriture des "
+                            "classeurs).")
+          .arg(e);
+  }
+}
+
+void nettoyer(const QString& dossier) {
+  const QDateTime avant = QDateTime::currentDateTime().addSecs(-60);
+  for (const QFileInfo& f : QDir(dossier).entryInfoList({QStringLiteral("*.xlsx.part")}, QDir::Files))
+    if (f.lastModified() < avant) QFile::remove(f.absoluteFilePath());
+}
+
+bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, QString* erreur, QStringList* coupes) {
   auto echec = [erreur](const QString& t) {
     if (erreur) *erreur = t;
     return false;
@@ -111,14 +139,23 @@ bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, Q
   }
   worksheet_set_row(ws, 1, LXW_DEF_ROW_HEIGHT, centre);
   lxw_row_t r = 2;
+  lxw_error ecrit = LXW_NO_ERROR;
   for (const LigneClasseur& l : lignes) {
-    for (int c = 0; c < 8; ++c) {
-      const QString& t = l.cellules[c];
+    bool coupe = false;
+    for (int c = 0; c < 8 && ecrit == LXW_NO_ERROR; ++c) {
+      QString t = l.cellules[c];
       if (c == 7 && t.isEmpty()) continue;  // no address: an empty cell
-      worksheet_write_string(ws, r, static_cast<lxw_col_t>(c), t.toUtf8().constData(),
-                             c == 0 ? gras : c == 7 ? adresse : centre);
+      if (t.size() > kLongueurCellule) {
+        // Cut between characters, never inside a pair of surrogates.
+        t.truncate(t.at(kLongueurCellule - 1).isHighSurrogate() ? kLongueurCellule - 1 : kLongueurCellule);
+        coupe = true;
+      }
+      ecrit = worksheet_write_string(ws, r, static_cast<lxw_col_t>(c), t.toUtf8().constData(),
+                                     c == 0 ? gras : c == 7 ? adresse : centre);
       longueurs[c] = std::max(longueurs[c], c == 7 ? plusLongueLigne(t) : t.size());
     }
+    if (ecrit != LXW_NO_ERROR) break;
+    if (coupe && coupes) coupes->append(l.cellules[0].chopped(l.cellules[0].endsWith(QLatin1Char(' ')) ? 1 : 0));
     // No row fitting in the file format: the height follows the address lines.
     const auto n = l.cellules[7].count(QLatin1Char('\n')) + 1;
     worksheet_set_row(ws, r, LXW_DEF_ROW_HEIGHT * static_cast<double>(n), centre);
@@ -128,9 +165,9 @@ bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, Q
     worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), largeur(longueurs[c], c == 0),
                          c == 7 ? adresse : centre);
   const lxw_error e = workbook_close(wb);
-  if (e != LXW_NO_ERROR) {
+  if (ecrit != LXW_NO_ERROR || e != LXW_NO_ERROR) {
     QFile::remove(partiel);
-    return echec(QString::fromUtf8(lxw_strerror(e)));
+    return echec(raison(ecrit != LXW_NO_ERROR ? ecrit : e));
   }
   if (!QFile::rename(partiel, chemin)) {
     QFile::remove(partiel);

@@ -23,10 +23,20 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index);
 // one per line.
 QString blocAdresse(const QStringList& six);
 
+// The most characters a cell holds.
+inline constexpr qsizetype kLongueurCellule = 32767;
 // Writes the workbook to chemin, which must not exist yet (the file appears whole, or not at
-// all). False and the reason in erreur when it could not.
-bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, QString* erreur);
+// all). False and the reason in erreur, in French, when it could not. A text longer than a cell
+// holds is cut to kLongueurCellule characters; coupes (when given) receives the names of those
+// contacts.
+bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, QString* erreur,
+                    QStringList* coupes = nullptr);
 // A new file in dossier for this export: "Contact <date heure>.xlsx", numbered when taken.
 QString nouveauFichier(const QString& dossier);
+// Removes the partial files that an export stopped midway left in dossier (those untouched for
+// a minute, so that an export under way elsewhere keeps its own).
+void nettoyer(const QString& dossier);
+// What the user reads for a failure of the workbook writer.
+QString raison(int erreurLxw);
 
 }  // namespace excel

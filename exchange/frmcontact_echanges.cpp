@@ -32,6 +32,16 @@ const QString PP = QStringLiteral("\n\n");  // between paragraphs of one box
 
 QString fichierTexte() { return systeme::fichierProgramme(QStringLiteral("Contact.txt")); }
 
+// Names one a line, the first twenty, then how many more.
+QString listeNoms(const QStringList& noms) {
+  constexpr int kMontres = 20;
+  QStringList l;
+  for (const QString& n : noms.mid(0, kMontres))
+    l << QStringLiteral("- ") + (n.isEmpty() ? QStringLiteral("(sans nom)") : n.left(60));
+  if (noms.size() > kMontres) l << QStringLiteral("… et %1 autres.").arg(noms.size() - kMontres);
+  return l.join(LF);
+}
+
 // The hourglass while a command runs, whatever way it ends.
 struct Sablier {
   bool actif = false;
@@ -51,25 +61,24 @@ struct Sablier {
 // Telephone separator
 
 void FrmContact::mnuLiaison_Click() {
+  // The separator and the stored numbers go together: nothing is chosen that cannot be applied.
+  if (!baseModifiable(QStringLiteral("Le caractère de liaison ne peut pas être changé."))) return;
   info(QStringLiteral("Le caractère de liaison formatant les numéros téléphoniques est actuellement : ") + Q +
            g::LiaisonTel + Q + LF +
            QStringLiteral("En cas de fonctionnement réseau, son changement affectera tous les utilisateurs."),
        this);
-  const QString ancienne = g::LiaisonTel;
   {
     FrmLiaison d(this);
     if (d.exec() != QDialog::Accepted) return;
   }
-  if (g::LiaisonTel == ancienne) {
-    info(QStringLiteral("Le caractère de liaison n'a pas changé : les numéros restent tels qu'ils sont."), this);
-    return;
-  }
+  // Every number is rewritten, the separator changed or not: free-form numbers get regrouped,
+  // and a rewriting stopped earlier is finished.
   info(QStringLiteral("Votre base de données doit être mise à jour."), this);
   if (racine()) afficherRacine();
   const liaison::Bilan b = liaison::renumeroter(Data1, g::LiaisonTel);
   if (b.erreur) {
-    erreurs::signaler(QStringLiteral("La mise à jour des numéros a été interrompue : %1 fiche(s) gardent l'ancien "
-                                     "caractère de liaison.")
+    erreurs::signaler(QStringLiteral("La mise à jour des numéros a été interrompue : %1 fiche(s) gardent leurs "
+                                     "anciens numéros. Choisissez à nouveau le caractère de liaison pour la terminer.")
                           .arg(b.nonReecrites),
                       *b.erreur, this);
   } else if (b.nonReecrites > 0) {
@@ -103,20 +112,29 @@ void FrmContact::mnuExport_Click() {
   choisirCategorie(categories::kToutes);
   const QString quoi = QStringLiteral("Le fichier Contact.txt n'a pas été créé.");
   QString erreur;
+  std::optional<contacttxt::Export> fait;
   try {
-    if (!contacttxt::exporter(Data1, g::Utilisateur, fichierTexte(), &erreur)) {
-      sablier.enlever();
-      erreurs::signalerFichier(quoi, fichierTexte(), erreur, this);
-      return;
-    }
+    fait = contacttxt::exporter(Data1, g::Utilisateur, fichierTexte(), &erreur);
   } catch (const ErreurBase& e) {
     sablier.enlever();
     erreurs::signaler(quoi, e, this);
     return;
   }
+  if (!fait) {
+    sablier.enlever();
+    erreurs::signalerFichier(quoi, fichierTexte(), erreur, this);
+    return;
+  }
   systeme::laisserPasser();
   sablier.enlever();
-  info(QStringLiteral("Le fichier Contact.txt a été créé avec succès !"), this);
+  QString texte = QStringLiteral("Le fichier Contact.txt a été créé avec succès !");
+  if (!fait->horsWindows.isEmpty())
+    texte += PP +
+             QStringLiteral("Ces contacts contiennent des caractères que le codage Windows-1252 ne connaît pas : le "
+                            "fichier est donc écrit en UTF-8, et l'importation de ce programme le relira tel quel "
+                            "(une installation sous Windows, elle, ne le lirait pas correctement) :") +
+             LF + listeNoms(fait->horsWindows);
+  info(texte, this);
 }
 
 void FrmContact::mnuImport_Click() {
@@ -128,6 +146,7 @@ void FrmContact::mnuImport_Click() {
     info(QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"), this);
     return;
   }
+  if (!baseModifiable(QStringLiteral("Le fichier Contact.txt ne peut pas être importé."))) return;
   if (!dialogues::question(QStringLiteral("Êtes-vous prêt à importer les nouvelles données ?"), {}, this)) return;
   viderPhoto();
   systeme::laisserPasser();
@@ -135,13 +154,18 @@ void FrmContact::mnuImport_Click() {
   sablier.mettre();
   const QString quoi =
       QStringLiteral("Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée.");
-  const auto texte = cp1252::lireFichier(fichierTexte());
   QString erreur;
-  const auto fiches = texte ? contacttxt::analyser(*texte, &erreur) : std::nullopt;
+  const auto texte = contacttxt::lire(fichierTexte(), &erreur);
+  if (!texte) {
+    sablier.enlever();
+    erreurs::signalerFichier(quoi, fichierTexte(), erreur, this);
+    return;
+  }
+  QList<int> ignorees;
+  const auto fiches = contacttxt::analyser(*texte, &erreur, &ignorees);
   if (!fiches) {
     sablier.enlever();
-    dialogues::message(quoi + PP + (texte ? erreur : QStringLiteral("Le fichier n'a pas pu être lu.")),
-                       dialogues::Icone::Critique, dialogues::Boutons::OK, {}, this);
+    dialogues::message(quoi + PP + erreur, dialogues::Icone::Critique, dialogues::Boutons::OK, {}, this);
     return;
   }
   try {
@@ -152,10 +176,20 @@ void FrmContact::mnuImport_Click() {
     return;
   }
   sablier.enlever();
-  info(QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.") + PP +
-           QStringLiteral("Si de nouvelles catégories ont été enregistrées, elles n'apparaitront dans la liste "
-                          "déroulante qu'au prochain lancement du programme."),
-       this);
+  QString fin = QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.") + PP +
+                QStringLiteral("Si de nouvelles catégories ont été enregistrées, elles n'apparaitront dans la liste "
+                               "déroulante qu'au prochain lancement du programme.");
+  if (!ignorees.isEmpty()) {
+    QStringList numeros;
+    for (const int n : ignorees.mid(0, 10)) numeros << QString::number(n);
+    if (ignorees.size() > 10) numeros << QStringLiteral("…");
+    fin += PP + (ignorees.size() == 1
+                     ? QStringLiteral("1 ligne, hors des fiches, a été ignorée (ligne %1).").arg(numeros.join(QString()))
+                     : QStringLiteral("%1 lignes, hors des fiches, ont été ignorées (lignes %2).")
+                           .arg(ignorees.size())
+                           .arg(numeros.join(QStringLiteral(", "))));
+  }
+  info(fin, this);
   choisirCategorie(categories::kToutes);
 }
 
@@ -206,6 +240,7 @@ void FrmContact::CmdExcel_Click() {
   const QString dossier =
       systeme::chemin(g::CheminData.isEmpty() ? g::CheminBase : g::CheminData, QStringLiteral("Exports Excel"));
   QDir().mkpath(dossier);
+  excel::nettoyer(dossier);
   const QString fichier = excel::nouveauFichier(dossier);
   const QString quoi = QStringLiteral("Les contacts n'ont pas été exportés dans Excel.");
   QList<excel::LigneClasseur> lignes;
@@ -217,7 +252,8 @@ void FrmContact::CmdExcel_Click() {
     return;  // the selection stays: the user may try again
   }
   QString erreur;
-  if (!excel::ecrireClasseur(fichier, lignes, &erreur)) {
+  QStringList coupes;
+  if (!excel::ecrireClasseur(fichier, lignes, &erreur, &coupes)) {
     sablier.enlever();
     erreurs::signalerFichier(quoi, fichier, erreur, this);
     return;
@@ -227,6 +263,11 @@ void FrmContact::CmdExcel_Click() {
     info(QStringLiteral("Le classeur a été créé, mais aucun tableur n'a pu l'ouvrir :") + LF +
              QDir::toNativeSeparators(fichier),
          this);
+  if (!coupes.isEmpty())
+    dialogues::message(QStringLiteral("Une cellule ne peut contenir que 32 767 caractères : des textes plus longs de "
+                                      "ces contacts ont été coupés dans le classeur.") +
+                           LF + listeNoms(coupes),
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
   CmdAnnExp->hide();
   CmdExcel->hide();
   TV->setCheckboxes(false);

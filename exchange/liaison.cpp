@@ -12,8 +12,8 @@ namespace liaison {
 
 bool separateurValide(const QString& s) {
   for (const QChar c : s)
-    if (c.isDigit() || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) return false;
-  return true;
+    if (c.isDigit() || c == QLatin1Char('"')) return false;
+  return lignefichier::sansControle(s);
 }
 
 QString texteRefus() {
@@ -21,6 +21,8 @@ QString texteRefus() {
 }
 
 bool ecrireFichier(const QString& separateur, const QString& cpVille) {
+  // A line break would split the line, and the start-up refuses a control character.
+  if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
   return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
 }
 

@@ -8,13 +8,15 @@
 namespace liaison {
 
 // A separator that the numbers and Liaison.cfg can hold: no digit (it would read back as part
-// of the number), no double quote (Liaison.cfg has no escape for it), no line break.
+// of the number), no double quote (Liaison.cfg has no escape for it), no line break or other
+// control character.
 bool separateurValide(const QString& separateur);
 // What the user is told when a typed separator is refused.
 QString texteRefus();
 
 // Rewrites Liaison.cfg of the program folder whole: the separator, then the postal-code-and-
-// town text. False when it could not be written (the file is then unchanged).
+// town text. False when it could not be written, or when either text holds a double quote or a
+// control character (a line break would split the file's line); the file is then unchanged.
 bool ecrireFichier(const QString& separateur, const QString& cpVille);
 
 // What the rewriting of the four number columns of Adresse did.

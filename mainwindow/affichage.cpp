@@ -49,6 +49,11 @@ int TailleProgrammeMaximale() {
   return qMax(9000, FrmTaillepg::ecran().height() * echelle::kTwipsParPixel);
 }
 
+int TailleProgrammeEnUsage() {
+  const int t = g::TailleProgramme <= 1 ? 9000 : g::TailleProgramme;
+  return qMin(t, TailleProgrammeMaximale());
+}
+
 void LireAffichage() {
   const QString chemin = FichierAffichage();
   // The name must be exactly this one, letter case included.
@@ -68,7 +73,8 @@ void LireAffichage() {
   g::CouleurFondB = entier(v, 2, 0, 255, g::CouleurFondB);
   g::NomPerso = lignefichier::texte(v, 3, g::NomPerso, kLongueurNomPerso);
   g::PortCom = entier(v, 4, 0, 255, g::PortCom);  // 0 is taken as 1 when the port is opened
-  const int taille = entier(v, 5, 0, TailleProgrammeMaximale(), g::TailleProgramme);
+  // A size chosen on a larger screen is kept: this screen only runs the windows smaller.
+  const int taille = entier(v, 5, 0, kTailleProgrammeLimite, g::TailleProgramme);
   // 0 and 1 stand for the design size, as written by older versions.
   if (taille <= 1 || taille >= 9000) g::TailleProgramme = taille;
   g::OuvrirFavoris = entier(v, 6, 0, 255, g::OuvrirFavoris);  // a position of the category list

@@ -16,6 +16,12 @@ QVariantList ValeursAffichage();
 void LireAffichage();
 // The largest window size the window size dialog offers on this screen, in twips.
 int TailleProgrammeMaximale();
+// The largest size ZkColor.ini keeps, whatever the screen it is read on (16,384 pixels).
+inline constexpr int kTailleProgrammeLimite = 16384 * 15;
+// The size the main windows run with on this screen: the chosen size (0 and 1 for the design
+// size) brought down to what the screen allows. The choice stays as it is in ZkColor.ini, so a
+// run on a smaller screen never loses it.
+int TailleProgrammeEnUsage();
 inline constexpr int kLongueurNomPerso = 255;
 // Rewrites ZkColor.ini whole from the fourteen settings. False when it could not be written,
 // or when the user's name holds a double quote (the line format has no escape): the file

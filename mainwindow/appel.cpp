@@ -3,8 +3,13 @@
 #include <QDeadlineTimer>
 #include <QLocale>
 #include <cmath>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
+#include <QSerialPortInfo>
+#include <algorithm>
 
+#include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
 namespace appel {
@@ -14,6 +19,7 @@ struct Etat {
   bool disponibles = true;
   QList<QByteArray> envois;
   int port = 0;
+  QString portUsb;
   QByteArray reponse = "OK\r\n";  // what the scripted modem answers
 };
 Etat& etat() {
@@ -37,9 +43,50 @@ bool estNumero(const QString& texte) {
 
 QString chaineNumerotation(const QString& numero) {
   QString r;
-  for (const QChar c : numero)
+  const QString t = numero.trimmed();
+  if (t.startsWith(QLatin1Char('+'))) r = QStringLiteral("00");
+  for (const QChar c : t)
     if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') || c == QLatin1Char('#')) r += c;
   return r;
+}
+
+bool contientLettres(const QString& numero) {
+  for (const QChar c : numero)
+    if (c.isLetter()) return true;
+  return false;
+}
+
+namespace {
+std::optional<QList<PortUsb>>& portsEssai() {
+  static std::optional<QList<PortUsb>> p;
+  return p;
+}
+QString fichierUsb() { return systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")); }
+}  // namespace
+
+QList<PortUsb> portsUsb() {
+  if (portsEssai()) return *portsEssai();
+  QList<PortUsb> l;
+  for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts())
+    if (i.portName().startsWith(QLatin1String("ttyACM")) || i.portName().startsWith(QLatin1String("ttyUSB")))
+      l << PortUsb{i.portName(), i.systemLocation(),
+                   QStringList{i.manufacturer(), i.description()}.join(QLatin1Char(' ')).simplified()};
+  std::sort(l.begin(), l.end(), [](const PortUsb& a, const PortUsb& b) { return a.nom < b.nom; });
+  return l;
+}
+
+void setPortsUsb(std::optional<QList<PortUsb>> ports) { portsEssai() = std::move(ports); }
+
+QString portUsbEnregistre() {
+  if (!QFileInfo::exists(fichierUsb())) return {};
+  const auto v = lignefichier::lire(fichierUsb());
+  // A damaged value is no port: the numbered one is used.
+  return v ? lignefichier::texte(*v, 0, QString(), 64) : QString();
+}
+
+bool enregistrerPortUsb(const QString& nom) {
+  if (nom.isEmpty()) return !QFileInfo::exists(fichierUsb()) || QFile::remove(fichierUsb());
+  return lignefichier::ecrireLigne(fichierUsb(), {nom});
 }
 
 QString nomPort(int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); }
@@ -56,6 +103,18 @@ bool Ligne::ouvrir(int port) {
   }
   if (port < 1) return false;
   return ouvrirPeripherique(nomPort(port));
+}
+
+bool Ligne::ouvrirUsb(const QString& nom) {
+  for (const PortUsb& p : portsUsb()) {
+    if (p.nom != nom) continue;
+    if (etat().actif) {
+      etat().portUsb = nom;
+      return etat().disponibles;
+    }
+    return ouvrirPeripherique(p.chemin);
+  }
+  return false;
 }
 
 bool Ligne::ouvrirPeripherique(const QString& chemin) {
@@ -141,6 +200,7 @@ void setPortsDisponibles(bool d) { etat().disponibles = d; }
 void setReponse(const QByteArray& r) { etat().reponse = r; }
 QList<QByteArray> envois() { return etat().envois; }
 int dernierPort() { return etat().port; }
+QString dernierPortUsb() { return etat().portUsb; }
 }  // namespace script
 
 }  // namespace appel

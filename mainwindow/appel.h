@@ -15,10 +15,29 @@ namespace appel {
 // A telephone number as the user types it: digits, possibly with blanks, dots, dashes, slashes,
 // brackets, "+", "*" and "#"; at least one digit.
 bool estNumero(const QString& texte);
-// What is sent after ATDT: the digits, "*" and "#" of the number, nothing else.
+// What is sent after ATDT: the digits, "*" and "#" of the number, nothing else; a leading "+"
+// is the international prefix of a French line, "00".
 QString chaineNumerotation(const QString& numero);
+// True when the number holds letters (they are not dialled).
+bool contientLettres(const QString& numero);
 // The port number typed under "Autre ...": 1 to 255, rounded; nullopt for anything else.
 std::optional<int> lirePort(const QString& texte);
+
+// A USB serial port present on the machine (a modem on /dev/ttyACM0, /dev/ttyUSB0 ...).
+struct PortUsb {
+  QString nom;          // "ttyUSB0": what the user picks and what is remembered
+  QString chemin;       // the device
+  QString description;  // the maker's text, when the system gives one
+};
+// The USB serial ports present now, by name.
+QList<PortUsb> portsUsb();
+// For the tests: the ports listed instead of the machine's (nullopt: the machine's again).
+void setPortsUsb(std::optional<QList<PortUsb>> ports);
+// The USB port remembered by the port menu (ModemUsb.cfg of the program folder): empty when the
+// numbered port is in use.
+QString portUsbEnregistre();
+// Remembers it (an empty name forgets it). False when the file could not be written.
+bool enregistrerPortUsb(const QString& nom);
 
 // The modem's line on serial port n (COMn, /dev/ttyS<n-1>), at 9600 bauds, no parity, 8 bits,
 // 1 stop bit. Once it is open, a failing read or write is passed over: the call goes on.
@@ -30,6 +49,8 @@ class Ligne {
   // The same on a device named by its path (a pseudo-terminal in the tests). False when it
   // is absent, refused or already in use.
   bool ouvrirPeripherique(const QString& chemin);
+  // The USB port of that name, when it is present.
+  bool ouvrirUsb(const QString& nom);
   void fermer();
   void viderEntree();
   void envoyer(const QByteArray& commande);
@@ -57,6 +78,7 @@ void setPortsDisponibles(bool disponibles);
 void setReponse(const QByteArray& reponse);  // "OK\r\n" unless set; "" for a modem that never answers
 QList<QByteArray> envois();
 int dernierPort();
+QString dernierPortUsb();
 }  // namespace script
 
 }  // namespace appel

@@ -3,6 +3,7 @@
 #include "alerts/alarme.h"
 #include "alerts/fetes.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -315,6 +316,8 @@ void FrmContact::construire() {
   TxtComments = new QPlainTextEdit(centre);
   TxtComments->setObjectName(QStringLiteral("TxtComments"));
   TxtComments->setGeometry(pixels(120, 4680, 3525, 720));
+  // Tab moves on, as everywhere else: a tab typed here would keep the keyboard in the box.
+  TxtComments->setTabChangesFocus(true);
   // Quick search: "Rechercher", then a borderless white box in a light grey frame, then the
   // letter pad's button; below, the favourites button with its caption.
   QFont legende(QStringLiteral("Arial"));
@@ -365,6 +368,15 @@ void FrmContact::construire() {
   CmdAnnExp->setObjectName(QStringLiteral("CmdAnnExp"));
   CmdAnnExp->setGeometry(pixels(3735, 4920, 1905, 420));
   CmdAnnExp->hide();
+  {
+    // Each caption on one line, as the Windows font had it: the two buttons' font shrinks to fit.
+    QFont f = CmdExcel->font();
+    const int place = CmdExcel->width() - 8;
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(CmdExcel->text()) > place)
+      f.setPointSizeF(f.pointSizeF() - 0.5);
+    CmdExcel->setFont(f);
+    CmdAnnExp->setFont(f);
+  }
 
   // The card.
   Picture1 = new QWidget(centre);
@@ -527,7 +539,7 @@ void FrmContact::dimensionner() {
   g::LargeurInitiale = echelle::versTwips(client.width());
   HauteurDesign = g::HauteurInitiale;
   // Rounded to the nearest twip, a half to the even neighbour.
-  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * g::TailleProgramme / 9000.0));
+  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * TailleProgrammeEnUsage() / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * RapportForme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->height());
   layout()->invalidate();

@@ -219,9 +219,11 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // card's home, 2 work, 3 mobile number), read by ConnexionTel.
   QString TexteAppel;
   int SourceAppel = 0;
-  // The modem's serial port number, given at each activation.
+  // The modem's serial port number, given at each activation, and the USB port chosen under
+  // "Autre ..." (empty: the numbered port).
   struct {
     int CommPort = 1;
+    QString PortUsb;
   } MSComm1;
   // The click of a bar button: indexes 0 to 13 run their action, any other does nothing.
   void ImgBouton_Click(int index);
@@ -269,6 +271,8 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   void mnuGras_Click();
   void mnuPG_Click();
   void mnuCom_Click(int index);
+  // The port menu's mark on the port in use.
+  void cocherPort();
   void mnuTel_Click();
   void mnuMasquerTel_Click();
   void CmdFavoris_Click();

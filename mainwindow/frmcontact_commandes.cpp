@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
@@ -259,7 +260,8 @@ void FrmContact::ImgBouton_Click(int index) {
 
 void FrmContact::ConnexionTel() {
   auto indisponible = [this] {
-    dialogues::message(QStringLiteral("COM") + QString::number(MSComm1.CommPort) +
+    dialogues::message((MSComm1.PortUsb.isEmpty() ? QStringLiteral("COM") + QString::number(MSComm1.CommPort)
+                                                   : MSComm1.PortUsb) +
                            QStringLiteral(" n'est pas disponible. ") +
                            QStringLiteral("Utilisez le menu Port communication pour sélectionner un autre port de "
                                           "communication."),
@@ -298,17 +300,21 @@ void FrmContact::ConnexionTel() {
     const QLabel* source = SourceAppel == 1 ? Lblphone : SourceAppel == 2 ? LblPhoneT : LblPort;
     TexteAppel = source->text();
   }
-  // Only the digits, "*" and "#" reach the modem.
+  // Only the digits, "*" and "#" reach the modem, and the user confirms what is dialled.
   const QString chaine = appel::chaineNumerotation(TexteAppel);
   if (chaine.isEmpty()) {
     dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
     return;
   }
-  if (dialogues::message(QStringLiteral("Composition du numéro ") + TexteAppel, Icone::Question,
-                         dialogues::Boutons::OKAnnuler, {}, this) != dialogues::Reponse::OK)
+  QString confirmation = QStringLiteral("Composition du numéro ") + chaine;
+  if (appel::contientLettres(TexteAppel))
+    confirmation += LF + QStringLiteral("Les lettres du numéro enregistré (") + TexteAppel.trimmed() +
+                    QStringLiteral(") ne sont pas composées.");
+  if (dialogues::message(confirmation, Icone::Question, dialogues::Boutons::OKAnnuler, {}, this) !=
+      dialogues::Reponse::OK)
     return;
   appel::Ligne ligne;
-  if (!ligne.ouvrir(MSComm1.CommPort)) {
+  if (!(MSComm1.PortUsb.isEmpty() ? ligne.ouvrir(MSComm1.CommPort) : ligne.ouvrirUsb(MSComm1.PortUsb))) {
     indisponible();
     return;
   }
@@ -539,8 +545,9 @@ void FrmContact::brancherMenus() {
   brancherCommande(mnuMasquerTel, this, [this] { mnuMasquerTel_Click(); });
   brancherCommande(mnuAide, this, [this] { aide::ouvrir(aide::kSommaire, this); });
   brancherCommande(mnuADSL, this, [this] {
-    if (!systeme::ouvrirDocument(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))))
-      info(QStringLiteral("Le document ContactADSL.pdf est introuvable."), this);
+    const QString guide = QFileInfo(systeme::fichierProgramme(QStringLiteral("ContactADSL.pdf"))).absoluteFilePath();
+    erreurs::ouvrirOuSignaler(QUrl::fromLocalFile(guide),
+                              QStringLiteral("Le document ContactADSL.pdf n'a pas pu être ouvert"), this);
   });
   brancherCommande(mnuAPropos, this, [this] { FrmAPROPOS::montrer(this); });
   brancherCommande(mnuVolume, this, [this] {

@@ -16,6 +16,7 @@
 #include "envelopes/options.h"
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
+#include "mainwindow/appel.h"
 #include "mainwindow/frmloupe.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
@@ -50,11 +51,9 @@ void FrmContact::Activation() {
 
   // Serial port.
   if (g::PortCom == 0) g::PortCom = 1;
-  if (g::PortCom > 4)
-    mnuCom[4]->setChecked(true);
-  else
-    mnuCom[g::PortCom - 1]->setChecked(true);
   MSComm1.CommPort = g::PortCom;
+  MSComm1.PortUsb = appel::portUsbEnregistre();
+  cocherPort();
 
   // The contact selected before the envelope window or the alert editor, shown again.
   if (g::ReafficherContact == 1) {

@@ -173,7 +173,9 @@ void FrmContact::mnuGras_Click() {
 // Window size
 
 void FrmContact::apercuTaille(int tailleProgramme) {
-  const int hauteur = static_cast<int>(std::lround(static_cast<double>(HauteurDesign) * tailleProgramme / 9000.0));
+  // Never taller than the screen allows, as at the loading.
+  const int taille = qMin(tailleProgramme, TailleProgrammeMaximale());
+  const int hauteur = static_cast<int>(std::lround(static_cast<double>(HauteurDesign) * taille / 9000.0));
   resize(width(), echelle::versPixels(hauteur) + menuBar()->height());
 }
 
@@ -189,9 +191,41 @@ void FrmContact::mnuPG_Click() {
 // ---------------------------------------------------------------------------------------
 // Serial port and dialing options
 
+void FrmContact::cocherPort() {
+  // Com1 to Com4 carry their own mark; any other numbered port and a USB port, "Autre ...".
+  const int coche = !MSComm1.PortUsb.isEmpty() || g::PortCom > 4 || g::PortCom < 1 ? 4 : g::PortCom - 1;
+  for (int i = 0; i < mnuCom.size(); ++i) mnuCom[i]->setChecked(i == coche);
+}
+
 void FrmContact::mnuCom_Click(int index) {
   int port = index + 1;
   if (index == 4) {
+    // The USB serial ports present are offered by name before a port number.
+    const QList<appel::PortUsb> usb = appel::portsUsb();
+    if (!usb.isEmpty()) {
+      QStringList entrees;
+      // The port remembered, else the first one present.
+      int courant = 0;
+      for (const appel::PortUsb& p : usb) {
+        if (p.nom == MSComm1.PortUsb) courant = static_cast<int>(entrees.size());
+        entrees << (p.description.isEmpty() ? p.nom : p.nom + QStringLiteral(" (") + p.description + QLatin1Char(')'));
+      }
+      entrees << QStringLiteral("Port numéroté ...");
+      const auto choisi = dialogues::choisirDansListe(QStringLiteral("Choisissez le port du modem :"), entrees, courant,
+                                                      {}, this);
+      if (!choisi) return;
+      if (*choisi < usb.size()) {
+        const QString nom = usb[*choisi].nom;
+        if (!appel::enregistrerPortUsb(nom)) {
+          erreurs::signalerFichier(QStringLiteral("Le port du modem n'a pas été enregistré."),
+                                   systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), {}, this);
+          return;
+        }
+        MSComm1.PortUsb = nom;
+        cocherPort();
+        return;
+      }
+    }
     const auto texte = dialogues::saisie(QStringLiteral("Indiquez le numéro du port :"), {},
                                          QString::number(g::PortCom), this);
     // An empty or refused answer leaves the mark on the port in use.
@@ -203,10 +237,17 @@ void FrmContact::mnuCom_Click(int index) {
     }
     port = *lu;
   }
+  // A numbered port replaces a USB port chosen before.
+  if (!MSComm1.PortUsb.isEmpty()) {
+    if (!appel::enregistrerPortUsb({})) {
+      erreurs::signalerFichier(QStringLiteral("Le port du modem n'a pas été enregistré."),
+                               systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), {}, this);
+      return;
+    }
+    MSComm1.PortUsb.clear();
+  }
   g::PortCom = port;
-  // Com1 to Com4 carry their own mark, any other port "Autre ...".
-  const int coche = port <= 4 ? port - 1 : 4;
-  for (int i = 0; i < mnuCom.size(); ++i) mnuCom[i]->setChecked(i == coche);
+  cocherPort();
   MSComm1.CommPort = port;
   EnregistrerAffichage();
 }

@@ -23,6 +23,7 @@
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 #include "platform/systeme.h"
+#include "platform/widgets.h"
 
 namespace {
 const QColor kJaune(255, 255, 192);  // &HC0FFFF
@@ -365,7 +366,7 @@ bool FrmNote::ValiderNote() {
     memo::EcrireNotes();
     return true;
   }
-  const QString date = TxtDate->toPlainText();
+  const QString date = texteSaisi(TxtDate);
   const Verdict v = jugerDate(date);
   if (v == Verdict::Refusee) {
     // Given back for correction: the note stays in edit mode and nothing is stored.
@@ -379,7 +380,7 @@ bool FrmNote::ValiderNote() {
   teinte(false);
   LblTexte->show();
   TxtTexte->hide();
-  LblTexte->setText(TxtTexte->toPlainText());
+  LblTexte->setText(texteSaisi(TxtTexte));
   LblDate->show();
   TxtDate->hide();
   setFocus();
@@ -399,8 +400,8 @@ bool FrmNote::ValiderNote() {
 void FrmNote::garderEdition() {
   if (!edition_) return;
   notes::Note& x = memo::Notes[index()];
-  x.texte = TxtTexte->toPlainText();
-  const QString date = TxtDate->toPlainText();
+  x.texte = texteSaisi(TxtTexte);
+  const QString date = texteSaisi(TxtDate);
   switch (jugerDate(date)) {
     case Verdict::Vide: x.date.reset(); break;
     case Verdict::Valide: x.date = date; break;
@@ -836,11 +837,16 @@ FrmMemorette* FrmMemorette::demarrer() {
   else h->reduire();
   // 10. Notes 2 and 3 are loaded by the count.
   CompterNotes();
-  // Without a notification area the program must never run unseen.
+  // Without a notification area the program must never run unseen: a free note to write
+  // in, else the first note.
   if (!h->icone) {
-    bool vue = false;
-    for (int k = 1; k <= 3; ++k) vue = vue || FrmMemorette::note(k)->isVisible();
-    if (!vue) h->mnuSup_Click();
+    auto vue = [] {
+      for (int k = 1; k <= 3; ++k)
+        if (FrmMemorette::note(k)->isVisible()) return true;
+      return false;
+    };
+    if (!vue()) h->mnuSup_Click();
+    if (!vue()) h->montrerNormale();
   }
   memo::Demarrage = false;
   return h;
@@ -908,10 +914,8 @@ void FrmMemorette::mnuReInitialise_Click() {
 
 void FrmMemorette::mnuAide_Click() {
   const QString aide = systeme::fichierProgramme(QStringLiteral("Memorette.html"));
-  if (QFileInfo::exists(aide) && systeme::ouvrirDocument(aide)) return;
-  dialogues::information(QStringLiteral("L'aide de Memorette n'a pas pu être ouverte :\n") +
-                             QDir::toNativeSeparators(aide),
-                         QStringLiteral("Memorette"), this);
+  erreurs::ouvrirOuSignaler(QUrl::fromLocalFile(QFileInfo(aide).absoluteFilePath()),
+                            QStringLiteral("L'aide de Memorette n'a pas pu être ouverte"), this);
 }
 
 void FrmMemorette::mnuAP_Click() { FrmAP::montrer(); }

@@ -225,20 +225,22 @@ std::optional<QString> saisie(const QString& invite, const QString& titre, const
 }
 
 namespace {
-QString cheminScripte(Genre g, const QString& titre, const QString& depart) {
+QString cheminScripte(Genre g, const QString& titre, const QString& depart, const QString& filtre = {}) {
   Etat& e = etat();
-  e.boites << Boite{g, Icone::Aucune, Boutons::OKAnnuler, titre, titre, depart};
+  Boite b{g, Icone::Aucune, Boutons::OKAnnuler, titre, titre, depart};
+  b.filtre = filtre;
+  e.boites << b;
   return e.chemins.isEmpty() ? QString() : e.chemins.dequeue();
 }
 }  // namespace
 
 QString choisirFichier(const QString& titre, const QString& depart, const QString& filtre, QWidget* parent) {
-  if (etat().actif) return cheminScripte(Genre::Fichier, titre, depart);
+  if (etat().actif) return cheminScripte(Genre::Fichier, titre, depart, filtre);
   return QFileDialog::getOpenFileName(parentDe(parent), titre, depart, filtre);
 }
 
 QString choisirEnregistrement(const QString& titre, const QString& depart, const QString& filtre, QWidget* parent) {
-  if (etat().actif) return cheminScripte(Genre::Enregistrement, titre, depart);
+  if (etat().actif) return cheminScripte(Genre::Enregistrement, titre, depart, filtre);
   return QFileDialog::getSaveFileName(parentDe(parent), titre, depart, filtre);
 }
 

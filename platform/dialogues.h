@@ -27,6 +27,7 @@ struct Boite {
   QString defaut;  // proposed text of an input box, start folder of a chooser
   std::optional<Reponse> boutonDefaut;  // a message's default button when it is not the first
   QStringList elements;  // the buttons of a choice, the entries of a list
+  QString filtre;        // the file types a chooser offers
 };
 
 // Title of the boxes that are given none ("Contact" unless a program sets its own).

@@ -1,6 +1,8 @@
 #include "platform/erreurs.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QWidget>
 
 namespace erreurs {
 
@@ -96,6 +98,35 @@ QString texteFichier(const QString& quoi, const QString& chemin, const QString& 
 void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent) {
   dialogues::message(texteFichier(quoi, chemin, detail), dialogues::Icone::Critique, dialogues::Boutons::OK, {},
                      parent);
+}
+
+QString pourquoiPasOuvert(systeme::EchecOuverture cause, int code, const QString& nomFichier) {
+  const bool page = nomFichier.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+  switch (cause) {
+    case systeme::EchecOuverture::Introuvable:
+      return QStringLiteral("le fichier %1 est absent du dossier du programme.").arg(nomFichier);
+    case systeme::EchecOuverture::AucunProgramme:
+      return (page ? QStringLiteral("aucun navigateur n'est installé pour afficher le fichier %1.")
+                   : QStringLiteral("aucun programme n'est installé pour afficher le fichier %1."))
+          .arg(nomFichier);
+    case systeme::EchecOuverture::Erreur:
+      break;
+  }
+  QString t = (page ? QStringLiteral("le navigateur n'a pas pu afficher le fichier %1")
+                    : QStringLiteral("le programme qui devait afficher le fichier %1 a échoué"))
+                  .arg(nomFichier);
+  t += code > 0 ? QStringLiteral(" (xdg-open a répondu par l'erreur %1).").arg(code)
+                : QStringLiteral(" (xdg-open n'a pas pu être lancé).");
+  return t;
+}
+
+void ouvrirOuSignaler(const QUrl& url, const QString& quoi, QWidget* parent) {
+  const QPointer<QWidget> fenetre(parent);
+  const QString nom = url.fileName();
+  systeme::ouvrirSuivi(url, [fenetre, quoi, nom](systeme::EchecOuverture cause, int code) {
+    dialogues::message(quoi + QStringLiteral(" : ") + pourquoiPasOuvert(cause, code, nom),
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, fenetre.data());
+  });
 }
 
 }  // namespace erreurs

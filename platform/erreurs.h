@@ -5,6 +5,7 @@
 
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
+#include "platform/systeme.h"
 
 class QWidget;
 
@@ -45,5 +46,12 @@ bool passagere(const ErreurBase& e);
 // as the detail).
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
+
+// Opens a document or a page for the user (the help, a read-me): when it cannot be shown, the
+// user reads "<quoi> : <why>", at once or when the desktop's opener has ended in error.
+// quoi: "L'aide n'a pas pu être ouverte".
+void ouvrirOuSignaler(const QUrl& url, const QString& quoi, QWidget* parent = nullptr);
+// The why of that message for a file of that name.
+QString pourquoiPasOuvert(systeme::EchecOuverture cause, int code, const QString& nomFichier);
 
 }  // namespace erreurs

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <optional>
@@ -74,6 +75,43 @@ bool lancerProgramme(const QString& programme, const QStringList& arguments) {
   }
   if (!QFileInfo(abs).isExecutable()) return false;
   return QProcess::startDetached(abs, arguments, QFileInfo(abs).absolutePath());
+}
+
+void ouvrirSuivi(const QUrl& url, std::function<void(EchecOuverture, int)> siEchec) {
+  auto echec = [siEchec](EchecOuverture cause, int code) {
+    if (siEchec) siEchec(cause, code);
+  };
+  if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile()) return echec(EchecOuverture::Introuvable, 0);
+  if (etat().actif) {
+    etat().lancements << script::Lancement{QStringLiteral("url"), url.toString(), {}};
+    return;
+  }
+  const QString ouvreur = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (ouvreur.isEmpty()) {
+    // Another desktop's own opener, when Qt knows one; it cannot be followed.
+    if (!QDesktopServices::openUrl(url)) echec(EchecOuverture::AucunProgramme, 0);
+    return;
+  }
+  // Followed until it ends; a browser it keeps in the foreground outlives it.
+  auto* p = new QProcess(QCoreApplication::instance());
+  p->setProgram(ouvreur);
+  p->setArguments({QString::fromUtf8(url.toEncoded())});
+  p->setStandardOutputFile(QProcess::nullDevice());
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QObject::connect(p, &QProcess::finished, p, [p, echec](int code, QProcess::ExitStatus statut) {
+    p->deleteLater();
+    if (statut == QProcess::NormalExit && code == 0) return;
+    if (statut != QProcess::NormalExit) return echec(EchecOuverture::Erreur, -1);
+    // xdg-open: 2 the file does not exist, 3 no program to show it.
+    echec(code == 3 ? EchecOuverture::AucunProgramme : code == 2 ? EchecOuverture::Introuvable : EchecOuverture::Erreur,
+          code);
+  });
+  QObject::connect(p, &QProcess::errorOccurred, p, [p, echec](QProcess::ProcessError e) {
+    if (e != QProcess::FailedToStart) return;
+    p->deleteLater();
+    echec(EchecOuverture::Erreur, -1);
+  });
+  p->start();
 }
 
 bool lancerCompagnon(const QString& nom, const QStringList& arguments) {

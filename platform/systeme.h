@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 namespace systeme {
 
@@ -24,6 +25,17 @@ QString nomVersionSysteme();
 bool ouvrirUrl(const QUrl& url);
 bool ouvrirDocument(const QString& chemin);
 bool lancerProgramme(const QString& programme, const QStringList& arguments = {});
+
+// Why the desktop did not show a document or a page.
+enum class EchecOuverture {
+  AucunProgramme,  // nothing installed can show it
+  Introuvable,     // the file is not there
+  Erreur           // the program that should show it failed (code: its exit code, -1 when it did not start)
+};
+// Opens url with the desktop's opener (xdg-open) and follows it without waiting: when nothing
+// can open it, or when the opener ends in error, siEchec runs with the cause (at once, or when
+// the opener has ended). QDesktopServices alone never tells an opener that failed.
+void ouvrirSuivi(const QUrl& url, std::function<void(EchecOuverture cause, int code)> siEchec);
 // A program of the program folder by its name ("Alerte", "Memorette", ...).
 bool lancerCompagnon(const QString& nom, const QStringList& arguments = {});
 

@@ -4,8 +4,27 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
+
+QString texteSaisi(const QPlainTextEdit* boite) {
+  QString t = boite->document()->toRawText();
+  for (QChar& c : t) {
+    switch (c.unicode()) {
+      case 0xfdd0:  // start and end of a frame
+      case 0xfdd1:
+      case QChar::ParagraphSeparator:
+      case QChar::LineSeparator:
+        c = QLatin1Char('\n');
+        break;
+      default:
+        break;
+    }
+  }
+  return t;
+}
 
 int indexControle(const QObject* controle) {
   static const QRegularExpression re(QStringLiteral("_(\\d+)$"));

@@ -11,9 +11,14 @@
 #include <QWidget>
 
 class QMouseEvent;
+class QPlainTextEdit;
 
 // Index of a control-array member: N of an object name "Name_N", else -1.
 int indexControle(const QObject* controle);
+
+// The text of a box as typed, every character kept (toPlainText turns no-break spaces into
+// plain ones); lines end with "\n".
+QString texteSaisi(const QPlainTextEdit* boite);
 
 // Picture button with a caption, its own colours, a click and a hover event.
 // Its enabled state is QWidget's own: a disabled button is drawn greyed and raises no click.

@@ -20,6 +20,7 @@
 #include "common/globals.h"
 #include "common/schema.h"
 #include "entry/frmnewmod.h"
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -269,6 +270,34 @@ class TstFrmOptionsUlbo : public QObject {
     QVERIFY(lignes(QStringLiteral("SELECT * FROM ListeAlerte")).isEmpty());
   }
 
+  // "Lisez moi" opens the read-me laid beside the programs; without it, the user is told.
+  void lisezMoi() {
+    const QString cible = dir_.filePath(QStringLiteral("Alerte.txt"));
+    QFile::remove(cible);
+    ouvrir();
+    script::vider();
+    cliquerMenu(f_->barre, f_->mnuLisez);
+    QCOMPARE(messages(), QStringList({QStringLiteral("Le document Alerte.txt n'a pas pu être ouvert : le fichier "
+                                                     "Alerte.txt est absent du dossier du programme.")}));
+    QVERIFY(systeme::script::lancements().isEmpty());
+    QVERIFY(QFile::copy(qEnvironmentVariable("CONTACT_BIN_DIR") + QStringLiteral("/Alerte.txt"), cible));
+    script::vider();
+    cliquerMenu(f_->barre, f_->mnuLisez);
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(systeme::script::lancements().size(), 1);
+    QCOMPARE(QUrl(systeme::script::lancements().first().cible).toLocalFile(), cible);
+    // French in Windows-1252 with CR LF, as the other shipped texts; it names the editor's commands.
+    QFile x(cible);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    const QByteArray octets = x.readAll();
+    QVERIFY(!octets.startsWith("\xef\xbb\xbf"));
+    QCOMPARE(octets.count('\n'), octets.count("\r\n"));
+    const QString texte = cp1252::decoderMarque(octets);
+    for (const QString& nom : {f_->mnuAlertes->text(), f_->ChkDW->text().trimmed(), f_->ChkDP->text().trimmed(),
+                               f_->CmdEnregistre->caption()})
+      QVERIFY2(texte.contains(QString(nom).remove(QLatin1Char('&'))), qPrintable(nom));
+  }
+
   // The Delete key on a type removes it with every alert of that type.
   void supprimerType() {
     base_.executer(QStringLiteral("INSERT INTO Listecoal (ID, Nom, DDN, Disponible) VALUES (1, 'A', '', 1), (2, 'B', '', 1)"));
@@ -295,14 +324,20 @@ class TstFrmOptionsUlbo : public QObject {
     QTest::mouseClick(f_->ChkAlSeul, Qt::LeftButton);
     QCOMPARE(arbre(), QStringList({QStringLiteral("B"), QStringLiteral("  Réunion - 04/01/2026")}));
     QCOMPARE(f_->LblAlerte->text(), QStringLiteral("1 alerte(s) enregistrée(s) sur 2 contact(s)"));
-    // A one-off alert of a past year keeps its year when saved again.
+    // The years offered are this one and the four next, whatever was clicked before; a
+    // one-off alert of a past year shows this year, and saved again it moves into it.
     cliquer(noeud(QStringLiteral("Réunion")));
     QCOMPARE(f_->CboA->currentText(), QStringLiteral("2026"));
     base_.executer(QStringLiteral("UPDATE ListeAlerte SET \"Date\"='2024-01-04'"));
-    cliquer(noeud(QStringLiteral("Réunion")));
-    QCOMPARE(f_->CboA->currentText(), QStringLiteral("2024"));
+    for (int fois = 0; fois < 2; ++fois) {
+      cliquer(noeud(QStringLiteral("Réunion")));
+      QCOMPARE(f_->CboA->currentText(), QStringLiteral("2026"));
+    }
+    QStringList annees;
+    for (int i = 0; i < f_->CboA->count(); ++i) annees << f_->CboA->itemText(i);
+    QCOMPARE(annees, QStringList({"2026", "2027", "2028", "2029", "2030"}));
     QTest::mouseClick(f_->CmdEnrAlerte, Qt::LeftButton);
-    QCOMPARE(lignes(QStringLiteral("SELECT \"Date\" FROM ListeAlerte")), QStringList({"2024-01-04"}));
+    QCOMPARE(lignes(QStringLiteral("SELECT \"Date\" FROM ListeAlerte")), QStringList({"2026-01-04"}));
   }
 
   // The address book is offered while nobody is followed: the contacts the user may see.

@@ -39,6 +39,7 @@ class TstReglesAlertes : public QObject {
     QTest::newRow("passe d'un jour") << d1812 << true << 5 << true << QDate(2026, 12, 19) << false << -1 << QDate(2026, 12, 18);
     QTest::newRow("tournant 29/12") << d0301 << true << 5 << true << QDate(2026, 12, 29) << true << 5 << QDate(2027, 1, 3);
     QTest::newRow("tournant 30/12") << d0301 << true << 5 << true << QDate(2026, 12, 30) << true << 4 << QDate(2027, 1, 3);
+    QTest::newRow("tournant 01/01 bissextile") << d0301 << true << 5 << true << QDate(2028, 1, 1) << true << 2 << QDate(2028, 1, 3);
     QTest::newRow("tournant 02/01") << d0301 << true << 5 << true << QDate(2026, 1, 2) << true << 1 << QDate(2026, 1, 3);
     QTest::newRow("10/01, 25 jours") << d1001 << true << 25 << true << QDate(2026, 12, 20) << true << 21 << QDate(2027, 1, 10);
     QTest::newRow("10/01, 5 jours") << d1001 << true << 5 << true << QDate(2026, 12, 20) << false << -344 << QDate(2026, 1, 10);
@@ -109,6 +110,12 @@ class TstReglesAlertes : public QObject {
                                                  << QStringLiteral("(75 ans)");
     QTest::newRow("le jour de l'anniversaire") << QVariant(QStringLiteral("18/12/1950")) << QDate(2026, 12, 18)
                                                << QStringLiteral("(76 ans)");
+    QTest::newRow("29/02, le 28/02 d'une année commune") << QVariant(QStringLiteral("29/02/2000")) << QDate(2025, 2, 28)
+                                                        << QStringLiteral("(25 ans)");
+    QTest::newRow("29/02, la veille en année bissextile") << QVariant(QStringLiteral("29/02/2000")) << QDate(2028, 2, 28)
+                                                         << QStringLiteral("(27 ans)");
+    QTest::newRow("29/02, le jour en année bissextile") << QVariant(QStringLiteral("29/02/2000")) << QDate(2028, 2, 29)
+                                                       << QStringLiteral("(28 ans)");
     QTest::newRow("un an") << QVariant(QStringLiteral("18/12/2025")) << QDate(2026, 12, 18) << QStringLiteral("(1 an)");
     QTest::newRow("mois") << QVariant(QStringLiteral("31/10/2026")) << QDate(2026, 12, 1) << QStringLiteral("(1 mois)");
     QTest::newRow("vide") << QVariant(QString()) << QDate(2026, 12, 1) << QString();

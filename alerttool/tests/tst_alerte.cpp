@@ -113,6 +113,14 @@ class TstAlerte : public QObject {
                                      "    (ATTENTION, dans 1 JOUR%1!)")
                           .arg(NBSP);
     QTest::newRow("16 décembre") << QDate(2026, 12, 16) << t << true;
+    // The mark blinks from two days on.
+    QTest::newRow("deux jours") << QDate(2026, 12, 15)
+                                << QStringLiteral("\r\n\r\nPETIT  :\r\nBaptême dans 21 jours, le mardi 5 janv. 2027   (1 mois)"
+                                                  "\r\n\r\nDUPONT JEAN  :\r\nFête dans 3 jours, le vendredi 18 déc. 2026   "
+                                                  "(75 ans)\r\n\r\nDurand Léa  :\r\nRéunion dans 2 jours, le jeudi 17 "
+                                                  "déc. 2026       (ATTENTION, dans 2 JOURS%1!)")
+                                       .arg(NBSP)
+                                << true;
     QTest::newRow("trois jours et plus") << QDate(2026, 12, 12)
                                          << QStringLiteral("\r\n\r\nPETIT  :\r\nBaptême dans 24 jours, le mardi 5 janv. "
                                                            "2027   (1 mois)")
@@ -230,6 +238,37 @@ class TstAlerte : public QObject {
     QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_) && chemins::ecrire(chemins::kCheminBase, donnees_));
   }
 
+  // The six themes as the file gives them: the list's background and text, the band's
+  // background; the option button of the theme is the one selected.
+  void themes_data() {
+    QTest::addColumn<int>("aspect");
+    QTest::addColumn<QColor>("fond");
+    QTest::addColumn<QColor>("texte");
+    QTest::newRow("0") << 0 << QColor(48, 126, 173) << QColor(255, 255, 0);
+    QTest::newRow("1") << 1 << QColor(0, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("2") << 2 << QColor(255, 255, 215) << QColor(0, 0, 255);
+    QTest::newRow("3") << 3 << QColor(238, 233, 213) << QColor(255, 0, 0);
+    QTest::newRow("4") << 4 << QColor(0, 0, 64) << QColor(255, 255, 0);
+    QTest::newRow("5") << 5 << QColor(255, 255, 255) << QColor(192, 0, 0);
+  }
+  void themes() {
+    QFETCH(int, aspect);
+    QFETCH(QColor, fond);
+    QFETCH(QColor, texte);
+    echeances::fixerAujourdhui(QDate(2026, 12, 16));
+    ecrireFichier(fichier("Alarme.ini"), QStringLiteral("1,0,%1\r\n").arg(aspect).toLatin1());
+    FrmUlbo* f = FrmUlbo::demarrer();
+    QVERIFY(f);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->AspectAlerte(), aspect);
+    QVERIFY(f->Opt[aspect]->isChecked());
+    QCOMPARE(f->TxtUlbo->palette().color(QPalette::Base), fond);
+    QCOMPARE(f->TxtUlbo->palette().color(QPalette::Text), texte);
+    QCOMPARE(f->Lbl->palette().color(QPalette::Window), fond);
+    QCOMPARE(lireFichier(fichier("Alarme.ini")), QStringLiteral("1,0,%1\r\n").arg(aspect).toLatin1());
+  }
+
   // The theme: applied at the first activation and written back; a theme picked by the user
   // changes only the theme in Alarme.ini, as it stands when written.
   void theme() {
@@ -275,8 +314,12 @@ class TstAlerte : public QObject {
     QTest::mouseClick(f->Opt[5], Qt::LeftButton);
     QTest::mouseClick(f->Opt[1], Qt::LeftButton);
     QCOMPARE(lireFichier(fichier("Alarme.ini")), QByteArray("7,1,1,0,3\r\n"));
-    QCOMPARE(dialogues::script::boites().size(), 1);
-    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("L'aspect choisi n'a pas été enregistré.")));
+    QCOMPARE(dialogues::script::textes(),
+             QStringList{QStringLiteral("L'aspect choisi n'a pas été enregistré.\n\nLe fichier « %1 » vient d'une version "
+                                        "précédente de Contact : Contact le mettra à jour à son prochain démarrage. "
+                                        "L'aspect pourra ensuite être choisi ici.")
+                             .arg(fichier("Alarme.ini"))});
+    QCOMPARE(dialogues::script::boites().value(0).icone, dialogues::Icone::Information);
     QCOMPARE(f->TxtUlbo->palette().color(QPalette::Base), QColor(0, 0, 0));
 
     QTest::mouseClick(f->CmdA, Qt::LeftButton);

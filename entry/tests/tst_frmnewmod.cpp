@@ -359,6 +359,7 @@ class TstFrmNewMod : public QObject {
     QCOMPARE(g::DateNaissanceFiche, attendue);
   }
 
+  // The chooser's answers, and the kinds of pictures it lists.
   void photo() {
     g::PhotoFiche = QStringLiteral("/photos/avant.jpg");
     QVERIFY(ouvrir([&](FrmNewMod* f) {
@@ -384,6 +385,12 @@ class TstFrmNewMod : public QObject {
     const auto b = script::boites();
     QCOMPARE(b[1].genre, dialogues::Genre::Fichier);
     QCOMPARE(b[1].defaut, dir_.filePath(QStringLiteral("Photos")));
+    // The usual photos of this system are offered, whatever the case of their name.
+    const QString filtre = b[1].filtre;
+    const QStringList motifs = filtre.mid(filtre.indexOf('(') + 1).chopped(1).split(' ');
+    for (const char* nom : {"a.png", "b.jpeg", "c.jpg", "d.JPG", "e.PNG", "f.bmp", "g.ico"})
+      QVERIFY2(QDir::match(motifs, QLatin1String(nom)), nom);
+    QVERIFY(!QDir::match(motifs, QStringLiteral("notes.txt")));
   }
 
   void categoriesRenommeesEtRetirees() {

@@ -151,23 +151,49 @@ class TstEchanges : public QObject {
     QCOMPARE(colonne(c, 1, "Tel").toString(), QStringLiteral("01-23"));
     QCOMPARE(colonne(c, 3, "Tel").toString(), QStringLiteral("01.23"));
     QCOMPARE(colonne(c, 3, "Fax").toString(), QStringLiteral("45.67"));
+
+    // The same separator chosen again once the lock is gone finishes the rewriting.
+    c.executer(QStringLiteral("DROP TRIGGER verrou"));
+    b = liaison::renumeroter(c, QStringLiteral("-"), 2);
+    QVERIFY(!b.erreur);
+    QCOMPARE(b.reecrites, 4);
+    QCOMPARE(b.nonReecrites, 0);
+    for (qint64 k = 1; k <= 5; ++k) QCOMPARE(colonne(c, k, "Fax").toString(), QStringLiteral("45-67"));
+    QCOMPARE(colonne(c, 6, "Tel").toString(), QStringLiteral("01-23"));
   }
 
+  // What the dialog takes as a separator, and what Liaison.cfg's writer takes: a line break in
+  // either text would split the file's line.
   void separateurs_data() {
     QTest::addColumn<QString>("separateur");
+    QTest::addColumn<QString>("liaison");
     QTest::addColumn<bool>("valide");
-    QTest::newRow("blanc") << " " << true;
-    QTest::newRow("vide") << "" << true;
-    QTest::newRow("barre") << " / " << true;
-    QTest::newRow("chiffre") << "0" << false;
-    QTest::newRow("guillemet") << "\"" << false;
-    QTest::newRow("saut") << "-\n" << false;
-    QTest::newRow("retour") << "\r" << false;
+    QTest::newRow("blanc") << " " << " - " << true;
+    QTest::newRow("vide") << "" << "" << true;
+    QTest::newRow("barre") << " / " << ", " << true;
+    QTest::newRow("chiffre") << "0" << " - " << false;
+    QTest::newRow("guillemet") << "\"" << " - " << false;
+    QTest::newRow("saut") << "-\n" << " - " << false;
+    QTest::newRow("retour") << "\r" << " - " << false;
+    QTest::newRow("liaison avec saut") << "." << " -\n" << false;
+    QTest::newRow("liaison avec retour") << "." << "\r - " << false;
   }
   void separateurs() {
     QFETCH(QString, separateur);
+    QFETCH(QString, liaison);
     QFETCH(bool, valide);
-    QCOMPARE(liaison::separateurValide(separateur), valide);
+    qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
+    const QString f = dir_->filePath(QStringLiteral("Liaison.cfg"));
+    QVERIFY(cp1252::ecrireOctets(f, "\" \",\" - \"\r\n"));
+    QCOMPARE(liaison::separateurValide(separateur) && liaison::ecrireFichier(separateur, liaison), valide);
+    QFile x(f);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    const QByteArray octets = x.readAll();
+    if (valide)
+      QCOMPARE(octets, "\"" + separateur.toLatin1() + "\",\"" + liaison.toLatin1() + "\"\r\n");
+    else
+      QCOMPARE(octets, QByteArray("\" \",\" - \"\r\n"));  // unchanged
+    QVERIFY(!liaison::ecrireFichier(QStringLiteral("-"), liaison + QStringLiteral("\n")));
   }
 
   // ---- Contact.txt ----
@@ -178,7 +204,7 @@ class TstEchanges : public QObject {
     Connexion& c = nouvelleBase();
     QString erreur;
     const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
-    QCOMPARE(contacttxt::exporter(c, QStringLiteral("moi"), f, &erreur).value_or(-1), 0);
+    QCOMPARE(contacttxt::exporter(c, QStringLiteral("moi"), f, &erreur).value_or(contacttxt::Export{-1, {}}).ecrits, 0);
     QFile x(f);
     QVERIFY(x.open(QIODevice::ReadOnly));
     QCOMPARE(x.readAll(), QByteArray("\r\n"));
@@ -189,7 +215,7 @@ class TstEchanges : public QObject {
     ajouter(c, {{"NomContact", "Autre"}, {"DataProt", "lui"}});
     ajouter(c, {{"NomContact", "Partagé"}, {"DataProt", "lui$"}, {"StyleCP", 1}});
     ajouter(c, {{"DataProt", "moi"}});
-    QCOMPARE(contacttxt::exporter(c, QStringLiteral("moi"), f, &erreur).value_or(-1), 3);
+    QCOMPARE(contacttxt::exporter(c, QStringLiteral("moi"), f, &erreur).value_or(contacttxt::Export{-1, {}}).ecrits, 3);
     QVERIFY(x.open(QIODevice::ReadOnly));
     const QByteArray octets = x.readAll();
     QVERIFY(!octets.contains("secret"));
@@ -209,6 +235,65 @@ class TstEchanges : public QObject {
     QCOMPARE(lignes[48], QByteArray("*\r"));  // a name without value
     QCOMPARE(lignes[48 + 22], QByteArray("moi\r"));
     QCOMPARE(lignes[72], QByteArray("\r"));
+
+    // A folder that does not exist: told, never a success.
+    erreur.clear();
+    QVERIFY(!contacttxt::exporter(c, QStringLiteral("moi"), dir_->filePath(QStringLiteral("absent/Contact.txt")), &erreur));
+    QVERIFY(!erreur.isEmpty());
+  }
+
+  // One record whose values all differ, line by line against the file's table of lines: a
+  // column swapped on both sides would go unseen by a round trip.
+  void lignesDuFichier() {
+    Connexion& c = nouvelleBase();
+    ajouter(c, {{"NomContact", "Nom"}, {"Adr1", "a1"}, {"Adr2", "a2"}, {"Adr3", "a3"}, {"Adr4", "a4"}, {"Adr5", "a5"},
+                {"CodePostal", "cp"}, {"VilleContact", "ville"}, {"Pays", "pays"}, {"Categories", "*cat*"},
+                {"Tel", "tel"}, {"Fax", "fax"}, {"Mail", "mail"}, {"Commentaires", "notes"}, {"Portable", "port"},
+                {"AdresseImportee", "imp"}, {"StyleCP", 1}, {"Web", "web"}, {"TelTravail", "travail"},
+                {"Photo", "photo"}, {"ListeRouge", 1}, {"ListeRougeTravail", 0}, {"DateNaissance", "ddn"},
+                {"DataProt", "moi"}, {"DansAlertes", 1}});
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QString e;
+    QVERIFY(contacttxt::exporter(c, QStringLiteral("moi"), f, &e));
+    const QStringList attendu{"*Nom", "a1",  "a2",    "a3",   "a4",      "a5",    "cp",    "ville",
+                              "pays", "*cat*", "tel", "fax",  "mail",    "port",  "imp",   "1",
+                              "web",  "travail", "photo", "True", "False", "ddn",  "moi",   "True", ""};
+    QCOMPARE(contacttxt::lire(f).value_or(QString()).split(QStringLiteral("\r\n")).mid(0, 25), attendu);
+    // Read back into an empty database, each line into its column.
+    Connexion& b = nouvelleBase();
+    contacttxt::importer(b, lire(contacttxt::lire(f).value_or(QString())));
+    QSqlQuery q = b.requete(QStringLiteral("SELECT Adr1,Adr2,Adr3,Adr4,Adr5,CodePostal,VilleContact,Pays,Categories,"
+                                           "Tel,Fax,Mail,Portable,AdresseImportee,StyleCP,Web,TelTravail,Photo,"
+                                           "ListeRouge,ListeRougeTravail,DateNaissance,NomContact FROM Adresse"));
+    QVERIFY(q.next());
+    QStringList lu;
+    for (int i = 0; i < 22; ++i) lu << q.value(i).toString();
+    QCOMPARE(lu, (QStringList{"a1", "a2", "a3", "a4", "a5", "cp", "ville", "pays", "*cat*", "tel", "fax", "mail",
+                              "port", "imp", "1", "web", "travail", "photo", "1", "0", "ddn", "Nom"}));
+  }
+
+  // Characters that Windows-1252 lacks: the file is UTF-8 behind its mark, those contacts are
+  // named, and the file imported back into the same database changes and adds nothing. A file
+  // of plain French contacts stays Windows-1252 (exporter above).
+  void horsWindows() {
+    Connexion& c = nouvelleBase();
+    ajouter(c, {{"NomContact", "Ñandú Ŝtefan ☎"}, {"Adr2", "Emoji 😀 ligne"}, {"Tel", "01 23"}, {"StyleCP", 0}});
+    ajouter(c, {{"NomContact", "Émile"}, {"Adr2", "rue de l'Église"}, {"StyleCP", 1}});
+    const QVariantList avant = tout(c);
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QString e;
+    const auto fait = contacttxt::exporter(c, QStringLiteral("moi"), f, &e);
+    QVERIFY(fait);
+    QCOMPARE(fait->ecrits, 2);
+    QCOMPARE(fait->horsWindows, QStringList{"Ñandú Ŝtefan ☎"});
+    QFile x(f);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    const QByteArray octets = x.readAll();
+    QVERIFY(octets.startsWith("\xEF\xBB\xBF*\xC3\x91" "and\xC3\xBA \xC5\x9C"));
+    const contacttxt::Bilan bilan = contacttxt::importer(c, lire(contacttxt::lire(f).value_or(QString())));
+    QCOMPARE(bilan.ajoutes, 0);
+    QCOMPARE(bilan.completes, 0);
+    QCOMPARE(tout(c), avant);
   }
 
   // Exported, imported into an empty database, imported again: nothing lost, nothing doubled.
@@ -255,6 +340,8 @@ class TstEchanges : public QObject {
     QTest::addColumn<QStringList>("apres");  // per row: name|Adr2|Categories|DataProt|StyleCP|ListeRouge|DansAlertes
     QTest::newRow("majuscules") << QList<Ligne>{{{"NomContact", "Dupont"}, {"Adr2", ""}}} << fiche("DUPONT", "rue A")
                                 << QStringList{"Dupont|rue A|<null>|<null>|0|0|0"};
+    QTest::newRow("accent en capitale") << QList<Ligne>{{{"NomContact", "Émile"}}} << fiche("émile", "rue A")
+                                        << QStringList{"Émile|rue A|<null>|<null>|0|0|0"};
     QTest::newRow("accent") << QList<Ligne>{{{"NomContact", "Emile"}}} << fiche("Émile", "rue A")
                             << QStringList{"Emile|<null>|<null>|<null>|<null>|0|0", "Émile|rue A|||0|0|0"};
     QTest::newRow("premier") << QList<Ligne>{{{"NomContact", "Martin"}}, {{"NomContact", "MARTIN"}}}
@@ -271,9 +358,9 @@ class TstEchanges : public QObject {
                               << QStringList{"Dupont|<null>|<null>|<null>|0|1|1"};
     QTest::newRow("doublon") << QList<Ligne>{} << fiche("Paul") + fiche("Paul", "x")
                              << QStringList{"Paul|x|||0|0|0"};
-    QTest::newRow("blancs et nom vide") << QList<Ligne>{{{"NomContact", "Dupont"}}, {{"Adr1", "sans nom"}}}
-                                        << fiche("  Dupont ", "a") + fiche("", "b")
-                                        << QStringList{"Dupont|a|<null>|<null>|0|0|0", "<null>|b|<null>|<null>|0|0|0"};
+    QTest::newRow("blancs") << QList<Ligne>{{{"NomContact", "Dupont"}}, {{"Adr1", "sans nom"}}}
+                            << fiche("  Dupont ", "a")
+                            << QStringList{"Dupont|a|<null>|<null>|0|0|0", "<null>|<null>|<null>|<null>|<null>|0|0"};
   }
   void fusion() {
     QFETCH(QList<Ligne>, avant);
@@ -281,8 +368,14 @@ class TstEchanges : public QObject {
     QFETCH(QStringList, apres);
     Connexion& c = nouvelleBase();
     for (const Ligne& l : avant) ajouter(c, l);
-    const QList<contacttxt::Fiche> fiches = lire(QStringLiteral("avant\r\n") + fichier + QStringLiteral("\r\n"));
-    QVERIFY(!fiches.isEmpty());
+    // Lines before the first record are passed over, and counted.
+    QList<int> ignorees;
+    QString e;
+    const QList<contacttxt::Fiche> fiches =
+        contacttxt::analyser(QStringLiteral("avant\r\n\r\n") + fichier + QStringLiteral("\r\n"), &e, &ignorees)
+            .value_or(QList<contacttxt::Fiche>());
+    QVERIFY2(!fiches.isEmpty(), qPrintable(e));
+    QCOMPARE(ignorees, (QList<int>{1, 2}));
     contacttxt::importer(c, fiches);
     QStringList lu;
     QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact,Adr2,Categories,DataProt,StyleCP,ListeRouge,DansAlertes "
@@ -308,13 +401,22 @@ class TstEchanges : public QObject {
     QTest::newRow("drapeau") << fiche("A").replace("False", "Faux") + "\r\n" << "Ligne 20 : « Faux »";
     QTest::newRow("décalé") << fiche("A").replace("\r\n0\r\n", "\r\n") + "X\r\n\r\n" << "Ligne 21";
     QTest::newRow("StyleCP") << fiche("A", {}, {}, {}, "deux") + "\r\n" << "Ligne 16 : « deux »";
+    const QString une = fiche("A", {}, {}, "moi");
+    QTest::newRow("dernière ligne") << une.left(une.size() - 7) << "commencée à la ligne 1";
+    // The entry dialog's rules for a name.
+    QTest::newRow("guillemet") << fiche("A") + fiche("Jean \"Jo\"") + "\r\n"
+                               << "Ligne 25 : le caractère \" est interdit dans un nom";
+    QTest::newRow("sans nom") << fiche("A") + fiche("") + fiche("   ") + "\r\n" << "Ligne 25 : la fiche n'a pas de nom";
+    QTest::newRow("blancs seuls") << fiche("   ") + "\r\n" << "Ligne 1 : la fiche n'a pas de nom";
+    QTest::newRow("nom trop long") << fiche(QString(100000, 'x')) + "\r\n"
+                                   << QString::fromUtf8("Ligne 1 : le nom compte 100\u202F000 caractères, au-delà des 32\u202F767");
   }
   void refus() {
     QFETCH(QString, texte);
     QFETCH(QString, erreur);
     QString e;
     QVERIFY(!contacttxt::analyser(texte, &e));
-    QVERIFY2(e.contains(erreur), qPrintable(e));
+    QVERIFY2(e.contains(erreur), qPrintable(e.left(300)));
   }
 
   // A failure of the database in the middle of an import leaves the table as it was.
@@ -393,6 +495,47 @@ print(json.dumps(out))
     QVERIFY(w[5].toDouble() > w[4].toDouble());  // "ADRESSE  EMAIL" wider than "FAX"
     QVERIFY(w[7].toDouble() >= 11 && w[7].toDouble() < 20);  // its longest line, not the whole text
     QCOMPARE(o.value("rows").toInt(), 4);
+  }
+
+  // A text longer than a cell holds is cut and the contact named; a folder that cannot receive
+  // the file is told in French; what a stopped export left behind is cleaned up.
+  void classeurLimites() {
+    excel::LigneClasseur longue;
+    longue.cellules[0] = QStringLiteral("Long ");
+    longue.cellules[5] = QString(excel::kLongueurCellule - 1, QLatin1Char('m')) + QStringLiteral("😀 ");
+    longue.cellules[7] = QStringLiteral("court");
+    QStringList coupes;
+    QString e;
+    const QString f = dir_->filePath(QStringLiteral("l.xlsx"));
+    QVERIFY2(excel::ecrireClasseur(f, {longue}, &e, &coupes), qPrintable(e));
+    QCOMPARE(coupes, QStringList{"Long"});
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import openpyxl,sys; c=openpyxl.load_workbook(sys.argv[1]).active['F3'].value; "
+                            "print(len(c), c[-1])"),
+             f});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("32766 m"));  // never half a character
+
+    QVERIFY(!excel::ecrireClasseur(dir_->filePath(QStringLiteral("absent/c.xlsx")), {longue}, &e));
+    QCOMPARE(e, QStringLiteral("Le fichier du classeur n'a pas pu être créé : le dossier n'existe pas, n'accepte pas "
+                               "l'écriture, ou le disque est plein."));
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("absent"))));
+
+    const QString vieux = dir_->filePath(QStringLiteral("Contact 2020.xlsx.part"));
+    const QString recent = dir_->filePath(QStringLiteral("Contact 2021.xlsx.part"));
+    for (const QString& n : {vieux, recent}) {
+      QFile x(n);
+      QVERIFY(x.open(QIODevice::WriteOnly));
+      x.write("PK");
+      x.flush();
+      if (n == vieux) QVERIFY(x.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    excel::nettoyer(dir_->path());
+    QVERIFY(!QFile::exists(vieux));
+    QVERIFY(QFile::exists(recent));  // maybe an export under way
+    QVERIFY(QFile::exists(f));
   }
 };
 

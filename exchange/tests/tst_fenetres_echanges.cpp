@@ -20,6 +20,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/lectureseule.h"
 
 using banc::messages;
 using banc::pendantModal;
@@ -111,13 +112,71 @@ class TstFenetresEchanges : public QObject {
                              "Le caractère de liaison ne peut contenir ni chiffre, ni guillemet, ni retour à la ligne.",
                              "Votre base de données doit être mise à jour.", "La base a été mise à jour avec succès."}));
 
-    // OK on the same separator: nothing to rewrite.
+    // OK on the same separator regroups the numbers typed in free form meanwhile.
+    remplir({{"Durand", "0 1 2 3 4 5", "+33 6 12", "", QVariant()}});
     dialogues::script::vider();
     pendantModal([](QDialog* d) {
       if (auto* l = qobject_cast<FrmLiaison*>(d)) cliquer(l->CmdOK);
     });
     f->mnuLiaison->trigger();
-    QCOMPARE(messages().last(), QStringLiteral("Le caractère de liaison n'a pas changé : les numéros restent tels qu'ils sont."));
+    QCOMPARE(messages().last(), QStringLiteral("La base a été mise à jour avec succès."));
+    QCOMPARE(colonne("Tel"), (QStringList{"01.23.45", "01.23", "01.23.45"}));
+    QCOMPARE(colonne("Portable"), (QStringList{"06.12", "", "3.36.12"}));
+  }
+
+  // A read-only database is told before the separator dialog opens and before the import's
+  // question: nothing is asked that cannot be done.
+  void baseEnLectureSeule() {
+    FrmContact* f = FrmContact::charger();
+    f->mnuExport->trigger();
+    if (!lectureseule::proteger(g::fichierBase())) QSKIP("no way to make a file read-only here");
+    struct Liberer {
+      ~Liberer() { lectureseule::liberer(g::fichierBase()); }
+    } liberer;
+    FrmContact::decharger();
+    f = FrmContact::charger();
+    dialogues::script::vider();
+    f->mnuLiaison->trigger();  // a dialog opened would be left open: the test would hang
+    QCOMPARE(dialogues::script::boites().size(), 1);
+    QVERIFY(messages().first().startsWith(QStringLiteral("Le caractère de liaison ne peut pas être changé.\n\n")));
+    dialogues::script::vider();
+    f->mnuImport->trigger();
+    QCOMPARE(messages().size(), 2);
+    QVERIFY(messages()[1].startsWith(QStringLiteral("Le fichier Contact.txt ne peut pas être importé.\n\n")));
+    QVERIFY(!messages().contains(QStringLiteral("Êtes-vous prêt à importer les nouvelles données ?")));
+  }
+
+  // A contact whose characters Windows-1252 lacks, exported then imported back: the export
+  // names it, and the import changes nothing and adds nothing.
+  void allerRetourUtf8() {
+    remplir({{"Ñandú Ŝtefan ☎", "01 02", QVariant(), "", "Emoji 😀 ligne"}});
+    const QStringList noms = colonne("NomContact"), adresses = colonne("Adr2");
+    FrmContact* f = FrmContact::charger();
+    f->mnuExport->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Le fichier Contact.txt a été créé avec succès !\n\nCes contacts contiennent des "
+                            "caractères que le codage Windows-1252 ne connaît pas : le fichier est donc écrit en "
+                            "UTF-8, et l'importation de ce programme le relira tel quel (une installation sous "
+                            "Windows, elle, ne le lirait pas correctement) :\n- Ñandú Ŝtefan ☎"));
+    f->mnuImport->trigger();
+    QVERIFY(messages().last().startsWith("Les nouvelles données ont été intégrées dans votre base de données."));
+    QCOMPARE(colonne("NomContact"), noms);
+    QCOMPARE(colonne("Adr2"), adresses);
+  }
+
+  // The confirmation shows the digits that are dialled, and says that letters are not.
+  void confirmation() {
+    remplir({{"Fleuriste", "0800 FLEURS", QVariant(), "", QVariant()}});
+    FrmContact* f = FrmContact::charger();
+    g::NumerotationActive = 1;
+    f->show();
+    f->Fixe_ListeIndex(3);
+    QCOMPARE(f->Lblphone->text(), QStringLiteral("0800 FLEURS"));
+    cliquer(f->CmdTel[0]);
+    QCOMPARE(messages().at(messages().size() - 2),
+             QStringLiteral("Composition du numéro 0800\nLes lettres du numéro enregistré (0800 FLEURS) ne sont pas "
+                            "composées."));
+    QCOMPARE(appel::script::envois(), (QList<QByteArray>{"ATDT 0800;\r", "ATH\r"}));
   }
 
   // Export, then import of a cut file: refused, the table unchanged; the copy command.
@@ -148,10 +207,12 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin"}));
     // The whole file again, and a contact of another installation: one added, none doubled.
     QVERIFY(x.open(QIODevice::WriteOnly));
-    x.write(octets.left(octets.size() - 2) + octets.left(octets.size() - 2).replace("*Dupont", "*Leroy") + "\r\n");
+    x.write("Fichier du 3 mai\r\n" + octets.left(octets.size() - 2) +
+            octets.left(octets.size() - 2).replace("*Dupont", "*Leroy") + "\r\n");
     x.close();
     f->mnuImport->trigger();
     QVERIFY(messages().last().startsWith("Les nouvelles données ont été intégrées dans votre base de données."));
+    QVERIFY(messages().last().endsWith("\n\n1 ligne, hors des fiches, a été ignorée (ligne 1)."));
     QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin", "Leroy"}));
     QCOMPARE(f->racine()->childCount(), 2);  // the tree rebuilt: Martin is another user's
 

@@ -8,7 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "common/globals.h"
 #include "mainwindow/appel.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/tests/banc.h"
+#include "platform/dialogues.h"
+#include "platform/recordset.h"
+#include "platform/widgets.h"
 
 namespace {
 // The modem side: records every byte the program sends and answers each dial command with
@@ -110,6 +116,62 @@ class TstModem : public QObject {
     QVERIFY(ligne.ouvrirPeripherique(modem.chemin()));
   }
 
+  // A modem on USB, as the user meets it: "Autre ..." offers the USB serial ports present by
+  // name, the choice is remembered at the next start and dials there; unplugged, it is told as
+  // a numbered port is; a numbered port chosen again forgets it.
+  void modemUsb() {
+    QTemporaryDir dir;
+    banc::preparer(dir);
+    appel::script::activer(false);
+    {
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel, DataProt) VALUES ('Dupont', '01 23 45 67 89', '')"));
+    }
+    Modem modem({"\r\nOK\r\n"});
+    QVERIFY(!modem.chemin().isEmpty());
+    appel::setPortsUsb(QList<appel::PortUsb>{{QStringLiteral("ttyACM0"), QStringLiteral("/dev/absent-ttyACM0"), {}},
+                                             {QStringLiteral("ttyUSB0"), modem.chemin(), QStringLiteral("Modem USB")}});
+    struct Fin {
+      ~Fin() {
+        appel::setPortsUsb(std::nullopt);
+        FrmContact::decharger();
+      }
+    } fin;
+    g::NumerotationActive = 1;
+    FrmContact* f = FrmContact::charger();
+    f->mnuCom[1]->trigger();
+    dialogues::script::element(1);
+    f->mnuCom[4]->trigger();
+    const dialogues::Boite liste = dialogues::script::boites().last();
+    QCOMPARE(liste.genre, dialogues::Genre::Liste);
+    QCOMPARE(liste.texte, QStringLiteral("Choisissez le port du modem :"));
+    QCOMPARE(liste.elements, (QStringList{"ttyACM0", "ttyUSB0 (Modem USB)", "Port numéroté ..."}));
+    QVERIFY(f->mnuCom[4]->isChecked() && !f->mnuCom[1]->isChecked());
+    QCOMPARE(g::PortCom, 2);  // the stored port number stays
+
+    FrmContact::decharger();
+    f = FrmContact::charger();
+    f->Activation();
+    QVERIFY(f->mnuCom[4]->isChecked());
+    dialogues::script::vider();
+    f->Fixe_ListeIndex(1);
+    f->CmdTel[0]->click();
+    QCOMPARE(banc::messages(), (QStringList{"Composition du numéro 0123456789", "Appuyez sur le bouton OK pour raccrocher."}));
+    QTRY_COMPARE(modem.recu(), QByteArray("ATDT 0123456789;\rATH\r"));
+
+    appel::setPortsUsb(QList<appel::PortUsb>{});
+    f->CmdTel[0]->click();
+    QCOMPARE(banc::messages().last(), QStringLiteral("ttyUSB0 n'est pas disponible. Utilisez le menu Port communication "
+                                                     "pour sélectionner un autre port de communication."));
+
+    f->mnuCom[2]->trigger();
+    QVERIFY(f->mnuCom[2]->isChecked() && !f->mnuCom[4]->isChecked());
+    QVERIFY(appel::portUsbEnregistre().isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("ModemUsb.cfg"))));
+    QCOMPARE(g::PortCom, 3);
+  }
+
   void ports_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<int>("port");
@@ -124,6 +186,8 @@ class TstModem : public QObject {
     QFETCH(QString, texte);
     QFETCH(int, port);
     QCOMPARE(appel::lirePort(texte).value_or(0), port);
+    QCOMPARE(appel::chaineNumerotation(QStringLiteral(" +33 (0)1 23")), QStringLiteral("00330123"));
+    QCOMPARE(appel::chaineNumerotation(QStringLiteral("01 +2")), QStringLiteral("012"));
     QCOMPARE(appel::nomPort(2), QStringLiteral("/dev/ttyS1"));
   }
 };

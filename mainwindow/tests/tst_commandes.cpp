@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSqlQuery>
@@ -714,6 +715,66 @@ class TstCommandes : public QObject {
              QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#sommaire"))));
   }
 
+  // The desktop's opener is followed: an opener that fails, or none at all, is told.
+  void aideQuiEchoue_data() {
+    QTest::addColumn<bool>("ouvreur");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ouverte") << true << 0 << QString();
+    QTest::newRow("aucun navigateur")
+        << true << 3
+        << QStringLiteral("L'aide n'a pas pu être ouverte : aucun navigateur n'est installé pour afficher le fichier "
+                          "Contact.html.");
+    QTest::newRow("navigateur en échec")
+        << true << 4
+        << QStringLiteral("L'aide n'a pas pu être ouverte : le navigateur n'a pas pu afficher le fichier Contact.html "
+                          "(xdg-open a répondu par l'erreur 4).");
+    QTest::newRow("sans xdg-open")
+        << false << 0
+        << QStringLiteral("L'aide n'a pas pu être ouverte : aucun navigateur n'est installé pour afficher le fichier "
+                          "Contact.html.");
+  }
+  void aideQuiEchoue() {
+    QFETCH(bool, ouvreur);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QVERIFY(QFile::copy(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"),
+                        programme(QStringLiteral("Contact.html"))));
+    FrmContact* f = FrmContact::charger();
+    // A stand-in for xdg-open, alone on the PATH: it notes what it was given and ends with code.
+    QTemporaryDir bin;
+    const QString recu = bin.filePath(QStringLiteral("recu"));
+    if (ouvreur) {
+      QFile x(bin.filePath(QStringLiteral("xdg-open")));
+      QVERIFY(x.open(QIODevice::WriteOnly));
+      x.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n").arg(recu).arg(code).toUtf8());
+      x.close();
+      x.setPermissions(x.permissions() | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    // Nor any browser named by the environment.
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    systeme::script::activer(false);
+    dialogues::script::vider();
+    f->mnuAide->trigger();
+    if (ouvreur) {
+      QTRY_VERIFY(QFile::exists(recu));
+      QTRY_VERIFY(!qApp->findChild<QProcess*>());
+      QFile r(recu);
+      QVERIFY(r.open(QIODevice::ReadOnly));
+      QCOMPARE(QUrl(QString::fromUtf8(r.readAll().trimmed())),
+               QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#sommaire"))));
+    }
+    qputenv("PATH", path);
+    systeme::script::activer(true);
+    if (message.isEmpty())
+      QVERIFY(messages().isEmpty());
+    else
+      QTRY_COMPARE(messages(), QStringList{message});
+  }
+
   // Every topic the program opens is an anchor of the help document.
   void sujetsDeLAide() {
     QFile f(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"));
@@ -801,6 +862,30 @@ class TstCommandes : public QObject {
     QVERIFY(systeme::script::lancements().first().cible.endsWith(QLatin1String("/Contact")));
   }
 
+  // A size chosen on a large screen, on a smaller one: the windows take the size that fits,
+  // ZkColor.ini keeps the choice for the next run on the large screen.
+  void tailleFenetrePetitEcran() {
+    QVERIFY(lignefichier::ecrireLigne(programme(QStringLiteral("ZkColor.ini")),
+                                      {225, 150, 70, QStringLiteral("Utilisateur"), 1, 13500, 0, 0, 0, 0, 1, 0, 0, 0}));
+    FrmTaillepg::ecranForce = QSize(1024, 768);
+    FrmContact* f = FrmContact::charger();
+    QCOMPARE(g::TailleProgramme, 13500);
+    // 6600 x 768 / 600 = 8448 twips, 563 whole pixels.
+    QCOMPARE(f->height() - f->menuBar()->height(), 563);
+    QCOMPARE(zkColor().value(5), QStringLiteral("13500"));
+    pendantModal([&](QDialog* d) {
+      auto* t = static_cast<FrmTaillepg*>(d);
+      QCOMPARE(t->SLD->maximum(), 768);
+      QCOMPARE(t->SLD->value(), 768);
+      t->Cmdann->click();
+    });
+    f->mnuPG->trigger();
+    QCOMPARE(g::TailleProgramme, 13500);
+    // 6600 x 768 / 600 = 8448 twips, 563 whole pixels.
+    QCOMPARE(f->height() - f->menuBar()->height(), 563);
+    QCOMPARE(zkColor().value(5), QStringLiteral("13500"));
+  }
+
   // ---- Call, hover, dispatch, about box ---------------------------------------------
 
   void appeler_data() {
@@ -820,9 +905,14 @@ class TstCommandes : public QObject {
     QTest::newRow("mail") << 1 << std::optional<QString>("jean@exemple.fr?subject=x&body=y") << QStringList{}
                           << "mailto:jean@exemple.fr" << QList<QByteArray>{};
     QTest::newRow("numéro") << 1 << std::optional<QString>("01.02-03 04 *5#")
-                            << QStringList{"Composition du numéro 01.02-03 04 *5#",
+                            << QStringList{"Composition du numéro 01020304*5#",
                                            "Appuyez sur le bouton OK pour raccrocher."}
                             << QString() << QList<QByteArray>{"ATDT 01020304*5#;\r", "ATH\r"};
+    // A leading "+" is dialled as the international prefix of a French line, and shown so.
+    QTest::newRow("international") << 1 << std::optional<QString>(" +33 1 23 45 67 89")
+                                   << QStringList{"Composition du numéro 0033123456789",
+                                                  "Appuyez sur le bouton OK pour raccrocher."}
+                                   << QString() << QList<QByteArray>{"ATDT 0033123456789;\r", "ATH\r"};
   }
   void appeler() {
     QFETCH(int, numerotation);

@@ -195,8 +195,11 @@ class TstFrmContact : public QObject {
                                         << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("taille au plus grand") << QByteArray("225,150,70,\"A\",1,16200\r\n")
                                           << QStringLiteral("225,150,70,\"A\",1,16200,0,0,0,0,1,0,0,0");
+    // Chosen on a larger screen: kept for it, this screen runs the windows at its own height.
     QTest::newRow("taille au-delà de l'écran") << QByteArray("225,150,70,\"A\",1,16215\r\n")
-                                               << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+                                               << QStringLiteral("225,150,70,\"A\",1,16215,0,0,0,0,1,0,0,0");
+    QTest::newRow("taille au-delà de tout écran") << QByteArray("225,150,70,\"A\",1,245775\r\n")
+                                                  << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("taille 1 des anciennes versions") << QByteArray("225,150,70,\"A\",1,1\r\n")
                                                      << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("couleurs") << QByteArray("300,-1,25x,\"A\"\r\n")
@@ -219,6 +222,7 @@ class TstFrmContact : public QObject {
     QCOMPARE(*cp1252::lireFichier(FichierAffichage()), relu + QStringLiteral("\r\n"));
     QVERIFY(!f->windowTitle().contains(QChar(0)));
     QVERIFY(f->centralWidget()->height() >= 440);
+    QVERIFY(f->centralWidget()->height() <= 1080);
   }
 
   // The other settings files of the loading: a value out of its range gives its default (0).
@@ -453,13 +457,22 @@ class TstFrmContact : public QObject {
   }
 
   // Notes typed in the box go to the shown row when another contact is shown; showing one
-  // writes nothing.
+  // writes nothing. Tab leaves the box.
   void notes() {
     remplirBase();
     FrmContact* f = charger();
     f->Fixe_ListeIndex(1);
     f->TxtComments->selectAll();
     QTest::keyClicks(f->TxtComments, QStringLiteral("rappeler lundi"));
+    // Tab and Shift+Tab move on and type nothing.
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+      f->TxtComments->setFocus();
+      QTest::keyClick(f->TxtComments, m ? Qt::Key_Backtab : Qt::Key_Tab, m);
+      QVERIFY(!f->TxtComments->hasFocus());
+    }
+    QCOMPARE(f->TxtComments->toPlainText(), QStringLiteral("rappeler lundi"));
     f->Fixe_ListeIndex(6);
     Connexion c;
     c.setFichier(g::fichierBase());

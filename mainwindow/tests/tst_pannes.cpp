@@ -14,10 +14,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "common/frmdepart.h"
 #include "common/globals.h"
@@ -33,8 +29,11 @@
 #include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "platform/widgets.h"
+#include "tests/lectureseule.h"
 
 using dialogues::Reponse;
+using lectureseule::liberer;
+using lectureseule::proteger;
 namespace script = dialogues::script;
 
 namespace {
@@ -46,33 +45,6 @@ QByteArray octets(const QString& f) {
   return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
 }
 
-// Made unwritable for this user: the permission bits, or for root the immutable flag.
-bool immuable(const QString& chemin, bool oui) {
-  const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY);
-  if (fd < 0) return false;
-  int drapeaux = 0;
-  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &drapeaux) == 0;
-  if (ok) {
-    drapeaux = oui ? (drapeaux | FS_IMMUTABLE_FL) : (drapeaux & ~FS_IMMUTABLE_FL);
-    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &drapeaux) == 0;
-  }
-  ::close(fd);
-  return ok;
-}
-bool proteger(const QString& fichier) {
-  const QString dossier = QFileInfo(fichier).absolutePath();
-  QFile::setPermissions(fichier, QFile::ReadOwner | QFile::ReadUser);
-  QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
-  if (!QFileInfo(fichier).isWritable() && !QFileInfo(dossier).isWritable()) return true;
-  return immuable(fichier, true) && immuable(dossier, true);
-}
-void liberer(const QString& fichier) {
-  const QString dossier = QFileInfo(fichier).absolutePath();
-  immuable(dossier, false);
-  immuable(fichier, false);
-  QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QFile::setPermissions(fichier, QFile::ReadOwner | QFile::WriteOwner);
-}
 }  // namespace
 
 class TstPannes : public QObject {

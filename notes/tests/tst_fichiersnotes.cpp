@@ -120,6 +120,8 @@ class TstFichiersNotes : public QObject {
     QTest::newRow("heure seule") << Date("14:30") << "x" << j << true;
     QTest::newRow("jour et mois, cette année") << Date("25/12") << "x" << j << false;
     QTest::newRow("année sur deux chiffres") << Date("24/12/26") << "x" << j << true;
+    QTest::newRow("29 : 2029") << Date("1/1/29") << "x" << j << false;
+    QTest::newRow("30 : 1930") << Date("1/1/30") << "x" << j << true;
     QTest::newRow("en toutes lettres") << Date(QStringLiteral("25 décembre 2026")) << "x" << j << false;
     QTest::newRow("abrégé") << Date(QStringLiteral("24 déc. 2026")) << "x" << j << true;
     QTest::newRow("année d'abord") << Date("2026-12-24") << "x" << j << true;

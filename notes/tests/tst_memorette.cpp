@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -123,6 +124,17 @@ class TstMemorette : public QObject {
     QVERIFY(messages().isEmpty());
   }
 
+  // Without a notification area, three notes none of which is due: the first one shows, so
+  // that the program never runs unseen.
+  void rienDeDuSansZoneDeNotification() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) QSKIP("ce bureau a une zone de notification");
+    ecrire(f("Memorette.txt"), "\"1/1/2099\",\"un\"\r\n\"1/1/2099\",\"deux\"\r\n\"1/1/2099\",\"trois\"\r\n");
+    h_ = FrmMemorette::demarrer();
+    QVERIFY(h_ && h_->isVisible());
+    QCOMPARE(h_->LblTexte->text(), QStringLiteral("un"));
+    QVERIFY(!FrmMemorette::note(2)->isVisible() && !FrmMemorette::note(3)->isVisible());
+  }
+
   // A dated note at its stored font size, and the about box: no text cut or covered.
   void etiquettes() {
     ecrire(f("Memorette.txt"), "\"15/06/2021\",\"Pain, lait\"\r\n,\"\"\r\n,\"\"\r\n");
@@ -197,6 +209,22 @@ class TstMemorette : public QObject {
     QTest::keyClick(h_, Qt::Key_Down);
     QVERIFY(!h_->isVisible());
     QCOMPARE(contenu(f("Memorette.txt")), QByteArray(",\"\"\r\n,\"\"\r\n,\"\"\r\n"));
+  }
+
+  // Editing keeps every character of the note, no-break spaces included.
+  void espacesInsecables() {
+    ecrire(f("Memorette.txt"), "\"1/1/2020\",\"RDV\xa0: 14\xa0h\"\r\n,\"\"\r\n,\"\"\r\n");
+    h_ = FrmMemorette::demarrer();
+    QVERIFY(h_ && h_->isVisible());
+    QTest::keyClick(h_, Qt::Key_Return);
+    QVERIFY(h_->enEdition());
+    QTest::keyClick(h_->TxtDate, Qt::Key_Return);
+    h_->TxtTexte->moveCursor(QTextCursor::End);
+    QTest::keyClicks(h_->TxtTexte, "!");
+    QTest::keyClick(h_->TxtTexte, Qt::Key_Space, Qt::ShiftModifier);
+    QVERIFY(!h_->enEdition());
+    QCOMPARE(h_->LblTexte->text(), QStringLiteral("RDV\u00a0: 14\u00a0h!"));
+    QCOMPARE(contenu(f("Memorette.txt")), QByteArray("\"1/1/2020\",\"RDV\xa0: 14\xa0h!\"\r\n,\"\"\r\n,\"\"\r\n"));
   }
 
   // Quitting while a note is being written keeps what was typed (a refused date keeps the
