@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "common/fichierschemin.h"
+#include "maintenance/reparation.h"
 #include "platform/erreurs.h"
 #include "platform/impression.h"
 #include "platform/systeme.h"
@@ -90,6 +92,8 @@ void Pastille::paintEvent(QPaintEvent*) {
 FrmUlbo* FrmUlbo::instance() { return g_instance; }
 
 FrmUlbo* FrmUlbo::demarrer() {
+  // A repair left half-way is told before the database is read.
+  if (!reparation::verifierReparation(chemins::dossierBaseEnUsage(), nullptr)) return nullptr;
   const ulbo::Depart d = ulbo::preparer(echeances::aujourdhui());
   // Without the database the notes are not looked at (lancerMemorette stays false).
   if (d.lancerMemorette) systeme::lancerCompagnon(QStringLiteral("Memorette"));

@@ -1,15 +1,18 @@
-// Utile's check and compaction of a large database, median of three runs:
+// Utile's check and compaction of a large database, then its repair of the same database
+// damaged (the root page of Adresse and five of its leaf pages overwritten), median of three runs:
 //
 //   build/bench/bench_utile [N]      (default: 100000)
 //
-// Printed as "utile <N> contacts: <ms> ms".
+// Printed as "utile <N> contacts: <ms> ms" and "utile-endommagee <N> contacts: <ms> ms".
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 
+#include "bench/mesure.h"
 #include "common/schema.h"
 #include "maintenance/reparation.h"
 #include "platform/recordset.h"
@@ -41,18 +44,50 @@ int main(int argc, char** argv) {
     }
     q.exec(QStringLiteral("COMMIT"));
   }
-  QVector<qint64> t;
-  for (int i = 0; i < 3; ++i) {
-    QElapsedTimer chrono;
-    chrono.start();
+  bool ok = true;
+  const qint64 saine = mediane([] {}, [&] {
     const auto r = reparation::reparerEtCompacter(donnees);
-    t << chrono.elapsed();
-    if (r.issue != reparation::Issue::Termine) {
-      std::fprintf(stderr, "utile: échec %d\n", int(r.issue));
-      return 1;
-    }
+    ok = ok && r.issue == reparation::Issue::Termine;
+  });
+  if (!ok) {
+    std::fprintf(stderr, "utile: échec\n");
+    return 1;
   }
-  std::sort(t.begin(), t.end());
-  std::printf("utile %d contacts: %lld ms\n", n, static_cast<long long>(t[1]));
+  std::printf("utile %d contacts: %lld ms\n", n, static_cast<long long>(saine));
+
+  // The pages to overwrite, found once in the sound file, which each run starts from.
+  const QString intacte = dir.filePath(QStringLiteral("intacte.mdb"));
+  QFile::copy(base, intacte);
+  QList<int> pages;
+  {
+    Connexion c;
+    c.setFichier(intacte);
+    QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Adresse'"));
+    if (q.next()) pages << q.value(0).toInt();
+    QList<int> feuilles;
+    QSqlQuery f = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse' AND pagetype='leaf' ORDER BY pageno"));
+    while (f.next()) feuilles << f.value(0).toInt();
+    for (int i = 1; i <= 5 && !feuilles.isEmpty(); ++i) pages << feuilles.at(feuilles.size() * i / 6);
+  }
+  const qint64 endommagee = mediane(
+      [&] {
+        for (const QString& f : {base, donnees + QStringLiteral("/Ancien_repare_Contact.mdb")}) QFile::remove(f);
+        QFile::copy(intacte, base);
+        QFile x(base);
+        x.open(QIODevice::ReadWrite);
+        for (int p : pages) {
+          x.seek(qint64(p - 1) * 4096);
+          x.write(QByteArray(4096, char(0xA5)));
+        }
+      },
+      [&] {
+        const auto r = reparation::reparerEtCompacter(donnees);
+        ok = ok && r.issue == reparation::Issue::Recuperee && r.contacts > 0;
+      });
+  if (!ok) {
+    std::fprintf(stderr, "utile-endommagee: échec\n");
+    return 1;
+  }
+  std::printf("utile-endommagee %d contacts: %lld ms\n", n, static_cast<long long>(endommagee));
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "common/maj_bdd.h"
 #include "common/requetessysteme.h"
 #include "common/schema.h"
+#include "maintenance/reparation.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 #include "platform/jet.h"
@@ -283,6 +284,8 @@ Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWi
 }
 
 Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
+  // Never a new empty database where a repair left the user's one under another name.
+  if (!reparation::verifierReparation(dossier, w)) return Issue::Interrompre;
   // What is there must be readable before anything is built on it; a damaged file is never
   // upgraded nor written to.
   const QString existante = chemin(dossier, kBase);

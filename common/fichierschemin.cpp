@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "maintenance/reparation.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"
@@ -33,7 +34,9 @@ bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* pare
 }
 
 bool dossierBaseValable(const QString& dossier) {
-  return estDataContact(dossier) && QFileInfo::exists(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
+  // A repair left half-way there is finished when the folder is opened, never passed over.
+  return estDataContact(dossier) && (QFileInfo::exists(systeme::chemin(dossier, QStringLiteral("Contact.mdb"))) ||
+                                     reparation::reparationInterrompue(dossier));
 }
 
 QString dossierBaseEnUsage() {

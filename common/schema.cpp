@@ -60,6 +60,14 @@ QStringList colonnes(const QString& table) {
   return {};
 }
 
+QStringList types(const QString& table) {
+  QStringList l;
+  for (const Table& t : kTables)
+    if (table.compare(QLatin1String(t.nom), Qt::CaseInsensitive) == 0)
+      for (const Colonne& c : t.colonnes) l << QString::fromLatin1(c.type);
+  return l;
+}
+
 QStringList instructions() {
   QStringList l;
   for (const Table& t : kTables) {

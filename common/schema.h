@@ -13,6 +13,8 @@ QStringList instructions();
 // Column names of a table, in their order (empty for an unknown table).
 QStringList colonnes(const QString& table);
 QStringList tables();
+// Declared types of a table's columns after its key (TEXT, INTEGER, BOOLEAN, DATE), in order.
+QStringList types(const QString& table);
 
 // Creates an empty database of the current layout at chemin (which must not exist).
 // False when it could not be written; nothing is left behind then.

@@ -1,5 +1,6 @@
 #include "entry/villes.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "platform/recordset.h"
@@ -61,36 +62,48 @@ CodesVille codesVille(Connexion& c, qint64 cle) {
   return r;
 }
 
-void apprendreVille(Connexion& c, const QString& ville, const QString& code) {
-  const QString cible = ville.toUpper();
-  QList<qint64> cles;
-  QHash<qint64, QString> listes;
-  QStringList codes;
+void apprendreVilles(Connexion& c, const QList<QPair<QString, QString>>& aApprendre,
+                     const std::function<void(int)>& avancement) {
+  struct Rang {
+    qint64 cle;
+    QString code, liste;
+  };
+  // The table read once: the rows of each town (names without case), in key order.
+  QHash<QString, QList<Rang>> parVille;
   {
     QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", \"CodePostal\", \"Ville\", \"ListeVille\" FROM \"Ville\" ORDER BY \"Index\""));
-    while (q.next()) {
-      if (q.value(2).toString().toUpper() != cible) continue;
-      const qint64 k = q.value(0).toLongLong();
-      cles << k;
-      listes.insert(k, q.value(3).toString());
-      codes << q.value(1).toString();
+    while (q.next())
+      parVille[q.value(2).toString().toUpper()] << Rang{q.value(0).toLongLong(), q.value(1).toString(), q.value(3).toString()};
+  }
+  QSet<QString> apprises;
+  int fait = 0;
+  for (const auto& [ville, code] : aApprendre) {
+    const QString cible = ville.toUpper();
+    QList<Rang>& rangs = parVille[cible];
+    bool connu = false;
+    for (const Rang& r : rangs) connu = connu || r.code == code;
+    // A known town learns nothing from an empty code.
+    if (rangs.isEmpty() || (!code.isEmpty() && !connu)) {
+      QSqlQuery q = c.requete(QStringLiteral("INSERT INTO \"Ville\" (\"CodePostal\", \"Ville\", \"ListeVille\") VALUES (?, ?, '')"),
+                              {code, ville});
+      rangs << Rang{q.lastInsertId().toLongLong(), code, QString()};
     }
+    apprises.insert(cible);
+    if (avancement && ++fait % 500 == 0) avancement(fait);
   }
-  // A known town learns nothing from an empty code.
-  if (cles.isEmpty() || (!code.isEmpty() && !codes.contains(code))) {
-    QSqlQuery q = c.requete(QStringLiteral("INSERT INTO \"Ville\" (\"CodePostal\", \"Ville\", \"ListeVille\") VALUES (?, ?, '')"),
-                            {code, ville});
-    const qint64 k = q.lastInsertId().toLongLong();
-    cles << k;
-    listes.insert(k, QString());
+  // Then every row of each town learnt gets the list of the town's keys.
+  for (const QString& v : apprises) {
+    const QList<Rang>& rangs = parVille[v];
+    QStringList textes;
+    for (const Rang& r : rangs) textes << QString::number(r.cle);
+    const QString liste = rangs.size() > 1 ? textes.join(QLatin1Char('*')) : QString();
+    for (const Rang& r : rangs)
+      if (r.liste != liste)
+        c.executer(QStringLiteral("UPDATE \"Ville\" SET \"ListeVille\"=? WHERE \"Index\"=?"), {liste, r.cle});
   }
-  QStringList textes;
-  for (qint64 k : cles) textes << QString::number(k);
-  const QString liste = cles.size() > 1 ? textes.join(QLatin1Char('*')) : QString();
-  for (qint64 k : cles)
-    if (listes.value(k) != liste)
-      c.executer(QStringLiteral("UPDATE \"Ville\" SET \"ListeVille\"=? WHERE \"Index\"=?"), {liste, k});
 }
+
+void apprendreVille(Connexion& c, const QString& ville, const QString& code) { apprendreVilles(c, {{ville, code}}); }
 
 void enregistrerVille(Connexion& c, const QString& ville, const QString& code) {
   c.commencer();

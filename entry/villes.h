@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Connexion;
 
@@ -31,5 +32,9 @@ CodesVille codesVille(Connexion& c, qint64 cle);
 void enregistrerVille(Connexion& c, const QString& ville, const QString& code);
 // The same inside a transaction of the caller's.
 void apprendreVille(Connexion& c, const QString& ville, const QString& code);
+// Many towns (name, code) learnt in this order inside the caller's transaction, as one by one,
+// the table read once; avancement is told the number done every 500 towns.
+void apprendreVilles(Connexion& c, const QList<QPair<QString, QString>>& villes,
+                     const std::function<void(int)>& avancement = {});
 
 }  // namespace villes

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "common/compagnons.h"
 #include "common/echelle.h"
 #include "common/requetessysteme.h"
+#include "maintenance/reparation.h"
 #include "maintenance/reprise.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
@@ -53,6 +55,7 @@ QLabel* image(QWidget* parent, const char* nom, const QRect& r, QStyle::Standard
 // The target database, told when Contact never settled it or it is not there.
 QString cible(const QString& quoi, QWidget* w) {
   const QString base = reprise::baseCible();
+  if (!base.isEmpty() && !reparation::verifierReparation(QFileInfo(base).absolutePath(), w)) return {};
   if (!base.isEmpty() && QFileInfo(base).isFile()) return base;
   erreurs::signaler(quoi + QStringLiteral("\nLancez Contact une première fois : il crée sa base de données."),
                     ErreurBase(ErreurBase::FichierIntrouvable,
@@ -125,7 +128,7 @@ namespace {
 // take-over is done; empty otherwise, the user told.
 template <class Donnees>
 QString reprendre(const QString& produit, const QString& fichier, Donnees (*lire)(const QString&),
-                  reprise::Bilan (*ecrire)(const QString&, const Donnees&), QWidget* w) {
+                  reprise::Bilan (*ecrire)(const QString&, const Donnees&, const reprise::Avancement&), QWidget* w) {
   const QString dossier = ChoisirRepertoire(
       QStringLiteral("Sélectionnez le dossier de %1, et cliquez sur OK").arg(produit), w);
   if (dossier.isEmpty()) return {};
@@ -139,11 +142,25 @@ QString reprendre(const QString& produit, const QString& fichier, Donnees (*lire
     erreurs::signaler(kMauvais, e, w);
     return {};
   }
+  // A long take-over shows how far it is (after half a second); the window is not left frozen.
+  QProgressDialog progression(QStringLiteral("Récupération des données de %1…").arg(produit), QString(), 0, 1, w);
+  progression.setObjectName(QStringLiteral("Progression"));
+  progression.setWindowTitle(QStringLiteral("Gardolo"));
+  progression.setWindowModality(Qt::ApplicationModal);
+  progression.setMinimumDuration(500);
+  progression.setAutoClose(false);
+  progression.setAutoReset(false);
+  progression.setValue(0);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    ecrire(base, d);
+    ecrire(base, d, [&](int fait, int total) {
+      progression.setMaximum(total);
+      progression.setValue(fait);
+    });
+    progression.close();
     QApplication::restoreOverrideCursor();
   } catch (const ErreurBase& e) {
+    progression.close();
     QApplication::restoreOverrideCursor();
     erreurs::signaler(quoi + QStringLiteral(" Rien n'a été ajouté à la base de Contact."), e, w);
     return {};

@@ -90,9 +90,13 @@ void FrmUtile::CmdRepare_Click() {
       dialogues::message(
           QStringLiteral("La base de données était endommagée.\n") +
               (r.pertesContacts
-                   ? QStringLiteral("Une partie de ses fiches n'a pas pu être lue : les autres (%1 contacts) ont été "
-                                    "recopiées dans une nouvelle base Contact.mdb.")
+                   ? QStringLiteral("Une partie de ses fiches n'a pas pu être lue : %1 contacts ont été récupérés "
+                                    "dans une nouvelle base Contact.mdb, mais certains peuvent manquer.")
                          .arg(r.contacts)
+               : r.pertes && r.contacts == 0
+                   ? QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
+                                    "lue ; elle ne contenait aucun contact. Ce qui a pu être lu a été recopié dans une "
+                                    "nouvelle base Contact.mdb.")
                : r.pertes
                    // Only towns, senders or alerts were lost: the user must not look for missing contacts.
                    ? QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
@@ -102,6 +106,18 @@ void FrmUtile::CmdRepare_Click() {
               QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom %1.")
                   .arg(nomFichier(reparation::kAncienne)),
           r.pertes ? Icone::Exclamation : Icone::Information, dialogues::Boutons::OK, {}, this);
+      return;
+    case Issue::Interrompue:
+      // The copies of the interrupted run are the only ones: finished, never removed.
+      if (reparation::verifierReparation(CheminBase, this))
+        dialogues::message(QStringLiteral("Cliquez de nouveau sur « Réparer et compacter » pour réparer la base."),
+                           Icone::Information, dialogues::Boutons::OK, {}, this);
+      return;
+    case Issue::CopieInvalide:
+      dialogues::message(QStringLiteral("La base de données n'a pas été remplacée : sa copie réparée et compactée "
+                                        "(New.mdb) n'a pas passé la vérification et a été supprimée.\nLe fichier "
+                                        "Contact.mdb est resté tel qu'il était."),
+                         Icone::Critique, dialogues::Boutons::OK, {}, this);
       return;
     case Issue::DossierInconnu:
       dialogues::message(QStringLiteral("Le répertoire de la base de données de Contact n'est pas connu. ") + rien +
@@ -139,11 +155,16 @@ void FrmUtile::CmdRepare_Click() {
                                        "resté tel qu'il était."),
                         r.erreur.value_or(ErreurBase(ErreurBase::Requete, {})), this);
       return;
-    case Issue::EchecFichier:
-      erreurs::signalerFichier(QStringLiteral("La base de données n'a pas été remplacée par sa copie réparée et "
-                                              "compactée ; le fichier Contact.mdb est resté tel qu'il était."),
-                               r.fichier, r.detail, this);
+    case Issue::EchecFichier: {
+      QString t = QStringLiteral("La base de données n'a pas été remplacée par sa copie réparée et compactée ; le "
+                                 "fichier Contact.mdb est resté tel qu'il était.\n\nLe fichier %1 n'a pas pu être %2 : "
+                                 "vérifiez que vous avez le droit d'écrire dans son dossier et que le disque n'est pas "
+                                 "plein.")
+                      .arg(nomFichier(r.fichier), r.action);
+      if (!r.detail.trimmed().isEmpty()) t += QStringLiteral("\n\nDétail : ") + r.detail.trimmed();
+      dialogues::message(t, Icone::Critique, dialogues::Boutons::OK, {}, this);
       return;
+    }
   }
 }
 

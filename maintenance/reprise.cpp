@@ -47,9 +47,18 @@ void inserer(Connexion& c, const QString& table, const QStringList& colonnes, co
     cols << QLatin1Char('"') + n + QLatin1Char('"');
     marques << QStringLiteral("?");
   }
+  // Values as they are stored: a Null stays Null (a null text would be written as "").
+  QVariantList v;
+  v.reserve(valeurs.size());
+  for (const QVariant& x : valeurs) v << (x.isNull() ? QVariant() : x);
   c.executer(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                  .arg(table, cols.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
-             valeurs);
+             v);
+}
+
+// Every few hundred rows.
+void avancer(const Avancement& a, int fait, int total) {
+  if (a && fait % 500 == 0) a(fait, total);
 }
 
 // Positions 0 to dernier of every row of a source table, read by position.
@@ -138,11 +147,14 @@ Lignes lireQuelbrin(const QString& fichier, const QString& table) {
   return lireTable(c, table, 7);
 }
 
-Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d) {
+Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d, const Avancement& avancement) {
   return transaction(cible, [&](Connexion& c) {
     Bilan b;
+    const int total = int(d.adresses.size() + d.expediteurs.size() + d.villes.size());
+    int fait = 0;
     const QSet<QString> adresses = signatures(c, kAdresse, QStringLiteral("Adresse"));
     for (const QVariantList& l : d.adresses) {
+      avancer(avancement, ++fait, total);
       const QVariantList v = tranche(l, 1, 9);
       if (adresses.contains(signature(v))) continue;
       // The first address line (title and name) is also the contact's name.
@@ -157,6 +169,7 @@ Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d) {
       defaut = q.next() && q.value(0).toInt() > 0;
     }
     for (const QVariantList& l : d.expediteurs) {
+      avancer(avancement, ++fait, total);
       const QVariantList v = tranche(l, 1, 8);
       if (expediteurs.contains(signature(v))) continue;
       // At most one default sender: the target's, else the first one taken over.
@@ -173,21 +186,26 @@ Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d) {
     };
     const int avant = nombreVilles();
     // Learnt as the entry dialog learns them: the town lists hold the target's own keys.
+    QList<QPair<QString, QString>> aApprendre;
     for (const QVariantList& l : d.villes) {
       const QString ville = texte(l.value(2));
-      if (ville.trimmed().isEmpty()) continue;
-      villes::apprendreVille(c, ville, texte(l.value(1)));
+      if (!ville.trimmed().isEmpty()) aApprendre << qMakePair(ville, texte(l.value(1)));
     }
+    villes::apprendreVilles(c, aApprendre, [&](int n) {
+      if (avancement) avancement(fait + n, total);
+    });
     b.villes = nombreVilles() - avant;
     return b;
   });
 }
 
-Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes) {
+Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes, const Avancement& avancement) {
   return transaction(cible, [&](Connexion& c) {
     Bilan b;
+    int fait = 0;
     const QSet<QString> presentes = signatures(c, kColonnesQuelbrin, QStringLiteral("Adresse"));
     for (const QVariantList& l : lignes) {
+      avancer(avancement, ++fait, int(lignes.size()));
       QVariantList v;
       for (int p : kPositionsQuelbrin) v << l.value(p);
       if (presentes.contains(signature(v))) continue;
@@ -221,7 +239,10 @@ QString convertirDefaut(const QString& ancien) {
     QStringList lignesAdresse = i >= 0 ? morceaux.mid(0, i) : morceaux;
     const QString pays = i >= 0 ? morceaux.mid(i + 1).join(QLatin1Char(' ')) : QString();
     // Five lines at most: the rest stays on the fifth.
-    while (lignesAdresse.size() > 5) lignesAdresse[4] += QStringLiteral(" - ") + lignesAdresse.takeAt(5);
+    if (lignesAdresse.size() > 5) {
+      lignesAdresse[4] = lignesAdresse.mid(4).join(QStringLiteral(" - "));
+      lignesAdresse.resize(5);
+    }
     adresse = adresse::TexteAdresse(lignesAdresse, i >= 0 ? m.captured(1) : QString(),
                                     i >= 0 ? m.captured(2) : QString(), pays);
   }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace reprise {
@@ -50,8 +51,10 @@ struct Bilan {
 // second run adds nothing. Towns are learnt as the entry dialog learns them, their key lists
 // rebuilt with the target's keys; a sender comes in as the default only when the target has
 // none (and only the first such sender).
-Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d);
-Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes);
+// avancement is told the rows done out of the rows to take over, every few hundred rows.
+using Avancement = std::function<void(int fait, int total)>;
+Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d, const Avancement& avancement = {});
+Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes, const Avancement& avancement = {});
 
 // The older one-line Defaut.ini (address lines joined by " - ") as the two-line file of the
 // envelope window: an address text (lines, postal code and town, country), CR LF, the order

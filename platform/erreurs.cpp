@@ -18,6 +18,9 @@ QString raison(int numero) {
     case ErreurBase::FormatInconnu:
       return QStringLiteral("Le fichier de la base de données est endommagé ou n'est pas une base de Contact. "
                             "Fermez Contact et Alerte, puis réparez-le avec le programme Utile.");
+    case ErreurBase::ReparationEnCours:
+      return QStringLiteral("La base de données est en cours de réparation par le programme Utile. Attendez la fin "
+                            "de la réparation, puis recommencez.");
     case ErreurBase::DisquePlein:
       return QStringLiteral("Le disque est plein : libérez de la place, puis recommencez.");
     case ErreurBase::TableAbsente:
@@ -72,7 +75,9 @@ ErreurBase lectureSeule(bool jet) {
   return ErreurBase(ErreurBase::LectureSeule, jet ? kJet : QString());
 }
 
-bool passagere(const ErreurBase& e) { return e.numero() == ErreurBase::Verrouille; }
+bool passagere(const ErreurBase& e) {
+  return e.numero() == ErreurBase::Verrouille || e.numero() == ErreurBase::ReparationEnCours;
+}
 
 static dialogues::Icone iconeDe(const ErreurBase& e) {
   return (passagere(e) || e.numero() == ErreurBase::DonneesModifiees) ? dialogues::Icone::Exclamation

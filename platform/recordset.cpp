@@ -123,6 +123,12 @@ void Connexion::ouvrirBase() {
     throw ErreurBase(ErreurBase::FichierIntrouvable, QStringLiteral("« %1 » est un dossier, et non un fichier.").arg(fichier_));
   if (fichier_.isEmpty() || !QFileInfo(fichier_).isFile())
     throw ErreurBase(ErreurBase::FichierIntrouvable, QStringLiteral("Fichier introuvable : %1").arg(fichier_));
+  // Before the first read: the maintenance tool may be replacing the file.
+  if (QFileInfo(fichier_).fileName() == QLatin1String("Contact.mdb") && !sansMarque_) {
+    verrou_ = verrou::utiliser(fichier_, g_attente);
+    if (verrou_.etat() == verrou::Verrou::Etat::Occupe)
+      throw ErreurBase(ErreurBase::ReparationEnCours, QString());
+  }
   jet_ = jet::estFichierJet(fichier_);
   if (jet_) {
     ouverte_ = true;
@@ -143,6 +149,7 @@ void Connexion::ouvrirBase() {
       const int n = ErreurBase::numeroDe(db.lastError());
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nomConnexion_);
+      verrou_.lacher();
       throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::FormatInconnu : n, t);
     }
     QSqlQuery q(db);
@@ -154,10 +161,10 @@ void Connexion::ouvrirBase() {
       db.close();
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nomConnexion_);
+      verrou_.lacher();
       throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::Endommage : n, t);
     }
   }
-  if (QFileInfo(fichier_).fileName() == QLatin1String("Contact.mdb")) verrou_ = verrou::utiliser(fichier_);
   ouverte_ = true;
 }
 

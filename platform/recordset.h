@@ -37,6 +37,7 @@ class ErreurBase : public std::runtime_error {
     TableAbsente = 3078,
     EntreeSortie = 3043,        // disk or network error
     DonneesModifiees = 3197,    // the row changed since it was read (another user)
+    ReparationEnCours = 3045,   // the maintenance tool holds the database
   };
   ErreurBase(int numero, const QString& texte) : std::runtime_error(texte.toStdString()), numero_(numero), texte_(texte) {}
   int numero() const { return numero_; }
@@ -78,7 +79,10 @@ class Connexion {
   // user may not write to (such a file is opened read-only). Known once the file is open.
   bool modifiable() const { return !jet_ && !protege_; }
   // The wait for another program's lock before a statement gives up (5 s; shorter in tests).
+  // Opening Contact.mdb waits as long for a repair under way.
   static void setAttenteVerrou(int millisecondes);
+  // The maintenance tool holds the marker of Contact.mdb itself: its connections take none.
+  void setSansMarque() { sansMarque_ = true; }
 
   int nombre() const { return static_cast<int>(keyed_ ? cles_.size() : lignes_.size()); }
   bool eof() const { return pos_ >= nombre(); }
@@ -145,6 +149,7 @@ class Connexion {
   bool jet_ = false;
   bool protege_ = false;
   verrou::Verrou verrou_;  // Contact.mdb: tells the maintenance tool that it is in use
+  bool sansMarque_ = false;
 
   bool keyed_ = false;
   QString table_;

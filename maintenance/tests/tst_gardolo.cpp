@@ -207,11 +207,12 @@ class TstGardolo : public QObject {
                                               "mais ne seront pas utilisables pour imprimer une enveloppe."));
     QCOMPARE(contenu(prog + QStringLiteral("/Gardolo.cfg")), QByteArray("1,1\r\n"));
     QVERIFY(!f.CmdGardoloQuelbrin->isEnabled());
+    // Values as stored: a Null stays Null.
     QCOMPARE(lignes(base(), "SELECT NomContact, Tel, Fax, Mail, Commentaires, Portable, AdresseImportee, "
-                            "Adr1 IS NULL FROM Adresse"),
+                            "Adr1 IS NULL, Tel IS NULL AND Mail IS NULL AND AdresseImportee IS NULL FROM Adresse"),
              (QStringList{"Durand Luc|0123456789|01 23 45 67 00|luc@exemple.fr|Ligne 1\nLigne 2|0612345678|"
-                          "12 rue Neuve 44000 Nantes|1",
-                          "Petit Léa|||||||1"}));
+                          "12 rue Neuve 44000 Nantes|1|0",
+                          "Petit Léa|||||||1|1"}));
   }
 
   // A Jet file goes through the same code: the reader's rows by position.
@@ -268,6 +269,7 @@ class TstGardolo : public QObject {
     QTest::newRow("déjà un texte d'adresse") << "Luc Roux - Le Bourg$44000*Nantes$ \r\n"
                                              << "Luc Roux*Le Bourg$44000*Nantes$ \r\n0\r\n";
     QTest::newRow("vide") << "\r\n" << "";
+    QTest::newRow("code après la ville") << "M. Luc Roux - 44000 Nantes\r\n1\r\n" << "M. Luc Roux$44000*Nantes$ \r\n1\r\n";
   }
   void defaut() {
     QFETCH(QString, ancien);
@@ -277,6 +279,23 @@ class TstGardolo : public QObject {
     if (n.isEmpty()) return;
     QVERIFY(n.contains(QLatin1Char('$')));
     QCOMPARE(n.at(n.size() - 5), QLatin1Char('\r'));
+  }
+
+  // Defaut.ini that cannot be written: told, never "Récupération terminée".
+  void reglagesNonEcrits() {
+    plivane(ancien + QStringLiteral("/Plivane.mdb"));
+    ecrireBrut(ancien + QStringLiteral("/Plivane.ini"), "[Defaut]\r\n");
+    ecrireBrut(ancien + QStringLiteral("/Defaut.ini"), "M. Jean Dupont - 69001 Lyon\r\n");
+    QDir().mkpath(prog + QStringLiteral("/Defaut.ini"));
+    dialogues::script::chemin(ancien + QLatin1Char('/'));
+    repondre({Reponse::Oui});
+    FrmGardolo f;
+    cliquer(f.CmdGardoloPlivane);
+    QCOMPARE(messages().size(), 3);
+    QVERIFY2(messages().at(2).startsWith(QStringLiteral("Les options de Plivane'Print n'ont pas été récupérées.")),
+             qPrintable(messages().at(2)));
+    QVERIFY2(messages().at(2).contains(QStringLiteral("Defaut.ini » n'a pas pu être écrit")), qPrintable(messages().at(2)));
+    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
   }
 
   // Quitter starts Contact again and closes the window.

@@ -1,5 +1,7 @@
-// Utile on a sound, a damaged and an open database: what is kept where.
+// Utile on a sound, a damaged and an open database: what is kept where, what comes back, and
+// that Contact.mdb is there, whole, at every step of the swap.
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -8,6 +10,7 @@
 #include <QtTest>
 
 #include "common/compagnons.h"
+#include "common/demarrage.h"
 #include "common/schema.h"
 #include "common/tests/outils.h"
 #include "maintenance/frmutile.h"
@@ -15,26 +18,34 @@
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
+#include "platform/verrou.h"
 #include "tests/etiquettes.h"
 
 using namespace outils;
 using dialogues::Reponse;
 
 namespace {
-const int kContacts = 1500;
+const int kContacts = 1000;
 
+// Read while Utile may hold the database (the steps of the swap are watched from inside it).
 int compter(const QString& fichier, const QString& sql) {
   Connexion c;
+  c.setSansMarque();
   c.setFichier(fichier);
   QSqlQuery q = c.requete(sql);
   return q.next() ? q.value(0).toInt() : -1;
 }
 
 QString verifier(const QString& fichier) {
-  Connexion c;
-  c.setFichier(fichier);
-  QSqlQuery q = c.requete(QStringLiteral("PRAGMA integrity_check"));
-  return q.next() ? q.value(0).toString() : QString();
+  try {
+    Connexion c;
+    c.setSansMarque();
+    c.setFichier(fichier);
+    QSqlQuery q = c.requete(QStringLiteral("PRAGMA integrity_check"));
+    return q.next() ? q.value(0).toString() : QString();
+  } catch (const ErreurBase& e) {
+    return e.texte();
+  }
 }
 }  // namespace
 
@@ -57,7 +68,14 @@ class TstUtile : public QObject {
                  {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i),
                   QString(300, QLatin1Char('a' + i % 26))});
     c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
-    // Deleted rows leave free pages for the compaction to drop, and a key counter beyond the last row.
+    for (int i = 0; i < 300; ++i)
+      c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
+                 {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
+    // Deleted rows leave free pages for the compaction to drop, and a key counter beyond the last row;
+    // their old bytes stay there, as SQLite leaves them by default.
+    c.valider();
+    c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
+    c.commencer();
     c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > ?"), {kContacts - 100});
     c.valider();
   }
@@ -68,16 +86,32 @@ class TstUtile : public QObject {
     QTest::mouseClick(f.CmdRepare, Qt::LeftButton);
   }
 
-  // Overwrites one page of the file with bytes that no page holds.
-  void abimer(const QString& f, int page) {
+  // Overwrites part of the file: random bytes, or zeros.
+  void abimer(const QString& f, qint64 debut, int longueur, bool zeros = false) {
+    QByteArray b(longueur, 0);
+    if (!zeros)
+      for (char& c : b) c = char(QRandomGenerator::global()->bounded(256));
     QFile x(f);
     QVERIFY(x.open(QIODevice::ReadWrite));
-    QVERIFY(x.seek(qint64(page - 1) * 4096));
-    x.write(QByteArray(4096, char(0xA5)));
+    QVERIFY(x.seek(debut));
+    x.write(b);
+  }
+  void abimerPage(const QString& f, int page) { abimer(f, qint64(page - 1) * 4096, 4096); }
+
+  // The leaf pages of a table and the rows each holds.
+  QList<QPair<int, int>> feuilles(const QString& table) {
+    Connexion c;
+    c.setFichier(base());
+    QList<QPair<int, int>> l;
+    QSqlQuery q = c.requete(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name=? AND pagetype='leaf' ORDER BY pageno"),
+                            {table});
+    while (q.next()) l << qMakePair(q.value(0).toInt(), q.value(1).toInt());
+    return l;
   }
 
  private Q_SLOTS:
   void init() {
+    QDir::setCurrent(QDir::tempPath());
     QDir(racine.path()).removeRecursively();
     prog = racine.filePath(QStringLiteral("prog"));
     donnees = racine.filePath(QStringLiteral("home/DataVelmora/DataContact"));
@@ -90,6 +124,8 @@ class TstUtile : public QObject {
     dialogues::script::vider();
     systeme::script::activer();
     systeme::script::vider();
+    reparation::essai::avantEtape = {};
+    Connexion::setAttenteVerrou(200);
     creer(base());
   }
 
@@ -115,62 +151,228 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
   }
 
-  // A page of the contacts overwritten: the readable rows, keys kept, go into a new database;
-  // the damaged file is kept whole under the name of the copy.
+  // Each shape of damage: the rows of every intact page come back under their own keys, the
+  // damaged file is kept byte for byte, and the message tells how many contacts came back.
+  void endommagee_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("message");
+    const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb, mais "
+                                           "certains peuvent manquer.");
+    QTest::newRow("pages de contacts") << "feuilles" << manquer;
+    QTest::newRow("racine des contacts") << "racine" << manquer;
+    QTest::newRow("en-tête effacé") << "entete" << manquer;
+    QTest::newRow("première page effacée") << "page1" << manquer;
+    QTest::newRow("fichier coupé") << "coupe" << manquer;
+    QTest::newRow("page des villes") << "villes" << QStringLiteral("tous ses contacts (900) ont été recopiés");
+    QTest::newRow("sans contacts") << "vide" << QStringLiteral("elle ne contenait aucun contact");
+  }
   void endommagee() {
-    int page = 0;
-    {
+    QFETCH(QString, cas);
+    QFETCH(QString, message);
+    if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+    int attendus = kContacts - 100, villesAttendues = 300;
+    if (cas == QLatin1String("vide")) {
       Connexion c;
       c.setFichier(base());
-      try {
-        QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse' AND pagetype='leaf' "
-                                               "ORDER BY pageno"));
-        QList<int> pages;
-        while (q.next()) pages << q.value(0).toInt();
-        page = pages.value(pages.size() / 2);
-      } catch (const ErreurBase&) {
-        QSKIP("SQLite built without dbstat");
-      }
+      c.executer(QStringLiteral("DELETE FROM Adresse"));
+      c.fermer();
+      attendus = 0;
     }
-    QVERIFY(page > 1);
-    abimer(base(), page);
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    const auto villes = feuilles(QStringLiteral("Ville"));
+    if (cas == QLatin1String("feuilles")) {
+      for (int i : {1, 2, 3}) {
+        const auto [page, lignes] = contacts.at(contacts.size() * i / 4);
+        abimerPage(base(), page);
+        attendus -= lignes;
+      }
+    } else if (cas == QLatin1String("racine")) {
+      abimerPage(base(), compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'"));
+    } else if (cas == QLatin1String("entete")) {
+      abimer(base(), 0, 100, true);
+    } else if (cas == QLatin1String("page1")) {
+      abimer(base(), 0, 4096, true);
+    } else if (cas == QLatin1String("coupe")) {
+      const int garder = int(QFileInfo(base()).size() / 4096 / 2);
+      attendus = 0;
+      for (const auto& [page, lignes] : contacts) attendus += page <= garder ? lignes : 0;
+      QFile f(base());
+      QVERIFY(f.resize(qint64(garder) * 4096));
+    } else {
+      const auto [page, lignes] = villes.at(villes.size() / 2);
+      abimerPage(base(), page);
+      villesAttendues -= lignes;
+    }
     const QByteArray abimee = contenu(base());
     FrmUtile f;
     reparer(f);
     QCOMPARE(messages().size(), 2);
-    QVERIFY2(messages().at(1).startsWith(QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches")),
-             qPrintable(messages().at(1)));
+    QVERIFY2(messages().at(1).startsWith(QStringLiteral("La base de données était endommagée.\n")), qPrintable(messages().at(1)));
+    QVERIFY2(messages().at(1).contains(message), qPrintable(messages().at(1)));
+    if (message.startsWith(QLatin1String("contacts")))
+      QVERIFY2(messages().at(1).contains(QStringLiteral(" : %1 contacts").arg(attendus)), qPrintable(messages().at(1)));
     QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    const int restants = compter(base(), "SELECT count(*) FROM Adresse");
-    QVERIFY2(restants > kContacts - 200 && restants < kContacts - 100, qPrintable(QString::number(restants)));
-    // Each row kept its key: the first and the last contacts are where they were.
-    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\"=1 AND NomContact='Contact 0'"), 1);
-    QCOMPARE(compter(base(), QStringLiteral("SELECT count(*) FROM Adresse WHERE \"Index\"=%1 AND NomContact='Contact %2'")
-                                 .arg(kContacts - 100).arg(kContacts - 101)),
-             1);
-    QCOMPARE(compter(base(), "SELECT count(*) FROM Listecoal"), 1);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), attendus);
+    // Each under its own key and name; no deleted contact back.
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact IS NOT 'Contact ' || (\"Index\" - 1) "
+                             "OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1)"),
+             0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Listecoal WHERE Nom='Anne' AND Disponible=1"), 1);
+    if (cas != QLatin1String("coupe")) QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), villesAttendues);
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
+    QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
   }
 
-  // A page of the towns overwritten: every contact is kept, and the user is told so rather than
-  // sent looking for lost contacts.
-  void endommageeHorsContacts() {
-    const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
-    QVERIFY(page > 1);
-    abimer(base(), page);
+  // Each file step made to fail: Contact.mdb stays as it was, New.mdb goes, and the message
+  // names the step that failed.
+  void etapes_data() {
+    QTest::addColumn<QString>("etape");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("copie") << "copie" << QStringLiteral("Le disque est plein");
+    QTest::newRow("contrôle") << "controle" << QStringLiteral("n'a pas passé la vérification");
+    QTest::newRow("suppression") << "suppression" << QStringLiteral("Ancien_repare_Contact.mdb » n'a pas pu être supprimé");
+    QTest::newRow("sauvegarde") << "sauvegarde" << QStringLiteral("Ancien_repare_Contact.mdb » n'a pas pu être écrit");
+    QTest::newRow("remplacement") << "remplacement" << QStringLiteral("New.mdb » n'a pas pu être renommé");
+  }
+  void etapes() {
+    QFETCH(QString, etape);
+    QFETCH(QString, message);
+    ecrireBrut(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), "copie d'avant");
+    const QByteArray avant = contenu(base());
+    reparation::essai::avantEtape = [&](const QString& e) {
+      // The check fails as on a copy that a full disk left short.
+      if (e == etape && e == QLatin1String("controle")) {
+        QFile f(fichier(QStringLiteral("New.mdb")));
+        f.open(QIODevice::ReadWrite);
+        f.resize(f.size() / 2);
+        return true;
+      }
+      return e != etape;
+    };
     FrmUtile f;
     reparer(f);
     QCOMPARE(messages().size(), 2);
-    QVERIFY2(messages().at(1).startsWith(QStringLiteral(
-                 "La base de données était endommagée.\nUne partie de ses autres données (villes, expéditeurs ou "
-                 "alertes) n'a pas pu être lue ; tous ses contacts (%1) ont été recopiés")
-                                             .arg(kContacts - 100)),
-             qPrintable(messages().at(1)));
+    QVERIFY2(messages().at(1).contains(QStringLiteral("Contact.mdb est resté tel qu'il était")), qPrintable(messages().at(1)));
+    QVERIFY2(messages().at(1).contains(message), qPrintable(messages().at(1)));
+    QCOMPARE(f.LblInfo->text(), QString());
+    QCOMPARE(contenu(base()), avant);
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
+    if (etape == QLatin1String("suppression"))
+      QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), QByteArray("copie d'avant"));
+  }
+
+  // At every step of the swap Contact.mdb is there and whole: a stop there leaves it usable.
+  void chaqueInstant() {
+    abimerPage(base(), feuilles(QStringLiteral("Adresse")).at(5).first);
+    QStringList vues;
+    reparation::essai::avantEtape = [&](const QString& e) {
+      vues << e + QLatin1Char(':') + verifier(base());
+      return true;
+    };
+    const QByteArray avant = contenu(base());
+    FrmUtile f;
+    reparer(f);
+    // The damaged file is "not ok" before the swap; the new one after it.
+    for (const QString& v : vues) QVERIFY2(QFile::exists(base()) && !v.endsWith(QLatin1Char(':')), qPrintable(v));
+    QCOMPARE(vues.size(), 4);
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), avant);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+  }
+
+  // A repair stopped between its renames by an older version (Contact.mdb missing): every
+  // program that opens the database tells it and offers to finish it; none makes an empty one.
+  void interrompue_data() {
+    QTest::addColumn<QString>("programme");
+    QTest::addColumn<QString>("copie");
+    QTest::addColumn<bool>("achever");
+    QTest::newRow("Utile, copie saine") << "Utile" << "saine" << true;
+    QTest::newRow("Contact, copie saine") << "Contact" << "saine" << true;
+    QTest::newRow("Contact, copie abîmée") << "Contact" << "abimee" << true;
+    QTest::newRow("Contact, sans copie") << "Contact" << "absente" << true;
+    QTest::newRow("Contact, refus") << "Contact" << "saine" << false;
+    QTest::newRow("Utile, refus") << "Utile" << "saine" << false;
+  }
+  void interrompue() {
+    QFETCH(QString, programme);
+    QFETCH(QString, copie);
+    QFETCH(bool, achever);
+    const QString nouvelle = fichier(QStringLiteral("New.mdb")), ancienne = fichier(QStringLiteral("Ancien_repare_Contact.mdb"));
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("VACUUM INTO ?"), {nouvelle});
+    }
+    if (copie == QLatin1String("abimee")) {
+      QFile f(nouvelle);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.resize(f.size() / 3));
+    }
+    if (copie == QLatin1String("absente")) QFile::remove(nouvelle);
+    QVERIFY(QFile::rename(base(), ancienne));
+    const QByteArray ancien = contenu(ancienne), copieFaite = contenu(nouvelle);
+    if (programme == QLatin1String("Utile")) {
+      repondre({Reponse::Oui, achever ? Reponse::Oui : Reponse::Non});
+      FrmUtile f;
+      QTest::mouseClick(f.CmdRepare, Qt::LeftButton);
+    } else {
+      repondre({achever ? Reponse::Oui : Reponse::Non});
+      QCOMPARE(demarrage::mettreBaseEnPlace(donnees, nullptr) == demarrage::Issue::Poursuivre, achever);
+    }
+    const QStringList m = messages();
+    const int q = programme == QLatin1String("Utile") ? 1 : 0;
+    QVERIFY2(m.value(q).startsWith(QStringLiteral("Une réparation de la base de données par Utile a été interrompue")),
+             qPrintable(m.join(QLatin1String(" | "))));
+    QVERIFY(m.value(q).endsWith(QStringLiteral("Achever la réparation maintenant ?")));
+    QCOMPARE(contenu(ancienne), ancien);
+    if (!achever) {
+      QVERIFY2(m.value(q + 1).contains(QStringLiteral("n'ouvrira pas la base de données tant que la réparation n'aura pas été achevée")),
+               qPrintable(m.value(q + 1)));
+      QVERIFY(!QFile::exists(base()));
+      QCOMPARE(contenu(nouvelle), copieFaite);
+      return;
+    }
+    QVERIFY(!QFile::exists(nouvelle));
+    if (copie == QLatin1String("saine")) {
+      QCOMPARE(m.value(q + 1), QStringLiteral("La réparation a été achevée : la copie réparée est devenue la base de "
+                                              "données Contact.mdb."));
+      QCOMPARE(contenu(base()), copieFaite);
+    } else {
+      QVERIFY2(m.value(q + 1).startsWith(QStringLiteral("La copie réparée était absente ou incomplète : la base telle "
+                                                        "qu'elle était avant la réparation a été remise en place")),
+               qPrintable(m.value(q + 1)));
+      QCOMPARE(contenu(base()), ancien);
+    }
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+  }
+
+  // While Utile holds the database, no program opens it: it waits, then says why.
+  void reparationEnCours() {
+    verrou::Verrou utile = verrou::reserver(base());
+    QVERIFY(utile.tenu());
+    // Beside the database, where programs of other computers sharing the folder see it.
+    QVERIFY(QFileInfo(verrou::fichierMarque(base())).absolutePath() == donnees);
+    Connexion c;
+    c.setFichier(base());
+    try {
+      c.ouvrir(QStringLiteral("Adresse"));
+      QFAIL("opened during a repair");
+    } catch (const ErreurBase& e) {
+      QCOMPARE(e.numero(), int(ErreurBase::ReparationEnCours));
+    }
+    // Contact's start says so and offers to try again.
+    repondre({Reponse::Annuler});
+    QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Interrompre);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().contains(QStringLiteral("en cours de réparation par le programme Utile")),
+             qPrintable(messages().first()));
+    QCOMPARE(dialogues::script::boites().first().boutons, dialogues::Boutons::RecommencerAnnuler);
+    utile.lacher();
+    c.ouvrir(QStringLiteral("Adresse"));
+    QCOMPARE(c.nombre(), kContacts - 100);
   }
 
   // Nothing can be read, the database is open elsewhere, the folder is not known, or the user
@@ -178,7 +380,7 @@ class TstUtile : public QObject {
   void intacte_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
-    QTest::newRow("en-tête écrasé") << "entete" << QStringLiteral("La base de données est trop endommagée");
+    QTest::newRow("rien de lisible") << "illisible" << QStringLiteral("La base de données est trop endommagée");
     QTest::newRow("ouverte par Contact") << "contact" << QStringLiteral("Fermez Contact et Alerte");
     QTest::newRow("écriture en cours ailleurs") << "transaction" << QStringLiteral("Fermez Contact et Alerte");
     QTest::newRow("dossier inconnu") << "inconnu" << QStringLiteral("n'est pas connu");
@@ -189,11 +391,13 @@ class TstUtile : public QObject {
   void intacte() {
     QFETCH(QString, cas);
     QFETCH(QString, message);
-    if (cas == QLatin1String("entete")) abimer(base(), 1);
+    if (cas == QLatin1String("illisible")) abimer(base(), 0, int(QFileInfo(base()).size()));
     if (cas == QLatin1String("inconnu")) QFile::remove(prog + QStringLiteral("/CheminData.cfg"));
     if (cas == QLatin1String("relatif")) {
       ecrireBrut(prog + QStringLiteral("/CheminData.cfg"), ligneChemin(QStringLiteral("DataVelmora/DataContact")));
       ecrireBrut(prog + QStringLiteral("/Cheminbase.cfg"), ligneChemin(QStringLiteral("DataVelmora/DataContact")));
+      // The relative folder names the real one from here: only its being relative refuses it.
+      QDir::setCurrent(racine.filePath(QStringLiteral("home")));
     }
     if (cas == QLatin1String("jet")) {
       QFile::remove(base());
