@@ -1,6 +1,7 @@
 #include "alerts/calendrier.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace calendrier {
 
@@ -25,7 +26,8 @@ int valeurEntiere(const QString& texte) {
   while (fin < t.size() && (t[fin].isDigit() || t[fin] == QLatin1Char('.'))) ++fin;
   bool ok = false;
   const double v = t.left(fin).toDouble(&ok);
-  return ok ? qRound(v) : 0;
+  // Beyond any year (11 digits and more): no year, rather than an integer overflow.
+  return ok && std::abs(v) < 1e9 ? qRound(v) : 0;
 }
 
 QString jourMois(const QDate& d) { return d.toString(QStringLiteral("dd/MM")); }

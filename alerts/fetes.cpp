@@ -15,7 +15,7 @@ const QString kTitreFete = QStringLiteral("Fête de ...");
 const QString kErreurDate = QStringLiteral("Erreur date");
 
 std::optional<QStringList> lireSaints() {
-  return cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")));
+  return cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")), cp1252::kLimiteListe);
 }
 
 QString cle(const QString& t) { return calendrier::SansAccents(t).toUpper(); }

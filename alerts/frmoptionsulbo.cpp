@@ -579,6 +579,7 @@ void FrmOptionsUlbo::supprimerType() {
   int i = CboE->currentIndex();
   if (i < 0 || CboE->itemText(i) != texte) i = indexType(CboE, texte);
   if (i < 0) return;
+  if (!erreurs::modifiable(Data, QStringLiteral("L'évènement ne peut pas être supprimé."), this)) return;
   if (!dialogues::questionNon(
           QStringLiteral("En effaçant cet évènement, vous allez supprimer toutes les alertes enregistrées, et liées à "
                          "cet évènement.") +
@@ -700,6 +701,7 @@ std::optional<QString> FrmOptionsUlbo::demanderNaissance(const QString& question
 }
 
 void FrmOptionsUlbo::CmdContactAlerte_Click() {
+  if (!erreurs::modifiable(Data, QStringLiteral("Aucun contact ne peut être ajouté."), this)) return;
   const auto nom = dialogues::saisie(QStringLiteral("Nom du contact pour alerte :"), kAlertes, {}, this);
   if (!nom || nom->trimmed().isEmpty()) return;
   const QString ddn =
@@ -768,6 +770,10 @@ void FrmOptionsUlbo::importerCarnet() {
     erreurs::signaler(QStringLiteral("La liste des contacts n'a pas été lue."), e, this);
     return;
   }
+  if (!erreurs::modifiable(Data, QStringLiteral("La liste de vos contacts ne peut pas être rapatriée dans la liste des "
+                                                "contacts/alertes."),
+                           this))
+    return;
   if (!dialogues::question(QStringLiteral("Voulez-vous rapatrier la liste de vos contacts dans la liste des "
                                           "contacts/alertes pour ce module (conseillé) ?") +
                                LF +
@@ -801,6 +807,7 @@ void FrmOptionsUlbo::mnumodifier_Click() {
   if (!n || n->data(0, RoleGenre).toInt() != Personne) return;
   const int position = TVA->indexOfTopLevelItem(n);
   const qint64 cle = n->data(0, RoleCle).toLongLong();
+  if (!erreurs::modifiable(Data, QStringLiteral("Le contact ne peut pas être modifié."), this)) return;
   QString nomStocke, ddnStockee;
   try {
     QSqlQuery q = Data.requete(QStringLiteral("SELECT Nom, DDN FROM Listecoal WHERE ID=?"), {cle});
@@ -839,6 +846,11 @@ void FrmOptionsUlbo::mnuSupp_Click() {
   QTreeWidgetItem* n = noeudSelectionne();
   if (!n) return;
   const bool personne = n->data(0, RoleGenre).toInt() == Personne;
+  if (!erreurs::modifiable(Data,
+                           personne ? QStringLiteral("Le contact ne peut pas être supprimé.")
+                                    : QStringLiteral("L'alerte ne peut pas être supprimée."),
+                           this))
+    return;
   if (!dialogues::questionNon(QStringLiteral("Supprimer ") +
                                   (personne ? QStringLiteral("le contact  ") : QStringLiteral("l'alerte  ")) +
                                   QLatin1Char('"') + n->text(0).toUpper() + QStringLiteral("\" ?"),
@@ -883,6 +895,7 @@ void FrmOptionsUlbo::CmdSupprimer_Click() {
   }
   const QString trait = QStringLiteral("______________________________");
   if (EtapeSuppression == 0) {
+    if (!erreurs::modifiable(Data, QStringLiteral("Rien ne peut être supprimé."), this)) return;
     mnuReinscrire->setEnabled(false);
     info(QStringLiteral("Cochez, dans la liste, les contacts ou alertes à supprimer.") + LF + LF + trait + LF + LF +
              QStringLiteral("Puis cliquez à nouveau sur le bouton \"Supprimer\""),

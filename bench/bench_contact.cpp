@@ -1,7 +1,8 @@
 // Speed of the main window over a large address book: the category list, the contact tree
 // for every category and for one, and the whole loading up to the shown tree; the exchanges
 // (Contact.txt export, import into an empty database and again, the Excel workbook, the
-// renumbering of every telephone number with another separator).
+// renumbering of every telephone number with another separator); the start-up's check of the
+// database.
 //
 //   build/bench/bench_contact [N ...]      (default: 10000 100000)
 //
@@ -21,6 +22,7 @@
 
 #include "bench/mesure.h"
 #include "common/categories.h"
+#include "common/demarrage.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "envelopes/carnet.h"
@@ -120,7 +122,7 @@ void echanges(int n, const QString& dossier) {
   const QString cible = dossier + QStringLiteral("/Import.mdb");
   Connexion c;
   auto importer = [&] {
-    const auto t = cp1252::lireFichier(txt);
+    const auto t = cp1252::lireFichier(txt, cp1252::kLimiteContacts);
     const auto f = contacttxt::analyser(t.value_or(QString()), &e);
     contacttxt::importer(c, f.value_or(QList<contacttxt::Fiche>()));
   };
@@ -161,6 +163,13 @@ int main(int argc, char** argv) {
     g::Utilisateur = QStringLiteral("moi");
     schema::creerBase(g::fichierBase());
     remplir(g::fichierBase(), n);
+    // The start-up's check of the database: the contact table walked, then the whole structure.
+    imprimer("controle-demarrage", n, mediane([] {}, [] { demarrage::essayerBase(g::fichierBase()); }));
+    imprimer("quick-check", n, mediane([] {}, [] {
+               Connexion c;
+               c.setFichier(g::fichierBase());
+               demarrage::verifierStructure(c);
+             }));
 
     imprimer("ouverture", n, mediane(decharger, [] {
                FrmContact* f = FrmContact::charger();

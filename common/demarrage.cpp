@@ -81,6 +81,9 @@ Issue choisirDossierDonnees(QWidget* w) {
       critique(QStringLiteral("Lancement du programme interrompu par erreur de renseignement !"), w);
       return Issue::Interrompre;
     }
+    // Asked again: CheminData.cfg could not hold it.
+    if (!chemins::nomUtilisable(chemins::kCheminData, chemin(p, QStringLiteral("DataVelmora/DataContact")), w))
+      continue;
     break;
   }
   const QString donnees = chemin(p, QStringLiteral("DataVelmora/DataContact"));
@@ -135,7 +138,7 @@ bool retrouver(const DossierIntrouvable& d, QWidget* w) {
         break;
       case Introuvable::Autre: {
         const QString p = dossierChoisi(d.titreChoix, w);
-        const QString choisi = p.isEmpty() ? QString() : d.accepter(p, w);
+        const QString choisi = p.isEmpty() || !chemins::nomUtilisable(d.fichier, p, w) ? QString() : d.accepter(p, w);
         if (choisi.isEmpty()) break;
         d.chemin = choisi;
         chemins::enregistrer(d.fichier, choisi, w);
@@ -262,6 +265,18 @@ void essayerBase(const QString& fichier) {
   // Every row of the contact table is walked: a file cut short fails here.
   QSqlQuery q = c.requete(QStringLiteral("SELECT count(*), max(length(NomContact)), max(length(Commentaires)) FROM Adresse"));
   q.next();
+  verifierStructure(c);
+}
+
+void verifierStructure(Connexion& c) {
+  // The indexes and the other tables too: a broken index would only show at the first write.
+  QSqlQuery q = c.requete(QStringLiteral("PRAGMA quick_check"));
+  QStringList defauts;
+  while (q.next() && defauts.size() < 3) {
+    const QString ligne = q.value(0).toString();
+    if (ligne != QLatin1String("ok")) defauts << ligne;
+  }
+  if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
 }
 
 Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWidget* w) {
@@ -302,7 +317,12 @@ Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
 }
 
 Issue preparerDonnees(QWidget* w) {
-  const auto lu = chemins::lire(chemins::kCheminData);
+  bool endommage = false;
+  const auto lu = chemins::lire(chemins::kCheminData, &endommage);
+  if (endommage)
+    information(QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos données, est endommagé : "
+                               "indiquez à nouveau ce dossier."),
+                w);
   g::CheminData = lu.value_or(QString());
   const bool marque = chemins::estDataContact(g::CheminData);
   if (!lu || (!marque && !chemins::existe(g::CheminData))) {

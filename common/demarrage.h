@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+class Connexion;
 
 namespace demarrage {
 
@@ -30,6 +31,9 @@ Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWi
 // The read that tells a usable database: the file opens and its contact table can be walked.
 // ErreurBase otherwise. A file written by Windows is left to the upgrade.
 void essayerBase(const QString& fichier);
+// The structure of the whole file (indexes included) checked by the engine; ErreurBase
+// (Endommage) when it is damaged.
+void verifierStructure(Connexion& c);
 
 // "[Version 2.3.45]"
 QString texteVersion();

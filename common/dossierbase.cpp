@@ -29,7 +29,7 @@ const QString C5 = QStringLiteral("Dans cette attente, vous allez travailler ave
 const QString C13 = QStringLiteral("Vous allez travailler avec les données enregistrées sur votre disque.");
 QString C9() {
   return QStringLiteral("IMPORTANT !") + LF + LF + QStringLiteral("_________________") + LF + LF +
-         QStringLiteral("En cas de changement de chemin, pensez à transfèrer la base de données dans laquelle vous "
+         QStringLiteral("En cas de changement de chemin, pensez à transférer la base de données dans laquelle vous "
                         "avez travaillé, dans le répertoire du nouveau chemin (notamment lors de la création d'un "
                         "nouveau répertoire).");
 }
@@ -72,7 +72,7 @@ void creerSurServeur(QWidget* w) {
     if (!chemins::creerDossier(nouveau, w)) return;
     if (!enregistrer(nouveau, w)) return;
     info(QStringLiteral("IMPORTANT !") + LF + LF + QStringLiteral("_________________") + LF + LF +
-             QStringLiteral("Vous devrez tranfèrer le contenu du répertoire ") + Q +
+             QStringLiteral("Vous devrez transférer le contenu du répertoire ") + Q +
              QStringLiteral("NOM_UTILISATEUR\\DataVelmora\\DataContact") + Q +
              QStringLiteral(" de votre disque, dans ce répertoire nouvellement créé, puis relancer le programme pour "
                             "utiliser ce support."),
@@ -212,7 +212,7 @@ Transfert transfererDonnees(QWidget* fenetre, QWidget* w) {
            QStringLiteral("Destination") + Q + QStringLiteral(" sont toujours, sur les supports choisis, ") + Q +
            QStringLiteral("\\...\\...\\DataContact") + Q + QStringLiteral("."),
        w);
-  info(QStringLiteral("Indiquez le répertoire source où se trouvent les données à tranfèrer."), w);
+  info(QStringLiteral("Indiquez le répertoire source où se trouvent les données à transférer."), w);
   const QString source = choisirDossier(QStringLiteral("Sélectionnez le répertoire source où se trouvent les données à copier."), w);
   if (source.isEmpty()) return Transfert::Abandon;
   if (!QFileInfo::exists(systeme::chemin(source, kBase))) {

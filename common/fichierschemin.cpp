@@ -11,23 +11,48 @@
 
 namespace chemins {
 
-std::optional<QString> lire(const QString& nomFichier) {
+std::optional<QString> lire(const QString& nomFichier, bool* endommage) {
+  if (endommage) *endommage = false;
   const QString f = systeme::fichierProgramme(nomFichier);
   if (!QFileInfo::exists(f)) return std::nullopt;
   const auto texte = cp1252::lireFichierChemin(f);
-  if (!texte) return QString();
-  const QStringList valeurs = lignefichier::analyser(*texte);
-  if (valeurs.isEmpty()) return QString();
-  return valeurs.first();
+  const QStringList valeurs = texte ? lignefichier::analyser(*texte) : QStringList();
+  const QString chemin = lignefichier::texte(valeurs, 0, QString(), kLongueurChemin);
+  if (endommage) *endommage = !texte || (!valeurs.isEmpty() && chemin.isEmpty() && !valeurs.first().isEmpty());
+  return chemin;
 }
 
+namespace {
+bool representable(const QString& chemin) {
+  return lignefichier::ecrivable({chemin}) && lignefichier::sansControle(chemin) && chemin.size() <= kLongueurChemin;
+}
+}  // namespace
+
 bool ecrire(const QString& nomFichier, const QString& chemin) {
-  if (!lignefichier::ecrivable({chemin}) || !lignefichier::sansControle(chemin)) return false;
+  if (!representable(chemin)) return false;
   return cp1252::ecrireFichierChemin(systeme::fichierProgramme(nomFichier),
                                      lignefichier::formaterLigne({chemin}) + QStringLiteral("\r\n"));
 }
 
+bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* parent) {
+  if (representable(dossier)) return true;
+  const QString pourquoi =
+      dossier.contains(QLatin1Char('"'))
+          ? QStringLiteral("son chemin contient un guillemet (\"), que le fichier %1 ne peut pas enregistrer.")
+          : dossier.size() > kLongueurChemin
+                ? QStringLiteral("son chemin est plus long que ce que le fichier %1 peut enregistrer.")
+                : QStringLiteral("son chemin contient un caractère de contrôle, que le fichier %1 ne peut pas "
+                                 "enregistrer.");
+  dialogues::message(QStringLiteral("Le dossier « %1 » ne peut pas être utilisé : ")
+                             .arg(QDir::toNativeSeparators(dossier.left(kLongueurChemin))) +
+                         pourquoi.arg(nomFichier) +
+                         QStringLiteral("\n\nRenommez ce dossier, ou choisissez-en un autre."),
+                     dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, parent);
+  return false;
+}
+
 bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent) {
+  if (!nomUtilisable(nomFichier, chemin, parent)) return false;
   if (ecrire(nomFichier, chemin)) return true;
   signalerEcriture(systeme::fichierProgramme(nomFichier), parent);
   return false;

@@ -11,16 +11,24 @@ namespace chemins {
 inline const QString kCheminData = QStringLiteral("CheminData.cfg");
 inline const QString kCheminBase = QStringLiteral("Cheminbase.cfg");
 
+// The longest path a path file holds: longer, the file is damaged.
+inline constexpr qsizetype kLongueurChemin = 4096;
+
 // The path held by a settings file of the program folder (its first value, quotes removed;
 // empty when the file holds none); nullopt when the file does not exist. UTF-8 or
-// Windows-1252, whichever the bytes are (cp1252::decoderAuto).
-std::optional<QString> lire(const QString& nomFichier);
+// Windows-1252, whichever the bytes are (cp1252::decoderAuto). A file that cannot be read, or
+// larger than a path can need, or whose path holds a control character, gives an empty path;
+// endommage (when given) then says so.
+std::optional<QString> lire(const QString& nomFichier, bool* endommage = nullptr);
 // Rewrites the file with the quoted path, in Windows-1252 when it can hold the path, else in
 // UTF-8; false, file unchanged, when it cannot be written or would not read back the same (a
 // double quote or a line break in the path).
 bool ecrire(const QString& nomFichier, const QString& chemin);
 // Same, telling the user when it failed.
 bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent);
+// A folder whose path the file can hold (no double quote, no control character, not overlong);
+// else the user is told why that folder cannot be used, and false.
+bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* parent);
 
 // "DataContact" in the path marks a data folder (case counts).
 inline bool estDataContact(const QString& chemin) { return chemin.contains(QLatin1String("DataContact")); }

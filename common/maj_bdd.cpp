@@ -461,7 +461,7 @@ QString nettoyerProtection(const QVariant& marqueur) {
 }
 
 std::optional<AncienneAlarme> lireAncienneAlarme(const QString& chemin) {
-  const auto lignes = cp1252::lireLignes(chemin);
+  const auto lignes = cp1252::lireLignes(chemin, cp1252::kLimiteReglages);
   if (!lignes || lignes->isEmpty() || lignes->first().size() <= 6) return std::nullopt;
   const auto valeurs = lignefichier::lire(chemin);
   if (!valeurs || valeurs->size() < 5) return std::nullopt;

@@ -5,7 +5,7 @@
 namespace codespostaux {
 
 std::optional<QStringList> rechercher(const QString& chemin, const QString& texte) {
-  const auto lignes = cp1252::lireLignes(chemin);
+  const auto lignes = cp1252::lireLignes(chemin, cp1252::kLimiteCodesPostaux);
   if (!lignes) return std::nullopt;
   const QString cherche = texte.toUpper();
   QStringList r;

@@ -104,6 +104,13 @@ void ecrireNotes(Connexion& c, qint64 cle, const QString& lues, const QString& n
   }
 }
 
+qint64 creerAvecNotes(Connexion& c, const QString& nom, const QString& notes) {
+  const QSqlQuery q = c.requete(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires, Categories, DataProt, "
+                                               "DansAlertes) VALUES (?, ?, '', '', 0)"),
+                                {nom, notes});
+  return q.lastInsertId().toLongLong();
+}
+
 QString marqueProtection(bool protege, const QString& utilisateur, bool protegesMasques) {
   if (!protege) return {};
   return protegesMasques ? utilisateur : utilisateur + QLatin1Char('$');

@@ -35,6 +35,10 @@ QVariantList lireLigne(Connexion& c, qint64 cle);
 void ecrireNotes(Connexion& c, qint64 cle, const QString& lues, const QString& notes, bool ecraser,
                  QString* stockees = nullptr);
 
+// A new contact that holds only a name and notes (the notes of a contact deleted meanwhile);
+// its key. ErreurBase when it failed, and then nothing is written.
+qint64 creerAvecNotes(Connexion& c, const QString& nom, const QString& notes);
+
 // The protection marker written by a save: empty when not protected, else the user name,
 // followed by "$" while the user lets everybody see his protected contacts.
 QString marqueProtection(bool protege, const QString& utilisateur, bool protegesMasques);

@@ -101,7 +101,7 @@ void FrmCP::rechercher() {
   if (DerniereRecherche.isEmpty()) return;
   const auto lignes = codespostaux::rechercher(systeme::fichierProgramme(QStringLiteral("CdPostal.txt")), DerniereRecherche);
   if (!lignes) {
-    dialogues::message(QStringLiteral("La liste des codes postaux (fichier CdPostal.txt) est introuvable ou illisible."),
+    dialogues::message(QStringLiteral("La liste des codes postaux (fichier CdPostal.txt) est introuvable, illisible ou endommagée."),
                        dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
     return;
   }

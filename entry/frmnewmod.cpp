@@ -678,15 +678,7 @@ void FrmNewMod::modifierCategorie() {
     return;
   }
   // A database that cannot be written to says so before the new name is typed.
-  try {
-    if (!Data.estOuverte()) Data.base();
-  } catch (const ErreurBase&) {
-  }
-  if (Data.estOuverte() && !Data.modifiable()) {
-    erreurs::signaler(QStringLiteral("La catégorie ne peut être ni modifiée ni supprimée."),
-                      erreurs::lectureSeule(Data.lectureSeule()), this);
-    return;
-  }
+  if (!erreurs::modifiable(Data, QStringLiteral("La catégorie ne peut être ni modifiée ni supprimée."), this)) return;
   const QString X = x.toUpper();
   const auto choix = dialogues::message(QStringLiteral("Voulez-vous :\n\no-   Modifier  ' ") + X +
                                             QStringLiteral(" '  (répondre OUI)    \no-  ou Supprimer  ' ") + X +

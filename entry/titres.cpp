@@ -6,7 +6,7 @@
 namespace titres {
 
 QStringList lire(const QString& chemin) {
-  const auto lignes = cp1252::lireLignes(chemin);
+  const auto lignes = cp1252::lireLignes(chemin, cp1252::kLimiteListe);
   return lignes ? *lignes : QStringList();
 }
 

@@ -311,7 +311,7 @@ void FrmPlivane::chargement() {
 void FrmPlivane::lireDefaut() {
   const QString chemin = fichiers::FichierDefaut();
   if (!QFileInfo::exists(chemin)) return;
-  const fichiers::LectureDefaut l = fichiers::analyserDefaut(cp1252::lireFichier(chemin));
+  const fichiers::LectureDefaut l = fichiers::analyserDefaut(cp1252::lireFichier(chemin, cp1252::kLimiteReglages));
   if (l.forme == fichiers::FormeDefaut::Absent) return;  // there but unreadable: left alone
   if (l.forme == fichiers::FormeDefaut::Inutilisable) {
     // No sender in it: the file goes, no sender is the default any more, none is shown.

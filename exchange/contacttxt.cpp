@@ -120,13 +120,9 @@ bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
 }
 
 std::optional<QString> lire(const QString& chemin, QString* erreur) {
-  QFile f(chemin);
-  QByteArray octets;
-  if (!f.open(QIODevice::ReadOnly) || ((octets = f.readAll()), f.error() != QFile::NoError)) {
-    if (erreur) *erreur = f.errorString();
-    return std::nullopt;
-  }
-  return cp1252::decoderMarque(octets);
+  const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteContacts, nullptr, erreur);
+  if (!octets) return std::nullopt;
+  return cp1252::decoderMarque(*octets);
 }
 
 QStringList horsWindows(const QList<Ligne>& lignes) {

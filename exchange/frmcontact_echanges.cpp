@@ -122,7 +122,7 @@ void FrmContact::mnuExport_Click() {
   }
   if (!fait) {
     sablier.enlever();
-    erreurs::signalerFichier(quoi, fichierTexte(), erreur, this);
+    erreurs::signalerLecture(quoi, fichierTexte(), erreur, this);
     return;
   }
   systeme::laisserPasser();

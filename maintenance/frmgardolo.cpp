@@ -188,6 +188,8 @@ void FrmGardolo::CmdGardoloPlivane_Click() {
       info(kMauvais + QStringLiteral("\n") + quoiReglages + QStringLiteral("\nLe fichier « %1 » est introuvable.")
                                                    .arg(QDir::toNativeSeparators(echec->chemin)),
            this);
+    else if (echec->illisible)
+      erreurs::signalerLecture(quoiReglages, echec->chemin, echec->detail, this);
     else
       erreurs::signalerFichier(quoiReglages, echec->chemin, echec->detail, this);
     return;

@@ -252,16 +252,20 @@ QString convertirDefaut(const QString& ancien) {
 std::optional<EchecFichier> reprendreReglages(const QString& dossierSource) {
   const QString iniSource = systeme::chemin(dossierSource, QStringLiteral("Plivane.ini"));
   const QString defautSource = systeme::chemin(dossierSource, QStringLiteral("Defaut.ini"));
-  QFile f(iniSource);
-  if (!f.open(QIODevice::ReadOnly)) return EchecFichier{iniSource, f.errorString(), !f.exists()};
-  const QByteArray ini = f.readAll();
-  const auto ancien = cp1252::lireFichier(defautSource);
-  if (!ancien) return EchecFichier{defautSource, {}, !QFile::exists(defautSource)};
+  auto echecLecture = [](const QString& chemin, cp1252::Lecture etat, const QString& detail) {
+    return EchecFichier{chemin, detail, etat == cp1252::Lecture::Absent, etat != cp1252::Lecture::Absent};
+  };
+  cp1252::Lecture etat;
+  QString detail;
+  const auto ini = cp1252::lireOctets(iniSource, cp1252::kLimiteReglages, &etat, &detail);
+  if (!ini) return echecLecture(iniSource, etat, detail);
+  const auto ancien = cp1252::lireFichier(defautSource, cp1252::kLimiteReglages, &etat);
+  if (!ancien) return echecLecture(defautSource, etat, {});
   const QString defaut = convertirDefaut(*ancien);
 
   const QString iniCible = systeme::fichierProgramme(QStringLiteral("Plivane.ini"));
   QSaveFile s(iniCible);
-  if (!s.open(QIODevice::WriteOnly) || s.write(ini) != ini.size() || !s.commit())
+  if (!s.open(QIODevice::WriteOnly) || s.write(*ini) != ini->size() || !s.commit())
     return EchecFichier{iniCible, s.errorString(), false};
   const QString defautCible = systeme::fichierProgramme(QStringLiteral("Defaut.ini"));
   if (!defaut.isEmpty() && !cp1252::ecrireFichier(defautCible, defaut)) return EchecFichier{defautCible, {}, false};

@@ -66,7 +66,9 @@ QString convertirDefaut(const QString& ancien);
 struct EchecFichier {
   QString chemin;
   QString detail;
-  bool manquant = false;  // a source file missing (else a file that could not be written)
+  bool manquant = false;  // a source file missing
+  bool illisible = false;  // a source file unreadable or larger than a settings file can be
+  // (else a file that could not be written)
 };
 std::optional<EchecFichier> reprendreReglages(const QString& dossierSource);
 

@@ -522,7 +522,7 @@ void FrmContact::taillesFixes() {
 void FrmContact::lireSaint() {
   const QDate j = QDate::currentDate();
   const QString jjmm = QStringLiteral("%1%2").arg(j.day(), 2, 10, QLatin1Char('0')).arg(j.month(), 2, 10, QLatin1Char('0'));
-  const auto lignes = cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")));
+  const auto lignes = cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")), cp1252::kLimiteListe);
   if (!lignes) return;
   for (const QString& l : *lignes) {
     if (l.mid(1, 4) != jjmm) continue;
@@ -702,16 +702,7 @@ void FrmContact::exigerListe() {
   erreurListe_.reset();
 }
 
-bool FrmContact::baseModifiable(const QString& quoi) {
-  try {
-    if (!Data1.estOuverte()) Data1.base();
-  } catch (const ErreurBase&) {
-    return true;  // the write itself tells why
-  }
-  if (Data1.modifiable()) return true;
-  erreurs::signaler(quoi, erreurs::lectureSeule(Data1.lectureSeule()), this);
-  return false;
-}
+bool FrmContact::baseModifiable(const QString& quoi) { return erreurs::modifiable(Data1, quoi, this); }
 
 void FrmContact::revenirAuContact() {
   QTreeWidgetItem* n = cleNotes_ >= 0 ? noeudDe(cleNotes_) : nullptr;
@@ -975,12 +966,11 @@ bool FrmContact::EnregistrerNotes() {
         return false;
       }
       if (e.numero() == ErreurBase::EnregistrementSupprime) {
-        // Nowhere to write them: the text stays on the card to be copied, and lets the card go.
-        erreurs::signaler(quoi + QStringLiteral(" Leur texte reste affiché : copiez-le pour le garder."), e, this);
-        TxtComments->document()->setModified(false);
-        TxtComments->setReadOnly(true);
-        cleNotes_ = -1;
-        return false;
+        if (!notesSansContact(quoi, e)) return false;
+        QSignalBlocker bloque(TV);
+        if (voulu) TV->setCurrentItem(voulu);
+        g::TagCourant = tagVoulu;
+        return true;
       }
       erreurs::signaler(quoi, e, this);
       return false;
@@ -988,6 +978,42 @@ bool FrmContact::EnregistrerNotes() {
   }
   notesLues_ = notes;
   TxtComments->document()->setModified(false);
+  return true;
+}
+
+bool FrmContact::notesSansContact(const QString& quoi, const ErreurBase& e) {
+  // Nowhere to write them: they go only where the user says, else they stay on the card.
+  const QString nom = LblName->text();
+  const auto r = dialogues::message(
+      erreurs::texte(quoi, e) +
+          QStringLiteral("\n\nOui : les enregistrer comme les notes d'un nouveau contact « %1 ».\n"
+                         "Non : les abandonner.\n"
+                         "Annuler : les garder affichées, pour les copier ou les enregistrer plus tard.")
+              .arg(nom),
+      dialogues::Icone::Exclamation, dialogues::Boutons::OuiNonAnnuler, dialogues::Reponse::Annuler, {}, this);
+  if (r == dialogues::Reponse::Annuler) return false;
+  if (r == dialogues::Reponse::Oui) {
+    qint64 cle = 0;
+    try {
+      cle = fiche::creerAvecNotes(Data1, nom, TxtComments->toPlainText());
+    } catch (const ErreurBase& echec) {
+      erreurs::signaler(QStringLiteral("Le nouveau contact « %1 » n'a pas été enregistré : ses notes restent "
+                                       "affichées.")
+                            .arg(nom),
+                        echec, this);
+      return false;
+    }
+    QSignalBlocker bloque(TV);
+    ajouterContact(cle, nom);
+  }
+  // The deleted contact leaves the list.
+  if (QTreeWidgetItem* n = noeudDe(cleNotes_)) {
+    QSignalBlocker bloque(TV);
+    delete n;
+  }
+  LblNomBE->setText(arbre::texteCompteur(racine() ? racine()->childCount() + 1 : 0));
+  TxtComments->document()->setModified(false);
+  cleNotes_ = -1;
   return true;
 }
 

@@ -177,6 +177,9 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // written: the user was told, the text stays in the box and the card on its contact; the
   // caller then leaves the contact shown.
   bool EnregistrerNotes();
+  // The notes of a contact deleted meanwhile: saved as a new contact's, dropped, or kept on the
+  // card (false), as the user chooses.
+  bool notesSansContact(const QString& quoi, const ErreurBase& e);
   // The contact list that the loading read; read again when it failed then. ErreurBase when it
   // still cannot be read (the start tells it before the window shows).
   void exigerListe();

@@ -109,20 +109,14 @@ TroisNotes decoderNotes(const QByteArray& octets) { return analyserNotes(cp1252:
 LectureNotes lireNotes(const QString& chemin) {
   LectureNotes r;
   if (!QFileInfo(chemin).isFile()) return r;
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) {
+  cp1252::Lecture etat;
+  const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteNotes, &etat, &r.erreur);
+  if (!octets) {
     r.etat = Etat::Illisible;
-    r.erreur = f.errorString();
-    return r;
-  }
-  const QByteArray octets = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    r.etat = Etat::Illisible;
-    r.erreur = f.errorString();
     return r;
   }
   r.etat = Etat::Lu;
-  r.notes = decoderNotes(octets);
+  r.notes = decoderNotes(*octets);
   return r;
 }
 
@@ -263,7 +257,7 @@ LectureConfig lireConfig(const QString& chemin) {
   LectureConfig r;
   if (!QFileInfo(chemin).isFile()) return r;
   r.present = true;
-  if (const auto t = cp1252::lireFichier(chemin)) r.config = analyserConfig(*t, &r.itemsLus);
+  if (const auto t = cp1252::lireFichier(chemin, cp1252::kLimiteReglages)) r.config = analyserConfig(*t, &r.itemsLus);
   return r;
 }
 

@@ -785,7 +785,7 @@ FrmMemorette* FrmMemorette::demarrer() {
   // 3. The notes; a file that is there but cannot be read is never replaced by empty notes.
   const notes::LectureNotes lu = notes::lireNotes();
   if (lu.etat == notes::Etat::Illisible) {
-    dialogues::message(QStringLiteral("Les Memorette n'ont pas pu être lus : le fichier « %1 » est illisible.")
+    dialogues::message(QStringLiteral("Les Memorette n'ont pas pu être lus : le fichier « %1 » est illisible ou endommagé.")
                                .arg(QDir::toNativeSeparators(notes::cheminNotes())) +
                            (lu.erreur.isEmpty() ? QString() : QStringLiteral("\n\nDétail : ") + lu.erreur),
                        dialogues::Icone::Critique, dialogues::Boutons::OK, QStringLiteral("Memorette"));

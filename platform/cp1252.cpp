@@ -54,18 +54,46 @@ bool representable(const QString& texte) {
   return true;
 }
 
-std::optional<QString> lireFichier(const QString& chemin) {
+std::optional<QByteArray> lireOctets(const QString& chemin, qint64 limite, Lecture* etat, QString* erreur) {
+  Lecture e = Lecture::Lu;
+  std::optional<QByteArray> r;
   QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return decoder(f.readAll());
+  if (!f.open(QIODevice::ReadOnly)) {
+    e = f.exists() ? Lecture::Illisible : Lecture::Absent;
+  } else if (!f.isSequential() && f.size() > limite) {
+    e = Lecture::Endommage;
+  } else {
+    // One byte more than allowed tells an oversized file that reports no size (a pipe).
+    QByteArray b = f.read(limite + 1);
+    if (f.error() != QFileDevice::NoError)
+      e = Lecture::Illisible;
+    else if (b.size() > limite)
+      e = Lecture::Endommage;
+    else
+      r = std::move(b);
+  }
+  if (e == Lecture::Illisible && erreur) *erreur = f.errorString();
+  if (etat) *etat = e;
+  return r;
 }
 
-std::optional<QStringList> lireLignes(const QString& chemin) {
-  auto texte = lireFichier(chemin);
+std::optional<QString> lireFichier(const QString& chemin, qint64 limite, Lecture* etat) {
+  const auto b = lireOctets(chemin, limite, etat);
+  if (!b) return std::nullopt;
+  return decoder(*b);
+}
+
+std::optional<QStringList> lireLignes(const QString& chemin, qint64 limite, qsizetype longueurLigne, Lecture* etat) {
+  auto texte = lireFichier(chemin, limite, etat);
   if (!texte) return std::nullopt;
   QStringList lignes = texte->split(QLatin1Char('\n'));
-  for (QString& l : lignes)
+  for (QString& l : lignes) {
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (l.size() > longueurLigne) {
+      if (etat) *etat = Lecture::Endommage;
+      return std::nullopt;
+    }
+  }
   if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
   return lignes;
 }
@@ -130,10 +158,10 @@ QByteArray encoderAuto(const QString& texte) {
   return enUtf8Marque(texte);
 }
 
-std::optional<QString> lireFichierChemin(const QString& chemin) {
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return decoderAuto(f.readAll());
+std::optional<QString> lireFichierChemin(const QString& chemin, Lecture* etat) {
+  const auto b = lireOctets(chemin, kLimiteChemin, etat);
+  if (!b) return std::nullopt;
+  return decoderAuto(*b);
 }
 
 bool ecrireFichierChemin(const QString& chemin, const QString& texte) {

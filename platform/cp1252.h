@@ -12,10 +12,27 @@ QString decoder(const QByteArray& octets);
 QByteArray encoder(const QString& texte);
 bool representable(const QString& texte);
 
-// Whole file; nullopt when it cannot be read.
-std::optional<QString> lireFichier(const QString& chemin);
-// The file's lines, without their CR LF (a lone LF also ends a line).
-std::optional<QStringList> lireLignes(const QString& chemin);
+// How much a file of each kind can hold: a larger one is damaged, and is read no further.
+inline constexpr qint64 kLimiteChemin = 16 * 1024;            // one path (a few thousand bytes)
+inline constexpr qint64 kLimiteReglages = 64 * 1024;          // a settings file of a few lines
+inline constexpr qint64 kLimiteListe = 1024 * 1024;           // titles, name days, notes
+inline constexpr qint64 kLimiteCodesPostaux = 16 * 1024 * 1024;  // the postal codes of France
+inline constexpr qint64 kLimiteNotes = 4 * 1024 * 1024;       // the three sticky notes
+inline constexpr qint64 kLimiteContacts = 1024LL * 1024 * 1024;  // Contact.txt: every contact
+inline constexpr qsizetype kLigneListe = 1024;                // one line of a list
+
+enum class Lecture { Lu, Absent, Illisible, Endommage };
+
+// The file's bytes; nullopt when it is missing, cannot be read or holds more than limite bytes
+// (etat, when given, says which).
+std::optional<QByteArray> lireOctets(const QString& chemin, qint64 limite, Lecture* etat = nullptr,
+                                     QString* erreur = nullptr);
+// Whole file in Windows-1252; nullopt as lireOctets.
+std::optional<QString> lireFichier(const QString& chemin, qint64 limite, Lecture* etat = nullptr);
+// The file's lines, without their CR LF (a lone LF also ends a line); a line longer than
+// longueurLigne makes the file damaged as well.
+std::optional<QStringList> lireLignes(const QString& chemin, qint64 limite, qsizetype longueurLigne = kLigneListe,
+                                      Lecture* etat = nullptr);
 // Rewrites the file whole through a temporary file; false when it failed.
 bool ecrireFichier(const QString& chemin, const QString& texte);
 // The same for bytes already encoded; erreur (when given) receives the system's reason.
@@ -39,8 +56,9 @@ QString decoderMarque(const QByteArray& octets);
 // was typed ("Ã©tÃ©" included) reads back as typed.
 QString decoderAuto(const QByteArray& octets);
 QByteArray encoderAuto(const QString& texte);
-// The files that hold a path (CheminData.cfg, Cheminbase.cfg), whole, in those encodings.
-std::optional<QString> lireFichierChemin(const QString& chemin);
+// The files that hold a path (CheminData.cfg, Cheminbase.cfg), whole, in those encodings;
+// nullopt as lireOctets with kLimiteChemin.
+std::optional<QString> lireFichierChemin(const QString& chemin, Lecture* etat = nullptr);
 bool ecrireFichierChemin(const QString& chemin, const QString& texte);
 
 }  // namespace cp1252

@@ -75,6 +75,17 @@ ErreurBase lectureSeule(bool jet) {
   return ErreurBase(ErreurBase::LectureSeule, jet ? kJet : QString());
 }
 
+bool modifiable(Connexion& c, const QString& quoi, QWidget* parent) {
+  try {
+    if (!c.estOuverte()) c.base();
+  } catch (const ErreurBase&) {
+    return true;
+  }
+  if (c.modifiable()) return true;
+  signaler(quoi, lectureSeule(c.lectureSeule()), parent);
+  return false;
+}
+
 bool passagere(const ErreurBase& e) {
   return e.numero() == ErreurBase::Verrouille || e.numero() == ErreurBase::ReparationEnCours;
 }
@@ -92,12 +103,30 @@ dialogues::Reponse demander(const QString& quoi, const ErreurBase& e, dialogues:
   return dialogues::message(texte(quoi, e), iconeDe(e), boutons, {}, parent);
 }
 
-QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail) {
-  QString t = quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être écrit : vérifiez que son dossier "
-                                    "existe, que vous avez le droit d'y écrire et que le disque n'est pas plein.")
-                         .arg(QDir::toNativeSeparators(chemin));
+namespace {
+QString avecDetail(QString t, const QString& detail) {
   if (!detail.trimmed().isEmpty()) t += QStringLiteral("\n\nDétail : ") + detail.trimmed();
   return t;
+}
+}  // namespace
+
+QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail) {
+  return avecDetail(quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être écrit : vérifiez que son dossier "
+                                          "existe, que vous avez le droit d'y écrire et que le disque n'est pas plein.")
+                               .arg(QDir::toNativeSeparators(chemin)),
+                    detail);
+}
+
+QString texteLecture(const QString& quoi, const QString& chemin, const QString& detail) {
+  return avecDetail(quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être lu : il est illisible ou "
+                                          "endommagé.")
+                               .arg(QDir::toNativeSeparators(chemin)),
+                    detail);
+}
+
+void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent) {
+  dialogues::message(texteLecture(quoi, chemin, detail), dialogues::Icone::Critique, dialogues::Boutons::OK, {},
+                     parent);
 }
 
 void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent) {

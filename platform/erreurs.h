@@ -39,6 +39,11 @@ dialogues::Reponse conflit(const QString& quoi, QWidget* parent = nullptr);
 // written by the Windows program).
 ErreurBase lectureSeule(bool jet);
 
+// A writing command on a database that cannot be written to: told (quoi: what cannot be done)
+// before the user is asked anything, and false. True when the write may be tried (a database
+// that does not open tells its own failure at the write).
+bool modifiable(Connexion& c, const QString& quoi, QWidget* parent = nullptr);
+
 // True for the failures that may pass if the user tries again (a lock).
 bool passagere(const ErreurBase& e);
 
@@ -46,6 +51,9 @@ bool passagere(const ErreurBase& e);
 // as the detail).
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
+// A file that could not be read, or larger than its format can need (damaged).
+QString texteLecture(const QString& quoi, const QString& chemin, const QString& detail);
+void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 
 // Opens a document or a page for the user (the help, a read-me): when it cannot be shown, the
 // user reads "<quoi> : <why>", at once or when the desktop's opener has ended in error.

@@ -46,7 +46,7 @@ Fichier Fichier::charger(const QString& chemin) {
   Fichier f;
   f.chemin_ = chemin;
   if (illisibles().contains(chemin)) return f;
-  if (auto l = cp1252::lireLignes(chemin)) {
+  if (auto l = cp1252::lireLignes(chemin, cp1252::kLimiteReglages)) {
     f.lignes_ = *l;
     f.existe_ = true;
   }

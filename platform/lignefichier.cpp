@@ -53,8 +53,8 @@ QStringList analyser(const QString& texte) {
   return valeurs;
 }
 
-std::optional<QStringList> lire(const QString& chemin) {
-  auto texte = cp1252::lireFichier(chemin);
+std::optional<QStringList> lire(const QString& chemin, cp1252::Lecture* etat) {
+  auto texte = cp1252::lireFichier(chemin, cp1252::kLimiteReglages, etat);
   if (!texte) return std::nullopt;
   return analyser(*texte);
 }

@@ -7,10 +7,13 @@
 #include <QVariant>
 #include <optional>
 
+#include "platform/cp1252.h"
+
 namespace lignefichier {
 
-// Every value of the file in reading order, quotes removed (the reading of Input #).
-std::optional<QStringList> lire(const QString& chemin);
+// Every value of the file in reading order, quotes removed (the reading of Input #); nullopt
+// when the file is missing, unreadable or larger than a settings file can be (etat says which).
+std::optional<QStringList> lire(const QString& chemin, cp1252::Lecture* etat = nullptr);
 // Parses text the same way (used by lire and by the tests).
 QStringList analyser(const QString& texte);
 

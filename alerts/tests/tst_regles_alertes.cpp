@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "alerts/alarme.h"
+#include "platform/cp1252.h"
 #include "alerts/calendrier.h"
 #include "alerts/echeances.h"
 #include "common/schema.h"
@@ -147,6 +148,9 @@ class TstReglesAlertes : public QObject {
                             "01/11     Toussaint   (vendredi);11/11     Armistice 1918   (lundi);"
                             "25/12     Noël   (mercredi);"));
     QCOMPARE(calendrier::JoursFeries(QStringLiteral("20a4")).split(QLatin1Char(';')).size(), 14);
+    // A year beyond any integer is no year: the list without dates, as for year 0.
+    for (const QString& a : {QStringLiteral("12345678901"), QStringLiteral("-99999999999"), QString(400, QLatin1Char('9'))})
+      QCOMPARE(calendrier::JoursFeries(a), calendrier::JoursFeries(QStringLiteral("0")));
     QCOMPARE(calendrier::DateLongue(QDate(2026, 12, 18)), QStringLiteral("vendredi 18 déc. 2026"));
     QCOMPARE(calendrier::NomMois(QStringLiteral("08")), QStringLiteral("Aout"));
     QCOMPARE(calendrier::NomMois(QStringLiteral("8")), QString());
@@ -154,6 +158,18 @@ class TstReglesAlertes : public QObject {
     QCOMPARE(calendrier::SansAccents(QStringLiteral("Hélène FRANÇOISE Zoé-Chloë Œdipe")),
              QStringLiteral("Helene FRANCOISE Zoe-Chloe Œdipe"));
     QLocale::setDefault(QLocale::system());
+  }
+
+  // A settings file larger than its few values can need is damaged: read no further, it gives
+  // no options (the first-start defaults).
+  void alarmeIniDemesure() {
+    QByteArray gros("1,1,3\r\n");
+    gros += QByteArray(50 * 1024 * 1024, ' ');
+    QVERIFY(cp1252::ecrireOctets(alarme::fichier(), gros));
+    QVERIFY(!alarme::lire());
+    QVERIFY(cp1252::ecrireOctets(alarme::fichier(), "1,1,3\r\n"));
+    QCOMPARE(alarme::lire()->aspectAlerte, 3);
+    QFile::remove(alarme::fichier());
   }
 
   // Only this window's two values change: the alert tool's theme stays.

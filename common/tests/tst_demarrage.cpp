@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "common/demarrage.h"
+#include "common/fichierschemin.h"
 #include "common/frmdepart.h"
 #include "common/globals.h"
 #include "common/schema.h"
@@ -418,6 +419,80 @@ class TstDemarrage : public QObject {
     QCOMPARE(contenu(pf(QStringLiteral("Cheminbase.cfg"))), "\"" + d.toLatin1() + "\"\r\n");
   }
 
+  // A folder named with any characters is written by the first start and read back as typed by
+  // the next one and by the companions, whichever encoding its path file took.
+  void cheminRelu_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("accents") << QStringLiteral("Données été");
+    QTest::newRow("lu comme UTF-8 sans marque") << QStringLiteral("Ã©tÃ©");
+    QTest::newRow("hors Windows-1252") << QStringLiteral("日記 Œuvre €");
+    QTest::newRow("ASCII") << QStringLiteral("plain");
+  }
+  void cheminRelu() {
+    QFETCH(QString, nom);
+    const QString choisi = maison + QLatin1Char('/') + nom;
+    QVERIFY(QDir().mkpath(choisi));
+    dialogues::script::chemin(choisi + QLatin1Char('/'));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    const QString d = choisi + QStringLiteral("/DataVelmora/DataContact");
+    QCOMPARE(g::CheminData, d);
+    // The next run.
+    g::CheminData.clear();
+    g::CheminBase.clear();
+    g::CheminBaseChoisi.clear();
+    dialogues::script::activer();
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(dialogues::script::boites().size(), 0);
+    QCOMPARE(g::CheminData, d);
+    QCOMPARE(g::CheminBase, d);
+    QCOMPARE(chemins::dossierBaseEnUsage(), d);
+    QVERIFY(QFile::exists(d + QStringLiteral("/Contact.mdb")));
+  }
+
+  // A path file larger than a path can need is damaged: read no further, told, and the start
+  // goes on as on the first run (CheminData.cfg) or on the local folder (Cheminbase.cfg).
+  void cheminDemesure_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QByteArray>("octets");
+    const QByteArray ligne = "\"" + QByteArray(5 * 1024 * 1024, 'a') + "/DataContact\"\r\n";
+    QByteArray gros;
+    gros.reserve(50 * 1024 * 1024);
+    while (gros.size() < 50 * 1024 * 1024) gros += "\"/home/DataContact\"\r\n";
+    QTest::newRow("CheminData.cfg, une ligne de 5 Mo") << "CheminData.cfg" << ligne;
+    QTest::newRow("CheminData.cfg, 50 Mo") << "CheminData.cfg" << gros;
+    QTest::newRow("CheminData.cfg, chemin trop long") << "CheminData.cfg"
+                                                      << "\"/" + QByteArray(5000, 'b') + "/DataContact\"\r\n";
+    QTest::newRow("Cheminbase.cfg, une ligne de 5 Mo") << "Cheminbase.cfg" << ligne;
+    QTest::newRow("Cheminbase.cfg, 50 Mo") << "Cheminbase.cfg" << gros;
+  }
+  void cheminDemesure() {
+    QFETCH(QString, fichier);
+    QFETCH(QByteArray, octets);
+    const bool donneesAbimees = fichier == QLatin1String("CheminData.cfg");
+    if (donneesAbimees)
+      dialogues::script::chemin(maison + QLatin1Char('/'));
+    else
+      dejaInstalle();
+    ecrireBrut(pf(fichier), octets);
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(g::CheminData, donnees);
+    QCOMPARE(g::CheminBase, donnees);
+    const auto boites = dialogues::script::boites();
+    QVERIFY(!boites.isEmpty());
+    for (const auto& b : boites) QVERIFY(b.texte.size() < 2000);
+    if (donneesAbimees) {
+      QCOMPARE(boites[0].texte, QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos données, est "
+                                               "endommagé : indiquez à nouveau ce dossier."));
+      QCOMPARE(boites[0].icone, dialogues::Icone::Information);
+      QVERIFY(boites[1].texte.startsWith(QStringLiteral("Pour fonctionner correctement sous Linux,\n")));
+    } else {
+      QCOMPARE(boites.size(), 1);
+      QCOMPARE(boites[0].texte, M7);
+    }
+    // Rewritten whole with the folder in use.
+    QCOMPARE(contenu(pf(fichier)), ligneChemin(donnees));
+  }
+
   // What the database folder holds after the start, from what it held and what was delivered.
   void baseEnPlace_data() {
     QTest::addColumn<int>("versionBase");  // -1: no Contact.mdb
@@ -487,15 +562,24 @@ class TstDemarrage : public QObject {
   }
 
   void cheminNonEnregistrable() {
-    // The settings line cannot hold a double quote: told, and the run goes on with the folder.
+    // The settings line cannot hold a double quote: the folder's name is told as unusable, and
+    // the folder asked again; nothing is created in the refused one.
     const QString d = maison + QStringLiteral("/a\"b");
     QDir().mkpath(d);
     dialogues::script::chemin(d + QLatin1Char('/'));
+    dialogues::script::chemin(maison + QLatin1Char('/'));
     QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
-    QCOMPARE(g::CheminData, d + QStringLiteral("/DataVelmora/DataContact"));
-    QVERIFY(!QFile::exists(pf(QStringLiteral("CheminData.cfg"))));
+    QCOMPARE(g::CheminData, maison + QStringLiteral("/DataVelmora/DataContact"));
+    QCOMPARE(chemins::lire(chemins::kCheminData), g::CheminData);
+    QVERIFY(!QFileInfo::exists(d + QStringLiteral("/DataVelmora")));
     const QStringList m = messages();
-    QCOMPARE(m.filter(QStringLiteral("Impossible d'écrire le fichier")).size(), 2);  // both .cfg files
+    QCOMPARE(m.filter(QStringLiteral("Impossible d'écrire le fichier")).size(), 0);
+    const QStringList refus = m.filter(QStringLiteral("ne peut pas être utilisé"));
+    QCOMPARE(refus.size(), 1);
+    QCOMPARE(refus.first(), QStringLiteral("Le dossier « %1/DataVelmora/DataContact » ne peut pas être utilisé : son "
+                                           "chemin contient un guillemet (\"), que le fichier CheminData.cfg ne peut pas "
+                                           "enregistrer.\n\nRenommez ce dossier, ou choisissez-en un autre.")
+                                .arg(d));
     QVERIFY(QFile::exists(g::CheminData + QStringLiteral("/Contact.mdb")));
   }
 

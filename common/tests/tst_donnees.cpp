@@ -16,7 +16,7 @@ class TstDonnees : public QObject {
     const QByteArray octets = f.readAll();
     // CR LF everywhere, no lone LF.
     if (octets.count('\n') != octets.count("\r\n")) return {};
-    return cp1252::lireLignes(chemin).value_or(QStringList());
+    return cp1252::lireLignes(chemin, cp1252::kLimiteCodesPostaux).value_or(QStringList());
   }
 
  private Q_SLOTS:

@@ -27,7 +27,7 @@ const QMap<QString, QString> kTextes{
     {"C7", "Si vous désirez choisir un répertoire sur le serveur (utilisation réseau), et qu'il n'existe pas, il vous "
            "faudra, en premier lieu, le créer.\n\nCliquez alors sur \"Annuler\" dans ce qui va suivre."},
     {"C8", "Il vous faudra fermer et relancer le programme pour prendre en compte le nouveau chemin."},
-    {"C9", "IMPORTANT !\n\n_________________\n\nEn cas de changement de chemin, pensez à transfèrer la base de "
+    {"C9", "IMPORTANT !\n\n_________________\n\nEn cas de changement de chemin, pensez à transférer la base de "
            "données dans laquelle vous avez travaillé, dans le répertoire du nouveau chemin (notamment lors de la "
            "création d'un nouveau répertoire)."},
     {"C10", "Le répertoire choisi n'est pas\"DataContact\""},
@@ -37,7 +37,7 @@ const QMap<QString, QString> kTextes{
     {"C13", "Vous allez travailler avec les données enregistrées sur votre disque."},
     {"C14", "Vous devez faire le choix du répertoire, ou bien vous allez travailler avec les données enregistrées sur "
             "votre disque.\n\nVoulez-vous refaire le choix du répertoire ?"},
-    {"C15", "IMPORTANT !\n\n_________________\n\nVous devrez tranfèrer le contenu du répertoire "
+    {"C15", "IMPORTANT !\n\n_________________\n\nVous devrez transférer le contenu du répertoire "
             "\"NOM_UTILISATEUR\\DataVelmora\\DataContact\" de votre disque, dans ce répertoire nouvellement créé, puis "
             "relancer le programme pour utiliser ce support."},
     {"C16", "Vous pouvez le faire \"manuellement\" ou à l'aide de la commande \"Options \\ Transfert des données\"."},
@@ -45,7 +45,7 @@ const QMap<QString, QString> kTextes{
            "remplacer) celles du répertoire de destination.\n\nContinuer ?"},
     {"T2", "Les répertoires \"Source\" et \"Destination\" sont toujours, sur les supports choisis, "
            "\"\\...\\...\\DataContact\"."},
-    {"T3", "Indiquez le répertoire source où se trouvent les données à tranfèrer."},
+    {"T3", "Indiquez le répertoire source où se trouvent les données à transférer."},
     {"T4", "Procédure annulée !"},
     {"T5", "Vous avez choisi un mauvais répertoire ; procédure annulée !"},
     {"T6", "La base de données n'est pas présente dans ce répertoire ; procédure annulée !"},

@@ -592,13 +592,13 @@ class TstMajBdd : public QObject {
     QVERIFY(cp1252::ecrireLignes(dossier_ + QStringLiteral("/Ancien_Contact.tmp"), {QStringLiteral("ancienne")}));
     QVERIFY(maj::preparerBase(dossier_, QStringLiteral(" ")));
     QVERIFY(QFile::exists(ancien_));
-    QCOMPARE(cp1252::lireLignes(ancien_)->value(0), QStringLiteral("ancienne"));
+    QCOMPARE(cp1252::lireLignes(ancien_, 100)->value(0), QStringLiteral("ancienne"));
     QVERIFY(!QFile::exists(dossier_ + QStringLiteral("/Ancien_Contact.tmp")));
     // A crash before the swap: the work file is still there, the old name goes.
     QVERIFY(cp1252::ecrireLignes(dossier_ + QStringLiteral("/Ancien_Contact.tmp"), {QStringLiteral("lien")}));
     QVERIFY(cp1252::ecrireLignes(dossier_ + QStringLiteral("/Contact_maj.tmp"), {QStringLiteral("travail")}));
     QVERIFY(maj::preparerBase(dossier_, QStringLiteral(" ")));
-    QCOMPARE(cp1252::lireLignes(ancien_)->value(0), QStringLiteral("ancienne"));
+    QCOMPARE(cp1252::lireLignes(ancien_, 100)->value(0), QStringLiteral("ancienne"));
     QCOMPARE(QDir(dossier_).entryList(QDir::Files).size(), 2);
   }
 };

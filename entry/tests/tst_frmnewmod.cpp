@@ -495,7 +495,7 @@ class TstFrmNewMod : public QObject {
       c->showPopup();
       c->hidePopup();
       QCOMPARE(c->titres(), QStringList({"M.", "Mme", "Mlle", "Me  "}));
-      QCOMPARE(*cp1252::lireFichier(dir_.filePath(QStringLiteral("Civilite.txt"))),
+      QCOMPARE(*cp1252::lireFichier(dir_.filePath(QStringLiteral("Civilite.txt")), cp1252::kLimiteContacts),
                QStringLiteral("M.\r\nMme\r\nMlle\r\nMe  \r\n"));
       c->choisirTitre(4);
       QCOMPARE(f->Txt[0]->text(), QStringLiteral("Me   Dupont"));
@@ -505,7 +505,7 @@ class TstFrmNewMod : public QObject {
       QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
       QCOMPARE(c->titres(), QStringList({"M.", "Mme", "Mlle"}));
       QCOMPARE(script::boites().last().texte, QStringLiteral("Effacer et supprimer \"Me  \" ?"));
-      QCOMPARE(*cp1252::lireFichier(dir_.filePath(QStringLiteral("Civilite.txt"))), QStringLiteral("M.\r\nMme\r\nMlle\r\n"));
+      QCOMPARE(*cp1252::lireFichier(dir_.filePath(QStringLiteral("Civilite.txt")), cp1252::kLimiteContacts), QStringLiteral("M.\r\nMme\r\nMlle\r\n"));
     }));
   }
 

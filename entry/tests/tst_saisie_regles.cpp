@@ -31,6 +31,25 @@ class TstSaisieRegles : public QObject {
   }
 
  private slots:
+  // Lists read no further than their format needs: a line of 5 MB or a file of 50 MB is damaged,
+  // and gives no list rather than a frozen window (the postal-code search says so).
+  void listesDemesurees_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QByteArray gros;
+    gros.reserve(50 * 1024 * 1024);
+    while (gros.size() < 50 * 1024 * 1024) gros += "44000 NANTES\r\n";
+    QTest::newRow("ligne de 5 Mo") << QByteArray("44000 NANTES\r\n" + QByteArray(5 * 1024 * 1024, 'A') + "\r\n");
+    QTest::newRow("50 Mo") << gros;
+  }
+  void listesDemesurees() {
+    QFETCH(QByteArray, octets);
+    const QString f = dir_.filePath(QStringLiteral("liste.txt"));
+    QVERIFY(cp1252::ecrireOctets(f, octets));
+    QVERIFY(!codespostaux::rechercher(f, QStringLiteral("NANT")));
+    QCOMPARE(titres::lire(f), QStringList());
+    QVERIFY(cp1252::ecrireOctets(f, "44000 NANTES\r\n"));
+    QCOMPARE(*codespostaux::rechercher(f, QStringLiteral("NANT")), QStringList{QStringLiteral("44000 NANTES")});
+  }
   void texteCategories() {
     QCOMPARE(categories::texte({}), QString());
     QCOMPARE(categories::texte({QStringLiteral("Favoris")}), QStringLiteral("*Favoris*"));
@@ -167,7 +186,7 @@ class TstSaisieRegles : public QObject {
     QCOMPARE(l, QStringList({"Mme", "M.", "Mlle"}));
     l << *titres::aAjouter(QStringLiteral("Dr"), l);
     QVERIFY(titres::ecrire(f, l));
-    QCOMPARE(*cp1252::lireFichier(f), QStringLiteral("Mme\r\nM.\r\nMlle\r\nDr  \r\n"));
+    QCOMPARE(*cp1252::lireFichier(f, cp1252::kLimiteContacts), QStringLiteral("Mme\r\nM.\r\nMlle\r\nDr  \r\n"));
     QCOMPARE(titres::lire(dir_.filePath(QStringLiteral("absent.txt"))), QStringList());
     QCOMPARE(titres::positionTriee({QStringLiteral("Dr"), QStringLiteral("Mme")}, QStringLiteral("m.")), 1);
   }

@@ -134,7 +134,7 @@ class TstEnveloppes : public QObject {
     ini::Fichier neuf = ini::Fichier::charger(chemin);
     ecrireReglages(neuf, r, coches);
     QVERIFY(neuf.enregistrer());
-    const QStringList lignes = *cp1252::lireLignes(chemin);
+    const QStringList lignes = *cp1252::lireLignes(chemin, cp1252::kLimiteContacts);
     QCOMPARE(lignes.size(), 34);
     QCOMPARE(lignes.value(0), QStringLiteral("[Defaut]"));
     QCOMPARE(lignes.value(3), QStringLiteral("Bord imprimé=2"));

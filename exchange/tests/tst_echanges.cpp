@@ -308,7 +308,7 @@ class TstEchanges : public QObject {
     QString e;
     const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
     QVERIFY(contacttxt::exporter(a, QStringLiteral("moi"), f, &e));
-    const auto texte = cp1252::lireFichier(f);
+    const auto texte = cp1252::lireFichier(f, cp1252::kLimiteContacts);
     QVERIFY(texte);
 
     Connexion& b = nouvelleBase();

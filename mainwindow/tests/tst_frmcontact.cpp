@@ -136,7 +136,7 @@ class TstFrmContact : public QObject {
                                  {QStringLiteral("\"0000 : Personne\""), "\"" + jjmm + QStringLiteral(" : Ste Geneviève\""),
                                   "\"" + jjmm + QStringLiteral(" : Autre\"")}));
     FrmContact* f = charger();
-    QCOMPARE(*cp1252::lireFichier(FichierAffichage()),
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts),
              QStringLiteral("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n"));
     QCOMPARE(f->windowTitle(), QStringLiteral("   Contacts de Utilisateur"));
     QCOMPARE(f->LblSaint->text(), QStringLiteral("Ste Genevi\u00e8ve"));
@@ -162,7 +162,7 @@ class TstFrmContact : public QObject {
     ecrire(QStringLiteral("ZkColor.ini"), "1,2,3,\"Marie Curie\",0,13500,1,1,2\r\n");
     remplirBase();
     FrmContact* f = charger();
-    QCOMPARE(*cp1252::lireFichier(FichierAffichage()), QStringLiteral("1,2,3,\"Marie Curie\",0,13500,1,1,2,0,1,0,0,0\r\n"));
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts), QStringLiteral("1,2,3,\"Marie Curie\",0,13500,1,1,2,0,1,0,0,0\r\n"));
     QCOMPARE(f->windowTitle(), QStringLiteral("   Contacts de Marie Curie"));
     QVERIFY(f->mnuRien->isChecked() && f->mnuListe->isChecked() && f->mnuClickDroit->isChecked());
     // Opened on "Favoris"; the design height is proportioned to 13500.
@@ -219,7 +219,7 @@ class TstFrmContact : public QObject {
     FrmTaillepg::ecranForce = QSize(1920, 1080);
     ecrire(QStringLiteral("ZkColor.ini"), fichier);
     FrmContact* f = charger();
-    QCOMPARE(*cp1252::lireFichier(FichierAffichage()), relu + QStringLiteral("\r\n"));
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts), relu + QStringLiteral("\r\n"));
     QVERIFY(!f->windowTitle().contains(QChar(0)));
     QVERIFY(f->centralWidget()->height() >= 440);
     QVERIFY(f->centralWidget()->height() <= 1080);
@@ -244,13 +244,13 @@ class TstFrmContact : public QObject {
   // A name with a double quote cannot be kept by the line format: refused, file unchanged.
   void nomAvecGuillemet() {
     charger();
-    const QString avant = *cp1252::lireFichier(FichierAffichage());
+    const QString avant = *cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts);
     g::NomPerso = QStringLiteral("Jean \"Jeannot\" Dupont");
     QVERIFY(!EnregistrerAffichage());
-    QCOMPARE(*cp1252::lireFichier(FichierAffichage()), avant);
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts), avant);
     g::NomPerso = QStringLiteral("Jean Dupont");
     QVERIFY(EnregistrerAffichage());
-    QVERIFY(cp1252::lireFichier(FichierAffichage())->contains(QStringLiteral("\"Jean Dupont\"")));
+    QVERIFY(cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts)->contains(QStringLiteral("\"Jean Dupont\"")));
   }
 
   // The seven menus come from Plivane.ini (keys without case, values trimmed), the take-over

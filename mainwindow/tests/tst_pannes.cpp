@@ -355,6 +355,63 @@ class TstPannes : public QObject {
     }
   }
 
+  // Notes typed on a contact that another copy deleted: never dropped without the user's word.
+  // Annuler keeps them on the card (asked again at the next move); Oui makes them the notes of
+  // a new contact of that name; Non drops them. Oui and Non let the card go on.
+  void notesDUnContactSupprime_data() {
+    QTest::addColumn<int>("reponse");
+    QTest::newRow("garder affichées") << int(Reponse::Annuler);
+    QTest::newRow("nouveau contact") << int(Reponse::Oui);
+    QTest::newRow("abandonner") << int(Reponse::Non);
+  }
+  void notesDUnContactSupprime() {
+    QFETCH(int, reponse);
+    const qint64 a = inserer(QStringLiteral("Dupont"));
+    const qint64 b = inserer(QStringLiteral("Martin"));
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    cliquer(f, a);
+    f->TxtComments->selectAll();
+    QTest::keyClicks(f->TxtComments, QStringLiteral("rappeler lundi"));
+    autre_->executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {a});
+    const QString quoi = QStringLiteral("Les notes de « Dupont » n'ont pas été enregistrées.");
+    const QString texte = quoi + QStringLiteral("\n\nLa fiche a été supprimée entre-temps, sans doute par un autre "
+                                                "utilisateur.\n\nOui : les enregistrer comme les notes d'un nouveau "
+                                                "contact « Dupont ».\nNon : les abandonner.\nAnnuler : les garder "
+                                                "affichées, pour les copier ou les enregistrer plus tard.");
+    script::reponse(static_cast<Reponse>(reponse));
+    cliquer(f, b);
+    QCOMPARE(boites(quoi), QStringList{texte});
+    QCOMPARE(script::boites().last().icone, dialogues::Icone::Exclamation);
+    QCOMPARE(script::boites().last().boutons, dialogues::Boutons::OuiNonAnnuler);
+    QSqlQuery q = autre_->requete(QStringLiteral("SELECT \"Index\", Commentaires FROM Adresse WHERE NomContact='Dupont'"));
+    const bool cree = q.next();
+    if (reponse == int(Reponse::Annuler)) {
+      QVERIFY(!cree);
+      QCOMPARE(f->LblName->text(), QStringLiteral("Dupont"));
+      QCOMPARE(f->TxtComments->toPlainText(), QStringLiteral("rappeler lundi"));
+      QVERIFY(!f->TxtComments->isReadOnly());
+      // The next move asks again; this time they become a new contact's notes.
+      script::reponse(Reponse::Oui);
+      cliquer(f, b);
+      QCOMPARE(boites(quoi).size(), 2);
+      q = autre_->requete(QStringLiteral("SELECT \"Index\", Commentaires FROM Adresse WHERE NomContact='Dupont'"));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(1).toString(), QStringLiteral("rappeler lundi"));
+    } else if (reponse == int(Reponse::Oui)) {
+      QVERIFY(cree);
+      QCOMPARE(q.value(1).toString(), QStringLiteral("rappeler lundi"));
+      QVERIFY(f->noeudDe(q.value(0).toLongLong()));
+    } else {
+      QVERIFY(!cree);
+    }
+    QCOMPARE(f->LblName->text(), QStringLiteral("Martin"));
+    QCOMPARE(f->TV->currentItem()->text(0), QStringLiteral("Martin"));
+    QVERIFY(!f->noeudDe(a));
+    QCOMPARE(colonne(QStringLiteral("Commentaires"), b), QStringLiteral("notes de Martin"));
+  }
+
   // A start on a database that cannot be read: told, naming the file, before any window; the
   // program ends; the file keeps its bytes.
   void demarrage_data() {
@@ -364,6 +421,7 @@ class TstPannes : public QObject {
     QTest::newRow("fichier vide") << "vide" << int(ErreurBase::TableAbsente);
     QTest::newRow("fichier tronqué") << "tronque" << int(ErreurBase::Endommage);
     QTest::newRow("table Adresse absente") << "sansAdresse" << int(ErreurBase::TableAbsente);
+    QTest::newRow("index des noms abîmé") << "index" << int(ErreurBase::Endommage);
     QTest::newRow("dossier à la place") << "dossier" << int(ErreurBase::FichierIntrouvable);
     QTest::newRow("verrou refusé") << "verrou" << int(ErreurBase::Verrouille);
   }
@@ -391,7 +449,20 @@ class TstPannes : public QObject {
         c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) VALUES (?, ?)"),
                    {QStringLiteral("Contact %1").arg(i), QString(300, QLatin1Char('n'))});
       if (genre == QLatin1String("sansAdresse")) c.executer(QStringLiteral("DROP TABLE Adresse"));
+      qint64 racineIndex = 0;
+      if (genre == QLatin1String("index")) {
+        QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Adresse_NomContact'"));
+        QVERIFY(q.next());
+        racineIndex = q.value(0).toLongLong();
+      }
       c.fermer();
+      if (genre == QLatin1String("index")) {
+        // The index's first page overwritten; the contact table itself is whole.
+        QFile x(fichier);
+        QVERIFY(x.open(QIODevice::ReadWrite));
+        QVERIFY(x.seek((racineIndex - 1) * 4096));
+        x.write(QByteArray(4096, '\x5a'));
+      }
       if (genre == QLatin1String("tronque")) {
         QFile x(fichier);
         QVERIFY(x.resize(x.size() / 2));

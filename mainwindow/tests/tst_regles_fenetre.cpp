@@ -41,11 +41,11 @@ class TstReglesFenetre : public QObject {
     QVERIFY(ini::ecrire(f, QStringLiteral("defaut"), QStringLiteral("taillea"), QStringLiteral("12")));
     QVERIFY(ini::ecrire(f, QStringLiteral("Defaut"), QStringLiteral("AlignA"), QStringLiteral("2")));
     QVERIFY(ini::ecrire(f, QStringLiteral("Neuf"), QStringLiteral("Y"), QStringLiteral("é")));
-    QCOMPARE(*cp1252::lireFichier(f), QStringLiteral("[Defaut]\r\n; garde\r\ntaillea=12\r\nAlignA=2\r\n\r\n[Autre]\r\nX=1\r\n"
+    QCOMPARE(*cp1252::lireFichier(f, cp1252::kLimiteContacts), QStringLiteral("[Defaut]\r\n; garde\r\ntaillea=12\r\nAlignA=2\r\n\r\n[Autre]\r\nX=1\r\n"
                                                      "[Neuf]\r\nY=é\r\n"));
     const QString nouveau = d.filePath(QStringLiteral("nouveau.ini"));
     QVERIFY(ini::ecrire(nouveau, QStringLiteral("Defaut"), QStringLiteral("A"), QStringLiteral("1")));
-    QCOMPARE(*cp1252::lireFichier(nouveau), QStringLiteral("[Defaut]\r\nA=1\r\n"));
+    QCOMPARE(*cp1252::lireFichier(nouveau, cp1252::kLimiteContacts), QStringLiteral("[Defaut]\r\nA=1\r\n"));
   }
 
   void booleens_data() {

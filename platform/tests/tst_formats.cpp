@@ -49,8 +49,32 @@ class TstFormats : public QObject {
     QFile brut(f);
     QVERIFY(brut.open(QIODevice::ReadOnly));
     QCOMPARE(brut.readAll(), QByteArray("No\xEBl\r\n\r\nfin\r\n"));
-    QCOMPARE(*cp1252::lireLignes(f), (QStringList{QStringLiteral("Noël"), QString(), QStringLiteral("fin")}));
-    QVERIFY(!cp1252::lireLignes(d.filePath(QStringLiteral("absent"))));
+    QCOMPARE(*cp1252::lireLignes(f, 100), (QStringList{QStringLiteral("Noël"), QString(), QStringLiteral("fin")}));
+    QVERIFY(!cp1252::lireLignes(d.filePath(QStringLiteral("absent")), 100));
+  }
+
+  // A file is read no further than its kind can need: a larger one, or a list with an overlong
+  // line, is damaged and gives nothing.
+  void lectureBornee_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<int>("etat");
+    QTest::newRow("à la limite") << QByteArray("abcdefgh\r\nabcdef") << int(cp1252::Lecture::Lu);
+    QTest::newRow("un octet de trop") << QByteArray("abcdefgh\r\nabcdefg") << int(cp1252::Lecture::Endommage);
+    QTest::newRow("ligne trop longue") << QByteArray("ab\r\n" "abcdefghij\r\n") << int(cp1252::Lecture::Endommage);
+    QTest::newRow("lignes courtes") << QByteArray("abcdefgh\r\nab\r\n") << int(cp1252::Lecture::Lu);
+  }
+  void lectureBornee() {
+    QFETCH(QByteArray, octets);
+    QFETCH(int, etat);
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("t.txt"));
+    QVERIFY(cp1252::ecrireOctets(f, octets));
+    cp1252::Lecture lu = cp1252::Lecture::Lu;
+    const auto lignes = cp1252::lireLignes(f, 16, 8, &lu);
+    QCOMPARE(int(lu), etat);
+    QCOMPARE(lignes.has_value(), etat == int(cp1252::Lecture::Lu));
+    QVERIFY(!cp1252::lireFichier(d.filePath(QStringLiteral("absent")), 16, &lu));
+    QCOMPARE(lu, cp1252::Lecture::Absent);
   }
 
   // Files holding a path: UTF-8 when the bytes are valid UTF-8, else Windows-1252; written in

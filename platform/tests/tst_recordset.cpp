@@ -128,21 +128,44 @@ class TstRecordset : public QObject {
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("absent.mdb"))));
   }
 
-  // Each failure of the engine gets its number, and the user's text says why in French with
-  // the engine's own words only as a detail.
+  // Each failure of the engine gets its number, and the box the user reads says why in French,
+  // with the engine's own words only as a detail, under the icon of its kind.
   void classementDesPannes_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<int>("numero");
-    QTest::newRow("verrou d'un autre programme") << "verrou" << int(ErreurBase::Verrouille);
-    QTest::newRow("octets quelconques") << "endommage" << int(ErreurBase::Endommage);
-    QTest::newRow("fichier vide") << "vide" << int(ErreurBase::TableAbsente);
-    QTest::newRow("table absente") << "sansTable" << int(ErreurBase::TableAbsente);
-    QTest::newRow("disque plein") << "plein" << int(ErreurBase::DisquePlein);
-    QTest::newRow("dossier à la place") << "dossier" << int(ErreurBase::FichierIntrouvable);
+    QTest::addColumn<QString>("raison");
+    QTest::addColumn<int>("icone");
+    const QString utile = QStringLiteral("Le fichier de la base de données est endommagé ou n'est pas une base de "
+                                         "Contact. Fermez Contact et Alerte, puis réparez-le avec le programme Utile.");
+    const QString incomplete = QStringLiteral("Une table manque dans la base de données : elle est incomplète ou "
+                                              "endommagée. Réparez-la avec le programme Utile.");
+    const int critique = int(dialogues::Icone::Critique);
+    QTest::newRow("verrou d'un autre programme")
+        << "verrou" << int(ErreurBase::Verrouille)
+        << QStringLiteral("La base de données est occupée par un autre programme (ou un autre utilisateur). "
+                          "Attendez qu'il ait fini, puis recommencez.")
+        << int(dialogues::Icone::Exclamation);
+    QTest::newRow("octets quelconques") << "endommage" << int(ErreurBase::Endommage) << utile << critique;
+    QTest::newRow("fichier vide") << "vide" << int(ErreurBase::TableAbsente) << incomplete << critique;
+    QTest::newRow("table absente") << "sansTable" << int(ErreurBase::TableAbsente) << incomplete << critique;
+    QTest::newRow("disque plein") << "plein" << int(ErreurBase::DisquePlein)
+                                  << QStringLiteral("Le disque est plein : libérez de la place, puis recommencez.")
+                                  << critique;
+    QTest::newRow("dossier à la place")
+        << "dossier" << int(ErreurBase::FichierIntrouvable)
+        << QStringLiteral("Le fichier de la base de données est introuvable ou ne peut pas être ouvert.") << critique;
+    QTest::newRow("lecture seule") << "lectureSeule" << int(ErreurBase::LectureSeule)
+                                   << QStringLiteral("La base de données est en lecture seule : vérifiez que vous "
+                                                     "avez le droit d'écrire dans le fichier Contact.mdb et dans son "
+                                                     "dossier.")
+                                   << critique;
   }
   void classementDesPannes() {
     QFETCH(QString, cas);
     QFETCH(int, numero);
+    QFETCH(QString, raison);
+    QFETCH(int, icone);
+    dialogues::script::activer();
     Connexion::setAttenteVerrou(100);
     Connexion autre;
     autre.setFichier(base_);
@@ -158,6 +181,8 @@ class TstRecordset : public QObject {
     Connexion c;
     c.setFichier(base_);
     try {
+      // Refused before the engine is asked (the file's rights are checked when it opens).
+      if (cas == QLatin1String("lectureSeule")) throw erreurs::lectureSeule(false);
       if (cas == QLatin1String("plein")) {
         c.executer(QStringLiteral("PRAGMA max_page_count = 1"));  // no more than the pages it has
       }
@@ -170,11 +195,30 @@ class TstRecordset : public QObject {
     } catch (const ErreurBase& e) {
       autre.annuler();
       QCOMPARE(e.numero(), numero);
-      const QString t = erreurs::texte(QStringLiteral("Rien n'a été fait."), e);
-      QVERIFY(t.startsWith(QStringLiteral("Rien n'a été fait.\n\n") + erreurs::raison(numero)));
-      QVERIFY2(!t.contains(QStringLiteral("Unable to")), qPrintable(t));
+      erreurs::signaler(QStringLiteral("Rien n'a été fait."), e);
+      const auto b = dialogues::script::boites().last();
+      QVERIFY2(b.texte.startsWith(QStringLiteral("Rien n'a été fait.\n\n") + raison), qPrintable(b.texte));
+      QVERIFY2(!b.texte.contains(QStringLiteral("Unable to")), qPrintable(b.texte));
+      QCOMPARE(int(b.icone), icone);
     }
+
     Connexion::setAttenteVerrou(5000);
+  }
+
+  // Files: what was not done, the file named, and whether it was read or written.
+  void pannesDeFichier() {
+    dialogues::script::activer();
+    erreurs::signalerFichier(QStringLiteral("Rien n'a été enregistré."), QStringLiteral("/x/Alarme.ini"),
+                             QStringLiteral("No space left on device"));
+    erreurs::signalerLecture(QStringLiteral("Rien n'a été repris."), QStringLiteral("/x/Defaut.ini"), QString());
+    const auto b = dialogues::script::boites();
+    QCOMPARE(b.size(), 2);
+    QCOMPARE(b[0].texte, QStringLiteral("Rien n'a été enregistré.\n\nLe fichier « /x/Alarme.ini » n'a pas pu être "
+                                        "écrit : vérifiez que son dossier existe, que vous avez le droit d'y écrire et "
+                                        "que le disque n'est pas plein.\n\nDétail : No space left on device"));
+    QCOMPARE(b[1].texte, QStringLiteral("Rien n'a été repris.\n\nLe fichier « /x/Defaut.ini » n'a pas pu être lu : il "
+                                        "est illisible ou endommagé."));
+    for (const auto& x : b) QCOMPARE(x.icone, dialogues::Icone::Critique);
   }
 
   void ligneSupprimeeAilleurs() {
