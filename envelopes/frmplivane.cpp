@@ -272,12 +272,7 @@ void FrmPlivane::chargement() {
   dimensionner();
   // Centred on the screen for its first showing, as the main window is; left to the window
   // manager, it lands in a corner.
-  if (const QScreen* ecran = screen()) {
-    const QRect ecranLibre = ecran->availableGeometry();
-    QRect r = frameGeometry();
-    r.moveCenter(ecranLibre.center());
-    move(qMax(r.left(), ecranLibre.left()), qMax(r.top(), ecranLibre.top()));
-  }
+  centrerSurEcran(this);
   for (const enveloppe::Format& f : enveloppe::formats()) CboFormat->addItem(f.libelle);
   connect(CboFormat, &QComboBox::activated, this, &FrmPlivane::CboFormat_Click);
   CboFormat->setCurrentIndex(enveloppe::kFormatDL);

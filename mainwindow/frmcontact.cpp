@@ -610,15 +610,7 @@ void FrmContact::chargement() {
   });
   etape([&] { dimensionner(); });
   // Centred on the screen for its first showing.
-  etape([&] {
-    if (const QScreen* ecran = screen()) {
-      const QRect ecranLibre = ecran->availableGeometry();
-      QRect r = frameGeometry();
-      r.moveCenter(ecranLibre.center());
-      // Larger than the screen: its top left corner stays on it, the caption within reach.
-      move(qMax(r.left(), ecranLibre.left()), qMax(r.top(), ecranLibre.top()));
-    }
-  });
+  etape([&] { centrerSurEcran(this); });
   etape([&] {
     const notes::Options o = notes::lireOptions();
     g::LancerMemoretteDW = o.lancerDW;
