@@ -244,7 +244,7 @@ FrmConfigure::~FrmConfigure() {
 }
 
 void FrmConfigure::montrer() {
-  if (!g_instance) new FrmConfigure;
+  if (!g_instance) centrerSurEcran(new FrmConfigure);
   g_instance->show();
 }
 
