@@ -177,6 +177,9 @@ FrmOptionsUlbo::FrmOptionsUlbo(QWidget* parent)
   setObjectName(QStringLiteral("FrmOptionsUlbo"));
   setWindowTitle(kAlertes);
   construire();
+  // Placed by us: left to the window manager, Qt would not learn where the editor lies (the
+  // window behind it is hidden at once) and would open its lists and boxes from (0, 0).
+  centrerSurEcran(this);
 }
 
 FrmOptionsUlbo::~FrmOptionsUlbo() {

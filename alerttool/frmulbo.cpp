@@ -190,12 +190,7 @@ FrmUlbo::FrmUlbo(const ulbo::Depart& d) : QWidget(nullptr), options_(d.options) 
   QString texte = d.texteAlertes;
   TxtUlbo->setPlainText(texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-  // At the centre of the screen.
-  if (QScreen* ecran = QGuiApplication::primaryScreen()) {
-    QRect r = rect();
-    r.moveCenter(ecran->availableGeometry().center());
-    move(r.topLeft());
-  }
+  centrerSurEcran(this);
 }
 
 FrmUlbo::~FrmUlbo() {

@@ -101,11 +101,7 @@ FrmAPROPOS::FrmAPROPOS(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
   Image3 = image(Panel, "Image3", pixels(1080, 1200, 720, 720), icones::icone(icones::Nouveau), false);
   Image4 = image(Panel, "Image4", pixels(2100, 2160, 615, 615), icones::icone(icones::Enveloppe), false);
 
-  if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-    QRect r = rect();
-    r.moveCenter(ecran->availableGeometry().center());
-    move(r.topLeft());
-  }
+  centrerSurEcran(this);
 }
 
 FrmAPROPOS::~FrmAPROPOS() {

@@ -14,6 +14,7 @@
 #include "common/icones.h"
 #include "common/requetessysteme.h"
 #include "platform/systeme.h"
+#include "platform/widgets.h"
 
 namespace {
 FrmDepart* g_instance = nullptr;
@@ -71,11 +72,7 @@ FrmDepart::FrmDepart() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   connect(Timer1, &QTimer::timeout, this, &FrmDepart::Timer1_Timer);
 
   // Centred, so that the boxes of the start-up that it owns open in the middle too.
-  if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-    QRect r = rect();
-    r.moveCenter(ecran->availableGeometry().center());
-    move(r.topLeft());
-  }
+  centrerSurEcran(this);
 }
 
 FrmDepart::~FrmDepart() {

@@ -15,6 +15,7 @@
 #include "entry/saisieadresse.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
+#include "platform/widgets.h"
 
 namespace {
 QPointer<FrmCP> g_instance;
@@ -63,11 +64,7 @@ FrmCP::FrmCP(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindow
   CmdQuitter->setObjectName(QStringLiteral("CmdQuitter"));
   CmdQuitter->setGeometry(width() - tw(120) - tw(1455), haut, tw(1455), tw(330));
   // Centred on the screen, not over the dialog that opens it.
-  if (const QScreen* ecran = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-    QRect r(QPoint(), size());
-    r.moveCenter(ecran->availableGeometry().center());
-    move(r.topLeft());
-  }
+  centrerSurEcran(this);
   connect(CmdRecherche, &QPushButton::clicked, this, &FrmCP::rechercher);
   connect(CmdQuitter, &QPushButton::clicked, this, &FrmCP::prendreEtFermer);
   // The help at its topic on the postal-code search.

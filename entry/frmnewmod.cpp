@@ -148,7 +148,8 @@ void FrmNewMod::construire() {
                           bool centre = false) {
     auto* e = new QLabel(texte, this);
     e->setObjectName(nom);
-    e->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(nomCouleur(kEtiquette)));
+    // Scoped to the label: a rule without selector would also colour its tooltip.
+    e->setStyleSheet(QStringLiteral("#%1 { color: %2; background: transparent; }").arg(nom, nomCouleur(kEtiquette)));
     if (centre) e->setAlignment(Qt::AlignCenter);
     placer(e, g, h, l, ht);
     if (l <= 0) e->adjustSize();
@@ -186,16 +187,25 @@ void FrmNewMod::construire() {
   txtName->raise();
   etiquette(QStringLiteral("LblNewPhone"), QStringLiteral("Téléphone domicile"), 840, 960, 2055, 255, true);
   TxtPhone = saisie(QStringLiteral("TxtPhone"), 840, 1215, 2055, 220, true, stylePerso);
-  for (int i = 0; i < 2; ++i) {
+  // Each ex-directory box follows its own number in the Tab order.
+  auto listeRouge = [this](int i) {
     ChkR[i] = new QCheckBox(this);
     ChkR[i]->setObjectName(QStringLiteral("ChkR_%1").arg(i));
     placer(ChkR[i], 3240, i == 0 ? 1200 : 1800, 255, 255);
-  }
+  };
+  listeRouge(0);
   etiquette(QStringLiteral("Label2"), QStringLiteral("Téléphone travail"), 840, 1590, 2055, 255, true);
   TxtPhoneT = saisie(QStringLiteral("TxtPhoneT"), 840, 1845, 2055, 220, true, stylePerso);
+  listeRouge(1);
+  // The telephone beside the numbers.
+  auto* image1 = new QLabel(this);
+  image1->setObjectName(QStringLiteral("Image1"));
+  placer(image1, 80, 1920, 720, 720);
+  image1->setPixmap(icones::icone(icones::Appeler).pixmap(image1->size()));
+  image1->setScaledContents(true);
   auto* l7 = etiquette(QStringLiteral("Label7"), QStringLiteral("Cochez si liste rouge"), 3045, 2160, 615, 855, true);
   l7->setWordWrap(true);
-  l7->setStyleSheet(QStringLiteral("color: #FF0000; background: transparent;"));
+  l7->setStyleSheet(QStringLiteral("#Label7 { color: #FF0000; background: transparent; }"));
   etiquette(QStringLiteral("LblNewPort"), QStringLiteral("Portable"), 840, 2160, 2055, 255, true);
   TxtPort = saisie(QStringLiteral("TxtPort"), 840, 2415, 2055, 220, true, stylePerso);
   etiquette(QStringLiteral("lblNewFax"), QStringLiteral("Fax"), 840, 2760, 2055, 255, true);
@@ -232,7 +242,7 @@ void FrmNewMod::construire() {
   etiquette(QStringLiteral("LblCat"), QStringLiteral("Gestion des catégories"), 4200, 1170);
   // Its own width, up to the button beside it: sized to its text alone, the arrow lost its point.
   auto* fleche = etiquette(QStringLiteral("Lblfleche"), QStringLiteral("=>"), 6255, 1455, 225, 210);
-  fleche->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+  fleche->setStyleSheet(QStringLiteral("#Lblfleche { color: black; background: transparent; }"));
   CboCat = new QComboBox(this);
   CboCat->setObjectName(QStringLiteral("CboCat"));
   CboCat->setEditable(true);
@@ -266,6 +276,9 @@ void FrmNewMod::construire() {
   img->setObjectName(QStringLiteral("Img"));
   placer(img, 9720, 120, 1455, 615);
   img->setStyleSheet(QStringLiteral("#Img { border: 1px solid #C0C0C0; background: transparent; }"));
+  // The envelope over the address zone, in its grey frame.
+  img->setAlignment(Qt::AlignCenter);
+  img->setPixmap(icones::icone(icones::Enveloppe).pixmap(QSize(img->height() - 4, img->height() - 4)));
   CmdPurge = bouton(QStringLiteral("CmdPurge"), QStringLiteral("?"), 6700, 660, 375, 375);
   CboTitre = new ComboTitres(false, this);
   placer(CboTitre, 7200, 690, 1900, 315);
@@ -301,7 +314,10 @@ void FrmNewMod::construire() {
   Image2->setToolTip(QStringLiteral("Code postal à l'américaine"));
   placer(Image2, 10680, 3015, 375, 375);
   for (QLabel* im : {Image3, Image2}) {
-    im->setFont(QFont(QStringLiteral("Arial"), 5));
+    // Two lines in 25 pixels: 10-pixel text, read at a glance.
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(10);
+    im->setFont(f);
     im->setAlignment(Qt::AlignCenter);
     im->setCursor(Qt::PointingHandCursor);
     im->installEventFilter(this);

@@ -387,11 +387,21 @@ void FrmNouveau::coche(QListWidgetItem* item) {
   if (LstExp->count() <= 1 || DialogueActif != 1 || !item) return;
   const bool coche = item->checkState() == Qt::Checked;
   const qint64 cle = item->data(kRoleCle).toLongLong();
+  // The default as stored before this tick: what the table goes back to when the file cannot
+  // follow.
+  qint64 ancienne = 0;
+  for (int i = 1; i < LstExp->count(); ++i)
+    if (LstExp->item(i) != item && LstExp->item(i)->checkState() == Qt::Checked)
+      ancienne = LstExp->item(i)->data(kRoleCle).toLongLong();
+  const QString ancienTexte = g::ExpediteurDefaut;
   programme_ = true;
   for (int i = 0; i < LstExp->count(); ++i)
     if (LstExp->item(i) != item) LstExp->item(i)->setCheckState(Qt::Unchecked);
   programme_ = false;
+  // The ticked line becomes the current one, which shows it.
+  if (LstExp->currentItem() != item) LstExp->setCurrentItem(item);
   g::ExpediteurDefaut.clear();
+  bool ecrit = true;
   try {
     if (cle != 0) {
       const auto x = expediteurs::lire(donnees(), cle);
@@ -400,14 +410,26 @@ void FrmNouveau::coche(QListWidgetItem* item) {
       // The table first: a file that says a default the table does not hold is never left.
       expediteurs::choisirDefaut(donnees(), coche ? cle : 0);
       if (coche)
-        fichiers::ecrireDefaut(g::ExpediteurDefaut, x->styleCP, this);
+        ecrit = fichiers::ecrireDefaut(g::ExpediteurDefaut, x->styleCP, this);
       else
         supprimerDefaut();
     } else if (coche) {
       expediteurs::choisirDefaut(donnees(), 0);
-      fichiers::ecrireDefaut(QString(), Opt[0]->isChecked() ? 0 : 1, this);
+      ecrit = fichiers::ecrireDefaut(QString(), Opt[0]->isChecked() ? 0 : 1, this);
     } else {
       supprimerDefaut();
+    }
+    if (!ecrit) {
+      // The file (told) still names the former default: the table and the ticks follow it.
+      expediteurs::choisirDefaut(donnees(), ancienne);
+      g::ExpediteurDefaut = ancienTexte;
+      remplirListe();
+      if (!itemCoche()) {
+        programme_ = true;
+        LstExp->item(0)->setCheckState(Qt::Checked);
+        programme_ = false;
+      }
+      clicListe();
     }
   } catch (const ErreurBase& e) {
     erreurs::signaler(QStringLiteral("L'expéditeur par défaut n'a pas été changé."), e, this);
@@ -502,6 +524,8 @@ void FrmNouveau::enregistrer() {
 
   if (nouveau::NouvelExpediteur) {
     const bool defaut = dialogues::question(QStringLiteral("Enregistrer cet expéditeur par défaut ?"), {}, this);
+    const QListWidgetItem* ancien = itemCoche();
+    const qint64 ancienne = ancien ? ancien->data(kRoleCle).toLongLong() : 0;
     try {
       expediteurs::ajouter(donnees(), x, defaut);
     } catch (const ErreurBase& e) {
@@ -509,7 +533,14 @@ void FrmNouveau::enregistrer() {
       return;  // the typed sender stays in the fields
     }
     afficherAdresseSaisie(true);
-    if (defaut) fichiers::ecrireDefaut(g::ExpediteurDefaut, x.styleCP, this);
+    if (defaut && !fichiers::ecrireDefaut(g::ExpediteurDefaut, x.styleCP, this)) {
+      // The file (told) still names the former default: so does the table.
+      try {
+        expediteurs::choisirDefaut(donnees(), ancienne);
+      } catch (const ErreurBase& e) {
+        erreurs::signaler(QStringLiteral("L'expéditeur par défaut n'a pas été changé."), e, this);
+      }
+    }
     close();
     return;
   }

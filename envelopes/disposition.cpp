@@ -73,7 +73,7 @@ QList<Ligne> disposer(const Entree& e, const Mesure& m, bool apercu) {
 
   if (!e.commentaire.isEmpty()) {
     const QFont f = impression::police(e.policeE, e.tailleE + 2, e.commentaireGras, e.commentaireSouligne);
-    sortie.append({e.commentaire, f, (W - 40 - m.largeur(f, e.commentaire)) / k, ye});
+    sortie.append({e.commentaire, f, (W - 40 - m.largeur(f, e.commentaire)) / k, ye, Bloc::Commentaire});
   }
 
   {
@@ -84,7 +84,7 @@ QList<Ligne> disposer(const Entree& e, const Mesure& m, bool apercu) {
     for (const QString& l : e.lignesE) {
       const auto x = xAligne(e.alignE, xe, plusLarge, m.largeur(f, l));
       if (!x) break;
-      sortie.append({l, f, *x, y});
+      sortie.append({l, f, *x, y, Bloc::Expediteur});
       y += m.hauteurLigne(f);
     }
   }
@@ -101,11 +101,42 @@ QList<Ligne> disposer(const Entree& e, const Mesure& m, bool apercu) {
       const QFont f = impression::police(e.policeA, e.tailleA, gras);
       const auto x = xAligne(e.alignA, xa, plusLarge, m.largeur(f, e.lignesA[i]));
       if (!x) break;
-      sortie.append({e.lignesA[i], f, *x, y});
+      sortie.append({e.lignesA[i], f, *x, y, Bloc::Adresse});
       y += m.hauteurLigne(f);
     }
   }
   return sortie;
+}
+
+QList<Bloc> blocsHorsFeuille(const QList<Ligne>& lignes, const Mesure& m, QPointF origine, QSizeF zone) {
+  constexpr double kJeu = 0.01;  // mm: rounding, not a line off the sheet
+  QList<Bloc> hors;
+  for (const Ligne& l : lignes) {
+    if (l.texte.trimmed().isEmpty() || hors.contains(l.bloc)) continue;
+    const double x = origine.x() + l.x, y = origine.y() + l.y;
+    if (x < -kJeu || y < -kJeu || x + m.largeur(l.police, l.texte) > zone.width() + kJeu ||
+        y + m.hauteurLigne(l.police) > zone.height() + kJeu)
+      hors.append(l.bloc);
+  }
+  return hors;
+}
+
+QString avertissementHorsFeuille(const QList<Bloc>& blocs) {
+  QStringList noms;
+  for (Bloc b : blocs)
+    noms << (b == Bloc::Commentaire  ? QStringLiteral("le commentaire")
+             : b == Bloc::Expediteur ? QStringLiteral("l'expéditeur")
+                                     : QStringLiteral("l'adresse"));
+  QString qui = noms.size() > 1 ? noms.mid(0, noms.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + noms.last()
+                                : noms.value(0);
+  if (!qui.isEmpty()) qui[0] = qui[0].toUpper();
+  const bool plusieurs = noms.size() > 1;
+  return qui + (plusieurs ? QStringLiteral(" sortent") : QStringLiteral(" sort")) +
+         QStringLiteral(" de la feuille avec ce format d'enveloppe et cette position : ") +
+         (plusieurs                            ? QStringLiteral("ils ne seront pas imprimés en entier.")
+          : blocs.value(0) == Bloc::Adresse ? QStringLiteral("elle ne sera pas imprimée en entier.")
+                                            : QStringLiteral("il ne sera pas imprimé en entier.")) +
+         QStringLiteral("\nVoulez-vous imprimer quand même ?");
 }
 
 bool commentaireImprime(const QString& commentaire, bool multiple, bool sansCommentaireMultiple) {

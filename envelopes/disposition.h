@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
 #include <QStringList>
 #include <functional>
 
@@ -30,10 +31,13 @@ struct Entree {
 // the blocks and the comment are left to the caller.
 Entree entreeCourante();
 
+enum class Bloc { Commentaire, Expediteur, Adresse };
+
 struct Ligne {
   QString texte;
   QFont police;
   double x = 0, y = 0;  // top-left corner of the text cell, mm
+  Bloc bloc = Bloc::Adresse;
 };
 
 // Width of a text and height of a line in a font, in millimetres on the output.
@@ -48,6 +52,12 @@ QPointF origine(const Entree& e);
 // The lines in order: comment, sender, address. apercu: the preview's layout (anchors divided
 // by 1.18 except the sender's left, sender one point smaller).
 QList<Ligne> disposer(const Entree& e, const Mesure& m, bool apercu = false);
+
+// The blocks that do not lie whole within the printable area (size in mm) once the envelope's
+// frame is placed at origine: each is cut, or not printed at all. In print order, no repeats.
+QList<Bloc> blocsHorsFeuille(const QList<Ligne>& lignes, const Mesure& m, QPointF origine, QSizeF zone);
+// The warning given before printing such blocks, asking whether to print all the same.
+QString avertissementHorsFeuille(const QList<Bloc>& blocs);
 
 // Comment rules: printed when there is one, except in a multiple printing that leaves it out;
 // cleared after a print (AnnCom) only when it was printed.

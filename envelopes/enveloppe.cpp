@@ -64,7 +64,20 @@ bool ImprimerEnveloppe(FrmPlivane& p) {
       return doc.hauteurLigne() / kTwipsParMm;
     };
     const QPointF o = enveloppe::origine(e);
-    for (const enveloppe::Ligne& l : enveloppe::disposer(e, m)) {
+    const QList<enveloppe::Ligne> lignes = enveloppe::disposer(e, m);
+    // Asked once for a whole multiple printing.
+    if (!(ImpressionMultiple == 1 && HorsFeuilleAccepte)) {
+      const auto hors = enveloppe::blocsHorsFeuille(
+          lignes, m, o, QSizeF(doc.largeurPage() / kTwipsParMm, doc.hauteurPage() / kTwipsParMm));
+      if (!hors.isEmpty()) {
+        if (!dialogues::question(enveloppe::avertissementHorsFeuille(hors), {}, &p)) {
+          doc.abandonner();
+          return false;
+        }
+        HorsFeuilleAccepte = ImpressionMultiple == 1;
+      }
+    }
+    for (const enveloppe::Ligne& l : lignes) {
       if (l.texte.isEmpty()) continue;
       const double x = (o.x() + l.x) * kTwipsParMm, y = (o.y() + l.y) * kTwipsParMm;
       doc.dessiner([l, x, y](QPainter& peintre, double ppt) {

@@ -15,9 +15,11 @@ inline int ImpressionMultiple = 0;    // 1 while the address book chooses, and d
 // The blocks of a multiple printing, each with its own country flag, in the book's order.
 inline QList<adresse::Disposition> AdressesMultiples;
 inline int ModeSaisieAdresse = 0;     // FrmNouveau: 1 new address, 2 senders, 0 closed
-inline int IndexModifie = -1;
+inline int IndexModifie = -1;          // address-book entry being modified; -1 none
 // Wait after each envelope of a multiple printing, for the next one to be fed (ms).
-inline int PauseMultiple = 4000;         // address-book entry being modified; -1 none
+inline int PauseMultiple = 4000;
+// Blocks falling off the sheet accepted for the rest of the multiple printing under way.
+inline bool HorsFeuilleAccepte = false;
 }  // namespace plivane
 
 // Prints the envelope the window shows, as one print job on the printer named in the

@@ -18,29 +18,25 @@ QString FichierLiaison() { return systeme::fichierProgramme(QStringLiteral("Liai
 LectureDefaut analyserDefaut(const std::optional<QString>& contenu) {
   LectureDefaut l;
   if (!contenu) return l;
+  // Only a text without any "$" holds no address.
   if (!contenu->contains(QLatin1Char('$'))) {
     l.forme = FormeDefaut::Inutilisable;
     return l;
   }
-  // Lines ended by CR LF (a lone LF is taken too); the last line is the order when it is a
-  // single digit.
+  // Lines ended by CR LF (a lone LF is taken too); blank lines after the last one are left
+  // aside. The last line is the order ("1" town first, anything else postal code first) and
+  // the lines before it the address; a single line is the older form without an order.
   QString t = *contenu;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
-  const qsizetype fin = t.lastIndexOf(QLatin1Char('\n'));
-  const QString derniere = t.mid(fin + 1);
-  if (fin >= 0 && (derniere == QLatin1String("0") || derniere == QLatin1String("1"))) {
+  QStringList lignes = t.split(QLatin1Char('\n'));
+  while (lignes.size() > 1 && lignes.last().trimmed().isEmpty()) lignes.removeLast();
+  if (lignes.size() > 1) {
     l.forme = FormeDefaut::DeuxLignes;
-    l.texte = t.left(fin);
-    l.style = derniere.toInt();
+    l.style = lignes.takeLast().trimmed() == QLatin1String("1") ? 1 : 0;
   } else {
     l.forme = FormeDefaut::UneLigne;
-    l.texte = t;
-    l.style = 0;
   }
-  if (l.texte.contains(QLatin1Char('\n')) || !l.texte.contains(QLatin1Char('$'))) {
-    l = LectureDefaut{FormeDefaut::Inutilisable, {}, 0};
-  }
+  l.texte = lignes.join(QStringLiteral("\r\n"));
   return l;
 }
 

@@ -131,6 +131,10 @@ FrmCarnet::FrmCarnet(QWidget* parent) : QDialog(parent) {
   connect(LstNomC, &QListWidget::currentRowChanged, this, [this](int r) {
     if (LstNomC->count() > 0 && r >= 0) LstNom->setCurrentRow(r);
   });
+  // A box ticked or unticked by the user chooses its entry too (the listing ticks nothing).
+  connect(LstNomC, &QListWidget::itemChanged, this, [this](QListWidgetItem* i) {
+    if (i && LstNomC->currentItem() != i) LstNomC->setCurrentItem(i);
+  });
   connect(CmdModifier, &Bouton_Tesk_XP::clic, this, [this] { modifier(); });
   connect(CmdSupprime, &Bouton_Tesk_XP::clic, this, [this] { supprimer(); });
   connect(CmdAnnuler, &Bouton_Tesk_XP::clic, this, [this] { annuler(); });

@@ -134,9 +134,9 @@ FrmConfigure::FrmConfigure() {
   Pct->setObjectName(QStringLiteral("Pct"));
   Pct->setFrameShape(QFrame::Box);
   Pct->setStyleSheet(QStringLiteral("#Pct { background: white; border: 1px solid #808080; }"));
-  LblFeuille = new QLabel(Pct);
+  // Above the sheet, where the envelope dragged on it never hides it.
+  LblFeuille = new QLabel(this);
   LblFeuille->setObjectName(QStringLiteral("LblFeuille"));
-  LblFeuille->move(2, 2);
   QFont petite = LblFeuille->font();
   petite.setPointSize(7);
   LblFeuille->setFont(petite);
@@ -264,12 +264,16 @@ void FrmConfigure::feuille(bool portrait, double gauche) {
 }
 
 void FrmConfigure::texteFeuille() {
+  // The arrow points at the sheet's side that goes first: the text stands on that side.
+  const bool droite = !Opt1->isChecked() && !OptG->isChecked();
   if (Opt1->isChecked())
-    LblFeuille->setText(QStringLiteral("  Haut de la feuille A4 dans le bac"));
+    LblFeuille->setText(QStringLiteral("Haut de la feuille A4 dans le bac"));
   else
-    LblFeuille->setText(QString(19, QLatin1Char(' ')) + (OptG->isChecked() ? QStringLiteral("<= Bas de la feuille A4 dans le bac")
-                                                                           : QStringLiteral("Bas de la feuille A4 dans le bac =>")));
+    LblFeuille->setText(OptG->isChecked() ? QStringLiteral("<= Bas de la feuille A4 dans le bac")
+                                          : QStringLiteral("Bas de la feuille A4 dans le bac =>"));
   LblFeuille->adjustSize();
+  const QRect f = Pct->geometry();
+  LblFeuille->move(droite ? f.right() + 1 - LblFeuille->width() : f.left(), f.top() - LblFeuille->height() - 1);
 }
 
 void FrmConfigure::PlacerZones() {

@@ -47,7 +47,7 @@ class FrmConfigure : public QDialog {
   QLineEdit* TxtMH;
   QLineEdit* TxtMD;
   QFrame* Pct;
-  QLabel* LblFeuille;  // the text written on the sheet preview
+  QLabel* LblFeuille;  // the text that goes with the sheet preview, above it
   QLabel* PctCB;
   QFrame* PctTxt;
   Etiquette_Tesk* EtqA;

@@ -290,10 +290,12 @@ void FrmPlivane::chargement() {
                           .arg(CONTACT_VERSION_MAJOR)
                           .arg(CONTACT_VERSION_MINOR)
                           .arg(CONTACT_VERSION_PATCH));
+  // The postal code / town link: the start-up's value from Liaison.cfg, whatever the options
+  // set on a first run, else " - "; an older Liaison.txt replaces it once and goes.
+  const QString liaisonDemarrage = g::LiaisonCPVille;
   LireOptions();
-  // The postal code / town link: the start-up's value from Liaison.cfg, else " - "; an older
-  // Liaison.txt replaces it once and goes.
-  if (!QFileInfo(fichiers::FichierLiaison()).isFile()) g::LiaisonCPVille = QStringLiteral(" - ");
+  g::LiaisonCPVille =
+      QFileInfo(fichiers::FichierLiaison()).isFile() ? liaisonDemarrage : QStringLiteral(" - ");
   const QString ancien = systeme::fichierProgramme(QStringLiteral("Liaison.txt"));
   if (QFileInfo(ancien).isFile()) {
     if (const auto v = lignefichier::lire(ancien); v && !v->isEmpty()) g::LiaisonCPVille = v->first();
@@ -375,6 +377,11 @@ void FrmPlivane::afficherReglages() {
   EtqA->setGras(plivane::GrasA == 1);
   EtqE->setAlignement(plivane::AlignE);
   EtqA->setAlignement(g::AlignA);
+  // The empty address frame keeps its own font, and so its width.
+  if (TexteA.isEmpty() && EtqA->caption() == adresse::blocVide()) {
+    EtqA->setPolice(QStringLiteral("Arial"));
+    EtqA->setTaillePolice(12);
+  }
   const QString r = NomRaccourci();
   if (!r.isEmpty()) LblRaccourci->setText(QStringLiteral("Raccourci pour imprimer : ") + r.mid(1));
 }
@@ -416,10 +423,13 @@ void FrmPlivane::activation() {
     ::couleurFond(this, QColor(238, 241, 253));
     couleurs(Label2, QColor(), kBleu);
     couleurs(Label1, QColor(), kBleu);
+    EtqE->setCouleurTexte(QColor(0, 0, 128));
   } else {
     ::couleurFond(this, kFond);
     couleurs(Label2, QColor(), Qt::white);
     couleurs(Label1, QColor(), Qt::white);
+    // Dark blue cannot be read on the dark part of the gradient: white, as its heading.
+    EtqE->setCouleurTexte(Qt::white);
     Degrade(this, 50, 50, 50, 238, 241, 253, 48, 6, 1);
   }
 }

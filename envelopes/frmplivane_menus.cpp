@@ -132,7 +132,7 @@ void FrmPlivane::mnuMultiple_Click() {
   dialogues::information(
       QStringLiteral("o -   Ce menu vous permet d'imprimer successivement plusieurs enveloppes.") + LF + LF +
           QStringLiteral("o -   Vous devrez cocher, dans votre carnet d'adresses, les cases situées devant les adresses "
-                         "à imprimer (assurez-vous d'avoir un nombre suffisant d'enveloppes dans votre bac).") +
+                         "à imprimer (assurez-\u2060vous d'avoir un nombre suffisant d'enveloppes dans votre bac).") +
           LF + LF + QStringLiteral("o -   Cliquez ensuite sur le bouton\"Ecrire\"."),
       {}, this);
   ImpressionMultiple = 1;
@@ -142,6 +142,7 @@ void FrmPlivane::mnuMultiple_Click() {
   FrmCarnet::montrer(this);
   if (ImpressionMultiple == 1 && !AdressesMultiples.isEmpty()) {
     const QList<adresse::Disposition> blocs = AdressesMultiples;
+    HorsFeuilleAccepte = false;
     for (const adresse::Disposition& b : blocs) {
       afficherBloc(b.texte, b.paysPresent);
       systeme::laisserPasser();
@@ -150,6 +151,7 @@ void FrmPlivane::mnuMultiple_Click() {
       systeme::attendre(PauseMultiple);
     }
     viderAdresse();
+    centrerAdresse();  // the empty frame is wider than most addresses
     if (Minimise == 1) showMinimized();
   }
   if (!CommentaireEnveloppe.isEmpty()) LblCom->show();

@@ -97,6 +97,7 @@ FrmGardolo::FrmGardolo(QWidget* parent)
   GardoloQuelbrin = e.quelbrin;
   CmdGardoloPlivane->setEnabled(GardoloPlivane != 1);
   CmdGardoloQuelbrin->setEnabled(GardoloQuelbrin != 1);
+  centrerSurEcran(this);
 }
 
 void FrmGardolo::showEvent(QShowEvent* e) {

@@ -12,6 +12,7 @@
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 #include "platform/impression.h"
+#include "platform/widgets.h"
 
 namespace {
 using echelle::versPixels;
@@ -63,6 +64,7 @@ FrmUtile::FrmUtile(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Customize
   connect(CmdExit, &QPushButton::clicked, this, &FrmUtile::CmdExit_Click);
 
   CheminBase = chemins::dossierBaseEnUsage();
+  centrerSurEcran(this);
 }
 
 void FrmUtile::afficher(const QString& etape) {

@@ -1,4 +1,5 @@
 #include "mainwindow/frmcalendrier.h"
+#include "platform/widgets.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -41,11 +42,7 @@ FrmCalendrier::FrmCalendrier(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   connect(CmdSort, &QPushButton::clicked, this, &QDialog::accept);
   CmdSort->installEventFilter(this);
   // Centred on the screen, not on the window that opens it.
-  if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-    QRect r = rect();
-    r.moveCenter(ecran->availableGeometry().center());
-    move(r.topLeft());
-  }
+  centrerSurEcran(this);
 }
 
 // A press on "OK" released anywhere closes it too.

@@ -392,7 +392,8 @@ void FrmContact::construire() {
   QFont gras = LblName->font();
   gras.setBold(true);
   LblName->setFont(gras);
-  LblAge = etiquette(Picture1, "LblAge", pixels(3720, 0, 1650, 255));
+  // To the end of the band: no sliver of blue beside it.
+  LblAge = etiquette(Picture1, "LblAge", pixels(3720, 0, 5430 - 3720, 255));
   LblAge->setAlignment(Qt::AlignCenter);
   LblAge->setFont(gras);
   couleurFondWidget(LblAge, QColor(255, 255, 230));
@@ -511,6 +512,8 @@ void FrmContact::taillesFixes() {
   if (QWidget* c = centralWidget()) PctBarrEtat->move(PctBarrEtat->x(), c->height() - PctBarrEtat->height());
   hauteur(Label1, 255);
   hauteur(LblAge, 255);
+  // The age box ends where the band ends, whatever the scaling rounded.
+  LblAge->resize(Label1->geometry().right() + 1 - LblAge->x(), LblAge->height());
   hauteur(LblName, 255);
   hauteur(PctMenu, 650);
   for (Bouton_Tesk_XP* b : ImgBouton) b->resize(echelle::versPixels(555), echelle::versPixels(555));

@@ -167,6 +167,9 @@ FrmNote::FrmNote(int n, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Framel
   setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  ecriturePlace_.setSingleShot(true);
+  ecriturePlace_.setInterval(250);
+  connect(&ecriturePlace_, &QTimer::timeout, this, [] { memo::EcrireConfig(); });
   setMinimumSize(60, 50);
   teinte(false);
 
@@ -427,7 +430,8 @@ void FrmNote::EffacerNote() {
 // ---- window
 bool FrmNote::reduire() {
   if (!ValiderNote()) return false;
-  deplacement_ = glisse_ = false;
+  finirDeplacement();
+  glisse_ = false;
   minimisee_ = true;
   hide();
   memo::EcrireConfig();
@@ -499,11 +503,20 @@ void FrmNote::resizeEvent(QResizeEvent* e) {
 
 void FrmNote::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  // The window manager's move loop: the place is kept as the note goes.
-  if (deplacement_ && isVisible()) {
+  // The window manager's move: the place is kept as the note goes and written when it stops
+  // (some window managers tell every step, others only the last one, after the release).
+  if (deplacement_ && isVisible() && !minimisee_) {
     retenirPosition();
-    memo::EcrireConfig();
+    ecriturePlace_.start();
   }
+}
+
+// The next press ends what the window manager's move left: a place not yet written is.
+void FrmNote::finirDeplacement() {
+  deplacement_ = false;
+  if (!ecriturePlace_.isActive()) return;
+  ecriturePlace_.stop();
+  memo::EcrireConfig();
 }
 
 void FrmNote::changeEvent(QEvent* e) {
@@ -584,7 +597,7 @@ Qt::Edges FrmNote::bords(const QPoint& p) const {
 }
 
 void FrmNote::mousePressEvent(QMouseEvent* e) {
-  deplacement_ = false;
+  finirDeplacement();
   if (e->button() == Qt::RightButton) {
     MenuNote(e->globalPosition().toPoint());
     return;
@@ -651,14 +664,19 @@ bool FrmNote::eventFilter(QObject* o, QEvent* e) {
       break;
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(e);
+      if (prise) finirDeplacement();
       if (vueTexte && m->button() == Qt::RightButton) {
         reduire();
         return true;
       }
       if (prise && m->button() == Qt::LeftButton) {
         static_cast<QWidget*>(o)->setCursor(Qt::SizeAllCursor);
-        prise_ = m->globalPosition().toPoint() - pos();
+        // The drag starts with the first move while the button is held (a double click
+        // edits), and only once for this press.
+        appui_ = true;
         glisse_ = false;
+        prise_ = m->globalPosition().toPoint() - pos();
+        departNote_ = pos();
         return true;
       }
       if (prise && m->button() == Qt::RightButton) {
@@ -671,27 +689,34 @@ bool FrmNote::eventFilter(QObject* o, QEvent* e) {
       if (!prise) break;
       auto* m = static_cast<QMouseEvent*>(e);
       auto* w = static_cast<QWidget*>(o);
-      if (m->buttons() == Qt::LeftButton) {
-        if (glisse_) {
-          move(m->globalPosition().toPoint() - prise_);
-          return true;
-        }
+      if (glisse_ && (m->buttons() & Qt::LeftButton)) {
+        move(m->globalPosition().toPoint() - prise_);
+        return true;
+      }
+      if (appui_ && m->buttons() == Qt::LeftButton) {
+        appui_ = false;
+        // The window manager is asked once: it moves the note until the button is released.
+        // Asked again at each move, it would start a new move after the release (its grab
+        // hides the release) and the note would follow the pointer until the next click.
         if (windowHandle() && windowHandle()->startSystemMove()) {
           deplacement_ = true;
-          return true;
+        } else {
+          glisse_ = true;  // no window manager to move it: the note follows the mouse itself
+          move(m->globalPosition().toPoint() - prise_);
         }
-        glisse_ = true;  // no window manager to move it: the note follows the mouse itself
-        move(m->globalPosition().toPoint() - prise_);
         return true;
       }
       if (m->buttons() == Qt::NoButton) w->setCursor(o == Image1 ? Qt::OpenHandCursor : Qt::ArrowCursor);
       break;
     }
     case QEvent::MouseButtonRelease:
+      if (prise) appui_ = false;
       if (prise && glisse_) {
         glisse_ = false;
-        retenirPosition();
-        memo::EcrireConfig();
+        if (pos() != departNote_) {
+          retenirPosition();
+          memo::EcrireConfig();
+        }
         return true;
       }
       break;

@@ -8,6 +8,7 @@
 // minimised). Geometry is kept in twips (15 per pixel).
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "notes/fichiersnotes.h"
@@ -108,15 +109,19 @@ class FrmNote : public QWidget {
   void ActiverNote();
   void RedimensionnerNote();
   void retenirPosition();
+  void finirDeplacement();
   Qt::Edges bords(const QPoint& p) const;
   void teinte(bool edition);
 
   int n_;
   bool edition_ = false;
   bool minimisee_ = false;
-  bool deplacement_ = false;  // the system moves the window: each move is stored
-  bool glisse_ = false;       // our own drag (no window manager)
+  bool deplacement_ = false;  // the window manager moves the note until the button is released
+  bool appui_ = false;        // left button pressed on a grip, no drag started yet
+  bool glisse_ = false;       // our own drag (no window manager), from the press to the release
   QPoint prise_;
+  QPoint departNote_;         // where our own drag started
+  QTimer ecriturePlace_;      // writes the place once the window manager's move stops
   Qt::Edges redim_;           // our own resize by the border
   QRect depart_;
   QPoint departSouris_;

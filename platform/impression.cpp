@@ -1,5 +1,6 @@
 #include "platform/impression.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -16,6 +17,10 @@ struct EtatImpression {
   QString courante;  // empty: the system's default printer
   QString pdf;
   int documents = 0;  // documents written since the output was chosen
+  // The printer object of the PDF output, kept between documents: making one asks the print
+  // system for its printers each time (a multiple printing makes a thousand).
+  std::unique_ptr<QPrinter> imprimantePdf;
+  QPageLayout miseEnPagePdf;  // its own, for a document that fixes none
 };
 EtatImpression& etat() {
   static EtatImpression e;
@@ -52,6 +57,13 @@ QFont police(const QString& nomWindows, double taille, bool gras, bool souligne)
     f.setBold(gras);
   f.setUnderline(souligne);
   return f;
+}
+
+QMarginsF margesImprimables(const QMarginsF& portrait, QPageLayout::Orientation orientation) {
+  if (orientation == QPageLayout::Portrait) return portrait;
+  // A landscape page is the portrait sheet turned a quarter counter-clockwise: its top lies
+  // along the sheet's left edge, its left along the sheet's bottom.
+  return {portrait.bottom(), portrait.left(), portrait.top(), portrait.right()};
 }
 
 QStringList imprimantes() { return QPrinterInfo::availablePrinterNames(); }
@@ -135,6 +147,7 @@ bool imprimanteDisponible() {
 void setSortiePdf(const QString& fichier) {
   etat().pdf = fichier;
   etat().documents = 0;
+  etat().imprimantePdf.reset();
 }
 QString sortiePdf() { return etat().pdf; }
 
@@ -155,14 +168,22 @@ void Document::commencer(const QString& titre, const Papier& papier) { commencer
 
 void Document::commencerAvec(const QString& titre, const Papier* papier) {
   if (etat_ == Etat::Commence) abandonner();
-  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  std::unique_ptr<QPrinter> p;
   QString nom;
   if (!etat().pdf.isEmpty()) {
-    p->setOutputFormat(QPrinter::PdfFormat);
+    if (etat().imprimantePdf) {
+      p = std::move(etat().imprimantePdf);
+      p->setPageLayout(etat().miseEnPagePdf);
+    } else {
+      p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      p->setOutputFormat(QPrinter::PdfFormat);
+      etat().miseEnPagePdf = p->pageLayout();
+    }
     // A name holding "%1" takes the number of each document: one file per job.
     const QString& f = etat().pdf;
     p->setOutputFileName(f.contains(QLatin1String("%1")) ? f.arg(++etat().documents) : f);
   } else {
+    p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     const QStringList installees = imprimantes();
     if (installees.isEmpty()) throw ErreurImpression(raisonSansImprimante());
     nom = imprimanteEvidente(installees, QPrinterInfo::defaultPrinterName(), etat().courante);
@@ -183,11 +204,29 @@ void Document::commencerAvec(const QString& titre, const Papier* papier) {
   }
   nomImprimante_ = nom;
   p->setDocName(titre);
-  p->setFullPage(false);
+  QRectF zone;
+  coinZone_ = QPointF();
+  if (nom.isEmpty()) {
+    // The painter starts at the printable area's corner.
+    p->setFullPage(false);
+    zone = p->pageLayout().paintRectPixels(p->resolution());
+  } else {
+    // The printable area of this queue for this paper, not the margins the printer object took
+    // from the default printer when it was made: the page is addressed whole and shifted here.
+    p->setFullPage(true);
+    const QPageLayout l = p->pageLayout();
+    const QMarginsF m = margesImprimables(l.minimumMargins(), l.orientation());
+    const double parPoint = p->resolution() / 72.0;
+    const QPageLayout::Unit u = l.units();
+    const QMarginsF pts = QPageLayout(l.pageSize(), l.orientation(), m, u).margins(QPageLayout::Point);
+    zone = QRectF(l.fullRectPixels(p->resolution()))
+               .marginsRemoved(QMarginsF(pts.left() * parPoint, pts.top() * parPoint, pts.right() * parPoint,
+                                         pts.bottom() * parPoint));
+    coinZone_ = zone.topLeft();
+  }
   imprimante_ = std::move(p);
   titre_ = titre;
   pixelsParTwip_ = pixelsParTwip(*imprimante_);
-  const QRect zone = imprimante_->pageLayout().paintRectPixels(imprimante_->resolution());
   largeurPage_ = zone.width() / pixelsParTwip_;
   hauteurPage_ = zone.height() / pixelsParTwip_;
   metriques_.reset();
@@ -294,6 +333,8 @@ void Document::terminer() {
       abandonner();
       throw ErreurImpression(QStringLiteral("L'imprimante a refusé le document."));
     }
+    p.resetTransform();
+    p.translate(coinZone_);
     p.setPen(Qt::black);
     for (const Operation& op : pages_.at(i)) {
       p.save();
@@ -309,7 +350,7 @@ void Document::terminer() {
   const QString nom = nomImprimante_;
   const bool pdf = nom.isEmpty();
   pages_.clear();
-  imprimante_.reset();
+  rendreImprimante();
   if (statut > IPP_STATUS_OK_EVENTS_COMPLETE) {
     etat_ = Etat::Abandonne;
     throw ErreurImpression(raisonRefus(statut, nom, detail));
@@ -321,9 +362,23 @@ void Document::terminer() {
   etat_ = Etat::Termine;
 }
 
+void Document::rendreImprimante() {
+  if (imprimante_ && nomImprimante_.isEmpty() && !etat().pdf.isEmpty() && !QCoreApplication::closingDown()) {
+    static const bool nettoyage = [] {
+      // Gone before the application: a printer object cannot outlive it.
+      qAddPostRoutine([] { etat().imprimantePdf.reset(); });
+      return true;
+    }();
+    Q_UNUSED(nettoyage);
+    etat().imprimantePdf = std::move(imprimante_);
+    return;
+  }
+  imprimante_.reset();
+}
+
 void Document::abandonner() {
   pages_.clear();
-  imprimante_.reset();
+  rendreImprimante();
   if (etat_ == Etat::Commence) etat_ = Etat::Abandonne;
 }
 

@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointF>
+#include <QMarginsF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +39,10 @@ class ErreurImpression : public std::runtime_error {
 QString famillePolice(const QString& nomWindows);
 // A font of that name, size in points, bold and underline.
 QFont police(const QString& nomWindows, double taille, bool gras = false, bool souligne = false);
+
+// The margins of the printable area on a page of that orientation, from those of the
+// portrait sheet (left, top, right, bottom), as the print system turns a landscape page.
+QMarginsF margesImprimables(const QMarginsF& portrait, QPageLayout::Orientation orientation);
 
 // Installed printers (system names) and the one documents go to. The current printer is the
 // system's default until a program chooses another one; it stays for the rest of the run.
@@ -144,6 +150,8 @@ class Document {
   void commencerAvec(const QString& titre, const Papier* papier);
   const QFontMetricsF& metriques() const;
   void placerTexte(const QString& texte);
+  // Done with the printer object: a PDF output keeps it for its next document.
+  void rendreImprimante();
 
   Etat etat_ = Etat::Vide;
   std::unique_ptr<QPrinter> imprimante_;
@@ -154,6 +162,7 @@ class Document {
   double pixelsParTwip_ = 1;
   double largeurPage_ = 0;
   double hauteurPage_ = 0;
+  QPointF coinZone_;  // where the printable area's corner lies from the painter's origin, pixels
   double origineX_ = 0;
   double x_ = 0;
   double y_ = 0;

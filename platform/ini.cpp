@@ -30,9 +30,22 @@ std::optional<std::pair<QString, QString>> paire(const QString& ligne) {
 bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
+namespace {
+QStringList& illisibles() {
+  static QStringList l;
+  return l;
+}
+}  // namespace
+
+namespace script {
+void illisible(const QString& chemin) { illisibles().append(chemin); }
+void vider() { illisibles().clear(); }
+}  // namespace script
+
 Fichier Fichier::charger(const QString& chemin) {
   Fichier f;
   f.chemin_ = chemin;
+  if (illisibles().contains(chemin)) return f;
   if (auto l = cp1252::lireLignes(chemin, cp1252::kLimiteReglages)) {
     f.lignes_ = *l;
     f.existe_ = true;

@@ -41,6 +41,13 @@ class Fichier {
   bool existe_ = false;
 };
 
+// For the tests (which run as root, whom no permission stops): the files named here read as
+// unreadable ones would.
+namespace script {
+void illisible(const QString& chemin);
+void vider();
+}  // namespace script
+
 // One key, as GetPrivateProfileString: the default when the file, section or key is missing.
 QString lire(const QString& chemin, const QString& section, const QString& cle, const QString& defaut = {});
 // One key, as WritePrivateProfileString; false when the file cannot be written.

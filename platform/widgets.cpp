@@ -1,5 +1,6 @@
 #include "platform/widgets.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
 #include <QStyleOptionButton>
 
 QString texteSaisi(const QPlainTextEdit* boite) {
@@ -30,6 +33,54 @@ int indexControle(const QObject* controle) {
   static const QRegularExpression re(QStringLiteral("_(\\d+)$"));
   const QRegularExpressionMatch m = re.match(controle->objectName());
   return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+namespace {
+// Keeps a frameless window where the program placed it. A window manager that puts such a
+// window in a frame of its own may leave Qt believing that it lies at (0, 0) while it is
+// elsewhere: Qt would then open its lists and boxes from there. Asked for its place again, the
+// window manager confirms it and Qt learns it.
+class GardePlace : public QObject {
+ public:
+  GardePlace(QWidget* fenetre, const QPoint& place) : QObject(fenetre), place_(place) {}
+  void placer(const QPoint& place) {
+    place_ = place;
+    essais_ = 0;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
+    if (e->type() == QEvent::Show) essais_ = 0;
+    if (e->type() == QEvent::Move && w->isVisible() && w->pos() != place_ && essais_ < 3) {
+      ++essais_;
+      QTimer::singleShot(0, w, [w, p = place_] { w->move(p); });
+    }
+    return false;
+  }
+
+ private:
+  QPoint place_;
+  int essais_ = 0;
+};
+}  // namespace
+
+void centrerSurEcran(QWidget* fenetre) {
+  const QScreen* ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
+  if (!ecran) return;
+  const QRect libre = ecran->availableGeometry();
+  QRect r = fenetre->frameGeometry();
+  r.moveCenter(libre.center());
+  const QPoint place(qMax(r.left(), libre.left()), qMax(r.top(), libre.top()));
+  fenetre->move(place);
+  if (!(fenetre->windowFlags() & Qt::FramelessWindowHint)) return;
+  for (QObject* enfant : fenetre->children()) {
+    if (auto* g = dynamic_cast<GardePlace*>(enfant)) {
+      g->placer(place);
+      return;
+    }
+  }
+  fenetre->installEventFilter(new GardePlace(fenetre, place));
 }
 
 namespace {

@@ -16,6 +16,12 @@ class QPlainTextEdit;
 // Index of a control-array member: N of an object name "Name_N", else -1.
 int indexControle(const QObject* controle);
 
+// Places a top-level window at the centre of the free part of its screen (the primary one when
+// it has none yet), frame included; one larger than the screen keeps its top left corner on it,
+// its caption within reach. Left to the window manager, a window lands in a corner. A frameless
+// window (which the user cannot move) is kept there.
+void centrerSurEcran(QWidget* fenetre);
+
 // The text of a box as typed, every character kept (toPlainText turns no-break spaces into
 // plain ones); lines end with "\n".
 QString texteSaisi(const QPlainTextEdit* boite);

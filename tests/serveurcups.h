@@ -1,10 +1,13 @@
 #pragma once
 // A CUPS server of the tests' own: a private configuration folder, a private socket, two queues
 // of the CUPS-PDF driver, "accepte" (paper Letter by default) and "refuse" (not accepting jobs,
-// the state cupsreject leaves), neither of them the default. The tests' process talks only to
+// the state cupsreject leaves), neither of them the default; or the queues a test describes,
+// each with its own printable area on A4, one of them the default. The documents of the jobs
+// stay in the spool, for the tests to read what was sent. The tests' process talks only to
 // it (CUPS_SERVER and cupsSetServer, so that one process may start several in turn). Where
 // cupsd cannot start here, pret() is false and raison() says why, for QSKIP.
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -16,11 +19,30 @@
 
 namespace serveurcups {
 
+// A queue of the A4 paper: its name, whether it accepts jobs, and its printable area on A4 as
+// a PPD gives it ("left bottom right top" in points from the bottom-left corner; empty: the
+// whole sheet, as CUPS-PDF has it).
+struct File {
+  QString nom;
+  bool accepte = true;
+  QByteArray zoneA4;
+};
+
 class Serveur {
  public:
-  // Queues: name → accepting. The PPD of CUPS-PDF gives them a driver and page sizes.
+  // Queues: name → accepting. The PPD of CUPS-PDF gives them a driver and page sizes; the first
+  // one takes Letter as its default paper.
   explicit Serveur(const QList<std::pair<QString, bool>>& files = {{QStringLiteral("accepte"), true},
                                                                    {QStringLiteral("refuse"), false}}) {
+    QList<File> f;
+    for (const auto& [nom, accepte] : files) f.append({nom, accepte, {}});
+    demarrer(f, {}, true);
+  }
+  // These queues on A4, parDefaut the system's default printer (empty: none).
+  Serveur(const QList<File>& files, const QString& parDefaut) { demarrer(files, parDefaut, false); }
+
+ private:
+  void demarrer(const QList<File>& files, const QString& parDefaut, bool letterDAbord) {
     // Short path: a socket's name is limited to about 100 characters.
     dossier_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/cups-XXXXXX"));
     const QString d = dossier_->path();
@@ -49,6 +71,7 @@ class Serveur {
     QFile::setPermissions(d + QStringLiteral("/tmp"), QFileDevice::Permissions(0x7777));
     ecrire(d + QStringLiteral("/cupsd.conf"),
            "LogLevel warn\nListen " + d.toUtf8() + "/cups.sock\nBrowsing No\nWebInterface No\n"
+           "PreserveJobFiles Yes\n"
            "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n");
     ecrire(d + QStringLiteral("/cups-files.conf"),
            "ServerRoot " + d.toUtf8() + "\nRequestRoot " + d.toUtf8() + "/spool\nTempDir " + d.toUtf8() +
@@ -62,13 +85,17 @@ class Serveur {
     for (const char* cle : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"})
       letter.replace("*Default" + QByteArray(cle) + ": A4", "*Default" + QByteArray(cle) + ": Letter");
     QByteArray imprimantes;
-    bool premiere = true;
-    for (const auto& [nom, accepte] : files) {
-      ecrire(d + QStringLiteral("/ppd/") + nom + QStringLiteral(".ppd"), premiere ? letter : a4);
+    bool premiere = letterDAbord;
+    for (const File& f : files) {
+      QByteArray texte = premiere ? letter : a4;
+      if (!f.zoneA4.isEmpty())
+        texte.replace("*ImageableArea A4/A4: \"0 0 595 842\"", "*ImageableArea A4/A4: \"" + f.zoneA4 + "\"");
+      ecrire(d + QStringLiteral("/ppd/") + f.nom + QStringLiteral(".ppd"), texte);
       premiere = false;
-      imprimantes += "<Printer " + nom.toUtf8() + ">\nInfo " + nom.toUtf8() +
-                     "\nDeviceURI file:///dev/null\nState Idle\nAccepting " + (accepte ? "Yes" : "No") +
-                     "\n</Printer>\n";
+      const QByteArray balise = f.nom == parDefaut ? "DefaultPrinter" : "Printer";
+      imprimantes += "<" + balise + " " + f.nom.toUtf8() + ">\nInfo " + f.nom.toUtf8() +
+                     "\nDeviceURI file:///dev/null\nState Idle\nAccepting " + (f.accepte ? "Yes" : "No") +
+                     "\n</" + balise + ">\n";
     }
     ecrire(d + QStringLiteral("/printers.conf"), imprimantes);
 
@@ -100,6 +127,8 @@ class Serveur {
     raison_ = QStringLiteral("cupsd did not answer: ") + QString::fromLocal8Bit(processus_.readAll()) +
               QString::fromLocal8Bit(journal.readAll().right(500));
   }
+
+ public:
   // The server stopped and the environment given back.
   ~Serveur() {
     arreter();
@@ -129,6 +158,18 @@ class Serveur {
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, file.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     cupsFreeJobs(n, jobs);
     return n;
+  }
+  // The documents sent to the queue, first job first, as the spool keeps them.
+  QStringList documents(const QString& file) const {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, file.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<int> ids;
+    for (int i = 0; i < n; ++i) ids.append(jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    std::sort(ids.begin(), ids.end());
+    QStringList f;
+    for (int id : ids) f.append(dossier_->path() + QStringLiteral("/spool/d%1-001").arg(id, 5, 10, QLatin1Char('0')));
+    return f;
   }
 
  private:

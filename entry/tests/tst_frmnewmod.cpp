@@ -1,6 +1,8 @@
 // The contact entry dialog driven as a user would: its save and the record buffer, the
 // category box, the photo, the titles, the town and postal-code lookups.
 #include <QCheckBox>
+#include <QLabel>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -357,6 +359,54 @@ class TstFrmNewMod : public QObject {
     QCOMPARE(g::NomFiche, QStringLiteral("Dupont"));
     QCOMPARE(g::WebFiche, QStringLiteral("http://www.exemple.fr"));
     QCOMPARE(g::DateNaissanceFiche, attendue);
+  }
+
+  // Tab goes from each number to its own ex-directory box, then to the next number.
+  void ordreTabulation() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      f->txtName->setFocus();
+      QStringList suite;
+      for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        suite << QApplication::focusWidget()->objectName();
+      }
+      QCOMPARE(suite, QStringList({"TxtPhone", "ChkR_0", "TxtPhoneT", "ChkR_1", "TxtPort"}));
+    }));
+  }
+
+  // The pictures are there, the "?" of the photo has a tooltip that reads (not the label's blue
+  // on nothing), and the two address orders are told in text a user can read.
+  void imagesEtBulle() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      for (const char* nom : {"Image1", "Img"}) {
+        auto* image = f->findChild<QLabel*>(QLatin1String(nom));
+        QVERIFY2(image && image->isVisible(), nom);
+        QVERIFY2(!image->pixmap().isNull(), nom);
+      }
+      for (const char* nom : {"Image2", "Image3"}) {
+        auto* l = f->findChild<QLabel*>(QLatin1String(nom));
+        QVERIFY(l);
+        QVERIFY2(QFontInfo(l->font()).pixelSize() >= 9, nom);
+      }
+      QToolTip::showText(f->Label5->mapToGlobal(QPoint(2, 2)), f->Label5->toolTip(), f->Label5);
+      QWidget* bulle = nullptr;
+      QTRY_VERIFY((bulle = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->inherits("QTipLabel") && w->isVisible()) return w;
+        return static_cast<QWidget*>(nullptr);
+      }()));
+      QCOMPARE(static_cast<QLabel*>(bulle)->text(), QStringLiteral("Aide Photo"));
+      QImage image(bulle->size(), QImage::Format_ARGB32);
+      image.fill(Qt::black);
+      bulle->render(&image);
+      // Its own background behind the text, not the black of nothing; its text not the blue.
+      const QColor fond = image.pixelColor(3, bulle->height() / 2);
+      QVERIFY2(fond.lightness() > 160, qPrintable(fond.name()));
+      QVERIFY(bulle->palette().color(QPalette::ToolTipText) != QColor(0x30, 0x7E, 0xAD));
+      QToolTip::hideText();
+    }));
   }
 
   // The chooser's answers, and the kinds of pictures it lists.

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +53,22 @@ void choisir(QListWidget* l, const QString& texte, bool cocher = false) {
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
     if (i->checkState() != Qt::Checked) i->setCheckState(Qt::Checked);
   }
+}
+
+// Ticks or unticks the box of the entry whose text is texte, and nothing else: the click lands
+// on the box itself.
+void cocherSeulement(QListWidget* l, const QString& texte) {
+  const auto trouves = l->findItems(texte, Qt::MatchExactly);
+  QVERIFY2(!trouves.isEmpty(), qPrintable(texte));
+  QListWidgetItem* i = trouves.first();
+  l->scrollToItem(i);
+  QStyleOptionViewItem o;
+  o.initFrom(l->viewport());
+  o.rect = l->visualItemRect(i);
+  o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  o.text = texte;
+  const QRect boite = l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, l);
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, boite.center());
 }
 
 QStringList textes(const QListWidget* l) {
@@ -180,12 +199,40 @@ class TstCarnet : public QObject {
     QCOMPARE(plivane::ImpressionMultiple, 0);
   }
 
+  // Ticking boxes alone chooses their entries: "Ecrire" renders the ticked addresses without
+  // a name being clicked as well.
+  void cocherSansChoisir() {
+    for (const char* n : {"Albert", "Bernard", "Claude"})
+      contact(QLatin1String(n), QStringLiteral("M. ") + QLatin1String(n), QString(), QString());
+    FrmPlivane::charger();
+    plivane::ImpressionMultiple = 1;
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmCarnet*>(d);
+      QVERIFY(f && f->LstNomC->isVisible());
+      for (const char* n : {"Claude", "Albert", "Bernard"}) cocherSeulement(f->LstNomC, QLatin1String(n));
+      QCOMPARE(f->LstNomC->currentRow(), 1);
+      QCOMPARE(f->EtqA->caption(), QStringLiteral("M. Bernard\n1 rue A\n69001 - Lyon"));
+      clic(f->CmdOuvrir);
+    });
+    FrmCarnet::montrer(FrmPlivane::existe());
+    QCOMPARE(dialogues::script::textes(), QStringList());
+    QCOMPARE(plivane::AdressesMultiples.size(), 3);
+    QCOMPARE(plivane::AdressesMultiples[0].texte, QStringLiteral("M. Albert*1 rue A*69001 - Lyon"));
+  }
+
   // A multiple printing of three ticked addresses: one envelope per job, read back page by
   // page, in the book's order.
   void impressionMultiple() {
     for (const char* n : {"Bernard", "Albert", "Claude", "Denis"})
       contact(QLatin1String(n), QStringLiteral("M. ") + QLatin1String(n), QString(), QString());
     FrmPlivane* p = FrmPlivane::charger();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    const QRect vide = p->EtqA->geometry();
+    // An address written before, centred as the book's "Ecrire" leaves it.
+    p->afficherAdresse(QStringLiteral("M. Eric$69001*Lyon$ "), 0);
+    p->centrerAdresse();
+    QVERIFY(p->EtqA->x() > vide.x());
     plivane::Orientation = 1;
     plivane::BordImprime = 1;
     plivane::PositionEnveloppe = 1;
@@ -209,6 +256,10 @@ class TstCarnet : public QObject {
     }
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("enveloppe-4.pdf"))));
     QCOMPARE(plivane::ImpressionMultiple, 0);
+    // The empty frame comes back whole and centred, not left where the last address began.
+    QCOMPARE(p->EtqA->caption(), QString(85, QLatin1Char(' ')));
+    QCOMPARE(p->EtqA->x(), vide.x());
+    QCOMPARE(p->EtqA->width(), vide.width());
   }
 
   // Another user's protected contact, shown by its owner, is neither deleted nor modified.
@@ -398,6 +449,47 @@ class TstCarnet : public QObject {
     p->mnuExp->trigger();
   }
 
+  // A tick on a sender's box alone makes that line the current one and shows it, "no sender"
+  // included; a Defaut.ini that cannot be written leaves the table's default as the file has it.
+  void cocherExpediteur() {
+    FrmPlivane* p = FrmPlivane::charger();
+    c_.requete(QStringLiteral("INSERT INTO Expediteur (Adr1, Adr2, CodePostal, VilleExpediteur, ExpediteurParDefaut) "
+                              "VALUES ('Marie', '2 rue B', '69002', 'Lyon', 1), ('Paul', '5 rue C', '75001', 'Paris', 0)"));
+    auto defauts = [this] {
+      QStringList r;
+      QSqlQuery q = c_.requete(QStringLiteral("SELECT Adr1 FROM Expediteur WHERE ExpediteurParDefaut ORDER BY \"Index\""));
+      while (q.next()) r << q.value(0).toString();
+      return r;
+    };
+    banc::pendantModal([&](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(f);
+      QCOMPARE(f->LstExp->currentRow(), 1);  // Marie, the default
+      cocherSeulement(f->LstExp, QStringLiteral("Paul"));
+      QCOMPARE(f->LstExp->currentRow(), 2);
+      QCOMPARE(f->Txt[1]->text(), QStringLiteral("5 rue C"));
+      QCOMPARE(defauts(), QStringList{"Paul"});
+      cocherSeulement(f->LstExp, QStringLiteral("Ne pas imprimer l'expéditeur "));
+      QCOMPARE(f->LstExp->currentRow(), 0);
+      QCOMPARE(f->Txt[0]->text(), QString());
+      QCOMPARE(f->Txt[1]->text(), QString());
+      QCOMPARE(defauts(), QStringList());
+      QCOMPARE(lireFichier(fichiers::FichierDefaut()), QByteArray("\r\n0\r\n"));
+      // Defaut.ini cannot be replaced: told, and the table keeps "no sender" as the file does.
+      QFile::remove(fichiers::FichierDefaut());
+      QVERIFY(QDir().mkdir(fichiers::FichierDefaut()));
+      cocherSeulement(f->LstExp, QStringLiteral("Marie"));
+      QCOMPARE(dialogues::script::boites().size(), 1);
+      QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("L'expéditeur par défaut n'a pas été enregistré.")));
+      QCOMPARE(defauts(), QStringList());
+      QCOMPARE(f->LstExp->item(0)->checkState(), Qt::Checked);
+      QCOMPARE(f->LstExp->item(1)->checkState(), Qt::Unchecked);
+      clic(f->CmdAnnule);
+    });
+    p->mnuExp->trigger();
+    QDir().rmdir(fichiers::FichierDefaut());
+  }
+
   // The new-address mode: nothing typed is refused; a typed address goes on the envelope.
   void nouvelleAdresse() {
     FrmPlivane* p = FrmPlivane::charger();
@@ -521,8 +613,28 @@ class TstCarnet : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(f));
     capture(f, "configuration");
     QCOMPARE(f->placeFeuille().x(), 63.0);
+    // The sheet's text is shown whole, inside the dialog, and neither the sheet nor the
+    // envelope on it, nor any other control, hides it.
+    auto lisible = [f](const QString& texte) {
+      QCOMPARE(f->LblFeuille->text(), texte);
+      const QRect t = f->LblFeuille->geometry();
+      QVERIFY(f->LblFeuille->isVisible());
+      QVERIFY(f->rect().contains(t));
+      QVERIFY(t.width() >= f->LblFeuille->sizeHint().width());
+      QVERIFY(!t.intersects(f->Pct->geometry()));
+      for (QWidget* w : f->findChildren<QWidget*>())
+        if (w != f->LblFeuille && w->isVisible() && !f->Pct->isAncestorOf(w) && w != f->Pct)
+          QVERIFY2(!t.intersects(QRect(w->mapTo(f, QPoint()), w->size())) || w->isAncestorOf(f->LblFeuille),
+                   qPrintable(w->objectName()));
+    };
+    lisible(QStringLiteral("Haut de la feuille A4 dans le bac"));
     clic(f->Opt2);
     QCOMPARE(f->placeFeuille().x(), 52.0);
+    clic(f->OptD);
+    lisible(QStringLiteral("Bas de la feuille A4 dans le bac =>"));
+    capture(f, "configuration-paysage");
+    clic(f->OptG);
+    lisible(QStringLiteral("<= Bas de la feuille A4 dans le bac"));
     // In landscape the sheet preview covers none of the left column's controls, none of those
     // covers another, and the note shows its whole text.
     {

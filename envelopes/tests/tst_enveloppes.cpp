@@ -58,16 +58,27 @@ class TstEnveloppes : public QObject {
     QTest::newRow("octet hors plage") << t + "Orientation=300\r\n" << "Orientation" << "2";
     QTest::newRow("lettres") << t + "Orientation=abc\r\n" << "Orientation" << "2";
     QTest::newRow("orientation jamais configurée") << t + "Orientation=0\r\n" << "Orientation" << "0";
+    // No file: the settings of a first start.
+    QTest::newRow("premier démarrage: police de l'adresse") << QByteArray() << "PoliceA" << "Arial";
+    QTest::newRow("premier démarrage: taille de l'adresse") << QByteArray() << "TailleA" << "10";
+    QTest::newRow("premier démarrage: taille de l'expéditeur") << QByteArray() << "TailleE" << "8";
+    QTest::newRow("premier démarrage: police de l'expéditeur") << QByteArray() << "PoliceE" << "Arial";
   }
   void codec() {
     QFETCH(QByteArray, fichier);
     QFETCH(QString, reglage);
     QFETCH(QString, attendu);
     const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
-    QVERIFY(ecrireOctets(chemin, fichier));
     ReglagesEnveloppe r = reglagesParDefaut();
-    CochesMenus c = cochesParDefaut();
-    lireReglages(ini::Fichier::charger(chemin), r, c);
+    if (fichier.isNull()) {
+      appliquerReglages(ReglagesEnveloppe{});  // what a run holds before any loading
+      LireOptions();
+      r = reglagesCourants();
+    } else {
+      QVERIFY(ecrireOctets(chemin, fichier));
+      CochesMenus c = cochesParDefaut();
+      lireReglages(ini::Fichier::charger(chemin), r, c);
+    }
     const QHash<QString, QString> valeurs = {
         {"BordImprime", QString::number(r.BordImprime)}, {"MargeMAX", QString::number(r.MargeMAX)},
         {"PoliceA", r.PoliceA},   {"PoliceE", r.PoliceE}, {"Imprimante", r.Imprimante},
@@ -145,17 +156,38 @@ class TstEnveloppes : public QObject {
     QCOMPARE(NomRaccourci(code), nom);
   }
 
-  // A settings file that cannot be written is told, and the file there is left alone.
-  void ecritureRefusee() {
-    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Plivane.ini")));
-    QVERIFY(!EnregistrerOptions());
+  // A settings file that cannot be read is not replaced (its other sections would be lost):
+  // told, and left as it is.
+  void reglagesIllisibles_data() {
+    QTest::addColumn<bool>("dossier");
+    QTest::newRow("un dossier à sa place") << true;
+    QTest::newRow("fichier illisible") << false;
+  }
+  void reglagesIllisibles() {
+    QFETCH(bool, dossier);
+    const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
+    const QByteArray avant = "[Autre]\r\nX=1\r\n[Defaut]\r\nTailleA=14\r\n";
+    if (dossier) {
+      QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Plivane.ini")));
+    } else {
+      QVERIFY(ecrireOctets(chemin, avant));
+      ini::script::illisible(chemin);
+    }
+    const bool ecrit = EnregistrerOptions();
+    ini::script::vider();
+    QVERIFY(!ecrit);
     QCOMPARE(dialogues::script::boites().size(), 1);
     QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.")));
+    if (!dossier) QCOMPARE(lireOctets(chemin), avant);
+  }
+
+  // A file that cannot be written is told, and the file there is left alone.
+  void ecritureRefusee() {
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Liaison.cfg")));
     QVERIFY(!fichiers::ecrireLiaison());
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Defaut.ini")));
     QVERIFY(!fichiers::ecrireDefaut(QStringLiteral("A$ $ "), 0));
-    QCOMPARE(dialogues::script::boites().size(), 3);
+    QCOMPARE(dialogues::script::boites().size(), 2);
   }
 
   // Defaut.ini: the two-line form, the older one-line form, a text without "$".
@@ -170,7 +202,13 @@ class TstEnveloppes : public QObject {
                                << "M. Pierre$75001*Paris$ " << 0;
     QTest::newRow("sans $") << QByteArray("\r\n0\r\n") << int(fichiers::FormeDefaut::Inutilisable) << "" << 0;
     QTest::newRow("vide") << QByteArray() << int(fichiers::FormeDefaut::Inutilisable) << "" << 0;
-    QTest::newRow("$ en ligne 2") << QByteArray("x\r\n$\r\n") << int(fichiers::FormeDefaut::Inutilisable) << "" << 0;
+    QTest::newRow("$ en ligne 2") << QByteArray("x\r\n$\r\n") << int(fichiers::FormeDefaut::DeuxLignes) << "x" << 0;
+    QTest::newRow("ligne vide à la fin") << QByteArray("M. Pierre$75001*Paris$ \r\n1\r\n\r\n")
+                                         << int(fichiers::FormeDefaut::DeuxLignes) << "M. Pierre$75001*Paris$ " << 1;
+    QTest::newRow("ordre suivi d'un blanc") << QByteArray("M. Pierre$75001*Paris$ \r\n1 \r\n")
+                                            << int(fichiers::FormeDefaut::DeuxLignes) << "M. Pierre$75001*Paris$ " << 1;
+    QTest::newRow("sans fin de ligne") << QByteArray("M. Pierre$75001*Paris$ \r\n1") << int(fichiers::FormeDefaut::DeuxLignes)
+                                       << "M. Pierre$75001*Paris$ " << 1;
   }
   void defautIni() {
     QFETCH(QByteArray, contenu);
@@ -209,6 +247,7 @@ class TstEnveloppes : public QObject {
     QTest::newRow("négatif") << "-5" << "200" << -5.0 << enveloppe::kTailleVide;
     QTest::newRow("lettres") << "abc" << "200" << 0.0 << enveloppe::kTailleVide;
     QTest::newRow("A4 en long") << "297" << "210" << 297.0 << "";
+    QTest::newRow("A4 en large") << "210" << "297" << 210.0 << "";
     QTest::newRow("plus grand que la feuille") << "229" << "324" << 229.0 << enveloppe::kTailleTropGrande;
     QTest::newRow("trop long") << "100" << "300" << 100.0 << enveloppe::kTailleTropGrande;
   }

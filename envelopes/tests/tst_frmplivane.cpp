@@ -1,6 +1,7 @@
 // The envelope window: its loading (Defaut.ini), the printing read back from a PDF, the
 // comment, the custom size, the preview and the way out.
 #include <QAction>
+#include <cmath>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -18,6 +20,7 @@
 #include "envelopes/disposition.h"
 #include "envelopes/enveloppe.h"
 #include "envelopes/fichiers.h"
+#include "envelopes/frmconfigure.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/frmvueav.h"
 #include "envelopes/options.h"
@@ -30,6 +33,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/serveurcups.h"
 
 using banc::pendantModal;
 
@@ -57,6 +61,16 @@ double largeurMm(const QFont& f, const QString& t) {
 void capture(QWidget* w, const QString& nom) {
   const QString dossier = qEnvironmentVariable("CONTACT_CAPTURES");
   if (!dossier.isEmpty()) w->grab().save(dossier + QLatin1Char('/') + nom + QStringLiteral(".png"));
+}
+
+// Contrast ratio of two colours, as the accessibility guidelines measure it (1 to 21).
+double contraste(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 constexpr double kTolerance = 0.35;  // mm
@@ -139,6 +153,19 @@ class TstFrmPlivane : public QObject {
     p->show();
     QVERIFY(QTest::qWaitForWindowExposed(p));
     capture(p, QStringLiteral("fenetre"));
+    // The sender block reads on the background it stands on, plain or gradient.
+    for (int uni : {0, 1}) {
+      g::FondUni = uni;
+      p->hide();
+      p->show();
+      const QImage fond = p->grab().toImage();
+      for (const QPoint& point : {QPoint(1, 1), QPoint(1, p->EtqE->height() - 2)}) {
+        const QColor c = fond.pixelColor(p->EtqE->mapTo(p, point));
+        QVERIFY2(contraste(c, p->EtqE->couleurTexte()) >= 3,
+                 qPrintable(c.name() + QStringLiteral(" ") + p->EtqE->couleurTexte().name()));
+      }
+    }
+    g::FondUni = 0;
     // Centred on the screen, not left in a corner.
     const QRect ecran = p->screen()->availableGeometry();
     QVERIFY(qAbs(p->frameGeometry().center().x() - ecran.center().x()) <= 2 || p->x() == ecran.left());
@@ -169,6 +196,10 @@ class TstFrmPlivane : public QObject {
                                                 << "Marie Martin\nLyon - 69002";
     QTest::newRow("une ligne") << texte + "\r\n" << texte + "\r\n0\r\n" << QString::fromUtf8(texte)
                                << "Marie Martin\n69002 - Lyon";
+    QTest::newRow("ligne vide à la fin") << texte + "\r\n1\r\n\r\n" << texte + "\r\n1\r\n\r\n" << QString::fromUtf8(texte)
+                                         << "Marie Martin\nLyon - 69002";
+    QTest::newRow("ordre suivi d'un blanc") << texte + "\r\n1 \r\n" << texte + "\r\n1 \r\n" << QString::fromUtf8(texte)
+                                            << "Marie Martin\nLyon - 69002";
     QTest::newRow("sans $") << QByteArray("\r\n0\r\n") << QByteArray() << QString() << QString();
   }
   void defautIni() {
@@ -192,13 +223,16 @@ class TstFrmPlivane : public QObject {
     QCOMPARE(g::ExpediteurDefaut, expediteur);
     QCOMPARE(p->EtqE->caption(), bloc);
     QFile f(fichiers::FichierDefaut());
-    if (apres.isEmpty()) {
-      QVERIFY(!f.exists());
+    {
+      // The default mark goes with the file only.
       Connexion c;
       c.setFichier(g::fichierBase());
       c.ouvrir(QStringLiteral("Expediteur"));
-      QVERIFY(!c.booleen(c.indexColonne(QStringLiteral("ExpediteurParDefaut"))));
+      QCOMPARE(c.booleen(c.indexColonne(QStringLiteral("ExpediteurParDefaut"))), !apres.isEmpty());
       c.fermer();
+    }
+    if (apres.isEmpty()) {
+      QVERIFY(!f.exists());
     } else {
       QVERIFY(f.open(QIODevice::ReadOnly));
       QCOMPARE(f.readAll(), apres);
@@ -206,7 +240,97 @@ class TstFrmPlivane : public QObject {
     QVERIFY(p->mnuIntComMult->isChecked());
   }
 
+  // The postal code / town link: Liaison.cfg's value as the start-up read it, whatever a first
+  // run's options set; " - " without the file.
+  void liaison_data() {
+    QTest::addColumn<bool>("fichier");
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("Liaison.cfg, premier démarrage") << true << false << " / ";
+    QTest::newRow("Liaison.cfg et Plivane.ini") << true << true << " / ";
+    QTest::newRow("sans Liaison.cfg") << false << false << " - ";
+  }
+  void liaison() {
+    QFETCH(bool, fichier);
+    QFETCH(bool, options);
+    QFETCH(QString, attendue);
+    if (fichier) QVERIFY(cp1252::ecrireFichier(fichiers::FichierLiaison(), QStringLiteral("\" \",\" / \"\r\n")));
+    if (options) QVERIFY(cp1252::ecrireFichier(programme(QStringLiteral("Plivane.ini")), QStringLiteral("[Defaut]\r\n")));
+    g::LiaisonCPVille = QStringLiteral(" / ");  // as the start-up read it
+    FrmPlivane* p = FrmPlivane::charger();
+    QCOMPARE(g::LiaisonCPVille, attendue);
+    p->afficherAdresse(QStringLiteral("Jean Dupont$75001*Paris$ "), 0);
+    QCOMPARE(p->EtqA->caption(), QStringLiteral("Jean Dupont\n75001") + attendue + QStringLiteral("Paris"));
+    QFile::remove(fichiers::FichierLiaison());
+  }
+
+  // The empty address frame keeps its font, and so its size, when the print configuration is
+  // confirmed.
+  void cadreVide() {
+    serveurcups::Serveur serveur({{QStringLiteral("pleine"), true, {}}}, QStringLiteral("pleine"));
+    if (!serveur.pret()) QSKIP(qPrintable(serveur.raison()));
+    FrmPlivane* p = FrmPlivane::charger();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    const QRect vide = p->EtqA->geometry();
+    p->mnuConfigure->trigger();
+    FrmConfigure* c = FrmConfigure::existe();
+    QVERIFY(c && QTest::qWaitForWindowExposed(c));
+    c->CboPrint->setFocus();
+    QTest::keyClick(c->CboPrint, Qt::Key_Down);
+    QCOMPARE(c->CboPrint->currentText(), QStringLiteral("pleine"));
+    QTest::mouseClick(c->CmdQuitter, Qt::LeftButton);
+    QTRY_VERIFY(p->isVisible());
+    QCOMPARE(plivane::Imprimante, QStringLiteral("pleine"));
+    QCOMPARE(p->EtqA->taillePolice(), 12.0);
+    QCOMPARE(p->EtqA->x(), vide.x());
+    QCOMPARE(p->EtqA->width(), vide.width());
+  }
+
   // ---- Printing ---------------------------------------------------------------------
+
+  // A block that would fall off the sheet is said before printing: "Non" prints nothing,
+  // "Oui" prints as laid out.
+  void horsFeuille_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("bord");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("oui");
+    QTest::addColumn<QString>("message");
+    const QString deux = QStringLiteral(
+        "Le commentaire et l'expéditeur sortent de la feuille avec ce format d'enveloppe et cette position : ils ne "
+        "seront pas imprimés en entier.\nVoulez-vous imprimer quand même ?");
+    QTest::newRow("DL") << 4 << 1 << 1 << 1 << false << QString();
+    QTest::newRow("C5 paysage, droite, en bas: non") << 1 << 2 << 2 << 3 << false << deux;
+    QTest::newRow("C5 paysage, droite, en bas: oui") << 1 << 2 << 2 << 3 << true << deux;
+    QTest::newRow("E4 paysage, droite, en haut") << 5 << 2 << 2 << 1 << false
+                                                << QStringLiteral("L'expéditeur sort de la feuille avec ce format "
+                                                                  "d'enveloppe et cette position : il ne sera pas imprimé "
+                                                                  "en entier.\nVoulez-vous imprimer quand même ?");
+    QTest::newRow("E4 portrait") << 5 << 1 << 1 << 1 << false
+                                 << QStringLiteral("Le commentaire sort de la feuille avec ce format d'enveloppe et cette "
+                                                   "position : il ne sera pas imprimé en entier.\nVoulez-vous imprimer "
+                                                   "quand même ?");
+  }
+  void horsFeuille() {
+    QFETCH(int, format);
+    QFETCH(int, orientation);
+    QFETCH(int, bord);
+    QFETCH(int, position);
+    QFETCH(bool, oui);
+    QFETCH(QString, message);
+    FrmPlivane* p = fenetre();
+    p->CboFormat->setCurrentIndex(format);
+    p->CboFormat_Click(format);
+    configurer(orientation, bord, position);
+    plivane::CommentaireEnveloppe = QStringLiteral("Rendez-vous le 3");
+    dialogues::script::reponse(oui ? dialogues::Reponse::Oui : dialogues::Reponse::Non);
+    const auto lignes = imprimer(p);
+    QCOMPARE(dialogues::script::textes(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(lignePdf(lignes, QStringLiteral("Jean Dupont")) != nullptr, message.isEmpty() || oui);
+    if (!message.isEmpty()) QCOMPARE(dialogues::script::boites().value(0).icone, dialogues::Icone::Question);
+  }
 
   // Where the comment, the sender and the address land on the sheet for each format and
   // placement.
@@ -267,6 +391,60 @@ class TstFrmPlivane : public QObject {
     // The lines of a block follow one another.
     const LignePdf* ville = lignePdf(lignes, QStringLiteral("75001 - Paris"));
     QVERIFY(ville && ville->boite.top() > adr->boite.bottom() - kTolerance);
+  }
+
+  // On real print queues the envelope lands at the same place from each queue's printable
+  // area, whichever printer is the default: "pleine" prints the whole sheet, "marges" keeps
+  // 6.35 mm left and right, 7.76 mm at the top and 12.7 mm at the bottom of an A4 sheet
+  // (turned with the page in landscape).
+  void zoneImprimable_data() {
+    QTest::addColumn<QString>("parDefaut");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QPointF>("coin");     // the printable area's corner on the page, mm
+    QTest::addColumn<QPointF>("adresse");  // from that corner
+    QTest::addColumn<QPointF>("expediteur");
+    const QPointF marges(6.35, 22 * 25.4 / 72), paysage(12.7, 6.35);
+    // DL portrait, MargeDroite 5, MargeHaute 3.
+    const QPointF dl(85, 53), dlE(7, 8);
+    // E6 landscape, right part first, middle: the frame at (70, 3).
+    const QPointF e6(70 + 56.363636, 3 + 50), e6E(72, 8);
+    QTest::newRow("portrait, pleine, défaut pleine") << "pleine" << "pleine" << 4 << 1 << QPointF() << dl << dlE;
+    QTest::newRow("portrait, pleine, défaut marges") << "marges" << "pleine" << 4 << 1 << QPointF() << dl << dlE;
+    QTest::newRow("portrait, marges, défaut pleine") << "pleine" << "marges" << 4 << 1 << marges << dl << dlE;
+    QTest::newRow("portrait, marges, défaut marges") << "marges" << "marges" << 4 << 1 << marges << dl << dlE;
+    QTest::newRow("paysage, pleine, défaut marges") << "marges" << "pleine" << 7 << 2 << QPointF() << e6 << e6E;
+    QTest::newRow("paysage, marges, défaut pleine") << "pleine" << "marges" << 7 << 2 << paysage << e6 << e6E;
+  }
+  void zoneImprimable() {
+    QFETCH(QString, parDefaut);
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(int, orientation);
+    QFETCH(QPointF, coin);
+    QFETCH(QPointF, adresse);
+    QFETCH(QPointF, expediteur);
+    serveurcups::Serveur serveur({{QStringLiteral("pleine"), true, {}}, {QStringLiteral("marges"), true, "18 36 577 820"}},
+                                 parDefaut);
+    if (!serveur.pret()) QSKIP(qPrintable(serveur.raison()));
+    impression::setSortiePdf({});
+    FrmPlivane* p = fenetre();
+    p->CboFormat->setCurrentIndex(format);
+    p->CboFormat_Click(format);
+    configurer(orientation, 2, 2, 5, 3);
+    plivane::Imprimante = file;
+    p->mnuImprime->trigger();
+    QVERIFY2(dialogues::script::boites().isEmpty(), qPrintable(dialogues::script::textes().join(QLatin1Char('|'))));
+    const QStringList documents = serveur.documents(file);
+    QCOMPARE(documents.size(), 1);
+    const auto lignes = lignesPdf(documents.first());
+    const LignePdf* exp = lignePdf(lignes, QStringLiteral("Marie Martin"));
+    const LignePdf* adr = lignePdf(lignes, QStringLiteral("Jean Dupont"));
+    QVERIFY(exp && adr);
+    const QPointF a = adr->boite.topLeft() - coin, e = exp->boite.topLeft() - coin;
+    QVERIFY2((a - adresse).manhattanLength() < kTolerance, qPrintable(QStringLiteral("%1 %2").arg(a.x()).arg(a.y())));
+    QVERIFY2((e - expediteur).manhattanLength() < kTolerance, qPrintable(QStringLiteral("%1 %2").arg(e.x()).arg(e.y())));
   }
 
   // Right alignment lines the ends up on the widest line, centring the middles.
@@ -407,7 +585,22 @@ class TstFrmPlivane : public QObject {
     QCOMPARE(plivane::ImpressionMultiple, 0);
     QCOMPARE(p->EtqA->caption(), QStringLiteral("Jean Dupont\n12 rue des Lilas\n75001 - Paris"));
     QVERIFY(p->LblCom->isVisible());
-    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("o -   Ce menu vous permet")));
+    const QString consigne = dialogues::script::textes().value(0);
+    QVERIFY(consigne.startsWith(QStringLiteral("o -   Ce menu vous permet")));
+    // Whatever the width of the message box, "(assurez-vous" stays whole on its line.
+    for (int largeur = 150; largeur <= 900; largeur += 5) {
+      QTextLayout mise(consigne.section(QLatin1Char('\n'), 2, 2), QApplication::font());
+      QTextOption o;
+      o.setWrapMode(QTextOption::WordWrap);
+      mise.setTextOption(o);
+      mise.beginLayout();
+      for (QTextLine l = mise.createLine(); l.isValid(); l = mise.createLine()) {
+        l.setLineWidth(largeur);
+        const QString ligne = mise.text().mid(l.textStart(), l.textLength()).trimmed();
+        QVERIFY2(!ligne.endsWith(QStringLiteral("(assurez-")), qPrintable(QString::number(largeur)));
+      }
+      mise.endLayout();
+    }
   }
 
   // The print configuration takes the envelope window's place until it closes.

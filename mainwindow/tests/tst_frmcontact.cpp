@@ -394,6 +394,8 @@ class TstFrmContact : public QObject {
     g::AffichageNaissance = affichage;
     f->Fixe_ListeIndex(1);
     QCOMPARE(f->LblAge->text(), attendu);
+    // The box ends where the blue band ends.
+    QCOMPARE(f->LblAge->geometry().right(), f->Label1->geometry().right());
     QVERIFY(attendu.isEmpty() || attendu.endsWith(QLatin1String(" ans")) || attendu.contains(QLatin1Char('/')));
     // No birth date: nothing.
     f->Fixe_ListeIndex(3);

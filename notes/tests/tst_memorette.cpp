@@ -15,18 +15,13 @@
 
 #include "notes/frmmemorette.h"
 #include "platform/dialogues.h"
+#include "notes/tests/dossiersnotes.h"
 #include "tests/etiquettes.h"
 
 namespace {
-QByteArray contenu(const QString& f) {
-  QFile x(f);
-  return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
-}
-void ecrire(const QString& f, const QByteArray& b) {
-  QFile x(f);
-  QVERIFY(x.open(QIODevice::WriteOnly));
-  x.write(b);
-}
+using dossiersnotes::contenu;
+using dossiersnotes::ecrire;
+using dossiersnotes::item;
 QStringList messages() {
   QStringList l;
   for (const auto& b : dialogues::script::boites()) l << b.texte;
@@ -68,7 +63,6 @@ std::shared_ptr<Choix> choisir(const QStringList& chemin) {
   guetter(chemin, c, 200);
   return c;
 }
-QString item(const QString& cfg, int k) { return QString::fromLatin1(contenu(cfg)).trimmed().split(',').value(k - 1); }
 }  // namespace
 
 class TstMemorette : public QObject {
@@ -91,13 +85,7 @@ class TstMemorette : public QObject {
     dialogues::script::activer();
   }
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    prog_ = dir_->filePath("prog");
-    QDir().mkpath(prog_);
-    QDir().mkpath(dir_->filePath("run"));
-    QFile::setPermissions(dir_->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("CONTACT_DOSSIER_PROGRAMME", prog_.toUtf8());
-    qputenv("XDG_RUNTIME_DIR", dir_->filePath("run").toUtf8());
+    prog_ = dossiersnotes::preparer(dir_);
     dialogues::script::vider();
   }
   void cleanup() { finir(); }

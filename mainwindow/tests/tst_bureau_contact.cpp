@@ -1,0 +1,103 @@
+// Contact on a desktop with a window manager: the main window opens centred, and the alert
+// editor, opened twice over it with people in its list, opens its lists at their fields.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "alerts/frmoptionsulbo.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/tests/banc.h"
+#include "platform/recordset.h"
+#include "platform/widgets.h"
+#include "tests/bureau.h"
+
+namespace {
+// Where the X server has the window's top left corner (not what Qt believes).
+QPoint positionX(QWidget* w) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QString::number(w->winId())});
+  p.waitForFinished(5000);
+  const auto m = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(QString::fromLatin1(p.readAll()));
+  return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+}
+QString texte(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
+}  // namespace
+
+class TstBureauContact : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    if (!bureau::pret()) QSKIP(qPrintable(bureau::raison()));
+  }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    banc::preparer(*dir_);
+  }
+  void cleanup() {
+    FrmContact::decharger();
+    dialogues::script::vider();
+  }
+
+  void editeurDesAlertes() {
+    {
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact) VALUES ('Dupont Jean')"));
+      c.executer(QStringLiteral("INSERT INTO Alerte (Type_alerte, Disponible) VALUES ('Anniversaire', 1)"));
+      c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('DUPONT JEAN', '01/05/1980', 1)"));
+    }
+    FrmContact* f = FrmContact::charger();
+    QVERIFY(f);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    bureau::attendre();
+    // Centred on the screen (its caption a little lower than half).
+    const QRect ecran = f->screen()->availableGeometry();
+    QTRY_VERIFY2((f->frameGeometry().center() - ecran.center()).manhattanLength() <= 40,
+                 qPrintable(texte(f->frameGeometry().topLeft())));
+
+    for (int tour = 0; tour < 2; ++tour) {
+      QStringList fautes;
+      banc::pendantModal([&fautes](QDialog* d) {
+        auto* e = qobject_cast<FrmOptionsUlbo*>(d);
+        QVERIFY(e);
+        // Once the window manager has had its say, Qt knows where the editor lies.
+        QTRY_VERIFY(e->mapToGlobal(QPoint()) == positionX(e));
+        const QPoint vrai = positionX(e);
+        if (e->mapToGlobal(QPoint()) != vrai)
+          fautes << QStringLiteral("editor at %1, believed at %2").arg(texte(vrai), texte(e->mapToGlobal(QPoint())));
+        for (QComboBox* c : std::initializer_list<QComboBox*>{e->CboE, e->CboJ, e->CboM, e->CboA, e->cboAlerte}) {
+          QWidget* liste = c->view()->window();
+          // Opened again if the closing of the previous one took it back (a busy machine).
+          for (int k = 0; k < 3 && !liste->isVisible(); ++k) {
+            c->showPopup();
+            bureau::attendre(150);
+          }
+          if (!liste->isVisible()) fautes << c->objectName() + QStringLiteral(" list not shown");
+          const QRect champ(vrai + c->mapTo(e, QPoint()), c->size());
+          const QRect ouverte(positionX(liste), liste->size());
+          // Its list lies over or against its field, not away from it.
+          if (qAbs(ouverte.left() - champ.left()) > 4 || ouverte.top() > champ.bottom() + 4 ||
+              ouverte.bottom() < champ.top() - 4)
+            fautes << QStringLiteral("%1 list at %2, field at %3").arg(c->objectName(), texte(ouverte.topLeft()),
+                                                                       texte(champ.topLeft()));
+          c->hidePopup();
+          bureau::attendre(100);
+        }
+        QTest::mouseClick(e->CmdQuitte, Qt::LeftButton);
+      });
+      QTest::mouseClick(f->ImgBouton[12], Qt::LeftButton);
+      QVERIFY2(fautes.isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(tour + 1) + fautes.join(QStringLiteral("; "))));
+      bureau::attendre();
+    }
+  }
+};
+
+BUREAU_MAIN(TstBureauContact)
+#include "tst_bureau_contact.moc"
