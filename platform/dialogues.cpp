@@ -55,6 +55,13 @@ QString insecable(const QString& texte) {
     else if (c == QLatin1Char(' ') && profondeur > 0) c = QChar(0x00A0);
     else if (c == QLatin1Char('\n')) profondeur = 0;
   }
+  // French spacing: a name in guillemets and the mark after a blank stay on their line.
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] != QLatin1Char(' ')) continue;
+    const QChar avant = i > 0 ? t[i - 1] : QChar();
+    const QChar apres = i + 1 < t.size() ? t[i + 1] : QChar();
+    if (avant == QChar(0x00AB) || QStringView(u"»:;?!").contains(apres)) t[i] = QChar(0x00A0);
+  }
   return t;
 }
 

@@ -18,7 +18,7 @@ class TstDialogues : public QObject {
       QWidget* boite = QApplication::activeModalWidget();
       if (!boite) return;
       for (QLabel* l : boite->findChildren<QLabel*>())
-        if (l->text() == texte) {
+        if (QString(l->text()).replace(QChar(0x00A0), QLatin1Char(' ')) == texte) {
           vue = true;
           format = l->textFormat();
         }
@@ -75,6 +75,24 @@ class TstDialogues : public QObject {
     dialogues::message(QStringLiteral("Pour fonctionner correctement sous Linux,\n") + longue,
                        dialogues::Icone::Information, dialogues::Boutons::OK, QStringLiteral("Contact"));
     QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+  }
+
+  // A quoted name never starts a line alone with its closing guillemet, nor does a colon or a
+  // question mark: the blanks the box shows there do not break.
+  void espacesFrancais() {
+    dialogues::script::activer(false);
+    QString montre;
+    QTimer::singleShot(0, [&] {
+      QWidget* boite = QApplication::activeModalWidget();
+      if (!boite) return;
+      montre = boite->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+      boite->close();
+    });
+    dialogues::message(QStringLiteral("Le fichier manque : il est conservé sous le nom « Ancien.mdb ».\nAchever ?"),
+                       dialogues::Icone::Question, dialogues::Boutons::OK, QStringLiteral("Contact"));
+    const QChar nb(0x00A0);
+    QCOMPARE(montre, QStringLiteral("Le fichier manque") + nb + QStringLiteral(": il est conservé sous le nom «") + nb +
+                         QStringLiteral("Ancien.mdb") + nb + QStringLiteral("».\nAchever") + nb + QStringLiteral("?"));
   }
 };
 
