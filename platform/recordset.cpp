@@ -1,12 +1,17 @@
 #include "platform/recordset.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <atomic>
+#include <sqlite3.h>
 
 #include "platform/jet.h"
 
@@ -14,6 +19,55 @@ namespace {
 std::atomic<int> g_numero{0};
 std::atomic<int> g_attente{5000};
 constexpr int kLot = 256;
+
+// A window waiting for another program's lock: the wait pointer shows, the windows repaint, and
+// the user is told after kAttenteFenetre at most rather than after the whole wait.
+bool g_curseur = false;    // the wait pointer is ours to take down
+bool g_dansAttente = false;
+
+bool fenetre() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) && QThread::currentThread() == qApp->thread();
+}
+
+// Taken down once back in an event loop outside the wait: after the statement, whether it got
+// the lock or gave up (the box that tells it has its own loop).
+void retirerCurseur() {
+  if (!g_curseur) return;
+  if (g_dansAttente) {
+    QMetaObject::invokeMethod(qApp, &retirerCurseur, Qt::QueuedConnection);
+    return;
+  }
+  g_curseur = false;
+  QApplication::restoreOverrideCursor();
+}
+
+int attendreVerrou(void* debut, int fois) {
+  QElapsedTimer& depuis = *static_cast<QElapsedTimer*>(debut);
+  if (fois == 0) depuis.start();
+  const bool interactive = fenetre();
+  const int limite = interactive ? std::min<int>(g_attente, Connexion::kAttenteFenetre) : g_attente.load();
+  if (depuis.elapsed() >= limite) {
+    // SQLITE_BUSY: the caller tells it, under the usual pointer.
+    if (interactive && !g_dansAttente && g_curseur) {
+      g_curseur = false;
+      QApplication::restoreOverrideCursor();
+    }
+    return 0;
+  }
+  if (interactive && !g_dansAttente) {
+    if (!g_curseur) {
+      g_curseur = true;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      QMetaObject::invokeMethod(qApp, &retirerCurseur, Qt::QueuedConnection);
+    }
+    // Repaint, but no clicks or keys: nothing may start another write meanwhile.
+    g_dansAttente = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    g_dansAttente = false;
+  }
+  QThread::msleep(20);
+  return 1;
+}
 
 QString guillemets(const QString& nom) { return QLatin1Char('"') + QString(nom).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
@@ -152,6 +206,8 @@ void Connexion::ouvrirBase() {
       verrou_.lacher();
       throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::FormatInconnu : n, t);
     }
+    if (sqlite3* h = *static_cast<sqlite3* const*>(db.driver()->handle().constData()))
+      sqlite3_busy_handler(h, &attendreVerrou, &debutAttente_);
     QSqlQuery q(db);
     // The header check: an unrecognised file fails here rather than at the first read.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {

@@ -9,6 +9,7 @@
 // Yes/No columns read as bool (any non-zero is True) and are written as 1/0; DATE columns
 // are stored as ISO-8601 dates and read as QDate. Null stays Null.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -81,6 +82,9 @@ class Connexion {
   // The wait for another program's lock before a statement gives up (5 s; shorter in tests).
   // Opening Contact.mdb waits as long for a repair under way.
   static void setAttenteVerrou(int millisecondes);
+  // In a window the wait is shorter, with the wait pointer, so that the user is not left facing
+  // a frozen window: then the same "locked" error.
+  static constexpr int kAttenteFenetre = 2500;
   // The maintenance tool holds the marker of Contact.mdb itself: its connections take none.
   void setSansMarque() { sansMarque_ = true; }
 
@@ -150,6 +154,7 @@ class Connexion {
   bool protege_ = false;
   verrou::Verrou verrou_;  // Contact.mdb: tells the maintenance tool that it is in use
   bool sansMarque_ = false;
+  QElapsedTimer debutAttente_;  // the wait for a lock under way
 
   bool keyed_ = false;
   QString table_;

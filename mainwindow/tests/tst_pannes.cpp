@@ -3,6 +3,7 @@
 // or changed meanwhile; the start on a database that cannot be read. Each case checks the one
 // message shown, that the file is as it was, and that what was typed is still there.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -282,6 +283,67 @@ class TstPannes : public QObject {
     QCOMPARE(octets(base()), avant);
     if (ecriture == Notes && panne != LectureSeule) QCOMPARE(saisieRestee, tape);
     if ((ecriture == Nouveau || ecriture == Modification) && panne != LectureSeule) QCOMPARE(saisieRestee, tape);
+  }
+
+  // A save while another program holds the lock, with the whole wait of the engine: the wait
+  // pointer shows and events go on during the wait, then the usual locked message; the dialog
+  // stays open with what was typed, and the pointer is back after.
+  void sauverSousVerrou_data() {
+    QTest::addColumn<bool>("nouveau");
+    QTest::addColumn<QString>("verrou");
+    for (const char* v : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+      QTest::newRow(qPrintable(QStringLiteral("nouveau, %1").arg(QLatin1String(v)))) << true << QString::fromLatin1(v);
+      QTest::newRow(qPrintable(QStringLiteral("modification, %1").arg(QLatin1String(v)))) << false << QString::fromLatin1(v);
+    }
+  }
+  void sauverSousVerrou() {
+    QFETCH(bool, nouveau);
+    QFETCH(QString, verrou);
+    Connexion::setAttenteVerrou(5000);
+    const qint64 a = inserer(QStringLiteral("Dupont"));
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    cliquer(f, a);
+    const QByteArray avant = octets(base());
+    const QString tape = QStringLiteral("dupont@exemple.fr");
+    bool dialogueOuvert = false;
+    bool pointeurVu = false;
+    QString saisieRestee;
+    QTimer guet;
+    connect(&guet, &QTimer::timeout, [&] {
+      if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) pointeurVu = true;
+    });
+    dansLeDialogue([&](FrmNewMod* d) {
+      if (nouveau) {
+        d->txtName->setFocus();
+        QTest::keyClicks(d->txtName, QStringLiteral("Zoe"));
+      }
+      d->TxtMail->setFocus();
+      QTest::keyClicks(d->TxtMail, tape);
+      autre_->executer(verrou);
+      guet.start(50);
+      QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+      guet.stop();
+      dialogueOuvert = d->isVisible();
+      saisieRestee = d->TxtMail->text();
+    });
+    QTest::mouseClick(f->ImgBouton[nouveau ? 0 : 1], Qt::LeftButton);
+    autre_->annuler();
+    Connexion::setAttenteVerrou(200);
+
+    QVERIFY(pointeurVu);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(dialogueOuvert);
+    QCOMPARE(saisieRestee, tape);
+    const QList<dialogues::Boite> l = script::boites();
+    QVERIFY2(l.size() == 1, qPrintable(script::textes().join(QLatin1String(" | "))));
+    QVERIFY2(l.first().texte.startsWith(QStringLiteral("Le contact n'a pas été enregistré.\n\nLa base de données est "
+                                                       "occupée par un autre programme (ou un autre utilisateur). "
+                                                       "Attendez qu'il ait fini, puis recommencez.")),
+             qPrintable(l.first().texte));
+    QCOMPARE(l.first().icone, dialogues::Icone::Exclamation);
+    QCOMPARE(octets(base()), avant);
   }
 
   // Two copies of Contact on one contact: A changes the home phone and saves; B, who read the
