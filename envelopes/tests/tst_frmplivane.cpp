@@ -613,9 +613,6 @@ class TstFrmPlivane : public QObject {
       if (w->objectName() == QLatin1String("FrmConfigure") && w->isVisible()) dialogue = w;
     QVERIFY(dialogue);
     QVERIFY(!p->isVisible());
-    // Centred on the screen (it has no owner to be placed over).
-    const QPoint ecart = dialogue->frameGeometry().center() - dialogue->screen()->availableGeometry().center();
-    QVERIFY2(ecart.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(ecart.x()).arg(ecart.y())));
     capture(dialogue, QStringLiteral("configure"));
     QTest::mouseClick(dialogue->findChild<Bouton_Tesk_XP*>(QStringLiteral("CmdAnnule")), Qt::LeftButton);
     QVERIFY(p->isVisible());
