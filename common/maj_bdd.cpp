@@ -50,26 +50,10 @@ void supprimerBase(const QString& chemin) {
   QFile::remove(chemin + QStringLiteral("-journal"));
 }
 
-// The data of a file written with the engine's syncing off reach the disk before it goes live.
-bool synchroniser(const QString& chemin) {
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return ::fsync(f.handle()) == 0;
-}
-
 // A second name for the old database: a hard link where the file system has them, else a copy.
 bool garderAncienne(const QString& base, const QString& copie) {
   supprimerBase(copie);
-  std::error_code e;
-  std::filesystem::create_hard_link(cheminFs(base), cheminFs(copie), e);
-  if (!e) return true;
-  e.clear();
-  std::filesystem::copy_file(cheminFs(base), cheminFs(copie), e);
-  if (e) {
-    QFile::remove(copie);
-    return false;
-  }
-  return synchroniser(copie);
+  return systeme::secondNom(base, copie);
 }
 
 QString texte(const QVariant& v) { return v.toString(); }
@@ -510,7 +494,7 @@ std::optional<QString> remplacerBase(const QString& dossier, const QString& liai
   r = copier(*lecteur, travail, liaison, joursAvant);
   if (!r.reussi) return r.erreur;
   systeme::laisserPasser();
-  if (!synchroniser(travail)) return QStringLiteral("La nouvelle base ne peut être écrite sur le disque.");
+  if (!systeme::synchroniser(travail)) return QStringLiteral("La nouvelle base ne peut être écrite sur le disque.");
   // The swap, while the reader still keeps other programs from writing to the old file.
   if (!garderAncienne(base, provisoire)) return QStringLiteral("L'ancienne base ne peut être mise de côté.");
   if (!remplacer(travail, base)) {

@@ -33,35 +33,13 @@ bool permis(const QString& etape) { return !essai::avantEtape || essai::avantEta
 
 QString texteErreur(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-// A file or a folder written through to the disk.
-bool synchroniser(const QString& f, QString* detail = nullptr) {
-  const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
-  const bool ok = fd >= 0 && ::fsync(fd) == 0;
-  if (!ok && detail) *detail = texteErreur(errno);
-  if (fd >= 0) ::close(fd);
-  return ok;
-}
-
-// cible: a second name of source (a link), or a flushed copy where the file system has no links.
-// The source keeps its name throughout.
+// cible: a second name of source (a link, or a flushed copy).
 bool garder(const QString& source, const QString& cible, QString* detail) {
   if (!permis(QStringLiteral("sauvegarde"))) {
     *detail = texteErreur(ENOSPC);
     return false;
   }
-  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(cible).constData()) == 0) return true;
-  const int e = errno;
-  if (e != EPERM && e != EXDEV && e != EOPNOTSUPP && e != EMLINK && e != ENOSYS) {
-    *detail = texteErreur(e);
-    return false;
-  }
-  QFile f(source);
-  if (!f.copy(cible) || !synchroniser(cible, detail)) {
-    if (detail->isEmpty()) *detail = f.errorString();
-    QFile::remove(cible);
-    return false;
-  }
-  return true;
+  return systeme::secondNom(source, cible, detail);
 }
 
 // Puts fichier in the place of base in one rename, then flushes the folder.
@@ -74,7 +52,7 @@ bool remplacer(const QString& fichier, const QString& base, QString* detail) {
     *detail = texteErreur(errno);
     return false;
   }
-  synchroniser(QFileInfo(base).absolutePath());
+  systeme::synchroniser(QFileInfo(base).absolutePath());
   return true;
 }
 
@@ -321,12 +299,12 @@ Achevement acheverReparation(const QString& dossier, QString* detail) {
   if (v.etat() == verrou::Verrou::Etat::Occupe) return Achevement::Occupee;
   if (QFileInfo::exists(base)) return Achevement::Nouvelle;  // finished meanwhile by another program
   // The copy was checked before the renames began; checked again, as it has waited.
-  if (QFileInfo(nouvelle).isFile() && fichierSain(nouvelle) && synchroniser(nouvelle, &d) &&
+  if (QFileInfo(nouvelle).isFile() && fichierSain(nouvelle) && systeme::synchroniser(nouvelle, &d) &&
       remplacer(nouvelle, base, &d))
     return Achevement::Nouvelle;
   // Else the database as it was: under both names, the backup is never moved away.
   if (garder(ancienne, base, &d)) {
-    synchroniser(dossier);
+    systeme::synchroniser(dossier);
     QFile::remove(nouvelle);  // not a sound copy: the next repair would remove it
     return Achevement::Ancienne;
   }
@@ -452,7 +430,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 
   // The file steps: Contact.mdb, old or new, is there and whole at every instant.
   QString detail;
-  if (!synchroniser(nouvelle, &detail)) {
+  if (!systeme::synchroniser(nouvelle, &detail)) {
     QFile::remove(nouvelle);
     return echecFichier(r, nouvelle, QStringLiteral("écrit"), detail);
   }
@@ -464,7 +442,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     QFile::remove(nouvelle);
     return echecFichier(r, ancienne, QStringLiteral("écrit"), detail);
   }
-  synchroniser(dossier);
+  systeme::synchroniser(dossier);
   if (!remplacer(nouvelle, base, &detail)) {
     QFile::remove(nouvelle);
     return echecFichier(r, nouvelle, QStringLiteral("renommé"), detail);

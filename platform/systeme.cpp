@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,10 +12,43 @@
 #include <QTimer>
 #include <optional>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace systeme {
+
+namespace {
+QString texteErreur(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+}  // namespace
+
+bool synchroniser(const QString& chemin, QString* detail) {
+  const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (!ok && detail) *detail = texteErreur(errno);
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+bool secondNom(const QString& source, const QString& cible, QString* detail) {
+  QString d;
+  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(cible).constData()) == 0) return true;
+  const int e = errno;
+  if (e != EPERM && e != EXDEV && e != EOPNOTSUPP && e != EMLINK && e != ENOSYS) {
+    if (detail) *detail = texteErreur(e);
+    return false;
+  }
+  QFile f(source);
+  if (!f.copy(cible) || !synchroniser(cible, &d)) {
+    if (detail) *detail = d.isEmpty() ? f.errorString() : d;
+    QFile::remove(cible);
+    return false;
+  }
+  return true;
+}
+
 namespace {
 struct Etat {
   bool actif = false;

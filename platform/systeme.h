@@ -39,6 +39,13 @@ void ouvrirSuivi(const QUrl& url, std::function<void(EchecOuverture cause, int c
 // A program of the program folder by its name ("Alerte", "Memorette", ...).
 bool lancerCompagnon(const QString& nom, const QStringList& arguments = {});
 
+// A file or a folder written through to the disk; detail (when given) receives the system's
+// reason on a failure.
+bool synchroniser(const QString& chemin, QString* detail = nullptr);
+// cible becomes a second name of source: a hard link, or a flushed copy where the file system has
+// no links. The source keeps its name throughout.
+bool secondNom(const QString& source, const QString& cible, QString* detail = nullptr);
+
 // Pause that keeps the windows alive; the handlers that can run meanwhile guard themselves.
 void attendre(int millisecondes);
 // Lets pending window events run (DoEvents).
