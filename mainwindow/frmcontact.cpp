@@ -899,7 +899,7 @@ void FrmContact::AfficherChampsLies() {
     TxtComments->document()->setModified(false);
   }
   cleNotes_ = -1;
-  notesLues_ = TxtComments->toPlainText();
+  notesLues_ = texteSaisi(TxtComments);
   bool modifiable = true;
   if (ligne) {
     try {
@@ -927,7 +927,7 @@ void FrmContact::AfficherChampsLies() {
 
 bool FrmContact::EnregistrerNotes() {
   if (cleNotes_ < 0 || TxtComments->isReadOnly() || !TxtComments->document()->isModified()) return true;
-  const QString notes = TxtComments->toPlainText();
+  const QString notes = texteSaisi(TxtComments);
   const QString quoi = QStringLiteral("Les notes de « %1 » n'ont pas été enregistrées.").arg(LblName->text());
   bool ecraser = false;
   // The tree goes back to this contact while the user is asked; kept notes let it go on.
@@ -990,7 +990,7 @@ bool FrmContact::notesSansContact(const QString& quoi, const ErreurBase& e) {
   if (r == dialogues::Reponse::Oui) {
     qint64 cle = 0;
     try {
-      cle = fiche::creerAvecNotes(Data1, nom, TxtComments->toPlainText());
+      cle = fiche::creerAvecNotes(Data1, nom, texteSaisi(TxtComments));
     } catch (const ErreurBase& echec) {
       erreurs::signaler(QStringLiteral("Le nouveau contact « %1 » n'a pas été enregistré : ses notes restent "
                                        "affichées.")

@@ -465,7 +465,9 @@ class TstFrmContact : public QObject {
     FrmContact* f = charger();
     f->Fixe_ListeIndex(1);
     f->TxtComments->selectAll();
-    QTest::keyClicks(f->TxtComments, QStringLiteral("rappeler lundi"));
+    // A no-break space typed stays one.
+    const QString tape = QStringLiteral("rappeler lundi 10") + QChar(0x00A0) + QStringLiteral("h");
+    QTest::keyClicks(f->TxtComments, tape);
     // Tab and Shift+Tab move on and type nothing.
     f->show();
     QVERIFY(QTest::qWaitForWindowActive(f));
@@ -474,14 +476,14 @@ class TstFrmContact : public QObject {
       QTest::keyClick(f->TxtComments, m ? Qt::Key_Backtab : Qt::Key_Tab, m);
       QVERIFY(!f->TxtComments->hasFocus());
     }
-    QCOMPARE(f->TxtComments->toPlainText(), QStringLiteral("rappeler lundi"));
+    QCOMPARE(texteSaisi(f->TxtComments), tape);
     f->Fixe_ListeIndex(6);
     Connexion c;
     c.setFichier(g::fichierBase());
     QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", Commentaires FROM Adresse ORDER BY 1"));
     QStringList notes;
     while (q.next()) notes << q.value(1).toString();
-    QCOMPARE(notes.at(0), QStringLiteral("rappeler lundi"));
+    QCOMPARE(notes.at(0), tape);
     QCOMPARE(notes.at(5), QStringLiteral("notes de Dupont Jean"));
   }
 
