@@ -46,6 +46,10 @@ bool synchroniser(const QString& chemin, QString* detail = nullptr);
 // no links. The source keeps its name throughout.
 bool secondNom(const QString& source, const QString& cible, QString* detail = nullptr);
 
+// Deletes a file; a missing one is no error. False, detail (when given) receiving the system's
+// reason, when the file is still there.
+bool supprimerFichier(const QString& chemin, QString* detail = nullptr);
+
 // Pause that keeps the windows alive; the handlers that can run meanwhile guard themselves.
 void attendre(int millisecondes);
 // Lets pending window events run (DoEvents).
@@ -63,6 +67,9 @@ bool actif();
 QList<Lancement> lancements();
 void vider();
 void setNomUtilisateur(const QString& nom);  // replaces the login name while active
+// The file named here refuses deletion, as in a folder the user may not write to (the tests run
+// as root, whom no permission stops); vider() forgets it.
+void indelebile(const QString& chemin);
 }  // namespace script
 
 }  // namespace systeme
