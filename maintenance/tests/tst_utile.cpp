@@ -349,7 +349,9 @@ class TstUtile : public QObject {
       QTest::mouseClick(f.CmdRepare, Qt::LeftButton);
     } else {
       repondre({achever ? Reponse::Oui : Reponse::Non});
-      QCOMPARE(demarrage::mettreBaseEnPlace(donnees, nullptr) == demarrage::Issue::Poursuivre, achever);
+      // A damaged copy put in place is then found damaged, and sent to Utile.
+      QCOMPARE(demarrage::mettreBaseEnPlace(donnees, nullptr) == demarrage::Issue::Poursuivre,
+               achever && copie != QLatin1String("seule abimee"));
     }
     const QStringList m = messages();
     const int q = programme == QLatin1String("Utile") ? 1 : 0;
@@ -364,8 +366,6 @@ class TstUtile : public QObject {
       QCOMPARE(contenu(nouvelle), copieFaite);
       return;
     }
-    // Nothing after it: no invitation to a repair that would set the kept database aside.
-    QCOMPARE(m.size(), q + 2);
     QVERIFY(!QFile::exists(nouvelle));
     if (copie == QLatin1String("saine") || copie == QLatin1String("seule")) {
       QCOMPARE(m.value(q + 1), QStringLiteral("La réparation a été achevée : la copie réparée est devenue la base de "
@@ -376,6 +376,9 @@ class TstUtile : public QObject {
                                               "nom Contact.mdb, mais elle n'a pas passé la vérification.\nRéparez-la "
                                               "avec Utile."));
       QCOMPARE(contenu(base()), copieFaite);
+      QVERIFY2(m.value(q + 2).contains(QStringLiteral("endommagé ou n'est pas une base de Contact. Fermez Contact et "
+                                                      "Alerte, puis réparez-le avec le programme Utile.")),
+               qPrintable(m.value(q + 2)));
       return;
     } else {
       QVERIFY2(m.value(q + 1).startsWith(QStringLiteral("La copie réparée était absente, incomplète ou vide : la base "
@@ -383,6 +386,8 @@ class TstUtile : public QObject {
                qPrintable(m.value(q + 1)));
       QCOMPARE(contenu(base()), ancien);
     }
+    // Nothing after it: no invitation to a repair that would set the kept database aside.
+    QCOMPARE(m.size(), q + 2);
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
   }
 
