@@ -235,6 +235,7 @@ class TstGardolo : public QObject {
     QTest::addColumn<QString>("premiereLigne");
     QTest::newRow("pas de base") << "vide" << QStringLiteral("Ce n'est pas le bon répertoire !");
     QTest::newRow("table absente") << "table" << QStringLiteral("Ce n'est pas le bon répertoire !");
+    QTest::newRow("base de Contact vide") << "base vide" << QStringLiteral("Les données de Plivane'Print n'ont pas été récupérées.");
     QTest::newRow("échec au milieu") << "milieu" << QStringLiteral("Les données de Plivane'Print n'ont pas été "
                                                                    "récupérées. Rien n'a été ajouté à la base de Contact.");
   }
@@ -242,6 +243,10 @@ class TstGardolo : public QObject {
     QFETCH(QString, cas);
     QFETCH(QString, premiereLigne);
     if (cas == QLatin1String("table")) executer(ancien + QStringLiteral("/Plivane.mdb"), {"CREATE TABLE Adresse (a)"});
+    if (cas == QLatin1String("base vide")) {
+      plivane(ancien + QStringLiteral("/Plivane.mdb"));
+      QVERIFY(QFile(base()).resize(0));
+    }
     if (cas == QLatin1String("milieu")) {
       plivane(ancien + QStringLiteral("/Plivane.mdb"), QStringLiteral("BOUM"));
       // The last town cannot be written: the addresses and senders are already in by then.
@@ -254,6 +259,11 @@ class TstGardolo : public QObject {
     cliquer(f.CmdGardoloPlivane);
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages().first().section(QLatin1Char('\n'), 0, 0), premiereLigne);
+    // Not sent to Utile, which could make nothing of it.
+    if (cas == QLatin1String("base vide"))
+      QVERIFY2(messages().first().contains(QStringLiteral("\n\nLe fichier Contact.mdb est vide : il ne contient ni table ni "
+                                                          "fiche, et le programme Utile ne peut rien en récupérer.")),
+               qPrintable(messages().first()));
     QCOMPARE(contenu(base()), avant);
     QVERIFY(f.CmdGardoloPlivane->isEnabled());
     QVERIFY(!QFile::exists(prog + QStringLiteral("/Gardolo.cfg")));
