@@ -471,6 +471,9 @@ class TstFrmPlivane : public QObject {
     QVERIFY2(dialogues::script::boites().isEmpty(), qPrintable(dialogues::script::textes().join(QLatin1Char('|'))));
     const QStringList documents = serveur.documents(file);
     QCOMPARE(documents.size(), 1);
+    // For a look at the page, when CONTACT_CAPTURES names a folder.
+    if (const QString d = qEnvironmentVariable("CONTACT_CAPTURES"); !d.isEmpty())
+      QFile::copy(documents.first(), d + QStringLiteral("/zone_%1_%2.pdf").arg(file).arg(orientation));
     const auto lignes = lignesPdf(documents.first());
     const LignePdf* exp = lignePdf(lignes, QStringLiteral("Marie Martin"));
     const LignePdf* adr = lignePdf(lignes, QStringLiteral("Jean Dupont"));
