@@ -1,12 +1,12 @@
 #include "platform/impression.h"
 
 #include <QCoreApplication>
-#include <QTemporaryFile>
-#include <QUrl>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <cups/cups.h>
 
 #include "platform/dialogues.h"
