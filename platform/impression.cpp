@@ -67,7 +67,7 @@ SensPaysage sensPaysagePpd(QIODevice& ppd) {
   QByteArray debut;
   auto lu = [&]() -> std::optional<SensPaysage> {
     if (!debut.startsWith(cle)) return std::nullopt;
-    return debut.mid(cle.size()).trimmed() == "Minus90" ? SensPaysage::Minus90 : SensPaysage::Plus90;
+    return debut.mid(cle.size()).trimmed() == "Plus90" ? SensPaysage::Plus90 : SensPaysage::Minus90;
   };
   char c = 0;
   while (ppd.getChar(&c)) {
@@ -78,7 +78,7 @@ SensPaysage sensPaysagePpd(QIODevice& ppd) {
       debut += c;
     }
   }
-  return lu().value_or(SensPaysage::Plus90);
+  return lu().value_or(SensPaysage::Minus90);
 }
 
 SensPaysage sensPaysage(const QString& imprimante) {

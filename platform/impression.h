@@ -42,13 +42,13 @@ QString famillePolice(const QString& nomWindows);
 QFont police(const QString& nomWindows, double taille, bool gras = false, bool souligne = false);
 
 // How the print system turns a landscape page onto the sheet, as the queue's PPD says
-// (*LandscapeOrientation): a quarter counter-clockwise (Plus90, also for "Any" and without the
-// keyword, the PPD's default) or clockwise (Minus90).
+// (*LandscapeOrientation): a quarter counter-clockwise (Plus90) or clockwise (Minus90; CUPS
+// also turns so a PPD that says "Any" or has no such keyword).
 enum class SensPaysage { Plus90, Minus90 };
 // The direction a PPD gives, read no further than the keyword (lines of any length).
 SensPaysage sensPaysagePpd(QIODevice& ppd);
 // The direction of an installed queue, from the PPD the print system gives for it; Plus90 when
-// it gives none (a queue without a driver).
+// it gives none (a queue without a driver, turned as CUPS turns a page without a PPD).
 SensPaysage sensPaysage(const QString& imprimante);
 
 // The margins of the printable area on a page of that orientation, from those of the

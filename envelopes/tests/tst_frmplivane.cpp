@@ -441,11 +441,11 @@ class TstFrmPlivane : public QObject {
     QTest::newRow("paysage, marges, défaut pleine") << "pleine" << "marges" << 7 << 2 << paysage << e6 << e6E;
     // Margins of 10, 12, 35 and 60 points (left, top, right, bottom): a queue that turns the
     // landscape page clockwise brings the sheet's top and right margins to the page's left and
-    // top; without the keyword, the page is turned counter-clockwise.
+    // top; without the keyword too, as CUPS does.
     const double pt = 25.4 / 72;
     QTest::newRow("portrait, horaire") << "pleine" << "horaire" << 4 << 1 << QPointF(10 * pt, 12 * pt) << dl << dlE;
     QTest::newRow("paysage, horaire") << "pleine" << "horaire" << 7 << 2 << QPointF(12 * pt, 35 * pt) << e6 << e6E;
-    QTest::newRow("paysage, sans sens") << "pleine" << "sanssens" << 7 << 2 << QPointF(60 * pt, 10 * pt) << e6 << e6E;
+    QTest::newRow("paysage, sans sens") << "pleine" << "sanssens" << 7 << 2 << QPointF(12 * pt, 35 * pt) << e6 << e6E;
   }
   void zoneImprimable() {
     QFETCH(QString, parDefaut);

@@ -49,10 +49,11 @@ class TstImpression : public QObject {
     QTest::newRow("Minus90, lignes finies par CR") << QByteArray("*PPD-Adobe: \"4.3\"\r*LandscapeOrientation: Minus90\r")
                                                   << true;
     QTest::newRow("Minus90, CR LF") << QByteArray("*PPD-Adobe: \"4.3\"\r\n*LandscapeOrientation: Minus90\r\n") << true;
-    QTest::newRow("Any") << debut + "*LandscapeOrientation: Any\n" << false;
-    QTest::newRow("absent") << debut << false;
-    QTest::newRow("vide") << QByteArray() << false;
-    QTest::newRow("dans une ligne") << debut + "*% *LandscapeOrientation: Minus90\n" << false;
+    // CUPS turns a page clockwise unless the PPD says Plus90.
+    QTest::newRow("Any") << debut + "*LandscapeOrientation: Any\n" << true;
+    QTest::newRow("absent") << debut << true;
+    QTest::newRow("vide") << QByteArray() << true;
+    QTest::newRow("dans une ligne") << debut + "*% *LandscapeOrientation: Plus90\n" << true;
     QTest::newRow("après une très longue ligne")
         << debut + "*%" + QByteArray(100000, 'x') + "*LandscapeOrientation: Minus90\n*LandscapeOrientation: Minus90\n"
         << true;
