@@ -76,8 +76,14 @@ void FrmContact::mnuLiaison_Click() {
   // Every number is rewritten, the separator changed or not: free-form numbers get regrouped,
   // and a rewriting stopped earlier is finished.
   info(QStringLiteral("Votre base de données doit être mise à jour."), this);
+  renumeroter();
+}
+
+void FrmContact::renumeroter() {
   if (racine()) afficherRacine();
   const liaison::Bilan b = liaison::renumeroter(Data1, g::LiaisonTel);
+  // A rewriting stopped by a failure stays marked: the next start offers to finish it.
+  if (!b.erreur) liaison::effacerRenumerotation();
   if (b.erreur) {
     erreurs::signaler(QStringLiteral("La mise à jour des numéros a été interrompue : %1 fiche(s) gardent leurs "
                                      "anciens numéros. Choisissez à nouveau le caractère de liaison pour la terminer.")
@@ -91,6 +97,22 @@ void FrmContact::mnuLiaison_Click() {
   } else {
     info(QStringLiteral("La base a été mise à jour avec succès."), this);
   }
+}
+
+void FrmContact::reprendreRenumerotation() {
+  if (!liaison::renumerotationInterrompue()) return;
+  const QString quoi = QStringLiteral("La mise à jour des numéros de téléphone, commencée lors du dernier changement "
+                                      "du caractère de liaison, n'a pas été terminée.");
+  if (!baseModifiable(quoi)) return;
+  if (!dialogues::question(quoi + PP +
+                               QStringLiteral("Une partie des numéros peut encore porter l'ancien caractère de "
+                                              "liaison, alors que le caractère en usage est « %1 ». Voulez-vous "
+                                              "terminer la mise à jour maintenant ?")
+                                   .arg(g::LiaisonTel) +
+                               PP + QStringLiteral("(Sinon, elle vous sera proposée au prochain lancement.)"),
+                           {}, this))
+    return;
+  renumeroter();
 }
 
 // ---------------------------------------------------------------------------------------
