@@ -601,6 +601,35 @@ print(json.dumps(out))
     QCOMPARE(o.value("rows").toInt(), 4);
   }
 
+  // "_xHHHH_" typed in a text stays as typed in the workbook: escaped once, by us (the writer
+  // escapes control characters only), so that a spreadsheet does not show "A".
+  void classeurEchappement_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("stocke");  // as sharedStrings.xml holds it
+    QTest::newRow("séquence") << "a_x0041_b" << "a_x005F_x0041_b";
+    QTest::newRow("minuscules") << "_x00e9_" << "_x005F_x00e9_";
+    QTest::newRow("deux") << "_x0041__x0042_" << "_x005F_x0041__x005F_x0042_";
+    QTest::newRow("incomplète") << "_x004_ _x00G1_" << "_x004_ _x00G1_";
+    QTest::newRow("contrôle") << QString(QChar(1)) << "_x0001_";
+  }
+  void classeurEchappement() {
+    QFETCH(QString, texte);
+    QFETCH(QString, stocke);
+    excel::LigneClasseur l;
+    l.cellules[0] = texte;
+    const QString f = dir_->filePath(QStringLiteral("e.xlsx"));
+    QString e;
+    QVERIFY2(excel::ecrireClasseur(f, {l}, &e), qPrintable(e));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import zipfile,sys,re; x=zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml')"
+                            ".decode(); print(re.findall(r'<t[^>]*>([^<]*)</t>', x)[-1])"),
+             f});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).chopped(1), stocke);
+  }
+
   // A text longer than a cell holds is cut and the contact named; a folder that cannot receive
   // the file is told in French; what a stopped export left behind is cleaned up.
   void classeurLimites() {
@@ -621,6 +650,14 @@ print(json.dumps(out))
              f});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("32766 m"));  // never half a character
+
+    // A name of exactly a cell's length loses only the blank after it: not told as cut.
+    excel::LigneClasseur pleine;
+    pleine.cellules[0] = QString(excel::kLongueurCellule, QLatin1Char('n')) + QLatin1Char(' ');
+    pleine.cellules[1] = QString(excel::kLongueurCellule, QLatin1Char('t'));
+    coupes.clear();
+    QVERIFY2(excel::ecrireClasseur(dir_->filePath(QStringLiteral("p.xlsx")), {pleine}, &e, &coupes), qPrintable(e));
+    QCOMPARE(coupes, QStringList());
 
     QVERIFY(!excel::ecrireClasseur(dir_->filePath(QStringLiteral("absent/c.xlsx")), {longue}, &e));
     QCOMPARE(e, QStringLiteral("Le fichier du classeur n'a pas pu être créé : le dossier n'existe pas, n'accepte pas "
