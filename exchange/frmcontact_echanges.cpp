@@ -159,8 +159,8 @@ void FrmContact::mnuExport_Click() {
       noms << r.nom;
       raisons << r.pourquoi;
     }
-    texte = QStringLiteral("Le fichier Contact.txt a été créé, mais l'importation le refusera tout entier tant que "
-                           "ces contacts ne seront pas corrigés :") +
+    texte = QStringLiteral("Le fichier Contact.txt a été créé, mais l'importation le refusera tout entier") + LF +
+            QStringLiteral("tant que ces contacts ne seront pas corrigés :") +
             LF + listeNoms(noms, raisons);
   }
   if (!fait->horsWindows.isEmpty())
@@ -221,11 +221,8 @@ void FrmContact::mnuImport_Click() {
                 QStringLiteral("Si de nouvelles catégories ont été enregistrées, elles n'apparaitront dans la liste "
                                "déroulante qu'au prochain lancement du programme.");
   // A known name (case aside) completes its contact: the user learns how many did.
-  fin += PP + QStringLiteral("Contacts ajoutés : %1. Contacts existants complétés : %2 (un nom déjà présent, "
-                             "même écrit avec d'autres majuscules, ne fait que remplir les données vides de son "
-                             "contact).")
-                  .arg(bilan.ajoutes)
-                  .arg(bilan.completes);
+  fin += PP + QStringLiteral("Contacts ajoutés : %1.").arg(bilan.ajoutes) + LF +
+         QStringLiteral("Contacts existants complétés : %1.").arg(bilan.completes);
   if (!ignorees.isEmpty()) {
     QStringList numeros;
     for (const int n : ignorees.mid(0, 10)) numeros << QString::number(n);

@@ -290,7 +290,7 @@ class TstFenetresEchanges : public QObject {
     f->show();
     f->mnuExport->trigger();
     QCOMPARE(messages().last(),
-             QStringLiteral("Le fichier Contact.txt a été créé, mais l'importation le refusera tout entier tant que ces "
+             QStringLiteral("Le fichier Contact.txt a été créé, mais l'importation le refusera tout entier\ntant que ces "
                             "contacts ne seront pas corrigés :\n- (sans nom) : la fiche n'a pas de nom"));
     capturer(f, QStringLiteral("ExportRefus"));
 
@@ -316,9 +316,7 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(messages().last(),
              QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.\n\nSi de nouvelles "
                             "catégories ont été enregistrées, elles n'apparaitront dans la liste déroulante qu'au "
-                            "prochain lancement du programme.\n\nContacts ajoutés : 1. Contacts existants complétés : "
-                            "1 (un nom déjà présent, même écrit avec d'autres majuscules, ne fait que remplir les "
-                            "données vides de son contact)."));
+                            "prochain lancement du programme.\n\nContacts ajoutés : 1.\nContacts existants complétés : 1."));
     QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin", "Durand ", "", "Hélène Noël"}));
     QCOMPARE(colonne("Adr2"), (QStringList{"rue A", "", "rue B", "", "rue de l'Église"}));
     capturer(f, QStringLiteral("ImportBilan"));
