@@ -71,6 +71,14 @@ class TstEchanges : public QObject {
     v[22] = alertes;
     return QLatin1Char('*') + nom + QStringLiteral("\r\n") + v.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
   }
+  // What Debian's interpreter (the one python3-openpyxl is installed for) prints for a script
+  // run on a file.
+  static QByteArray python(const QString& script, const QString& fichier) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, fichier});
+    if (!p.waitForFinished(60000)) return "<délai>";
+    return p.readAllStandardOutput();
+  }
   static QList<contacttxt::Fiche> lire(const QString& texte) {
     QString e;
     const auto f = contacttxt::analyser(texte, &e);
@@ -620,14 +628,11 @@ print(json.dumps(out))
     const QString f = dir_->filePath(QStringLiteral("e.xlsx"));
     QString e;
     QVERIFY2(excel::ecrireClasseur(f, {l}, &e), qPrintable(e));
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import zipfile,sys,re; x=zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml')"
-                            ".decode(); print(re.findall(r'<t[^>]*>([^<]*)</t>', x)[-1])"),
-             f});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).chopped(1), stocke);
+    const QByteArray lu = python(QStringLiteral("import zipfile,sys,re; x=zipfile.ZipFile(sys.argv[1]).read("
+                                                "'xl/sharedStrings.xml').decode(); "
+                                                "print(re.findall(r'<t[^>]*>([^<]*)</t>', x)[-1])"),
+                                 f);
+    QCOMPARE(QString::fromUtf8(lu).chopped(1), stocke);
   }
 
   // A text longer than a cell holds is cut and the contact named; a folder that cannot receive
@@ -642,14 +647,11 @@ print(json.dumps(out))
     const QString f = dir_->filePath(QStringLiteral("l.xlsx"));
     QVERIFY2(excel::ecrireClasseur(f, {longue}, &e, &coupes), qPrintable(e));
     QCOMPARE(coupes, QStringList{"Long"});
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import openpyxl,sys; c=openpyxl.load_workbook(sys.argv[1]).active['F3'].value; "
-                            "print(len(c), c[-1])"),
-             f});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("32766 m"));  // never half a character
+    QCOMPARE(python(QStringLiteral("import openpyxl,sys; c=openpyxl.load_workbook(sys.argv[1]).active['F3'].value; "
+                                   "print(len(c), c[-1])"),
+                    f)
+                 .trimmed(),
+             QByteArray("32766 m"));  // never half a character
 
     // A name of exactly a cell's length loses only the blank after it: not told as cut.
     excel::LigneClasseur pleine;
