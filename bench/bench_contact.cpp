@@ -1,6 +1,8 @@
 // Speed of the main window over a large address book: the category list, the contact tree
 // for every category and for one, and the whole loading up to the shown tree; the exchanges
-// (Contact.txt export, import into an empty database and again, the Excel workbook, the
+// (Contact.txt export, import into an empty database and again, the same file in UTF-8 without
+// a mark, the export imported back into its own database whose StyleCP are Null, the Excel
+// workbook, the
 // renumbering of every telephone number with another separator); the start-up's check of the
 // database.
 //
@@ -121,18 +123,27 @@ void echanges(int n, const QString& dossier) {
   imprimer("export-texte", n, mediane([] {}, [&] { contacttxt::exporter(source, g::Utilisateur, txt, &e); }));
   const QString cible = dossier + QStringLiteral("/Import.mdb");
   Connexion c;
-  auto importer = [&] {
-    const auto t = cp1252::lireFichier(txt, cp1252::kLimiteContacts);
+  auto importerDans = [&](Connexion& base, const QString& fichier) {
+    const auto t = contacttxt::lire(fichier, &e);
     const auto f = contacttxt::analyser(t.value_or(QString()), &e);
-    contacttxt::importer(c, f.value_or(QList<contacttxt::Fiche>()));
+    contacttxt::importer(base, f.value_or(QList<contacttxt::Fiche>()));
   };
-  imprimer("import-texte", n, mediane([&] {
-             c.fermer();
-             QFile::remove(cible);
-             schema::creerBase(cible);
-             c.setFichier(cible);
-           }, importer));
+  auto importer = [&] { importerDans(c, txt); };
+  auto viderCible = [&] {
+    c.fermer();
+    QFile::remove(cible);
+    schema::creerBase(cible);
+    c.setFichier(cible);
+  };
+  imprimer("import-texte", n, mediane(viderCible, importer));
   imprimer("reimport-texte", n, mediane([] {}, importer));
+  // The same file as a Linux editor saves it: UTF-8 without a mark.
+  const QString utf8 = dossier + QStringLiteral("/Contact-utf8.txt");
+  cp1252::ecrireOctets(utf8, contacttxt::lire(txt, &e).value_or(QString()).toUtf8());
+  imprimer("import-texte-utf8", n, mediane(viderCible, [&] { importerDans(c, utf8); }));
+  // The source's own file into the source, whose StyleCP are Null: nothing to change.
+  source.executer(QStringLiteral("UPDATE Adresse SET StyleCP=NULL"));
+  imprimer("reimport-texte-null", n, mediane([] {}, [&] { importerDans(source, txt); }));
   const int m = std::min(n, 10000);
   QList<qint64> index;
   QSqlQuery q = source.requete(QStringLiteral("SELECT \"Index\" FROM Adresse ORDER BY NomContact LIMIT ?"), {m});

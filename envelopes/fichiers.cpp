@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
+#include "platform/lignefichier.h"
 #include "exchange/liaison.h"
 #include "platform/systeme.h"
 
@@ -60,12 +61,32 @@ bool supprimerDefaut(QWidget* parent) {
 }
 
 bool liaisonAcceptable(const QString& texte) {
-  return !texte.contains(QLatin1Char('"')) && !texte.contains(QLatin1Char('\r')) && !texte.contains(QLatin1Char('\n'));
+  return !texte.contains(QLatin1Char('"')) && lignefichier::sansControle(texte);
+}
+
+QString refusLiaison(const QString& texte, const QString& precedent) {
+  QString quoi;
+  for (const QChar c : texte) {
+    if (c == QLatin1Char('"'))
+      quoi = QStringLiteral("de guillemet (\")");
+    else if (c == QLatin1Char('\t'))
+      quoi = QStringLiteral("de tabulation");
+    else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+      quoi = QStringLiteral("de retour à la ligne");
+    else if (!lignefichier::sansControle(QString(c)))
+      quoi = QStringLiteral("le caractère de contrôle U+%1")
+                 .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    if (!quoi.isEmpty()) break;
+  }
+  if (quoi.isEmpty()) return {};
+  QString t = QStringLiteral("Le texte de liaison ne peut pas contenir %1").arg(quoi);
+  return t + (precedent.isNull() ? QStringLiteral(".")
+                                 : QStringLiteral(" : le texte précédent, « %1 », reste en usage.").arg(precedent));
 }
 
 bool ecrireLiaison(QWidget* parent) {
   if (!liaisonAcceptable(g::LiaisonCPVille)) {
-    dialogues::information(kLiaisonGuillemet, {}, parent);
+    dialogues::information(refusLiaison(g::LiaisonCPVille, QString()), {}, parent);
     return false;
   }
   if (liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) return true;

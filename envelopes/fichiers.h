@@ -30,10 +30,12 @@ bool ecrireDefaut(const QString& texte, int style, QWidget* parent = nullptr);
 bool supprimerDefaut(QWidget* parent = nullptr);
 
 // Liaison.cfg: the telephone separator and the postal-code/town link text, each in double
-// quotes; a double quote (or a line break) in the link text would break the file.
+// quotes; a double quote or a control character (tab, line break...) in the link text would
+// break the file or be refused when it is read back.
 bool liaisonAcceptable(const QString& texte);
-inline const QString kLiaisonGuillemet =
-    QStringLiteral("Le texte de liaison ne peut contenir ni guillemet (\"), ni retour à la ligne.");
+// Why texte cannot be the link text, naming the character, and that precedent stays in use
+// (unless it is a null text); empty when it can.
+QString refusLiaison(const QString& texte, const QString& precedent);
 // Writes LiaisonTel and LiaisonCPVille; a link text that the file cannot hold is refused with
 // the message above, a failed write told; false then, and the file is unchanged.
 bool ecrireLiaison(QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 #include "envelopes/fichiers.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/options.h"
+#include "platform/dialogues.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -234,6 +235,13 @@ void FrmOptions::clicCase(QCheckBox* c) {
 
 void FrmOptions::CmdQuitter_Click() {
   using namespace plivane;
+  // A link text that Liaison.cfg cannot hold is refused here, before anything is applied: the
+  // dialog stays open with what was typed, and the text in use stays.
+  if (const QString refus = fichiers::refusLiaison(TxtLiaison->text(), g::LiaisonCPVille); !refus.isEmpty()) {
+    dialogues::information(refus, {}, this);
+    TxtLiaison->setFocus();
+    return;
+  }
   auto v = [](QCheckBox* c) { return c->isChecked() ? 1 : 0; };
   PoliceE = CboPolicesE->currentText();
   g::PoliceA = CboPolicesA->currentText();

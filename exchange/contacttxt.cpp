@@ -60,6 +60,8 @@ QSqlQuery preparer(QSqlDatabase db, const QString& sql) {
 }
 
 bool vide(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+// The columns a record may fill in a known contact: its flags and its protection never change.
+bool completable(int k) { return !booleenne(k) && k != kDataProt; }
 
 }  // namespace
 
@@ -69,7 +71,38 @@ QStringList colonnesFichier() {
   return l;
 }
 
-QString cleNom(const QString& nom) { return nom.toUpper(); }
+QString formeFichier(const QString& nom) {
+  QString t = nom;
+  if (t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  }
+  qsizetype d = 0, fin = t.size();
+  while (d < fin && t[d] == QLatin1Char(' ')) ++d;
+  while (fin > d && t[fin - 1] == QLatin1Char(' ')) --fin;
+  return d == 0 && fin == t.size() ? t : t.mid(d, fin - d);
+}
+
+QString cleNom(const QString& nom) {
+  // One character for one character (simple case mapping): "ß" stays "ß", so "GROSS" is
+  // another name than "Groß".
+  const QString t = formeFichier(nom);
+  QString cle;
+  cle.reserve(t.size());
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+      const char32_t u = QChar::toUpper(QChar::surrogateToUcs4(c, t[i + 1]));
+      cle += QChar::highSurrogate(u);
+      cle += QChar::lowSurrogate(u);
+      ++i;
+    } else {
+      cle += c.toUpper();
+    }
+  }
+  return cle;
+}
 
 QString formater(const QList<Ligne>& lignes) {
   QString t;
@@ -116,13 +149,43 @@ bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erre
 }  // namespace
 
 bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
-  return ecrireOctets(chemin, cp1252::encoderMarque(texte), erreur);
+  return ecrireOctets(chemin, cp1252::encoderAuto(texte), erreur);
+}
+
+namespace {
+// UTF-16 (a Windows "Unicode" save): its mark, or a NUL byte in every other place of the text.
+bool utf16(const QByteArray& o) {
+  if (o.startsWith("\xFF\xFE") || o.startsWith("\xFE\xFF")) return true;
+  const qsizetype n = std::min<qsizetype>(o.size(), 4096) & ~qsizetype(1);
+  qsizetype pairs = 0, impairs = 0;
+  for (qsizetype i = 0; i < n; i += 2) {
+    pairs += o[i] == '\0';
+    impairs += o[i + 1] == '\0';
+  }
+  return n >= 2 && (pairs == 0) != (impairs == 0) && std::max(pairs, impairs) * 4 >= n / 2;
+}
+}  // namespace
+
+std::optional<QByteArray> lireOctets(const QString& chemin, QString* erreur) {
+  return cp1252::lireOctets(chemin, cp1252::kLimiteContacts, nullptr, erreur);
+}
+
+std::optional<QString> decoder(const QByteArray& octets, QString* erreur) {
+  if (utf16(octets)) {
+    if (erreur)
+      *erreur = QStringLiteral("Le fichier est enregistré en UTF-16 (« Unicode »), que l'importation ne lit pas : "
+                               "enregistrez-le à nouveau en UTF-8 ou en Windows-1252 (ANSI).");
+    return std::nullopt;
+  }
+  // Marked: UTF-8. Unmarked: UTF-8 when its bytes are valid UTF-8 (a Linux editor's file),
+  // else Windows-1252 (the Windows program's).
+  return cp1252::decoderAuto(octets);
 }
 
 std::optional<QString> lire(const QString& chemin, QString* erreur) {
-  const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteContacts, nullptr, erreur);
+  const auto octets = lireOctets(chemin, erreur);
   if (!octets) return std::nullopt;
-  return cp1252::decoderMarque(*octets);
+  return decoder(*octets, erreur);
 }
 
 QStringList horsWindows(const QList<Ligne>& lignes) {
@@ -138,10 +201,17 @@ QStringList horsWindows(const QList<Ligne>& lignes) {
 
 std::optional<Export> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur) {
   const QList<Ligne> l = lignesVisibles(base, utilisateur);
-  const QByteArray octets = cp1252::encoderMarque(formater(l));
+  const QByteArray octets = cp1252::encoderAuto(formater(l));
   if (!ecrireOctets(chemin, octets, erreur)) return std::nullopt;
+  Export fait;
+  fait.ecrits = static_cast<int>(l.size());
   // The contacts are looked for only when the file had to be UTF-8.
-  return Export{static_cast<int>(l.size()), octets.startsWith(cp1252::marqueUtf8) ? horsWindows(l) : QStringList()};
+  if (octets.startsWith(cp1252::marqueUtf8)) fait.horsWindows = horsWindows(l);
+  for (const Ligne& ligne : l) {
+    const QString nom = formeFichier(ligne.nom.toString());
+    if (const QString pourquoi = refusNom(nom); !pourquoi.isEmpty()) fait.refuses << Refus{nom, pourquoi};
+  }
+  return fait;
 }
 
 QString refusNom(const QString& nom) {
@@ -177,11 +247,7 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QLis
     }
     Fiche f;
     f.ligne = i + 1;
-    QString nom = lignes[i].mid(1);
-    qsizetype d = 0, fin = nom.size();
-    while (d < fin && nom[d] == QLatin1Char(' ')) ++d;
-    while (fin > d && nom[fin - 1] == QLatin1Char(' ')) --fin;
-    f.nom = nom.mid(d, fin - d);
+    f.nom = formeFichier(lignes[i].mid(1));
     if (const QString pourquoi = refusNom(f.nom); !pourquoi.isEmpty())
       return refus(QStringLiteral("Ligne %1 : %2 ; la fiche « %3 » est refusée.")
                        .arg(f.ligne)
@@ -251,6 +317,11 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
                                        .arg(listeColonnes(), marques.join(QLatin1Char(','))));
     QSqlQuery lecture =
         preparer(db, QStringLiteral("SELECT %1 FROM \"Adresse\" WHERE \"Index\"=?").arg(listeColonnes()));
+    QStringList poser;
+    for (int k = 0; k < kValeurs; ++k)
+      if (completable(k)) poser << QStringLiteral("\"%1\"=COALESCE(?,\"%1\")").arg(QLatin1String(kColonnes[k]));
+    QSqlQuery completer = preparer(db, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?")
+                                           .arg(poser.join(QLatin1Char(','))));
     for (const Fiche& f : fiches) {
       const QString cle = cleNom(f.nom);
       const auto trouve = index.constFind(cle);
@@ -278,28 +349,27 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
       lecture.addBindValue(*trouve);
       executer(lecture);
       if (!lecture.next()) continue;  // gone meanwhile: nothing to complete
-      QStringList poser;
+      // Each column receives the file's value, or Null to keep its own.
       QVariantList valeurs;
+      bool change = false;
       for (int k = 0; k < kValeurs; ++k) {
-        if (booleenne(k) || k == kDataProt) continue;
+        if (!completable(k)) continue;
         const QVariant actuelle = lecture.value(k);
+        QVariant valeur;
         if (k == kStyleCP) {
-          if (actuelle.isNull() && f.styleCP) {
-            poser << QStringLiteral("\"StyleCP\"=?");
-            valeurs << *f.styleCP;
-          }
+          // The export writes "0" for a Null: a 0 is no value to give a Null.
+          if (actuelle.isNull() && f.styleCP.value_or(0) != 0) valeur = *f.styleCP;
         } else if (vide(actuelle) && !f.valeurs[k].isEmpty()) {
-          poser << QStringLiteral("\"%1\"=?").arg(QLatin1String(kColonnes[k]));
-          valeurs << f.valeurs[k];
+          valeur = f.valeurs[k];
         }
+        change = change || !valeur.isNull();
+        valeurs << valeur;
       }
       lecture.finish();
-      if (poser.isEmpty()) continue;
-      QSqlQuery maj =
-          preparer(db, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?").arg(poser.join(QLatin1Char(','))));
-      for (const QVariant& v : valeurs) maj.addBindValue(v);
-      maj.addBindValue(*trouve);
-      executer(maj);
+      if (!change) continue;
+      for (const QVariant& v : valeurs) completer.addBindValue(v);
+      completer.addBindValue(*trouve);
+      executer(completer);
       ++bilan.completes;
     }
     base.valider();

@@ -30,19 +30,31 @@ QString formater(const QList<Ligne>& lignes);
 // The rows of Adresse, in table order, that utilisateur may see (the contact list's rule).
 QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur);
 
-// Writes the file whole (QSaveFile), marked UTF-8 when a character does not fit Windows-1252:
-// false and the reason in erreur when it could not.
+// Writes the file whole (QSaveFile), marked UTF-8 when a character does not fit Windows-1252
+// (or when its Windows-1252 bytes would read back as UTF-8): false and the reason in erreur
+// when it could not.
 bool ecrire(const QString& chemin, const QString& texte, QString* erreur);
-// The file's text: a marked file is UTF-8, any other Windows-1252. nullopt (and the reason in
-// erreur) when it cannot be read.
+// The file's bytes; nullopt (and the system's reason in erreur) when it cannot be read or is
+// larger than any Contact.txt.
+std::optional<QByteArray> lireOctets(const QString& chemin, QString* erreur = nullptr);
+// Their text: a marked file is UTF-8; an unmarked one UTF-8 when its bytes are valid UTF-8 (a
+// Linux editor's), else Windows-1252. A UTF-16 file is refused: nullopt, erreur says so.
+std::optional<QString> decoder(const QByteArray& octets, QString* erreur = nullptr);
+// Both: nullopt (and the reason in erreur) when the file cannot be read or is refused.
 std::optional<QString> lire(const QString& chemin, QString* erreur = nullptr);
 
 // The names of the rows holding a character that Windows-1252 lacks (a name without value as
 // an empty text).
 QStringList horsWindows(const QList<Ligne>& lignes);
+// A contact written although the import refuses it (it would refuse the whole file).
+struct Refus {
+  QString nom;        // as the file carries it
+  QString pourquoi;   // refusNom
+};
 struct Export {
   int ecrits = 0;
   QStringList horsWindows;  // the file is then UTF-8
+  QList<Refus> refuses;
 };
 // What the export does: the visible rows written to chemin. Throws ErreurBase when the table
 // cannot be read.
@@ -51,7 +63,7 @@ std::optional<Export> exporter(Connexion& base, const QString& utilisateur, cons
 // One record read back.
 struct Fiche {
   int ligne = 0;           // line number of its name line (from 1)
-  QString nom;             // without the "*" and the blanks around it
+  QString nom;             // without the "*" and the blanks around it (formeFichier)
   QStringList valeurs;     // 23 lines as read
   std::optional<int> styleCP;  // Null for an empty line
   bool listeRouge = false, listeRougeTravail = false, dansAlertes = false;
@@ -69,10 +81,11 @@ QString refusNom(const QString& nom);
 // the records.
 std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QList<int>* ignorees = nullptr);
 
-// The merge into Adresse, in one transaction: a record whose name (upper-cased) matches no
-// row adds a contact (empty protection marker, DansAlertes False, no notes); otherwise the
-// first matching row in table order only receives the file's values for its empty text
-// columns and a Null StyleCP; its flags and its protection marker never change.
+// The merge into Adresse, in one transaction: a record whose name (cleNom) matches no row
+// adds a contact (empty protection marker, DansAlertes False, no notes); otherwise the first
+// matching row in table order only receives the file's values for its empty text columns and,
+// when it held none, a StyleCP other than 0 (the export writes 0 for none); its flags and its
+// protection marker never change.
 struct Bilan {
   int ajoutes = 0;
   int completes = 0;  // known contacts of which a column was filled
@@ -80,7 +93,10 @@ struct Bilan {
 // Throws ErreurBase; the database is then as it was.
 Bilan importer(Connexion& base, const QList<Fiche>& fiches);
 
-// Name match: both upper-cased by the system's rules; accents count.
+// A name as the file carries it back: each line break a blank, no blanks at either end.
+QString formeFichier(const QString& nom);
+// Name match: both in the file's form, upper-cased character by character (simple case
+// mapping: "ß" has no capital of its own, so "GROSS" is not "Groß"); accents count.
 QString cleNom(const QString& nom);
 
 }  // namespace contacttxt

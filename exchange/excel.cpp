@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -49,6 +50,16 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index) {
     l << ligne;
   }
   return l;
+}
+
+QString echapper(const QString& texte) {
+  // The workbook format reads "_xHHHH_" as the character HHHH: a text holding one literally
+  // gets "_x005F_" (the "_" itself) before it. The writer escapes control characters itself.
+  static const QRegularExpression sequence(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+  if (!texte.contains(QStringLiteral("_x"))) return texte;
+  QString t = texte;
+  t.replace(sequence, QStringLiteral("_x005F_\\1"));
+  return t;
 }
 
 namespace {
@@ -145,12 +156,22 @@ bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, Q
     for (int c = 0; c < 8 && ecrit == LXW_NO_ERROR; ++c) {
       QString t = l.cellules[c];
       if (c == 7 && t.isEmpty()) continue;  // no address: an empty cell
-      if (t.size() > kLongueurCellule) {
-        // Cut between characters, never inside a pair of surrogates.
-        t.truncate(t.at(kLongueurCellule - 1).isHighSurrogate() ? kLongueurCellule - 1 : kLongueurCellule);
-        coupe = true;
+      // The trailing blank of A to G is the layout's, not the contact's: losing it to the
+      // limit is no cut worth telling.
+      const qsizetype utile = c < 7 && t.endsWith(QLatin1Char(' ')) ? t.size() - 1 : t.size();
+      qsizetype garde = std::min(t.size(), kLongueurCellule);
+      // The escaped form is what the writer measures.
+      // Dropping k characters shortens it by k at least: a pass or two.
+      while (garde > 0) {
+        const qsizetype e = echapper(t.left(garde)).size();
+        if (e <= kLongueurCellule) break;
+        garde -= e - kLongueurCellule;
       }
-      ecrit = worksheet_write_string(ws, r, static_cast<lxw_col_t>(c), t.toUtf8().constData(),
+      // Cut between characters, never inside a pair of surrogates.
+      if (garde < t.size() && garde > 0 && t.at(garde - 1).isHighSurrogate()) --garde;
+      if (garde < utile) coupe = true;
+      t.truncate(garde);
+      ecrit = worksheet_write_string(ws, r, static_cast<lxw_col_t>(c), echapper(t).toUtf8().constData(),
                                      c == 0 ? gras : c == 7 ? adresse : centre);
       longueurs[c] = std::max(longueurs[c], c == 7 ? plusLongueLigne(t) : t.size());
     }

@@ -23,6 +23,9 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index);
 // one per line.
 QString blocAdresse(const QStringList& six);
 
+// A text as the workbook stores it: "_x005F_" before each literal "_xHHHH_", which a
+// spreadsheet would otherwise show as the character HHHH.
+QString echapper(const QString& texte);
 // The most characters a cell holds.
 inline constexpr qsizetype kLongueurCellule = 32767;
 // Writes the workbook to chemin, which must not exist yet (the file appears whole, or not at

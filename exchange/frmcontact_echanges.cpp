@@ -32,12 +32,14 @@ const QString PP = QStringLiteral("\n\n");  // between paragraphs of one box
 
 QString fichierTexte() { return systeme::fichierProgramme(QStringLiteral("Contact.txt")); }
 
-// Names one a line, the first twenty, then how many more.
-QString listeNoms(const QStringList& noms) {
+// Names one a line (each followed by its reason, when given), the first twenty, then how many
+// more.
+QString listeNoms(const QStringList& noms, const QStringList& raisons = {}) {
   constexpr int kMontres = 20;
   QStringList l;
-  for (const QString& n : noms.mid(0, kMontres))
-    l << QStringLiteral("- ") + (n.isEmpty() ? QStringLiteral("(sans nom)") : n.left(60));
+  for (qsizetype i = 0; i < std::min<qsizetype>(noms.size(), kMontres); ++i)
+    l << QStringLiteral("- ") + (noms[i].isEmpty() ? QStringLiteral("(sans nom)") : noms[i].left(60)) +
+             (i < raisons.size() ? QStringLiteral(" : ") + raisons[i] : QString());
   if (noms.size() > kMontres) l << QStringLiteral("… et %1 autres.").arg(noms.size() - kMontres);
   return l.join(LF);
 }
@@ -74,8 +76,14 @@ void FrmContact::mnuLiaison_Click() {
   // Every number is rewritten, the separator changed or not: free-form numbers get regrouped,
   // and a rewriting stopped earlier is finished.
   info(QStringLiteral("Votre base de données doit être mise à jour."), this);
+  renumeroter();
+}
+
+void FrmContact::renumeroter() {
   if (racine()) afficherRacine();
   const liaison::Bilan b = liaison::renumeroter(Data1, g::LiaisonTel);
+  // A rewriting stopped by a failure stays marked: the next start offers to finish it.
+  if (!b.erreur) liaison::effacerRenumerotation();
   if (b.erreur) {
     erreurs::signaler(QStringLiteral("La mise à jour des numéros a été interrompue : %1 fiche(s) gardent leurs "
                                      "anciens numéros. Choisissez à nouveau le caractère de liaison pour la terminer.")
@@ -89,6 +97,22 @@ void FrmContact::mnuLiaison_Click() {
   } else {
     info(QStringLiteral("La base a été mise à jour avec succès."), this);
   }
+}
+
+void FrmContact::reprendreRenumerotation() {
+  if (!liaison::renumerotationInterrompue()) return;
+  const QString quoi = QStringLiteral("La mise à jour des numéros de téléphone, commencée lors du dernier changement "
+                                      "du caractère de liaison, n'a pas été terminée.");
+  if (!baseModifiable(quoi)) return;
+  if (!dialogues::question(quoi + PP +
+                               QStringLiteral("Une partie des numéros peut encore porter l'ancien caractère de "
+                                              "liaison, alors que le caractère en usage est « %1 ». Voulez-vous "
+                                              "terminer la mise à jour maintenant ?")
+                                   .arg(g::LiaisonTel) +
+                               PP + QStringLiteral("(Sinon, elle vous sera proposée au prochain lancement.)"),
+                           {}, this))
+    return;
+  renumeroter();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -122,19 +146,33 @@ void FrmContact::mnuExport_Click() {
   }
   if (!fait) {
     sablier.enlever();
-    erreurs::signalerLecture(quoi, fichierTexte(), erreur, this);
+    erreurs::signalerFichier(quoi, fichierTexte(), erreur, this);
     return;
   }
   systeme::laisserPasser();
   sablier.enlever();
   QString texte = QStringLiteral("Le fichier Contact.txt a été créé avec succès !");
+  if (!fait->refuses.isEmpty()) {
+    // The other installation would refuse the whole file: never told as a success.
+    QStringList noms, raisons;
+    for (const contacttxt::Refus& r : fait->refuses) {
+      noms << r.nom;
+      raisons << r.pourquoi;
+    }
+    texte = QStringLiteral("Le fichier Contact.txt a été créé, mais l'importation le refusera tout entier") + LF +
+            QStringLiteral("tant que ces contacts ne seront pas corrigés :") +
+            LF + listeNoms(noms, raisons);
+  }
   if (!fait->horsWindows.isEmpty())
     texte += PP +
              QStringLiteral("Ces contacts contiennent des caractères que le codage Windows-1252 ne connaît pas : le "
                             "fichier est donc écrit en UTF-8, et l'importation de ce programme le relira tel quel "
                             "(une installation sous Windows, elle, ne le lirait pas correctement) :") +
              LF + listeNoms(fait->horsWindows);
-  info(texte, this);
+  if (fait->refuses.isEmpty())
+    info(texte, this);
+  else
+    dialogues::message(texte, dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
 }
 
 void FrmContact::mnuImport_Click() {
@@ -155,21 +193,24 @@ void FrmContact::mnuImport_Click() {
   const QString quoi =
       QStringLiteral("Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée.");
   QString erreur;
-  const auto texte = contacttxt::lire(fichierTexte(), &erreur);
-  if (!texte) {
+  const auto octets = contacttxt::lireOctets(fichierTexte(), &erreur);
+  if (!octets) {
     sablier.enlever();
-    erreurs::signalerFichier(quoi, fichierTexte(), erreur, this);
+    erreurs::signalerLecture(quoi, fichierTexte(), erreur, this);
     return;
   }
+  const auto texte = contacttxt::decoder(*octets, &erreur);
   QList<int> ignorees;
-  const auto fiches = contacttxt::analyser(*texte, &erreur, &ignorees);
+  std::optional<QList<contacttxt::Fiche>> fiches;
+  if (texte) fiches = contacttxt::analyser(*texte, &erreur, &ignorees);
   if (!fiches) {
     sablier.enlever();
     dialogues::message(quoi + PP + erreur, dialogues::Icone::Critique, dialogues::Boutons::OK, {}, this);
     return;
   }
+  contacttxt::Bilan bilan;
   try {
-    contacttxt::importer(Data1, *fiches);
+    bilan = contacttxt::importer(Data1, *fiches);
   } catch (const ErreurBase& e) {
     sablier.enlever();
     erreurs::signaler(quoi, e, this);
@@ -179,6 +220,9 @@ void FrmContact::mnuImport_Click() {
   QString fin = QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.") + PP +
                 QStringLiteral("Si de nouvelles catégories ont été enregistrées, elles n'apparaitront dans la liste "
                                "déroulante qu'au prochain lancement du programme.");
+  // A known name (case aside) completes its contact: the user learns how many did.
+  fin += PP + QStringLiteral("Contacts ajoutés : %1.").arg(bilan.ajoutes) + LF +
+         QStringLiteral("Contacts existants complétés : %1.").arg(bilan.completes);
   if (!ignorees.isEmpty()) {
     QStringList numeros;
     for (const int n : ignorees.mid(0, 10)) numeros << QString::number(n);

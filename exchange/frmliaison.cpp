@@ -100,10 +100,14 @@ void FrmLiaison::OptL_Click(int index) {
 void FrmLiaison::CmdOK_Click() {
   for (int i = 0; i < 4; ++i)
     if (OptL[i]->isChecked()) g::LiaisonTel = kCaracteres[i];
-  if (!liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) {
+  // Marked before the separator changes: a stop from here on is finished at the next start.
+  const bool marque = liaison::marquerRenumerotation(g::LiaisonTel);
+  if (!marque || !liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) {
+    if (marque) liaison::effacerRenumerotation();
     // The choice stays on screen: OK again, or Annuler.
     erreurs::signalerFichier(QStringLiteral("Le caractère de liaison n'a pas été enregistré."),
-                             systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {}, this);
+                             marque ? systeme::fichierProgramme(QStringLiteral("Liaison.cfg")) : liaison::fichierReprise(),
+                             {}, this);
     return;
   }
   accept();

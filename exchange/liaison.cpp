@@ -1,5 +1,7 @@
 #include "exchange/liaison.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
@@ -25,6 +27,17 @@ bool ecrireFichier(const QString& separateur, const QString& cpVille) {
   if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
   return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
 }
+
+QString fichierReprise() { return systeme::fichierProgramme(QStringLiteral("Renumerotation.cfg")); }
+
+bool marquerRenumerotation(const QString& separateur) {
+  // The separator is kept for whoever reads the file; the rewriting uses the one in use.
+  return lignefichier::ecrireLigne(fichierReprise(), {lignefichier::sansControle(separateur) ? separateur : QString()});
+}
+
+bool renumerotationInterrompue() { return QFileInfo::exists(fichierReprise()); }
+
+void effacerRenumerotation() { QFile::remove(fichierReprise()); }
 
 namespace {
 struct Numeros {

@@ -19,6 +19,16 @@ QString texteRefus();
 // control character (a line break would split the file's line); the file is then unchanged.
 bool ecrireFichier(const QString& separateur, const QString& cpVille);
 
+// A rewriting of the numbers under way: Renumerotation.cfg beside Liaison.cfg (a file of its
+// own, so that Liaison.cfg keeps the one line a Windows installation reads). It is written,
+// whole and flushed, before Liaison.cfg receives a new separator and before any row changes,
+// and removed once every row is rewritten: while it exists, the numbers may still hold an
+// older separator, and the next start finishes the rewriting with the one in use.
+QString fichierReprise();
+bool marquerRenumerotation(const QString& separateur);
+bool renumerotationInterrompue();
+void effacerRenumerotation();
+
 // What the rewriting of the four number columns of Adresse did.
 struct Bilan {
   int lignes = 0;       // rows read

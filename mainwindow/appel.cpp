@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
@@ -28,26 +29,41 @@ Etat& etat() {
 }
 }  // namespace
 
+namespace {
+bool chiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+}  // namespace
+
 bool estNumero(const QString& texte) {
   const QString t = texte.trimmed();
-  bool chiffre = false;
+  if (t.isEmpty() || !(chiffre(t[0]) || t[0] == QLatin1Char('+') || t[0] == QLatin1Char('('))) return false;
+  bool unChiffre = false;
   for (const QChar c : t) {
-    if (c.isDigit() && c.unicode() < 128) {
-      chiffre = true;
+    if (chiffre(c)) {
+      unChiffre = true;
       continue;
     }
-    if (!QStringLiteral(" .-/()+*#").contains(c)) return false;
+    // Letters are kept as on a card ("0800 FLEURS"), and not dialled.
+    if (!c.isLetter() && !QStringLiteral(" .-/()+*#").contains(c)) return false;
   }
-  return chiffre;
+  return unChiffre;
 }
 
 QString chaineNumerotation(const QString& numero) {
   QString r;
-  const QString t = numero.trimmed();
+  QString t = numero.trimmed();
   if (t.startsWith(QLatin1Char('+'))) r = QStringLiteral("00");
+  // "+33 (0)1 ...": the trunk 0 in brackets is dialled only inside the country.
+  if (t.startsWith(QLatin1Char('+')) || t.startsWith(QStringLiteral("00"))) {
+    static const QRegularExpression zero(QStringLiteral("\\(\\s*0\\s*\\)"));
+    t.remove(zero);
+  }
   for (const QChar c : t)
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') || c == QLatin1Char('#')) r += c;
+    if (chiffre(c) || c == QLatin1Char('*') || c == QLatin1Char('#')) r += c;
   return r;
+}
+
+bool estPortUsb(const QString& nom) {
+  return nom.startsWith(QLatin1String("ttyACM")) || nom.startsWith(QLatin1String("ttyUSB"));
 }
 
 bool contientLettres(const QString& numero) {
@@ -68,7 +84,7 @@ QList<PortUsb> portsUsb() {
   if (portsEssai()) return *portsEssai();
   QList<PortUsb> l;
   for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts())
-    if (i.portName().startsWith(QLatin1String("ttyACM")) || i.portName().startsWith(QLatin1String("ttyUSB")))
+    if (estPortUsb(i.portName()))
       l << PortUsb{i.portName(), i.systemLocation(),
                    QStringList{i.manufacturer(), i.description()}.join(QLatin1Char(' ')).simplified()};
   std::sort(l.begin(), l.end(), [](const PortUsb& a, const PortUsb& b) { return a.nom < b.nom; });

@@ -12,11 +12,13 @@ class QSerialPort;
 
 namespace appel {
 
-// A telephone number as the user types it: digits, possibly with blanks, dots, dashes, slashes,
-// brackets, "+", "*" and "#"; at least one digit.
+// A telephone number as the user types it: beginning with a digit, "+" or a bracket; digits,
+// possibly with blanks, dots, dashes, slashes, brackets, "+", "*", "#" and letters ("0800
+// FLEURS", whose letters are not dialled); at least one digit. An e-mail address is not.
 bool estNumero(const QString& texte);
 // What is sent after ATDT: the digits, "*" and "#" of the number, nothing else; a leading "+"
-// is the international prefix of a French line, "00".
+// is the international prefix of a French line, "00", and a "(0)" after an international
+// prefix ("+33 (0)1 ...") is not dialled.
 QString chaineNumerotation(const QString& numero);
 // True when the number holds letters (they are not dialled).
 bool contientLettres(const QString& numero);
@@ -29,6 +31,8 @@ struct PortUsb {
   QString chemin;       // the device
   QString description;  // the maker's text, when the system gives one
 };
+// A serial port name of a USB adapter or modem (ttyUSB*, ttyACM*), not a built-in port (ttyS*).
+bool estPortUsb(const QString& nom);
 // The USB serial ports present now, by name.
 QList<PortUsb> portsUsb();
 // For the tests: the ports listed instead of the machine's (nullopt: the machine's again).

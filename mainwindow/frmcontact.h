@@ -290,6 +290,10 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // ---- Exchange (exchange/frmcontact_echanges.cpp) ----
   // The separator dialog, then every stored number rewritten with the new separator.
   void mnuLiaison_Click();
+  // Every stored number rewritten with g::LiaisonTel, and what it did told.
+  void renumeroter();
+  // A rewriting stopped before its end (Renumerotation.cfg still there): offered at start.
+  void reprendreRenumerotation();
   // Contact.txt in the program folder: export, import, open, copy to a chosen folder.
   void mnuExport_Click();
   void mnuImport_Click();
@@ -332,6 +336,7 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   bool enRemplissage_ = false;
   bool enRecherche_ = false;
   bool enAppel_ = false;
+  bool repriseProposee_ = false;  // the unfinished rewriting of the numbers, offered once a run
   bool redemarrer_ = false;
   bool changementTraite_ = false;
   qint64 cleNotes_ = -1;                // row whose notes the box shows

@@ -308,7 +308,10 @@ void FrmContact::ConnexionTel() {
   }
   QString confirmation = QStringLiteral("Composition du numéro ") + chaine;
   if (appel::contientLettres(TexteAppel))
-    confirmation += LF + QStringLiteral("Les lettres du numéro enregistré (") + TexteAppel.trimmed() +
+    confirmation += LF +
+                    (SourceAppel == 0 ? QStringLiteral("Les lettres du numéro (")
+                                      : QStringLiteral("Les lettres du numéro enregistré (")) +
+                    TexteAppel.trimmed() +
                     QStringLiteral(") ne sont pas composées.");
   if (dialogues::message(confirmation, Icone::Question, dialogues::Boutons::OKAnnuler, {}, this) !=
       dialogues::Reponse::OK)

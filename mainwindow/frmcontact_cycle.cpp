@@ -72,6 +72,13 @@ void FrmContact::Activation() {
     }
   }
 
+  // A change of separator stopped midway (the program killed): the numbers and Liaison.cfg
+  // are made to agree before anything else.
+  if (!repriseProposee_) {
+    repriseProposee_ = true;
+    reprendreRenumerotation();
+  }
+
   PremiereActivation();
 }
 

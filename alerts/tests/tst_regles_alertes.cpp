@@ -178,6 +178,25 @@ class TstReglesAlertes : public QObject {
     QFile::remove(alarme::fichier());
   }
 
+  // Both forms of the file: the three values, and the older five whose last is the theme.
+  void alarmeIniFormes_data() {
+    QTest::addColumn<QByteArray>("ligne");
+    QTest::addColumn<QList<int>>("options");  // DemarrageWindows, DemarrageProgramme, AspectAlerte, older form
+    QTest::newRow("trois valeurs") << QByteArray("1,1,3\r\n") << QList<int>{1, 1, 3, 0};
+    QTest::newRow("cinq valeurs") << QByteArray("7,1,0,2,3\r\n") << QList<int>{1, 0, 3, 1};
+    QTest::newRow("cinq, thème hors limites") << QByteArray("7,1,1,2,9\r\n") << QList<int>{1, 1, 0, 1};
+  }
+  void alarmeIniFormes() {
+    QFETCH(QByteArray, ligne);
+    QFETCH(QList<int>, options);
+    QVERIFY(cp1252::ecrireOctets(alarme::fichier(), ligne));
+    const auto o = alarme::lire();
+    QVERIFY(o);
+    QCOMPARE((QList<int>{o->demarrageWindows, o->demarrageProgramme, o->aspectAlerte, o->ancienneForme ? 1 : 0}),
+             options);
+    QFile::remove(alarme::fichier());
+  }
+
   // Only this window's two values change: the alert tool's theme stays.
   void alarmeIni() {
     QVERIFY(!alarme::lire());

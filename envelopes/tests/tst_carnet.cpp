@@ -3,6 +3,7 @@
 // from the envelope side, the print configuration's offsets and the writing options.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QStyle>
@@ -31,6 +32,7 @@
 #include "envelopes/options.h"
 #include "envelopes/tests/motspdf.h"
 #include "platform/impression.h"
+#include "platform/lignefichier.h"
 #include "platform/systeme.h"
 #include "tests/lectureseule.h"
 #include "mainwindow/arbrecontacts.h"
@@ -867,6 +869,36 @@ class TstCarnet : public QObject {
     // The recipient the envelope shows, with its own order and the blank lines.
     QCOMPARE(p->EtqA->caption(), QStringLiteral("M. Dupont\n\nLyon - 69001"));
     g::SautLigne = g::SautDLigne = g::SautPLigne = 0;
+  }
+
+  // A tab pasted into the link text: refused in the options, naming it; the dialog stays
+  // open, the text in use and Liaison.cfg keep the previous one, and the separator can still
+  // be written afterwards.
+  void optionsLiaisonRefusee() {
+    FrmPlivane::charger();
+    g::LiaisonTel = QStringLiteral(" ");
+    g::LiaisonCPVille = QStringLiteral(" - ");
+    FrmOptions::montrer();
+    FrmOptions* f = FrmOptions::existe();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->TxtLiaison->setFocus();
+    f->TxtLiaison->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("\t"));
+    QTest::keyClick(f->TxtLiaison, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->TxtLiaison->text(), QStringLiteral("\t"));
+    dialogues::script::vider();
+    clic(f->CmdQuitter);
+    QCOMPARE(dialogues::script::textes(),
+             QStringList{QStringLiteral("Le texte de liaison ne peut pas contenir de tabulation : le texte "
+                                        "précédent, «  -  », reste en usage.")});
+    QCOMPARE(FrmOptions::existe(), f);
+    QVERIFY(f->isVisible());
+    QCOMPARE(g::LiaisonCPVille, QStringLiteral(" - "));
+    capture(f, "options-refus");
+    clic(f->CmdAnnuler);
+    QTRY_VERIFY(!FrmOptions::existe());
+    QVERIFY(fichiers::ecrireLiaison());
+    QCOMPARE(lignefichier::lire(fichiers::FichierLiaison()).value_or(QStringList()), (QStringList{" ", " - "}));
   }
 
  private:

@@ -229,9 +229,26 @@ class TstEnveloppes : public QObject {
     QCOMPARE(lireOctets(fichiers::FichierLiaison()), QByteArray("\".\",\" / \"\r\n"));
     g::LiaisonCPVille = QStringLiteral("\"");
     QVERIFY(!fichiers::ecrireLiaison());
-    QCOMPARE(dialogues::script::textes(), QStringList{fichiers::kLiaisonGuillemet});
+    QCOMPARE(dialogues::script::textes(),
+             QStringList{QStringLiteral("Le texte de liaison ne peut pas contenir de guillemet (\").")});
     QCOMPARE(lireOctets(fichiers::FichierLiaison()), QByteArray("\".\",\" / \"\r\n"));
-    QVERIFY(!fichiers::liaisonAcceptable(QStringLiteral("a\"b")));
+  }
+
+  // The link text refused, naming the character, and the text in use kept.
+  void refusLiaison_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("refus");
+    QTest::newRow("blancs et tiret") << " - " << "";
+    QTest::newRow("guillemet") << "a\"b" << "Le texte de liaison ne peut pas contenir de guillemet (\") : le texte précédent, « / », reste en usage.";
+    QTest::newRow("tabulation") << "\t" << "Le texte de liaison ne peut pas contenir de tabulation : le texte précédent, « / », reste en usage.";
+    QTest::newRow("saut de ligne") << " -\n" << "Le texte de liaison ne peut pas contenir de retour à la ligne : le texte précédent, « / », reste en usage.";
+    QTest::newRow("contrôle") << QString(QChar(0x1B)) << "Le texte de liaison ne peut pas contenir le caractère de contrôle U+001B : le texte précédent, « / », reste en usage.";
+  }
+  void refusLiaison() {
+    QFETCH(QString, texte);
+    QFETCH(QString, refus);
+    QCOMPARE(fichiers::refusLiaison(texte, QStringLiteral("/")), refus);
+    QCOMPARE(fichiers::liaisonAcceptable(texte), refus.isEmpty());
   }
 
   void taillePersonnalisee_data() {

@@ -71,6 +71,14 @@ class TstEchanges : public QObject {
     v[22] = alertes;
     return QLatin1Char('*') + nom + QStringLiteral("\r\n") + v.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
   }
+  // What Debian's interpreter (the one python3-openpyxl is installed for) prints for a script
+  // run on a file.
+  static QByteArray python(const QString& script, const QString& fichier) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, fichier});
+    if (!p.waitForFinished(60000)) return "<délai>";
+    return p.readAllStandardOutput();
+  }
   static QList<contacttxt::Fiche> lire(const QString& texte) {
     QString e;
     const auto f = contacttxt::analyser(texte, &e);
@@ -332,6 +340,104 @@ class TstEchanges : public QObject {
     QCOMPARE(tout(b), lu);
   }
 
+  // A database exported then imported into itself: nothing added, nothing changed, also for
+  // names the entry dialog stores with blanks around them or a line break, a Null StyleCP and
+  // the longest name a card takes.
+  void reimportMemeBase_data() {
+    QTest::addColumn<QVariant>("nom");
+    QTest::addColumn<QVariant>("styleCP");
+    QTest::newRow("blanc après") << QVariant("Dupont ") << QVariant(1);
+    QTest::newRow("blancs autour") << QVariant("  Paul  ") << QVariant(0);
+    QTest::newRow("saut de ligne") << QVariant("A\nB") << QVariant(0);
+    QTest::newRow("retour et saut") << QVariant(" A\r\nB") << QVariant(1);
+    QTest::newRow("StyleCP Null") << QVariant("Martin") << QVariant();
+    QTest::newRow("32 767 caractères") << QVariant(QString(contacttxt::kLongueurNom, QLatin1Char('n'))) << QVariant();
+  }
+  void reimportMemeBase() {
+    QFETCH(QVariant, nom);
+    QFETCH(QVariant, styleCP);
+    Connexion& c = nouvelleBase();
+    ajouter(c, {{"NomContact", nom}, {"Adr2", "rue A"}, {"StyleCP", styleCP}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", "Autre"}, {"StyleCP", QVariant()}, {"DataProt", ""}});
+    const QVariantList avant = tout(c);
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QString e;
+    const auto fait = contacttxt::exporter(c, QStringLiteral("moi"), f, &e);
+    QVERIFY2(fait, qPrintable(e));
+    QVERIFY(fait->refuses.isEmpty());
+    const auto texte = contacttxt::lire(f, &e);
+    QVERIFY2(texte, qPrintable(e));
+    const auto fiches = contacttxt::analyser(*texte, &e);
+    QVERIFY2(fiches, qPrintable(e.left(200)));
+    const contacttxt::Bilan bilan = contacttxt::importer(c, *fiches);
+    QCOMPARE(bilan.ajoutes, 0);
+    QCOMPARE(bilan.completes, 0);
+    QCOMPARE(tout(c), avant);
+  }
+
+  // Unmarked UTF-8 (a Linux editor's file) reads as UTF-8, unmarked Windows-1252 as
+  // Windows-1252; UTF-16 is refused as such.
+  void codages_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("attendu");  // the first name, or the start of the refusal
+    const QString texte = fiche(QStringLiteral("Hélène Noël")) + QStringLiteral("\r\n");
+    QTest::newRow("UTF-8 sans marque") << texte.toUtf8() << "Hélène Noël";
+    QTest::newRow("UTF-8 marqué") << QByteArray("\xEF\xBB\xBF") + texte.toUtf8() << "Hélène Noël";
+    QTest::newRow("Windows-1252") << cp1252::encoder(texte) << "Hélène Noël";
+    const QString ascii = fiche(QStringLiteral("Noel")) + QStringLiteral("\r\n");
+    auto utf16 = [](const QString& t, bool be, bool marque) {
+      QByteArray o;
+      if (marque) o += be ? "\xFE\xFF" : "\xFF\xFE";
+      for (const QChar c : t) {
+        const char h = static_cast<char>(c.unicode() >> 8), l = static_cast<char>(c.unicode() & 0xFF);
+        o += be ? QByteArray{&h, 1} + QByteArray{&l, 1} : QByteArray{&l, 1} + QByteArray{&h, 1};
+      }
+      return o;
+    };
+    const QString refus = QStringLiteral("Le fichier est enregistré en UTF-16");
+    QTest::newRow("UTF-16 LE marqué") << utf16(texte, false, true) << refus;
+    QTest::newRow("UTF-16 BE marqué") << utf16(texte, true, true) << refus;
+    QTest::newRow("UTF-16 LE sans marque") << utf16(ascii, false, false) << refus;
+    QTest::newRow("UTF-16 BE sans marque") << utf16(ascii, true, false) << refus;
+  }
+  void codages() {
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, attendu);
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QVERIFY(cp1252::ecrireOctets(f, octets));
+    QString e;
+    const auto texte = contacttxt::lire(f, &e);
+    if (attendu.startsWith(QStringLiteral("Le fichier"))) {
+      QVERIFY(!texte);
+      QVERIFY2(e.startsWith(attendu), qPrintable(e));
+      return;
+    }
+    QVERIFY2(texte, qPrintable(e));
+    const QList<contacttxt::Fiche> fiches = lire(*texte);
+    QCOMPARE(fiches.size(), 1);
+    QCOMPARE(fiches[0].nom, attendu);
+  }
+
+  // Contacts the import would refuse are written, and named with the reason: the file would
+  // be refused whole at the other end.
+  void exportRefuse() {
+    Connexion& c = nouvelleBase();
+    ajouter(c, {{"NomContact", "Bon"}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", QVariant()}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", " \r\n "}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", "Jean \"Jo\""}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", QString(contacttxt::kLongueurNom + 1, QLatin1Char('x'))}, {"DataProt", ""}});
+    QString e;
+    const auto fait = contacttxt::exporter(c, QStringLiteral("moi"), dir_->filePath(QStringLiteral("Contact.txt")), &e);
+    QVERIFY(fait);
+    QCOMPARE(fait->ecrits, 5);
+    QStringList lu;
+    for (const contacttxt::Refus& r : fait->refuses) lu << r.nom.left(10) + QStringLiteral(" | ") + r.pourquoi.left(30);
+    QCOMPARE(lu, (QStringList{" | la fiche n'a pas de nom", " | la fiche n'a pas de nom",
+                              "Jean \"Jo\" | le caractère \" est interdit da",
+                              "xxxxxxxxxx | le nom compte 32\u202F768 caractère"}));
+  }
+
   // The merge: names matched upper-cased (accents count), the first row in table order,
   // only empty columns filled, flags and protection of known contacts kept.
   void fusion_data() {
@@ -339,28 +445,34 @@ class TstEchanges : public QObject {
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QStringList>("apres");  // per row: name|Adr2|Categories|DataProt|StyleCP|ListeRouge|DansAlertes
     QTest::newRow("majuscules") << QList<Ligne>{{{"NomContact", "Dupont"}, {"Adr2", ""}}} << fiche("DUPONT", "rue A")
-                                << QStringList{"Dupont|rue A|<null>|<null>|0|0|0"};
+                                << QStringList{"Dupont|rue A|<null>|<null>|<null>|0|0"};
     QTest::newRow("accent en capitale") << QList<Ligne>{{{"NomContact", "Émile"}}} << fiche("émile", "rue A")
-                                        << QStringList{"Émile|rue A|<null>|<null>|0|0|0"};
+                                        << QStringList{"Émile|rue A|<null>|<null>|<null>|0|0"};
     QTest::newRow("accent") << QList<Ligne>{{{"NomContact", "Emile"}}} << fiche("Émile", "rue A")
                             << QStringList{"Emile|<null>|<null>|<null>|<null>|0|0", "Émile|rue A|||0|0|0"};
     QTest::newRow("premier") << QList<Ligne>{{{"NomContact", "Martin"}}, {{"NomContact", "MARTIN"}}}
                              << fiche("martin", "x")
-                             << QStringList{"Martin|x|<null>|<null>|0|0|0", "MARTIN|<null>|<null>|<null>|<null>|0|0"};
+                             << QStringList{"Martin|x|<null>|<null>|<null>|0|0", "MARTIN|<null>|<null>|<null>|<null>|0|0"};
     QTest::newRow("rempli") << QList<Ligne>{{{"NomContact", "Dupont"}, {"Adr2", "rue B"}, {"Categories", "*Amis*"}, {"StyleCP", 0}}}
                             << fiche("Dupont", "rue A", "*Travail*", "", "1")
                             << QStringList{"Dupont|rue B|*Amis*|<null>|0|0|0"};
     QTest::newRow("protection") << QList<Ligne>{{{"NomContact", "Dupont"}, {"DataProt", ""}}}
                                 << fiche("Dupont", {}, {}, "lui") + fiche("Durand", {}, {}, "lui", "0", "True", "True")
-                                << QStringList{"Dupont|<null>|<null>||0|0|0", "Durand||||0|1|0"};
+                                << QStringList{"Dupont|<null>|<null>||<null>|0|0", "Durand||||0|1|0"};
     QTest::newRow("drapeaux") << QList<Ligne>{{{"NomContact", "Dupont"}, {"ListeRouge", 1}, {"DansAlertes", 1}}}
                               << fiche("Dupont", {}, {}, {}, "0", "False", "False")
-                              << QStringList{"Dupont|<null>|<null>|<null>|0|1|1"};
+                              << QStringList{"Dupont|<null>|<null>|<null>|<null>|1|1"};
     QTest::newRow("doublon") << QList<Ligne>{} << fiche("Paul") + fiche("Paul", "x")
                              << QStringList{"Paul|x|||0|0|0"};
+    // A StyleCP the file gives fills a Null one, except the 0 that the export writes for none.
+    QTest::newRow("StyleCP 1") << QList<Ligne>{{{"NomContact", "Dupont"}}} << fiche("Dupont", {}, {}, {}, "1")
+                               << QStringList{"Dupont|<null>|<null>|<null>|1|0|0"};
+    // Letter for letter: "ß" has no capital of its own.
+    QTest::newRow("ß") << QList<Ligne>{{{"NomContact", "Groß Strauß"}}} << fiche("GROSS STRAUSS", "a") + fiche("GROß STRAUß", "b")
+                       << QStringList{"Groß Strauß|b|<null>|<null>|<null>|0|0", "GROSS STRAUSS|a|||0|0|0"};
     QTest::newRow("blancs") << QList<Ligne>{{{"NomContact", "Dupont"}}, {{"Adr1", "sans nom"}}}
                             << fiche("  Dupont ", "a")
-                            << QStringList{"Dupont|a|<null>|<null>|0|0|0", "<null>|<null>|<null>|<null>|<null>|0|0"};
+                            << QStringList{"Dupont|a|<null>|<null>|<null>|0|0", "<null>|<null>|<null>|<null>|<null>|0|0"};
   }
   void fusion() {
     QFETCH(QList<Ligne>, avant);
@@ -497,6 +609,32 @@ print(json.dumps(out))
     QCOMPARE(o.value("rows").toInt(), 4);
   }
 
+  // "_xHHHH_" typed in a text stays as typed in the workbook: escaped once, by us (the writer
+  // escapes control characters only), so that a spreadsheet does not show "A".
+  void classeurEchappement_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("stocke");  // as sharedStrings.xml holds it
+    QTest::newRow("séquence") << "a_x0041_b" << "a_x005F_x0041_b";
+    QTest::newRow("minuscules") << "_x00e9_" << "_x005F_x00e9_";
+    QTest::newRow("deux") << "_x0041__x0042_" << "_x005F_x0041__x005F_x0042_";
+    QTest::newRow("incomplète") << "_x004_ _x00G1_" << "_x004_ _x00G1_";
+    QTest::newRow("contrôle") << QString(QChar(1)) << "_x0001_";
+  }
+  void classeurEchappement() {
+    QFETCH(QString, texte);
+    QFETCH(QString, stocke);
+    excel::LigneClasseur l;
+    l.cellules[0] = texte;
+    const QString f = dir_->filePath(QStringLiteral("e.xlsx"));
+    QString e;
+    QVERIFY2(excel::ecrireClasseur(f, {l}, &e), qPrintable(e));
+    const QByteArray lu = python(QStringLiteral("import zipfile,sys,re; x=zipfile.ZipFile(sys.argv[1]).read("
+                                                "'xl/sharedStrings.xml').decode(); "
+                                                "print(re.findall(r'<t[^>]*>([^<]*)</t>', x)[-1])"),
+                                 f);
+    QCOMPARE(QString::fromUtf8(lu).chopped(1), stocke);
+  }
+
   // A text longer than a cell holds is cut and the contact named; a folder that cannot receive
   // the file is told in French; what a stopped export left behind is cleaned up.
   void classeurLimites() {
@@ -509,14 +647,19 @@ print(json.dumps(out))
     const QString f = dir_->filePath(QStringLiteral("l.xlsx"));
     QVERIFY2(excel::ecrireClasseur(f, {longue}, &e, &coupes), qPrintable(e));
     QCOMPARE(coupes, QStringList{"Long"});
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import openpyxl,sys; c=openpyxl.load_workbook(sys.argv[1]).active['F3'].value; "
-                            "print(len(c), c[-1])"),
-             f});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("32766 m"));  // never half a character
+    QCOMPARE(python(QStringLiteral("import openpyxl,sys; c=openpyxl.load_workbook(sys.argv[1]).active['F3'].value; "
+                                   "print(len(c), c[-1])"),
+                    f)
+                 .trimmed(),
+             QByteArray("32766 m"));  // never half a character
+
+    // A name of exactly a cell's length loses only the blank after it: not told as cut.
+    excel::LigneClasseur pleine;
+    pleine.cellules[0] = QString(excel::kLongueurCellule, QLatin1Char('n')) + QLatin1Char(' ');
+    pleine.cellules[1] = QString(excel::kLongueurCellule, QLatin1Char('t'));
+    coupes.clear();
+    QVERIFY2(excel::ecrireClasseur(dir_->filePath(QStringLiteral("p.xlsx")), {pleine}, &e, &coupes), qPrintable(e));
+    QCOMPARE(coupes, QStringList());
 
     QVERIFY(!excel::ecrireClasseur(dir_->filePath(QStringLiteral("absent/c.xlsx")), {longue}, &e));
     QCOMPARE(e, QStringLiteral("Le fichier du classeur n'a pas pu être créé : le dossier n'existe pas, n'accepte pas "

@@ -12,9 +12,11 @@
 
 #include "common/globals.h"
 #include "exchange/frmliaison.h"
+#include "exchange/liaison.h"
 #include "mainwindow/appel.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/tests/banc.h"
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"
 #include "platform/recordset.h"
@@ -106,6 +108,7 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(lignefichier::lire(dir_->filePath("Liaison.cfg")).value_or(QStringList()), (QStringList{".", " - "}));
     QCOMPARE(colonne("Tel"), (QStringList{"01.23.45", "01.23"}));
     QCOMPARE(colonne("Portable"), (QStringList{"06.12", ""}));
+    QVERIFY(!QFile::exists(liaison::fichierReprise()));  // the rewriting ended
     QCOMPARE(messages(), (QStringList{
                              "Le caractère de liaison formatant les numéros téléphoniques est actuellement : \" \"\n"
                              "En cas de fonctionnement réseau, son changement affectera tous les utilisateurs.",
@@ -122,6 +125,61 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(messages().last(), QStringLiteral("La base a été mise à jour avec succès."));
     QCOMPARE(colonne("Tel"), (QStringList{"01.23.45", "01.23", "01.23.45"}));
     QCOMPARE(colonne("Portable"), (QStringList{"06.12", "", "3.36.12"}));
+  }
+
+  // A change of separator stopped after its first batch of rows (the program killed): the
+  // next start says so and, on Oui, finishes it, so that Liaison.cfg and the numbers agree; on
+  // Non nothing changes and the next start asks again.
+  void repriseRenumerotation_data() {
+    QTest::addColumn<bool>("oui");
+    QTest::newRow("Oui") << true;
+    QTest::newRow("Non") << false;
+  }
+  void repriseRenumerotation() {
+    QFETCH(bool, oui);
+    remplir({{"Durand", "0 1 2 3 4 5", "+33 6 12", "", QVariant()}});
+    // What OK in the dialog leaves, then a first batch of one row before the stop.
+    QVERIFY(liaison::marquerRenumerotation(QStringLiteral("-")));
+    QVERIFY(liaison::ecrireFichier(QStringLiteral("-"), g::LiaisonCPVille));
+    {
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("CREATE TRIGGER arret BEFORE UPDATE ON Adresse WHEN old.\"Index\">1 "
+                                "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+      QVERIFY(liaison::renumeroter(c, QStringLiteral("-"), 1).erreur);
+      c.executer(QStringLiteral("DROP TRIGGER arret"));
+    }
+    QCOMPARE(colonne("Tel"), (QStringList{"01-23-45", "0123", "0 1 2 3 4 5"}));
+    g::LiaisonTel = QStringLiteral("-");  // as the next start reads Liaison.cfg
+    dialogues::script::vider();
+    if (!oui) dialogues::script::reponse(Reponse::Non);
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    const QString question =
+        "La mise à jour des numéros de téléphone, commencée lors du dernier changement du caractère de liaison, n'a "
+        "pas été terminée.\n\nUne partie des numéros peut encore porter l'ancien caractère de liaison, alors que le "
+        "caractère en usage est « - ». Voulez-vous terminer la mise à jour maintenant ?\n\n(Sinon, elle vous sera "
+        "proposée au prochain lancement.)";
+    QCOMPARE(messages().value(0), question);
+    if (oui) {
+      QCOMPARE(messages(), (QStringList{question, "La base a été mise à jour avec succès."}));
+      QCOMPARE(colonne("Tel"), (QStringList{"01-23-45", "01-23", "01-23-45"}));
+      QCOMPARE(colonne("Portable"), (QStringList{"06-12", "", "3-36-12"}));
+      QVERIFY(!QFile::exists(liaison::fichierReprise()));
+    } else {
+      QCOMPARE(messages(), QStringList{question});
+      QCOMPARE(colonne("Tel"), (QStringList{"01-23-45", "0123", "0 1 2 3 4 5"}));
+      QVERIFY(QFile::exists(liaison::fichierReprise()));
+    }
+    // Asked once a run: showing the window again asks nothing.
+    f->hide();
+    dialogues::script::vider();
+    f->show();
+    QCOMPARE(messages(), QStringList());
+    FrmContact::decharger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrmContact::charger()->show();  // the next start: asked again until done
+    QCOMPARE(messages(), oui ? QStringList() : (QStringList{question, "La base a été mise à jour avec succès."}));
   }
 
   // A read-only database is told before the separator dialog opens and before the import's
@@ -221,6 +279,67 @@ class TstFenetresEchanges : public QObject {
     f->mnuEnvoyer->trigger();
     QCOMPARE(messages().last(), QStringLiteral("Copie sur ") + dir_->filePath("ailleurs") + QStringLiteral(" réalisée avec succès !"));
     QVERIFY(QFile::exists(dir_->filePath("ailleurs/Contact.txt")));
+  }
+
+  // The import through the menu: a Linux editor's UTF-8 file (no mark) read as such, the count
+  // of contacts added and completed; a UTF-16 file and a file too large to read refused with
+  // their own reasons; the export names a contact the import would refuse.
+  void messagesTexte() {
+    remplir({{"Durand ", QVariant(), QVariant(), "", QVariant()}, {"", "01", QVariant(), "", QVariant()}});
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->mnuExport->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Le fichier Contact.txt a été créé, mais l'importation le refusera tout entier\ntant que ces "
+                            "contacts ne seront pas corrigés :\n- (sans nom) : la fiche n'a pas de nom"));
+    capturer(f, QStringLiteral("ExportRefus"));
+
+    QFile x(dir_->filePath("Contact.txt"));
+    auto ecrire = [&x](const QByteArray& b) {
+      QVERIFY(x.open(QIODevice::WriteOnly));
+      x.write(b);
+      x.close();
+    };
+    QStringList v(23);
+    v[14] = QStringLiteral("0");
+    v[18] = v[19] = v[22] = QStringLiteral("False");
+    auto fiche = [&v](const QString& nom, const QString& adr2) {
+      QStringList l = v;
+      l[1] = adr2;
+      return QLatin1Char('*') + nom + QStringLiteral("\n") + l.join(QLatin1Char('\n')) + QStringLiteral("\n");
+    };
+    ecrire((fiche(QStringLiteral("Hélène Noël"), QStringLiteral("rue de l'Église")) +
+            fiche(QStringLiteral("DURAND"), QStringLiteral("rue B")) + QStringLiteral("\n"))
+               .toUtf8());
+    dialogues::script::vider();
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.\n\nSi de nouvelles "
+                            "catégories ont été enregistrées, elles n'apparaitront dans la liste déroulante qu'au "
+                            "prochain lancement du programme.\n\nContacts ajoutés : 1.\nContacts existants complétés : 1."));
+    QCOMPARE(colonne("NomContact"), (QStringList{"Dupont", "Martin", "Durand ", "", "Hélène Noël"}));
+    QCOMPARE(colonne("Adr2"), (QStringList{"rue A", "", "rue B", "", "rue de l'Église"}));
+    capturer(f, QStringLiteral("ImportBilan"));
+
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : fiche(QStringLiteral("Leroy"), {})) utf16 += QByteArray::fromRawData(reinterpret_cast<const char*>(&c), 2);
+    ecrire(utf16);
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée."
+                            "\n\nLe fichier est enregistré en UTF-16 (« Unicode »), que l'importation ne lit pas : "
+                            "enregistrez-le à nouveau en UTF-8 ou en Windows-1252 (ANSI)."));
+
+    // Larger than any Contact.txt (a sparse file): told as a file that could not be read.
+    QVERIFY(x.resize(cp1252::kLimiteContacts + 1));
+    f->mnuImport->trigger();
+    QVERIFY2(messages().last().startsWith(
+                 QStringLiteral("Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été "
+                                "modifiée.\n\nLe fichier « ") +
+                 dir_->filePath("Contact.txt") + QStringLiteral(" » n'a pas pu être lu : il est illisible ou endommagé.")),
+             qPrintable(messages().last()));
+    QVERIFY(!messages().last().contains(QStringLiteral("écrit")));
+    QCOMPARE(colonne("NomContact").size(), 5);
   }
 
   // The export button's selection, one contact unticked, then a new workbook opened.

@@ -186,9 +186,45 @@ class TstModem : public QObject {
     QFETCH(QString, texte);
     QFETCH(int, port);
     QCOMPARE(appel::lirePort(texte).value_or(0), port);
-    QCOMPARE(appel::chaineNumerotation(QStringLiteral(" +33 (0)1 23")), QStringLiteral("00330123"));
-    QCOMPARE(appel::chaineNumerotation(QStringLiteral("01 +2")), QStringLiteral("012"));
     QCOMPARE(appel::nomPort(2), QStringLiteral("/dev/ttyS1"));
+  }
+
+  // What reaches the modem, and whether a typed text is a number.
+  void numeros_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("numero");
+    QTest::addColumn<QString>("chaine");
+    QTest::newRow("national") << "01 23.45-67 89" << true << "0123456789";
+    QTest::newRow("(0) après +33") << "+33 (0)1 23 45 67 89" << true << "0033123456789";
+    QTest::newRow("(0) après 0033") << "0033 ( 0 ) 1 23" << true << "0033123";
+    QTest::newRow("(0) sans indicatif") << "(0)1 23" << true << "0123";
+    QTest::newRow("+ au milieu") << "01 +2" << true << "012";
+    QTest::newRow("lettres") << "0800 FLEURS" << true << "0800";
+    QTest::newRow("mot") << "Dupont" << false << "";
+    QTest::newRow("mot et chiffre") << "jean2" << false << "2";
+    QTest::newRow("adresse") << "jean2@exemple.fr" << false << "2";
+  }
+  void numeros() {
+    QFETCH(QString, texte);
+    QFETCH(bool, numero);
+    QFETCH(QString, chaine);
+    QCOMPARE(appel::estNumero(texte), numero);
+    QCOMPARE(appel::chaineNumerotation(texte), chaine);
+  }
+
+  void portsUsb_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("usb");
+    QTest::newRow("ttyUSB0") << "ttyUSB0" << true;
+    QTest::newRow("ttyACM1") << "ttyACM1" << true;
+    QTest::newRow("ttyS0") << "ttyS0" << false;
+    QTest::newRow("ttyAMA0") << "ttyAMA0" << false;
+    QTest::newRow("rfcomm0") << "rfcomm0" << false;
+  }
+  void portsUsb() {
+    QFETCH(QString, nom);
+    QFETCH(bool, usb);
+    QCOMPARE(appel::estPortUsb(nom), usb);
   }
 };
 

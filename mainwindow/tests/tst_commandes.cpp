@@ -921,6 +921,16 @@ class TstCommandes : public QObject {
                                    << QStringList{"Composition du numéro 0033123456789",
                                                   "Appuyez sur le bouton OK pour raccrocher."}
                                    << QString() << QList<QByteArray>{"ATDT 0033123456789;\r", "ATH\r"};
+    // The trunk 0 in brackets is not dialled after the country code.
+    QTest::newRow("(0)") << 1 << std::optional<QString>("+33 (0)1 23 45 67 89")
+                         << QStringList{"Composition du numéro 0033123456789", "Appuyez sur le bouton OK pour raccrocher."}
+                         << QString() << QList<QByteArray>{"ATDT 0033123456789;\r", "ATH\r"};
+    // Letters typed with a number: dialled as the card's number, its letters left out.
+    QTest::newRow("lettres") << 1 << std::optional<QString>("0800 FLEURS")
+                             << QStringList{"Composition du numéro 0800\nLes lettres du numéro (0800 FLEURS) ne sont pas "
+                                            "composées.",
+                                            "Appuyez sur le bouton OK pour raccrocher."}
+                             << QString() << QList<QByteArray>{"ATDT 0800;\r", "ATH\r"};
   }
   void appeler() {
     QFETCH(int, numerotation);
