@@ -38,7 +38,7 @@ std::optional<QString> dossierNonUtf8(const QString& nomFichier) {
   for (qsizetype fin = brut.indexOf('/', 1); ; fin = brut.indexOf('/', fin + 1)) {
     const QByteArray dossier = fin < 0 ? brut : brut.left(fin);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(dossier);
+    const QString decode = utf8.decode(dossier);  // decoded here: hasError needs the conversion done
     struct stat st {};
     if (utf8.hasError() && ::stat(dossier.constData(), &st) == 0 && S_ISDIR(st.st_mode))
       return cp1252::decoderAuto(dossier);
@@ -81,7 +81,7 @@ bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* p
                                  "enregistrer.");
   dialogues::message(QStringLiteral("Le dossier « %1 » ne peut pas être utilisé : ")
                              .arg(QDir::toNativeSeparators(dossier.left(kLongueurChemin))) +
-                         pourquoi.arg(nomFichier) +
+                         (octets ? pourquoi : pourquoi.arg(nomFichier)) +
                          QStringLiteral("\n\nRenommez ce dossier, ou choisissez-en un autre."),
                      dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, parent);
   return false;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -47,6 +48,14 @@ inline bool creer(const QString& chemin, const QString& genre) {
   }
   if (g == "lien mort") return lien(ailleurs + QStringLiteral("/absent"));
   return false;
+}
+
+// Removes what chemin holds, byte names included (a folder named in Latin-1 bytes, which Qt's
+// own walk cannot name back), then chemin itself.
+inline void supprimer(const QString& chemin) {
+  ::nftw(
+      QFile::encodeName(chemin).constData(), [](const char* f, const struct stat*, int, FTW*) { return ::remove(f), 0; },
+      16, FTW_DEPTH | FTW_PHYS);
 }
 
 // The mode of what stands at chemin (the link itself, not what it names); 0 when nothing.

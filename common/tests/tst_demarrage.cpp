@@ -90,9 +90,10 @@ class TstDemarrage : public QObject {
   }
 
  private Q_SLOTS:
+  void cleanupTestCase() { speciaux::supprimer(racine.path()); }
   void init() {
     QVERIFY(racine.isValid());
-    QDir(racine.path()).removeRecursively();
+    speciaux::supprimer(racine.path());
     QDir().mkpath(racine.path());
     prog = racine.filePath(QStringLiteral("prog"));
     maison = racine.filePath(QStringLiteral("home/jean"));
