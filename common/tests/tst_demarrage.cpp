@@ -635,9 +635,9 @@ class TstDemarrage : public QObject {
     ecrireBrut(pf(QStringLiteral("CheminData.cfg")), avant);
     const QString utf8 = maison + QStringLiteral("/Données/DataVelmora/DataContact");
     auto reste = std::make_shared<QList<int>>(choix);
-    dialogues::script::surChoix([&, reste](const dialogues::Boite&) {
+    dialogues::script::surChoix([&, reste](const dialogues::Boite& b) {
       if (renomme) ::rename((home + "/Donn\xE9" "es").constData(), (home + "/Donn\xC3\xA9" "es").constData());
-      return reste->isEmpty() ? 2 : reste->takeFirst();
+      return reste->isEmpty() ? int(b.elements.size()) - 1 : reste->takeFirst();  // then the way out
     });
     if (donnees == QLatin1String("AUTRE")) dialogues::script::chemin(autre + QLatin1Char('/'));
 
