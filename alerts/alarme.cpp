@@ -1,8 +1,8 @@
 #include "alerts/alarme.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "platform/cp1252.h"
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
@@ -21,12 +21,9 @@ std::optional<Options> lire(const QString& chemin) {
 }
 
 bool ecrire(const Options& o, QString* detail, const QString& chemin) {
-  QSaveFile f(chemin);
   const QByteArray ligne =
       QStringLiteral("%1,%2,%3\r\n").arg(o.demarrageWindows).arg(o.demarrageProgramme).arg(o.aspectAlerte).toLatin1();
-  if (f.open(QIODevice::WriteOnly) && f.write(ligne) == ligne.size() && f.commit()) return true;
-  if (detail) *detail = f.errorString();
-  return false;
+  return cp1252::ecrireOctets(chemin, ligne, detail);
 }
 
 }  // namespace alarme

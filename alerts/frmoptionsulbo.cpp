@@ -28,6 +28,7 @@
 #include "envelopes/frmplivane.h"
 #include "mainwindow/arbre.h"
 #include "mainwindow/frmcontact.h"
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 #include "platform/systeme.h"
@@ -992,10 +993,8 @@ void FrmOptionsUlbo::CmdEnregistre_Click() {
   const int dw = ChkDW->isChecked() ? 1 : 0;
   const int dp = ChkDP->isChecked() ? 1 : 0;
   const QString entree = compagnons::entreeDemarrage(0);
-  QFile ancienne(entree);
-  const bool existait = ancienne.exists();
-  const QByteArray contenu = existait && ancienne.open(QIODevice::ReadOnly) ? ancienne.readAll() : QByteArray();
-  ancienne.close();
+  const bool existait = QFileInfo::exists(entree);
+  const QByteArray contenu = cp1252::lireOctets(entree, cp1252::kLimiteReglages).value_or(QByteArray());
   auto remettre = [this] {
     ChkDW->setChecked(g::DemarrageWindows == 1);
     ChkDP->setChecked(g::DemarrageProgramme == 1);
@@ -1012,8 +1011,7 @@ void FrmOptionsUlbo::CmdEnregistre_Click() {
   if (!alarme::ecrire(o, &detail)) {
     // The start entry goes back to what it was.
     if (existait) {
-      QFile f(entree);
-      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(contenu);
+      cp1252::ecrireOctets(entree, contenu);
     } else {
       QFile::remove(entree);
     }

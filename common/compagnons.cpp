@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "common/boites.h"
 #include "common/fichierschemin.h"
@@ -58,14 +57,7 @@ bool ecrireEntree(const QString& fichier, const QString& nom, const QString& pro
                         QStringLiteral("\nPath=") + valeurEntree(systeme::dossierProgramme()) +
                         QStringLiteral("\nIcon=") + valeurEntree(systeme::fichierProgramme(icones::kFichierProgramme)) +
                         QStringLiteral("\nTerminal=false\n");
-  QSaveFile f(fichier);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray octets = texte.toUtf8();
-  if (f.write(octets) != octets.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) return false;
+  if (!cp1252::ecrireOctets(fichier, texte.toUtf8())) return false;
   // Desktops only run launchers that are marked executable.
   if (executable)
     QFile::setPermissions(fichier, QFile::permissions(fichier) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
@@ -106,10 +98,10 @@ QString argumentExec(const QString& argument) {
 }
 
 QString dossierBureau() {
-  QFile f(dossierConfig() + QStringLiteral("/user-dirs.dirs"));
-  if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    while (!f.atEnd()) {
-      const QString ligne = QString::fromUtf8(f.readLine()).trimmed();
+  const auto octets = cp1252::lireOctets(dossierConfig() + QStringLiteral("/user-dirs.dirs"), cp1252::kLimiteReglages);
+  if (octets) {
+    for (const QByteArray& brute : octets->split('\n')) {
+      const QString ligne = QString::fromUtf8(brute).trimmed();
       if (!ligne.startsWith(QLatin1String("XDG_DESKTOP_DIR="))) continue;
       QString v = ligne.mid(16);
       if (v.size() >= 2 && v.startsWith(Q) && v.endsWith(Q)) v = v.mid(1, v.size() - 2);

@@ -128,10 +128,26 @@ struct DossierIntrouvable {
   std::function<QString(const QString&, QWidget*)> accepter;
 };
 
+// The folder is there under a name that is not UTF-8: the user renames it or picks another;
+// an empty folder is never offered beside it.
+Introuvable demanderRenommer(const QString& dossier, const QString& sortie, QWidget* w) {
+  const QString texte =
+      QStringLiteral("Le dossier « %1 » existe, mais son nom contient des caractères qui ne sont pas en UTF-8 (un "
+                     "« é » écrit par un ancien système, par exemple) : ce programme ne peut pas l'utiliser.")
+          .arg(QDir::toNativeSeparators(dossier)) +
+      LF + LF +
+      QStringLiteral("Renommez ce dossier (dans le gestionnaire de fichiers), puis réessayez, ou choisissez un autre "
+                     "dossier.");
+  const int r = dialogues::choix(texte, dialogues::Icone::Exclamation,
+                                 {QStringLiteral("Réessayer"), QStringLiteral("Choisir un autre dossier"), sortie}, {}, w);
+  return r == 0 ? Introuvable::Reessayer : r == 1 ? Introuvable::Autre : Introuvable::Sortir;
+}
+
 // Until the folder is there or the user takes the way out (false).
 bool retrouver(const DossierIntrouvable& d, QWidget* w) {
   while (!chemins::existe(d.chemin)) {
-    switch (demanderDossier(d.entete, d.chemin, d.suite, d.sortie, w)) {
+    const auto nonUtf8 = chemins::dossierNonUtf8(d.fichier);
+    switch (nonUtf8 ? demanderRenommer(*nonUtf8, d.sortie, w) : demanderDossier(d.entete, d.chemin, d.suite, d.sortie, w)) {
       case Introuvable::Reessayer:
         break;
       case Introuvable::Creer:

@@ -12,6 +12,7 @@
 #include "common/fichierschemin.h"
 #include "common/globals.h"
 #include "common/requetessysteme.h"
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -160,8 +161,8 @@ QString dossierReel(const QString& d) {
 
 // The copy lands in a temporary file beside the target and replaces it only when complete.
 bool copier(const QString& source, const QString& cible) {
-  QFile entree(source);
-  if (!entree.open(QIODevice::ReadOnly)) return false;
+  QFile entree;
+  if (!cp1252::ouvrir(entree, source)) return false;
   QSaveFile sortie(cible);
   if (!sortie.open(QIODevice::WriteOnly)) return false;
   QByteArray bloc;

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
 
 #include "maintenance/reparation.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
@@ -22,22 +26,54 @@ std::optional<QString> lire(const QString& nomFichier, bool* endommage) {
   return chemin;
 }
 
+std::optional<QString> dossierNonUtf8(const QString& nomFichier) {
+  const auto octets = cp1252::lireOctets(systeme::fichierProgramme(nomFichier), cp1252::kLimiteChemin);
+  if (!octets || octets->startsWith(cp1252::marqueUtf8)) return std::nullopt;
+  // Latin-1 keeps each byte as one character: the path's own bytes come back unchanged.
+  const QStringList valeurs = lignefichier::analyser(QString::fromLatin1(*octets));
+  if (valeurs.isEmpty()) return std::nullopt;
+  const QByteArray brut = valeurs.first().toLatin1();
+  if (brut.contains('\0')) return std::nullopt;
+  // The folder itself or one above it (DataVelmora/DataContact inside a folder so named).
+  for (qsizetype fin = brut.indexOf('/', 1); ; fin = brut.indexOf('/', fin + 1)) {
+    const QByteArray dossier = fin < 0 ? brut : brut.left(fin);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decode = utf8.decode(dossier);  // decoded here: hasError needs the conversion done
+    struct stat st {};
+    if (utf8.hasError() && ::stat(dossier.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+      return cp1252::decoderAuto(dossier);
+    if (fin < 0) return std::nullopt;
+  }
+}
+
 namespace {
 bool representable(const QString& chemin) {
   return lignefichier::ecrivable({chemin}) && lignefichier::sansControle(chemin) && chemin.size() <= kLongueurChemin;
 }
+
+// A name the picker could only show with a replacement character: the folder's bytes are not
+// UTF-8, and the path given back names nothing.
+bool nonUtf8(const QString& chemin) {
+  const qsizetype i = chemin.indexOf(QChar(QChar::ReplacementCharacter));
+  if (i < 0) return false;
+  const qsizetype fin = chemin.indexOf(QLatin1Char('/'), i);
+  return !QFileInfo::exists(fin < 0 ? chemin : chemin.left(fin));
+}
 }  // namespace
 
-bool ecrire(const QString& nomFichier, const QString& chemin) {
+bool ecrire(const QString& nomFichier, const QString& chemin, QString* erreur) {
   if (!representable(chemin)) return false;
   return cp1252::ecrireFichierChemin(systeme::fichierProgramme(nomFichier),
-                                     lignefichier::formaterLigne({chemin}) + QStringLiteral("\r\n"));
+                                     lignefichier::formaterLigne({chemin}) + QStringLiteral("\r\n"), erreur);
 }
 
 bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* parent) {
-  if (representable(dossier)) return true;
+  const bool octets = nonUtf8(dossier);
+  if (representable(dossier) && !octets) return true;
   const QString pourquoi =
-      dossier.contains(QLatin1Char('"'))
+      octets ? QStringLiteral("son nom contient des caractères qui ne sont pas en UTF-8 (un « é » écrit par un ancien "
+                              "système, par exemple), que ce programme ne peut pas retrouver.")
+      : dossier.contains(QLatin1Char('"'))
           ? QStringLiteral("son chemin contient un guillemet (\"), que le fichier %1 ne peut pas enregistrer.")
           : dossier.size() > kLongueurChemin
                 ? QStringLiteral("son chemin est plus long que ce que le fichier %1 peut enregistrer.")
@@ -45,7 +81,7 @@ bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* p
                                  "enregistrer.");
   dialogues::message(QStringLiteral("Le dossier « %1 » ne peut pas être utilisé : ")
                              .arg(QDir::toNativeSeparators(dossier.left(kLongueurChemin))) +
-                         pourquoi.arg(nomFichier) +
+                         (octets ? pourquoi : pourquoi.arg(nomFichier)) +
                          QStringLiteral("\n\nRenommez ce dossier, ou choisissez-en un autre."),
                      dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, parent);
   return false;
@@ -53,8 +89,9 @@ bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* p
 
 bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent) {
   if (!nomUtilisable(nomFichier, chemin, parent)) return false;
-  if (ecrire(nomFichier, chemin)) return true;
-  signalerEcriture(systeme::fichierProgramme(nomFichier), parent);
+  QString detail;
+  if (ecrire(nomFichier, chemin, &detail)) return true;
+  signalerEcriture(systeme::fichierProgramme(nomFichier), parent, detail);
   return false;
 }
 
@@ -80,8 +117,10 @@ bool creerDossier(const QString& dossier, QWidget* parent) {
   return false;
 }
 
-void signalerEcriture(const QString& fichier, QWidget* parent) {
-  dialogues::message(QStringLiteral("Impossible d'écrire le fichier \"%1\".").arg(QDir::toNativeSeparators(fichier)),
+void signalerEcriture(const QString& fichier, QWidget* parent, const QString& detail) {
+  dialogues::message(erreurs::avecDetail(
+                         QStringLiteral("Impossible d'écrire le fichier \"%1\".").arg(QDir::toNativeSeparators(fichier)),
+                         detail),
                      dialogues::Icone::Critique, dialogues::Boutons::OK, {}, parent);
 }
 

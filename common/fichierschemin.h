@@ -23,12 +23,18 @@ std::optional<QString> lire(const QString& nomFichier, bool* endommage = nullptr
 // Rewrites the file with the quoted path, in Windows-1252 when it can hold the path, else in
 // UTF-8; false, file unchanged, when it cannot be written or would not read back the same (a
 // double quote or a line break in the path).
-bool ecrire(const QString& nomFichier, const QString& chemin);
+bool ecrire(const QString& nomFichier, const QString& chemin, QString* erreur = nullptr);
 // Same, telling the user when it failed.
 bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent);
-// A folder whose path the file can hold (no double quote, no control character, not overlong);
-// else the user is told why that folder cannot be used, and false.
+// A folder whose path the file can hold (no double quote, no control character, not overlong)
+// and that the program can find again (no name in bytes that are not UTF-8, which a path of the
+// program cannot hold); else the user is told why that folder cannot be used, and false.
 bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* parent);
+
+// The folder named by the file, taken byte for byte, when it exists under a name that is not
+// UTF-8 (a Latin-1 "é" from an older system): it is there, but the program cannot use it.
+// nullopt otherwise. shown: the path as the user recognises it.
+std::optional<QString> dossierNonUtf8(const QString& nomFichier);
 
 // "DataContact" in the path marks a data folder (case counts).
 inline bool estDataContact(const QString& chemin) { return chemin.contains(QLatin1String("DataContact")); }
@@ -44,7 +50,7 @@ bool existe(const QString& chemin);
 bool creerDossier(const QString& dossier, QWidget* parent);
 
 // Failure messages shared by the data-folder code.
-void signalerEcriture(const QString& fichier, QWidget* parent);
+void signalerEcriture(const QString& fichier, QWidget* parent, const QString& detail = {});
 void signalerDossier(const QString& dossier, QWidget* parent);
 
 }  // namespace chemins

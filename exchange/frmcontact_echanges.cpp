@@ -256,13 +256,14 @@ void FrmContact::mnuEnvoyer_Click() {
   const QString cible = systeme::chemin(dossier, QStringLiteral("Contact.txt"));
   if (QFileInfo(cible).canonicalFilePath() != QFileInfo(fichierTexte()).canonicalFilePath()) {
     // Replaced whole: a copy that fails leaves the file there as it was.
-    QFile source(fichierTexte());
-    QSaveFile f(cible);
-    QByteArray octets;
-    const bool lu = source.open(QIODevice::ReadOnly) && ((octets = source.readAll()), source.error() == QFile::NoError);
-    if (!lu || !f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit()) {
-      erreurs::signalerFichier(QStringLiteral("Contact.txt n'a pas été copié."), cible,
-                               lu ? f.errorString() : source.errorString(), this);
+    QString detail;
+    const auto octets = cp1252::lireOctets(fichierTexte(), cp1252::kLimiteContacts, nullptr, &detail);
+    if (!octets) {
+      erreurs::signalerLecture(QStringLiteral("Contact.txt n'a pas été copié."), fichierTexte(), detail, this);
+      return;
+    }
+    if (!cp1252::ecrireOctets(cible, *octets, &detail)) {
+      erreurs::signalerFichier(QStringLiteral("Contact.txt n'a pas été copié."), cible, detail, this);
       return;
     }
   }

@@ -264,9 +264,7 @@ std::optional<EchecFichier> reprendreReglages(const QString& dossierSource) {
   const QString defaut = convertirDefaut(*ancien);
 
   const QString iniCible = systeme::fichierProgramme(QStringLiteral("Plivane.ini"));
-  QSaveFile s(iniCible);
-  if (!s.open(QIODevice::WriteOnly) || s.write(*ini) != ini->size() || !s.commit())
-    return EchecFichier{iniCible, s.errorString(), false};
+  if (!cp1252::ecrireOctets(iniCible, *ini, &detail)) return EchecFichier{iniCible, detail, false};
   const QString defautCible = systeme::fichierProgramme(QStringLiteral("Defaut.ini"));
   if (!defaut.isEmpty() && !cp1252::ecrireFichier(defautCible, defaut)) return EchecFichier{defautCible, {}, false};
   return std::nullopt;

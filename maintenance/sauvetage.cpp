@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/schema.h"
+#include "platform/cp1252.h"
 
 namespace sauvetage {
 namespace {
@@ -263,8 +264,8 @@ bool convient(const Disposition& d, const QList<int>& types) {
 
 Lecture lire(const QString& chemin, const QList<Disposition>& dispositions) {
   Lecture l;
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly) || f.size() < 512) return l;
+  QFile f;
+  if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return l;
   const uchar* d = f.map(0, f.size());
   if (!d) return l;
   Fichier fichier(d, f.size());

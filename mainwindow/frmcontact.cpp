@@ -1040,9 +1040,14 @@ void FrmContact::viderPhoto() {
 
 void FrmContact::afficherPhoto(const QString& chemin) {
   // The file is only ever decoded as a picture, never opened by another program.
-  QImageReader lecteur(chemin);
-  lecteur.setDecideFormatFromContent(true);
-  const QImage image = lecteur.read();
+  // Only a regular file: a pipe or a device named as the photo would hold the window up.
+  QFile fichier;
+  QImage image;
+  if (cp1252::ouvrir(fichier, chemin)) {
+    QImageReader lecteur(&fichier);
+    lecteur.setDecideFormatFromContent(true);
+    image = lecteur.read();
+  }
   if (image.isNull()) {
     viderPhoto();
     // Told once per path and run; the stored path stays as it is.

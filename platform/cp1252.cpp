@@ -1,8 +1,16 @@
 #include "platform/cp1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cp1252 {
 namespace {
@@ -54,25 +62,94 @@ bool representable(const QString& texte) {
   return true;
 }
 
+namespace {
+QString texteErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+QString pasOrdinaire(const QString& chemin) {
+  return QStringLiteral("« %1 » n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier).")
+      .arg(QDir::toNativeSeparators(chemin));
+}
+}  // namespace
+
+int ouvrirOrdinaire(const QString& chemin, Lecture* etat, QString* erreur, qint64* taille) {
+  const QByteArray nom = QFile::encodeName(chemin);
+  Lecture e = Lecture::Lu;
+  QString raison;
+  struct stat st {};
+  int fd = -1;
+  // Looked at before it is opened: opening a device may already act on it. Checked again once
+  // open, in case it was swapped in between. O_NONBLOCK: a pipe never holds the open up.
+  if (::stat(nom.constData(), &st) != 0) {
+    const int err = errno;
+    e = err == ENOENT || err == ENOTDIR ? Lecture::Absent : Lecture::Illisible;
+    raison = texteErrno(err);
+  } else if (!S_ISREG(st.st_mode)) {
+    e = Lecture::Illisible;
+    raison = pasOrdinaire(chemin);
+  } else if ((fd = ::open(nom.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) < 0) {
+    const int err = errno;
+    e = err == ENOENT ? Lecture::Absent : Lecture::Illisible;
+    raison = texteErrno(err);
+  } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    e = Lecture::Illisible;
+    raison = pasOrdinaire(chemin);
+  }
+  if (etat) *etat = e;
+  if (erreur && e == Lecture::Illisible) *erreur = raison;
+  if (taille) *taille = fd >= 0 ? qint64(st.st_size) : 0;
+  return fd;
+}
+
+bool ouvrir(QFile& f, const QString& chemin, Lecture* etat, QString* erreur) {
+  const int fd = ouvrirOrdinaire(chemin, etat, erreur);
+  if (fd < 0) return false;
+  if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+  ::close(fd);
+  if (etat) *etat = Lecture::Illisible;
+  if (erreur) *erreur = f.errorString();
+  return false;
+}
+
 std::optional<QByteArray> lireOctets(const QString& chemin, qint64 limite, Lecture* etat, QString* erreur) {
   Lecture e = Lecture::Lu;
+  qint64 taille = 0;
+  const int fd = ouvrirOrdinaire(chemin, &e, erreur, &taille);
+  if (fd < 0) {
+    if (etat) *etat = e;
+    return std::nullopt;
+  }
   std::optional<QByteArray> r;
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) {
-    e = f.exists() ? Lecture::Illisible : Lecture::Absent;
-  } else if (!f.isSequential() && f.size() > limite) {
+  if (taille > limite) {
     e = Lecture::Endommage;
   } else {
-    // One byte more than allowed tells an oversized file that reports no size (a pipe).
-    QByteArray b = f.read(limite + 1);
-    if (f.error() != QFileDevice::NoError)
-      e = Lecture::Illisible;
-    else if (b.size() > limite)
-      e = Lecture::Endommage;
-    else
+    // Room for the size the file gives, and one byte more to see its end (or that it grew past
+    // the limit); more only as more bytes come.
+    QByteArray b(taille + 1, Qt::Uninitialized);
+    qint64 lu = 0;
+    for (;;) {
+      if (lu == b.size()) {
+        if (lu > limite) break;
+        b.resize(qMin(limite + 1, lu * 2));
+      }
+      const ssize_t n = ::read(fd, b.data() + lu, size_t(b.size() - lu));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        e = Lecture::Illisible;
+        if (erreur) *erreur = texteErrno(errno);
+        break;
+      }
+      if (n == 0) break;
+      lu += n;
+    }
+    if (e == Lecture::Lu && lu > limite) e = Lecture::Endommage;
+    if (e == Lecture::Lu) {
+      b.resize(lu);
       r = std::move(b);
+    }
   }
-  if (e == Lecture::Illisible && erreur) *erreur = f.errorString();
+  ::close(fd);
   if (etat) *etat = e;
   return r;
 }
@@ -98,8 +175,26 @@ std::optional<QStringList> lireLignes(const QString& chemin, qint64 limite, qsiz
   return lignes;
 }
 
+std::optional<QString> cibleEcriture(const QString& chemin, QString* erreur) {
+  QFileInfo f(chemin);
+  // Links are followed to the file they name (as far as the system itself would go).
+  for (int i = 0; i < 40 && f.isSymLink(); ++i) f.setFile(f.symLinkTarget());
+  const QString cible = f.isSymLink() ? QString() : f.absoluteFilePath();
+  struct stat st {};
+  if (cible.isEmpty() || (::lstat(QFile::encodeName(cible).constData(), &st) == 0 && !S_ISREG(st.st_mode))) {
+    if (erreur)
+      *erreur = (cible.isEmpty() ? QStringLiteral("« %1 » : trop de liens symboliques.").arg(QDir::toNativeSeparators(chemin))
+                                 : pasOrdinaire(cible)) +
+                QStringLiteral(" Il n'a pas été remplacé.");
+    return std::nullopt;
+  }
+  return cible;
+}
+
 bool ecrireOctets(const QString& chemin, const QByteArray& b, QString* erreur) {
-  QSaveFile f(chemin);
+  const auto cible = cibleEcriture(chemin, erreur);
+  if (!cible) return false;
+  QSaveFile f(*cible);
   bool ok = f.open(QIODevice::WriteOnly);
   if (ok && f.write(b) != b.size()) {
     ok = false;
@@ -164,8 +259,8 @@ std::optional<QString> lireFichierChemin(const QString& chemin, Lecture* etat) {
   return decoderAuto(*b);
 }
 
-bool ecrireFichierChemin(const QString& chemin, const QString& texte) {
-  return ecrireOctets(chemin, encoderAuto(texte));
+bool ecrireFichierChemin(const QString& chemin, const QString& texte, QString* erreur) {
+  return ecrireOctets(chemin, encoderAuto(texte), erreur);
 }
 
 }  // namespace cp1252

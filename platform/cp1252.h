@@ -1,6 +1,7 @@
 #pragma once
 // Windows-1252 text files, as the Windows programs wrote them (CR LF lines).
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,8 +24,15 @@ inline constexpr qsizetype kLigneListe = 1024;                // one line of a l
 
 enum class Lecture { Lu, Absent, Illisible, Endommage };
 
-// The file's bytes; nullopt when it is missing, cannot be read or holds more than limite bytes
-// (etat, when given, says which).
+// Opens a regular file for reading, without waiting: a pipe, a device or a folder (also behind a
+// link) is refused as unreadable. The descriptor (the caller closes it), or -1 with etat and erreur
+// set; taille receives the size the file gives.
+int ouvrirOrdinaire(const QString& chemin, Lecture* etat = nullptr, QString* erreur = nullptr,
+                    qint64* taille = nullptr);
+// The same into f (read-only, closed with f), for a reader that reads or maps the file itself.
+bool ouvrir(QFile& f, const QString& chemin, Lecture* etat = nullptr, QString* erreur = nullptr);
+// The file's bytes; nullopt when it is missing, cannot be read (not a regular file) or holds more
+// than limite bytes (etat, when given, says which). Memory follows the file's size, not limite.
 std::optional<QByteArray> lireOctets(const QString& chemin, qint64 limite, Lecture* etat = nullptr,
                                      QString* erreur = nullptr);
 // Whole file in Windows-1252; nullopt as lireOctets.
@@ -33,7 +41,12 @@ std::optional<QString> lireFichier(const QString& chemin, qint64 limite, Lecture
 // longueurLigne makes the file damaged as well.
 std::optional<QStringList> lireLignes(const QString& chemin, qint64 limite, qsizetype longueurLigne = kLigneListe,
                                       Lecture* etat = nullptr);
-// Rewrites the file whole through a temporary file; false when it failed.
+// Where a rewrite of chemin lands: the file itself, or the regular file its links lead to (so the
+// link stays and the file it names is replaced whole beside itself). nullopt, with the reason in
+// erreur, when that is not a regular file (a device, a pipe, a folder): it is never replaced.
+std::optional<QString> cibleEcriture(const QString& chemin, QString* erreur = nullptr);
+// Rewrites the file whole through a temporary file, keeping its permissions; false when it failed
+// or when it is not a regular file (see cibleEcriture).
 bool ecrireFichier(const QString& chemin, const QString& texte);
 // The same for bytes already encoded; erreur (when given) receives the system's reason.
 bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erreur = nullptr);
@@ -59,6 +72,6 @@ QByteArray encoderAuto(const QString& texte);
 // The files that hold a path (CheminData.cfg, Cheminbase.cfg), whole, in those encodings;
 // nullopt as lireOctets with kLimiteChemin.
 std::optional<QString> lireFichierChemin(const QString& chemin, Lecture* etat = nullptr);
-bool ecrireFichierChemin(const QString& chemin, const QString& texte);
+bool ecrireFichierChemin(const QString& chemin, const QString& texte, QString* erreur = nullptr);
 
 }  // namespace cp1252

@@ -106,11 +106,12 @@ dialogues::Reponse demander(const QString& quoi, const ErreurBase& e, dialogues:
 }
 
 namespace {
+}  // namespace
+
 QString avecDetail(QString t, const QString& detail) {
   if (!detail.trimmed().isEmpty()) t += QStringLiteral("\n\nDétail : ") + detail.trimmed();
   return t;
 }
-}  // namespace
 
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail) {
   return avecDetail(quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être écrit : vérifiez que son dossier "

@@ -47,6 +47,9 @@ bool modifiable(Connexion& c, const QString& quoi, QWidget* parent = nullptr);
 // True for the failures that may pass if the user tries again (a lock).
 bool passagere(const ErreurBase& e);
 
+// "<texte>" and, when there is one, "\n\nDétail : <detail>".
+QString avecDetail(QString texte, const QString& detail);
+
 // A file that could not be written: "<quoi>\n\n<chemin> : <raison>" (errorString of QSaveFile or QFile
 // as the detail).
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail);

@@ -13,6 +13,8 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include "platform/cp1252.h"
+
 namespace jet {
 
 namespace {
@@ -238,8 +240,8 @@ std::optional<QList<Objet>> catalogue(MdbHandle* mdb, const QString& chemin, QSt
 }  // namespace
 
 bool estFichierJet(const QString& chemin) {
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  QFile f;
+  if (!cp1252::ouvrir(f, chemin)) return false;
   const QByteArray tete = f.read(32);
   return tete.size() >= 19 && (tete.mid(4, 15) == "Standard Jet DB" || tete.mid(4, 15) == "Standard ACE DB");
 }

@@ -20,6 +20,7 @@
 #include "platform/verrou.h"
 #include "platform/widgets.h"
 #include "tests/etiquettes.h"
+#include "tests/speciaux.h"
 
 namespace {
 const QString NBSP = QString(QChar(0x00A0));
@@ -176,6 +177,9 @@ class TstAlerte : public QObject {
     QTest::newRow("sans Memorette.ini") << rien << QByteArray() << due << false << false;
     QTest::newRow("sans Memorette.txt") << rien << QByteArray("0,1\r\n") << QByteArray() << false << false;
     QTest::newRow("avec alertes") << QDate(2026, 12, 16) << QByteArray("0,1\r\n") << due << true << true;
+    // A pipe in place of a file reads as an unreadable file, at once.
+    QTest::newRow("Memorette.ini : tube") << rien << QByteArray("<tube>") << due << false << false;
+    QTest::newRow("Memorette.txt : tube") << rien << QByteArray("0,1\r\n") << QByteArray("<tube>") << false << false;
   }
   void memorette() {
     QFETCH(QDate, jour);
@@ -184,8 +188,13 @@ class TstAlerte : public QObject {
     QFETCH(bool, fenetre);
     QFETCH(bool, lancee);
     echeances::fixerAujourdhui(jour);
-    if (!ini.isEmpty()) ecrireFichier(fichier("Memorette.ini"), ini);
-    if (!notes.isEmpty()) ecrireFichier(fichier("Memorette.txt"), notes);
+    auto poser = [](const QString& f, const QByteArray& octets) {
+      if (octets == "<tube>") QVERIFY(speciaux::creer(f, QStringLiteral("tube")));
+      else if (!octets.isEmpty()) ecrireFichier(f, octets);
+    };
+    poser(fichier("Memorette.ini"), ini);
+    poser(fichier("Memorette.txt"), notes);
+    speciaux::Garde garde("Alerte à l'ouverture de session");
     FrmUlbo* f = FrmUlbo::demarrer();
     QCOMPARE(f != nullptr, fenetre);
     const auto l = systeme::script::lancements();

@@ -14,6 +14,7 @@
 #include "common/tests/outils.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
+#include "tests/speciaux.h"
 
 using dialogues::Reponse;
 using namespace outils;
@@ -90,9 +91,10 @@ class TstDemarrage : public QObject {
   }
 
  private Q_SLOTS:
+  void cleanupTestCase() { speciaux::supprimer(racine.path()); }
   void init() {
     QVERIFY(racine.isValid());
-    QDir(racine.path()).removeRecursively();
+    speciaux::supprimer(racine.path());
     QDir().mkpath(racine.path());
     prog = racine.filePath(QStringLiteral("prog"));
     maison = racine.filePath(QStringLiteral("home/jean"));
@@ -461,6 +463,9 @@ class TstDemarrage : public QObject {
     while (gros.size() < 50 * 1024 * 1024) gros += "\"/home/DataContact\"\r\n";
     QTest::newRow("CheminData.cfg, une ligne de 5 Mo") << "CheminData.cfg" << ligne;
     QTest::newRow("CheminData.cfg, 50 Mo") << "CheminData.cfg" << gros;
+    QByteArray vingtKio;
+    while (vingtKio.size() < 20 * 1024) vingtKio += "\"/home/jean/DataVelmora/DataContact\"\r\n";
+    QTest::newRow("CheminData.cfg, 20 Kio") << "CheminData.cfg" << vingtKio;
     QTest::newRow("CheminData.cfg, chemin trop long") << "CheminData.cfg"
                                                       << "\"/" + QByteArray(5000, 'b') + "/DataContact\"\r\n";
     QTest::newRow("Cheminbase.cfg, une ligne de 5 Mo") << "Cheminbase.cfg" << ligne;
@@ -653,26 +658,140 @@ class TstDemarrage : public QObject {
     QVERIFY(!QFile::exists(pf(QStringLiteral("CheminData.cfg"))));
   }
 
+  // A folder whose name the program cannot keep is told as unusable, and the folder asked again;
+  // nothing is created in the refused one: a double quote (the settings line cannot hold it), or
+  // bytes that are not UTF-8 (a Latin-1 "é": the path given back by the picker names nothing).
+  void cheminNonEnregistrable_data() {
+    QTest::addColumn<QByteArray>("nom");
+    QTest::addColumn<QString>("pourquoi");
+    QTest::newRow("guillemet") << QByteArray("a\"b")
+                               << QStringLiteral("son chemin contient un guillemet (\"), que le fichier CheminData.cfg "
+                                                 "ne peut pas enregistrer.");
+    QTest::newRow("octet Latin-1") << QByteArray("caf\xE9")
+                                   << QStringLiteral("son nom contient des caractères qui ne sont pas en UTF-8 (un « é » "
+                                                     "écrit par un ancien système, par exemple), que ce programme ne "
+                                                     "peut pas retrouver.");
+  }
   void cheminNonEnregistrable() {
-    // The settings line cannot hold a double quote: the folder's name is told as unusable, and
-    // the folder asked again; nothing is created in the refused one.
-    const QString d = maison + QStringLiteral("/a\"b");
-    QDir().mkpath(d);
+    QFETCH(QByteArray, nom);
+    QFETCH(QString, pourquoi);
+    const QByteArray brut = QFile::encodeName(maison) + '/' + nom;
+    QCOMPARE(::mkdir(brut.constData(), 0777), 0);
+    const QString d = QFile::decodeName(brut);
     dialogues::script::chemin(d + QLatin1Char('/'));
     dialogues::script::chemin(maison + QLatin1Char('/'));
     QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
     QCOMPARE(g::CheminData, maison + QStringLiteral("/DataVelmora/DataContact"));
     QCOMPARE(chemins::lire(chemins::kCheminData), g::CheminData);
-    QVERIFY(!QFileInfo::exists(d + QStringLiteral("/DataVelmora")));
+    struct stat st {};
+    QCOMPARE(::stat((brut + "/DataVelmora").constData(), &st), -1);
     const QStringList m = messages();
     QCOMPARE(m.filter(QStringLiteral("Impossible d'écrire le fichier")).size(), 0);
     const QStringList refus = m.filter(QStringLiteral("ne peut pas être utilisé"));
     QCOMPARE(refus.size(), 1);
-    QCOMPARE(refus.first(), QStringLiteral("Le dossier « %1/DataVelmora/DataContact » ne peut pas être utilisé : son "
-                                           "chemin contient un guillemet (\"), que le fichier CheminData.cfg ne peut pas "
-                                           "enregistrer.\n\nRenommez ce dossier, ou choisissez-en un autre.")
-                                .arg(d));
+    QCOMPARE(refus.first(), QStringLiteral("Le dossier « %1/DataVelmora/DataContact » ne peut pas être utilisé : ")
+                                    .arg(d) +
+                                pourquoi + QStringLiteral("\n\nRenommez ce dossier, ou choisissez-en un autre."));
     QVERIFY(QFile::exists(g::CheminData + QStringLiteral("/Contact.mdb")));
+  }
+
+  // CheminData.cfg names, in Latin-1 bytes, a folder that is there under that byte name (set up
+  // by hand, or copied from an older system): it is not called missing, and no empty folder is
+  // offered beside it; the user renames it or picks another.
+  void dossierNonUtf8_data() {
+    QTest::addColumn<QByteArray>("existant");  // the folder made under its Latin-1 name, below the home
+    QTest::addColumn<QList<int>>("choix");     // 0 try again, 1 another folder, 2 quit
+    QTest::addColumn<bool>("renomme");         // renamed to UTF-8 before "try again"
+    QTest::addColumn<QString>("donnees");      // CheminData after: "" (run ended), UTF8 or AUTRE
+    const QByteArray complet = "Donn\xE9" "es/DataVelmora/DataContact";
+    QTest::newRow("quitter") << complet << QList<int>{2} << false << "";
+    QTest::newRow("dossier au-dessus, quitter") << QByteArray("Donn\xE9" "es") << QList<int>{2} << false << "";
+    QTest::newRow("renommé, réessayer") << complet << QList<int>{0} << true << "UTF8";
+    QTest::newRow("autre dossier") << complet << QList<int>{1} << false << "AUTRE";
+  }
+  void dossierNonUtf8() {
+    QFETCH(QByteArray, existant);
+    QFETCH(QList<int>, choix);
+    QFETCH(bool, renomme);
+    QFETCH(QString, donnees);
+    const QByteArray home = QFile::encodeName(maison);
+    // Made byte for byte: a QString path would be written in UTF-8.
+    const QByteArray brut = home + '/' + existant;
+    for (qsizetype i = home.size(); i >= 0; i = brut.indexOf('/', i + 1)) ::mkdir(brut.left(i).constData(), 0777);
+    ::mkdir(brut.constData(), 0777);
+    struct stat st {};
+    QCOMPARE(::stat((home + '/' + existant).constData(), &st), 0);
+    const QString autre = racine.filePath(QStringLiteral("disque2/DataContact"));
+    baseMarquee(autre + QStringLiteral("/Contact.mdb"), schema::kVersion);
+    const QByteArray avant = "\"" + home + "/Donn\xE9" "es/DataVelmora/DataContact\"\r\n";
+    ecrireBrut(pf(QStringLiteral("CheminData.cfg")), avant);
+    const QString utf8 = maison + QStringLiteral("/Données/DataVelmora/DataContact");
+    auto reste = std::make_shared<QList<int>>(choix);
+    dialogues::script::surChoix([&, reste](const dialogues::Boite& b) {
+      if (renomme) ::rename((home + "/Donn\xE9" "es").constData(), (home + "/Donn\xC3\xA9" "es").constData());
+      return reste->isEmpty() ? int(b.elements.size()) - 1 : reste->takeFirst();  // then the way out
+    });
+    if (donnees == QLatin1String("AUTRE")) dialogues::script::chemin(autre + QLatin1Char('/'));
+
+    QCOMPARE(demarrage::preparerDonnees(nullptr),
+             donnees.isEmpty() ? demarrage::Issue::Interrompre : demarrage::Issue::Poursuivre);
+    const auto boites = dialogues::script::boites();
+    QVERIFY(!boites.isEmpty());
+    QCOMPARE(boites.first().genre, dialogues::Genre::Choix);
+    QCOMPARE(boites.first().texte,
+             QStringLiteral("Le dossier « %1/Données » existe, mais son nom contient des caractères qui ne sont pas en "
+                            "UTF-8 (un « é » écrit par un ancien système, par exemple) : ce programme ne peut pas "
+                            "l'utiliser.\n\nRenommez ce dossier (dans le gestionnaire de fichiers), puis réessayez, ou "
+                            "choisissez un autre dossier.")
+                 .arg(maison));
+    QCOMPARE(boites.first().elements, (QStringList{"Réessayer", "Choisir un autre dossier", "Quitter"}));
+    // Never an empty folder made beside the one that is there.
+    QCOMPARE(QFileInfo::exists(maison + QStringLiteral("/Données")), renomme);
+    if (donnees.isEmpty()) {
+      QCOMPARE(contenu(pf(QStringLiteral("CheminData.cfg"))), avant);
+      return;
+    }
+    QCOMPARE(g::CheminData, donnees == QLatin1String("UTF8") ? utf8 : autre);
+    if (donnees == QLatin1String("AUTRE")) QCOMPARE(contenu(pf(QStringLiteral("CheminData.cfg"))), ligneChemin(autre));
+  }
+
+  // A pipe, a folder or a link to a device in place of a path file: the start answers at once,
+  // tells the file damaged as for any unreadable one, and tells once that it cannot write it;
+  // the thing that stands there is left as it is.
+  void cheminSpecial_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("genre");
+    for (const char* f : {"CheminData.cfg", "Cheminbase.cfg"})
+      for (const char* g : {"tube", "dossier", "lien vers un tube", "lien vers un périphérique nul"})
+        QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g);
+  }
+  void cheminSpecial() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, genre);
+    const bool donneesAbimees = fichier == QLatin1String("CheminData.cfg");
+    if (donneesAbimees)
+      dialogues::script::chemin(maison + QLatin1Char('/'));
+    else
+      dejaInstalle();
+    if (!speciaux::creer(pf(fichier), genre)) QSKIP("seul root peut créer un nœud de périphérique");
+    const mode_t avant = speciaux::genreDe(pf(fichier));
+    speciaux::Garde garde("démarrage avec un fichier de chemin qui n'est pas ordinaire");
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(g::CheminData, donnees);
+    QCOMPARE(g::CheminBase, donnees);
+    const QStringList m = messages();
+    QCOMPARE(m.first(), donneesAbimees ? QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos "
+                                                        "données, est endommagé : indiquez à nouveau ce dossier.")
+                                       : M7);
+    // Told once, with the reason.
+    const QStringList ecriture = m.filter(QStringLiteral("Impossible d'écrire le fichier"));
+    QCOMPARE(ecriture.size(), 1);
+    QVERIFY2(ecriture.first().startsWith(QStringLiteral("Impossible d'écrire le fichier \"%1\".\n\nDétail : « ")
+                                             .arg(pf(fichier))) &&
+                 ecriture.first().endsWith(QStringLiteral(" n'est pas un fichier ordinaire (un tube, un périphérique "
+                                                          "ou un dossier). Il n'a pas été remplacé.")),
+             qPrintable(ecriture.first()));
+    QCOMPARE(speciaux::genreDe(pf(fichier)), avant);
   }
 
   void fenetreDepart_data() {

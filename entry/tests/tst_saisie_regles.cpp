@@ -12,6 +12,7 @@
 #include "entry/villes.h"
 #include "platform/cp1252.h"
 #include "platform/recordset.h"
+#include "tests/speciaux.h"
 
 class TstSaisieRegles : public QObject {
   Q_OBJECT
@@ -32,21 +33,35 @@ class TstSaisieRegles : public QObject {
 
  private slots:
   // Lists read no further than their format needs: a line of 5 MB or a file of 50 MB is damaged,
-  // and gives no list rather than a frozen window (the postal-code search says so).
+  // and gives no list rather than a frozen window (the postal-code search says so); a pipe, a
+  // folder or a device in place of the list is unreadable at once.
   void listesDemesurees_data() {
     QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("genre");  // what stands in place of the file; "" a file of those bytes
     QByteArray gros;
     gros.reserve(50 * 1024 * 1024);
     while (gros.size() < 50 * 1024 * 1024) gros += "44000 NANTES\r\n";
-    QTest::newRow("ligne de 5 Mo") << QByteArray("44000 NANTES\r\n" + QByteArray(5 * 1024 * 1024, 'A') + "\r\n");
-    QTest::newRow("50 Mo") << gros;
+    QTest::newRow("ligne de 5 Mo") << QByteArray("44000 NANTES\r\n" + QByteArray(5 * 1024 * 1024, 'A') + "\r\n")
+                                   << QString();
+    QTest::newRow("50 Mo") << gros << QString();
+    for (const char* g : {"tube", "dossier", "lien vers /dev/zero", "lien vers /dev/null"})
+      QTest::newRow(g) << QByteArray() << QString::fromUtf8(g);
   }
   void listesDemesurees() {
     QFETCH(QByteArray, octets);
-    const QString f = dir_.filePath(QStringLiteral("liste.txt"));
-    QVERIFY(cp1252::ecrireOctets(f, octets));
-    QVERIFY(!codespostaux::rechercher(f, QStringLiteral("NANT")));
-    QCOMPARE(titres::lire(f), QStringList());
+    QFETCH(QString, genre);
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("liste.txt"));
+    if (genre.isEmpty())
+      QVERIFY(cp1252::ecrireOctets(f, octets));
+    else
+      QVERIFY(speciaux::creer(f, genre));
+    {
+      speciaux::Garde garde("lecture d'une liste");
+      QVERIFY(!codespostaux::rechercher(f, QStringLiteral("NANT")));
+      QCOMPARE(titres::lire(f), QStringList());
+    }
+    if (!genre.isEmpty()) QVERIFY(QFile::remove(f) || QDir().rmdir(f));
     QVERIFY(cp1252::ecrireOctets(f, "44000 NANTES\r\n"));
     QCOMPARE(*codespostaux::rechercher(f, QStringLiteral("NANT")), QStringList{QStringLiteral("44000 NANTES")});
   }

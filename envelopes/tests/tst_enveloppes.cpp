@@ -12,6 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/ini.h"
+#include "tests/speciaux.h"
 
 namespace {
 QByteArray lireOctets(const QString& chemin) {
@@ -156,29 +157,37 @@ class TstEnveloppes : public QObject {
     QCOMPARE(NomRaccourci(code), nom);
   }
 
-  // A settings file that cannot be read is not replaced (its other sections would be lost):
-  // told, and left as it is.
+  // A settings file that cannot be read is not replaced (its other sections would be lost), nor
+  // a pipe or a device standing in its place: told, and left as it is.
   void reglagesIllisibles_data() {
-    QTest::addColumn<bool>("dossier");
-    QTest::newRow("un dossier à sa place") << true;
-    QTest::newRow("fichier illisible") << false;
+    QTest::addColumn<QString>("genre");
+    QTest::newRow("un dossier à sa place") << "dossier";
+    QTest::newRow("fichier illisible") << "";
+    QTest::newRow("un tube à sa place") << "tube";
+    QTest::newRow("lien vers un périphérique") << "lien vers un périphérique nul";
   }
   void reglagesIllisibles() {
-    QFETCH(bool, dossier);
+    QFETCH(QString, genre);
     const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
     const QByteArray avant = "[Autre]\r\nX=1\r\n[Defaut]\r\nTailleA=14\r\n";
-    if (dossier) {
-      QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Plivane.ini")));
+    if (!genre.isEmpty()) {
+      if (!speciaux::creer(chemin, genre)) QSKIP("seul root peut créer un nœud de périphérique");
     } else {
       QVERIFY(ecrireOctets(chemin, avant));
       ini::script::illisible(chemin);
     }
-    const bool ecrit = EnregistrerOptions();
+    const mode_t genreAvant = speciaux::genreDe(chemin);
+    bool ecrit = false;
+    {
+      speciaux::Garde garde("enregistrement des réglages des enveloppes");
+      ecrit = EnregistrerOptions();
+    }
     ini::script::vider();
     QVERIFY(!ecrit);
     QCOMPARE(dialogues::script::boites().size(), 1);
     QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.")));
-    if (!dossier) QCOMPARE(lireOctets(chemin), avant);
+    QCOMPARE(speciaux::genreDe(chemin), genreAvant);
+    if (genre.isEmpty()) QCOMPARE(lireOctets(chemin), avant);
   }
 
   // A file that cannot be written is told, and the file there is left alone.

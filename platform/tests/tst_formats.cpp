@@ -3,7 +3,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
+#include "platform/ini.h"
 #include "platform/lignefichier.h"
+#include "tests/speciaux.h"
 
 class TstFormats : public QObject {
   Q_OBJECT
@@ -75,6 +77,107 @@ class TstFormats : public QObject {
     QCOMPARE(lignes.has_value(), etat == int(cp1252::Lecture::Lu));
     QVERIFY(!cp1252::lireFichier(d.filePath(QStringLiteral("absent")), 16, &lu));
     QCOMPARE(lu, cp1252::Lecture::Absent);
+  }
+
+  // Only a regular file is read: a pipe (which would hold the reader until someone writes), a
+  // folder or a device (endless zeros), also behind a link, is unreadable at once, by every
+  // reader of settings.
+  void lectureSpeciale_data() {
+    QTest::addColumn<QString>("genre");
+    for (const char* g : {"tube", "dossier", "lien vers /dev/zero", "lien vers /dev/null", "lien vers un tube",
+                          "lien vers un dossier"})
+      QTest::newRow(g) << QString::fromUtf8(g);
+  }
+  void lectureSpeciale() {
+    QFETCH(QString, genre);
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("Plivane.ini"));
+    QVERIFY(speciaux::creer(f, genre));
+    speciaux::Garde garde("lecture d'un fichier qui n'est pas ordinaire");
+    cp1252::Lecture lu = cp1252::Lecture::Lu;
+    QString erreur;
+    QVERIFY(!cp1252::lireOctets(f, cp1252::kLimiteContacts, &lu, &erreur));
+    QCOMPARE(lu, cp1252::Lecture::Illisible);
+    QVERIFY2(erreur.contains(QStringLiteral("n'est pas un fichier ordinaire")), qPrintable(erreur));
+    lu = cp1252::Lecture::Lu;
+    QVERIFY(!lignefichier::lire(f, &lu));
+    QCOMPARE(lu, cp1252::Lecture::Illisible);
+    QVERIFY(!cp1252::lireLignes(f, cp1252::kLimiteListe));
+    QVERIFY(!cp1252::lireFichierChemin(f));
+    QVERIFY(!ini::Fichier::charger(f).existe());
+    QFile q;
+    QVERIFY(!cp1252::ouvrir(q, f));
+    QVERIFY(!q.isOpen());
+  }
+
+  // Memory follows the file's size, never the limit of its kind: a small Contact.txt (whose
+  // limit is a gigabyte) takes a buffer of its own size.
+  void lectureSelonTaille_data() {
+    QTest::addColumn<int>("taille");
+    QTest::newRow("vide") << 0;
+    QTest::newRow("1 Ko") << 1000;
+    QTest::newRow("100 Ko") << 100 * 1000;
+  }
+  void lectureSelonTaille() {
+    QFETCH(int, taille);
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("Contact.txt"));
+    QByteArray octets(taille, 'x');
+    QVERIFY(cp1252::ecrireOctets(f, octets));
+    const auto lu = cp1252::lireOctets(f, cp1252::kLimiteContacts);
+    QVERIFY(lu);
+    QCOMPARE(*lu, octets);
+    QVERIFY2(lu->capacity() < taille + 64 * 1024, qPrintable(QString::number(lu->capacity())));
+  }
+
+  // A settings file is rewritten only where it is a regular file (or nothing yet). Through a
+  // link, the file the link names is replaced in its own folder, keeping its permissions, and
+  // the link stays; a device, a pipe or a folder, also behind a link, is left as it is and the
+  // write fails with the reason.
+  void ecritureSpeciale_data() {
+    QTest::addColumn<QString>("genre");
+    QTest::addColumn<bool>("ecrit");
+    QTest::newRow("lien vers un fichier") << "lien vers un fichier" << true;
+    QTest::newRow("lien mort") << "lien mort" << true;
+    QTest::newRow("lien vers un périphérique") << "lien vers un périphérique nul" << false;
+    QTest::newRow("périphérique") << "périphérique nul" << false;
+    QTest::newRow("lien vers un tube") << "lien vers un tube" << false;
+    QTest::newRow("tube") << "tube" << false;
+    QTest::newRow("lien vers un dossier") << "lien vers un dossier" << false;
+    QTest::newRow("dossier") << "dossier" << false;
+  }
+  void ecritureSpeciale() {
+    QFETCH(QString, genre);
+    QFETCH(bool, ecrit);
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("Plivane.ini"));
+    if (!speciaux::creer(f, genre)) QSKIP("seul root peut créer un nœud de périphérique");
+    const QString cible = QFileInfo(f).isSymLink() ? QFileInfo(f).symLinkTarget() : f;
+    if (QFileInfo(cible).isFile()) QCOMPARE(::chmod(QFile::encodeName(cible).constData(), 0640), 0);
+    const mode_t avant = speciaux::genreDe(cible);
+    speciaux::Garde garde("écriture d'un fichier qui n'est pas ordinaire");
+    QString erreur;
+    QCOMPARE(cp1252::ecrireOctets(f, "nouveau\r\n", &erreur), ecrit);
+    QCOMPARE(speciaux::genreDe(f), genre.startsWith(QLatin1String("lien")) ? mode_t(S_IFLNK) : avant);
+    if (ecrit) {
+      QVERIFY(erreur.isEmpty());
+      QCOMPARE(speciaux::genreDe(cible), mode_t(S_IFREG));
+      QFile c(cible);
+      QVERIFY(c.open(QIODevice::ReadOnly));
+      QCOMPARE(c.readAll(), QByteArray("nouveau\r\n"));
+      struct stat st {};
+      QCOMPARE(::stat(QFile::encodeName(cible).constData(), &st), 0);
+      if (avant) QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    } else {
+      QCOMPARE(speciaux::genreDe(cible), avant);
+      QVERIFY2(erreur.contains(QStringLiteral("n'est pas un fichier ordinaire")), qPrintable(erreur));
+    }
+    // No temporary file left behind, beside the link or beside what it names.
+    for (const QString& dossier : {d.path(), QFileInfo(cible).absolutePath()})
+      for (const QString& n : QDir(dossier).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        QVERIFY2(!n.contains(QLatin1String("Plivane.ini.")) && !n.contains(QLatin1String("vrai.")) &&
+                     !n.contains(QLatin1String("nul.")),
+                 qPrintable(n));
   }
 
   // Files holding a path: UTF-8 when the bytes are valid UTF-8, else Windows-1252; written in
