@@ -44,6 +44,8 @@ struct Resultat {
   bool pertes = false;                // Recuperee: some rows may be missing
   bool pertesContacts = false;        // Recuperee: some of them may be contacts
   int contacts = 0;                   // Recuperee: contacts in the new database
+  int contactsDouteux = 0;            // Recuperee: of them, read from pages that may be free (deleted)
+  int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
 };
 
 // The steps "Réparer" then "Compacter" are announced through etape as they begin.
