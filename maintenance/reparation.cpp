@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -107,13 +108,17 @@ class Ecriture {
 
   // valeurs: every column, the key first.
   Issue ecrire(const QVariantList& valeurs) {
+    if (!valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
     if (valeurs.size() != colonnes_ || (disposition_ && !sauvetage::convient(*disposition_, valeurs.mid(1)))) {
       ++ecartees_;
       return Issue::Ecartee;
     }
     for (int i = 0; i < valeurs.size(); ++i) ins_.bindValue(i, valeurs.at(i));
     if (!ins_.exec()) throw ErreurBase::depuis(ins_.lastError());
-    if (ins_.numRowsAffected() > 0) return Issue::Ecrite;
+    if (ins_.numRowsAffected() > 0) {
+      ecrites_.insert(valeurs.first().toLongLong());
+      return Issue::Ecrite;
+    }
     existe_.bindValue(0, valeurs.first());
     if (!existe_.exec()) throw ErreurBase::depuis(existe_.lastError());
     if (existe_.next()) return Issue::Doublon;
@@ -129,6 +134,7 @@ class Ecriture {
   const QList<sauvetage::Disposition> dispositions_ = sauvetage::dispositionsContact();
   const sauvetage::Disposition* disposition_ = nullptr;
   int ecartees_ = 0;
+  QSet<qint64> ecrites_;  // the keys written, not looked up again
 };
 
 // The rows of a table from the first to the last, read by key. A row that fails on its own is
@@ -166,10 +172,12 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
     bool erreur = false, avance = false;
     try {
       QSqlQuery q = s.requete(lire, {depuis});
+      const int colonnes = q.record().count();
       while (q.next()) {
         const qint64 cle = q.value(0).toLongLong();
         QVariantList valeurs;
-        for (int i = 1; i < q.record().count(); ++i) valeurs << q.value(i);
+        valeurs.reserve(colonnes);
+        for (int i = 1; i < colonnes; ++i) valeurs << q.value(i);
         const Ecriture::Issue e = ecriture.ecrire(valeurs);
         if (e == Ecriture::Issue::Ecrite) ++copiees;
         else perte = true;  // a key given twice, or a row that does not fit: the tree is damaged

@@ -18,6 +18,7 @@
 #include "common/schema.h"
 #include "common/tests/outils.h"
 #include "maintenance/frmutile.h"
+#include "maintenance/tests/pagesqlite.h"
 #include "maintenance/reparation.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
@@ -26,6 +27,7 @@
 #include "tests/etiquettes.h"
 
 using namespace outils;
+using namespace pagesqlite;
 using dialogues::Reponse;
 
 namespace {
@@ -40,64 +42,8 @@ int compter(const QString& fichier, const QString& sql) {
   return q.next() ? q.value(0).toInt() : -1;
 }
 
-constexpr int kPage = 4096;
-
 // The fixture's first contact: a note long enough to spill onto overflow pages.
 QString noteLongue() { return QStringLiteral("Note longue 0. ").repeated(700); }
-
-qint64 varint(const QByteArray& f, qint64& i) {
-  quint64 v = 0;
-  for (int n = 0; n < 9; ++n) {
-    const uchar b = uchar(f.at(i++));
-    if (n == 8) return qint64((v << 8) | b);
-    v = (v << 7) | (b & 0x7F);
-    if (!(b & 0x80)) break;
-  }
-  return qint64(v);
-}
-
-// Where a cell of a table leaf page lies in the file: its key's varint and its record.
-struct Cellule {
-  qint64 cle = 0, placeCle = 0, enregistrement = 0;
-};
-QMap<qint64, Cellule> cellules(const QByteArray& f, int page) {
-  QMap<qint64, Cellule> l;
-  const qint64 debut = qint64(page - 1) * kPage;
-  const int h = page == 1 ? 100 : 0;
-  if (uchar(f.at(debut + h)) != 0x0D) return l;
-  const int n = (uchar(f.at(debut + h + 3)) << 8) | uchar(f.at(debut + h + 4));
-  for (int i = 0; i < n; ++i) {
-    Cellule c;
-    qint64 x = debut + ((uchar(f.at(debut + h + 8 + 2 * i)) << 8) | uchar(f.at(debut + h + 9 + 2 * i)));
-    varint(f, x);
-    c.placeCle = x;
-    c.cle = varint(f, x);
-    c.enregistrement = x;
-    l.insert(c.cle, c);
-  }
-  return l;
-}
-
-// The place in the file of the serial type of a record's column (0: the key's).
-qint64 typeColonne(const QByteArray& f, qint64 enregistrement, int colonne) {
-  qint64 i = enregistrement;
-  varint(f, i);
-  for (int c = 0; c < colonne; ++c) varint(f, i);
-  return i;
-}
-
-// The pages of the free list that the header names: trunks and leaves.
-QList<int> pagesLibres(const QByteArray& f) {
-  auto lire32 = [&](qint64 i) {
-    return int((uchar(f.at(i)) << 24) | (uchar(f.at(i + 1)) << 16) | (uchar(f.at(i + 2)) << 8) | uchar(f.at(i + 3)));
-  };
-  QList<int> l;
-  for (int tronc = lire32(32); tronc != 0; tronc = lire32(qint64(tronc - 1) * kPage)) {
-    l << tronc;
-    for (int i = 0, n = lire32(qint64(tronc - 1) * kPage + 4); i < n; ++i) l << lire32(qint64(tronc - 1) * kPage + 8 + 4 * i);
-  }
-  return l;
-}
 
 QList<qint64> trie(QSet<qint64> s) {
   QList<qint64> l(s.cbegin(), s.cend());
@@ -400,7 +346,7 @@ class TstUtile : public QObject {
     const QByteArray abimee = contenu(base());
     FrmUtile fenetre;
     {
-      Garde garde(60);
+      Garde garde(10);
       reparer(fenetre);
     }
     QCOMPARE(messages().size(), 2);
@@ -518,7 +464,7 @@ class TstUtile : public QObject {
     const QString quoi = faits.join(QLatin1String(", "));
     reparation::Resultat r;
     {
-      Garde garde(60);
+      Garde garde(10);
       r = reparation::reparerEtCompacter(donnees);
     }
     QList<qint64> intacts;
