@@ -95,10 +95,7 @@ void FrmUtile::CmdRepare_Click() {
                    ? QStringLiteral("Une partie de ses fiches n'a pas pu être lue : %1 contacts ont été récupérés "
                                     "dans une nouvelle base Contact.mdb%2, mais certains peuvent manquer.")
                          .arg(r.contacts)
-                         .arg(r.contactsDouteux == 1 ? QStringLiteral(", dont 1 pourrait être un contact effacé")
-                              : r.contactsDouteux > 1
-                                  ? QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(r.contactsDouteux)
-                                  : QString())
+                         .arg(reparation::texteEffaces(r))
                : r.pertes && r.contacts == 0
                    ? QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
                                     "lue ; elle ne contenait aucun contact. Ce qui a pu être lu a été recopié dans une "

@@ -353,6 +353,12 @@ Resultat echecFichier(Resultat r, const QString& fichier, const QString& action,
 
 }  // namespace
 
+QString texteEffaces(const Resultat& r) {
+  if (r.contactsDouteux <= 0) return {};
+  if (r.contactsDouteux == 1) return QStringLiteral(", dont 1 pourrait être un contact effacé");
+  return QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(r.contactsDouteux);
+}
+
 bool dossierValable(const QString& dossier) {
   return !dossier.isEmpty() && QDir::isAbsolutePath(dossier) && chemins::estDataContact(dossier) &&
          QFileInfo(dossier).isDir();

@@ -41,11 +41,11 @@ struct Resultat {
   QString fichier;                    // EchecFichier: the file of the step that failed
   QString action;                     // EchecFichier: "supprimé", "renommé", "écrit"
   QString detail;
+  int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted)
+  int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
   bool pertes = false;                // Recuperee: some rows may be missing
   bool pertesContacts = false;        // Recuperee: some of them may be contacts
   int contacts = 0;                   // Recuperee: contacts in the new database
-  int contactsDouteux = 0;            // Recuperee: of them, read from pages that may be free (deleted)
-  int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
 };
 
 // The steps "Réparer" then "Compacter" are announced through etape as they begin.
@@ -67,6 +67,10 @@ Achevement acheverReparation(const QString& dossier, QString* detail = nullptr);
 // the user may finish it. True when the database may be opened (nothing was interrupted, or
 // the repair was finished); false when it stays to be finished (the user was told).
 bool verifierReparation(const QString& dossier, QWidget* proprietaire);
+
+// Empty, or how many of the contacts that came back may be deleted ones: ", dont 3 pourraient
+// être des contacts effacés" (", dont 1 pourrait être un contact effacé").
+QString texteEffaces(const Resultat& r);
 
 // For tests: called before each step that writes a file ("copie" into New.mdb, "suppression"
 // of the previous backup, "sauvegarde" of the database under its backup name, "remplacement"
