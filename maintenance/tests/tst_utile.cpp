@@ -432,7 +432,8 @@ class TstUtile : public QObject {
     QSet<int> touchees;
     QStringList faits;
     for (int n = 1 + alea.bounded(3); n > 0; --n) {
-      const int page = 1 + alea.bounded(pages);
+      // Within what is left of the file after a cut.
+      const int page = 1 + alea.bounded(int(f.size() / kPage));
       const qint64 debut = qint64(page - 1) * kPage;
       switch (alea.bounded(4)) {
         case 0:
@@ -452,7 +453,7 @@ class TstUtile : public QObject {
           break;
         }
         default:
-          if (page == 1 || f.size() < debut) continue;
+          if (page == 1) continue;
           f.truncate(debut);
           for (int p = page; p <= pages; ++p) touchees << p;
           faits << QStringLiteral("coupé avant la page %1").arg(page);
