@@ -50,6 +50,19 @@ inline qint64 typeColonne(const QByteArray& f, qint64 enregistrement, int colonn
   return i;
 }
 
+// The place in the file of the value of a record's column (0: the key's).
+inline qint64 valeurColonne(const QByteArray& f, qint64 enregistrement, int colonne) {
+  qint64 i = enregistrement;
+  const qint64 entete = varint(f, i);
+  qint64 place = enregistrement + entete;
+  for (int c = 0; c < colonne; ++c) {
+    static const int octets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+    const qint64 t = varint(f, i);
+    place += t < 12 ? octets[t] : (t - 12) / 2;
+  }
+  return place;
+}
+
 // The pages of the free list that the header names: trunks and leaves.
 inline QList<int> pagesLibres(const QByteArray& f) {
   auto lire32 = [&](qint64 i) {

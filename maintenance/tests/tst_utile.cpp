@@ -217,6 +217,7 @@ class TstUtile : public QObject {
     QTest::newRow("sans contacts") << "vide" << QStringLiteral("elle ne contenait aucun contact") << false;
     QTest::newRow("en-tête de la première fiche") << "fiche1" << manquer << false;
     QTest::newRow("fiche illisible au milieu") << "milieu" << manquer << false;
+    QTest::newRow("nom qui ne se décode pas") << "texte" << manquer << false;
     QTest::newRow("débordement de la première fiche") << "debordement" << manquer << false;
     QTest::newRow("clé lue deux fois") << "doublon" << manquer << false;
     QTest::newRow("Null dans une colonne NOT NULL") << "nul" << toutes << false;
@@ -304,6 +305,10 @@ class TstUtile : public QObject {
       const qint64 cle = cas == QLatin1String("fiche1") ? 1 : 450;
       f[typeColonne(f, cellule(cle).enregistrement, 1)] = char(0x7F);
       attendues.remove(cle);
+    } else if (cas == QLatin1String("texte")) {
+      // A byte of NomContact that is no UTF-8: SQLite reads the row, but its name is no text.
+      f[valeurColonne(f, cellule(700).enregistrement, 10)] = char(0xFF);
+      attendues.remove(700);
     } else if (cas == QLatin1String("debordement")) {
       Connexion c;
       c.setFichier(base());
