@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <functional>
 
+#include "alerts/alarme.h"
 #include "common/boites.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
@@ -279,9 +280,15 @@ void verifierStructure(Connexion& c) {
   if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
 }
 
+namespace {
+QString illisible(const QString& fichier) {
+  return QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas pu être lue.")
+      .arg(QDir::toNativeSeparators(fichier));
+}
+}  // namespace
+
 Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWidget* w) {
-  const QString quoi = QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas pu être lue.")
-                           .arg(QDir::toNativeSeparators(fichier));
+  const QString quoi = illisible(fichier);
   for (;;) {
     try {
       lecture();
@@ -304,6 +311,11 @@ Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
   // What is there must be readable before anything is built on it; a damaged file is never
   // upgraded nor written to.
   const QString existante = chemin(dossier, kBase);
+  // An empty file: Utile could make nothing of it either; the copies kept beside it can.
+  if (reparation::baseVide(existante)) {
+    critique(illisible(existante) + LF + LF + reparation::texteBaseVide(dossier), w);
+    return Issue::Interrompre;
+  }
   if (QFileInfo::exists(existante) &&
       lireBase(existante, [&] { essayerBase(existante); }, w) == Issue::Interrompre)
     return Issue::Interrompre;
@@ -314,6 +326,16 @@ Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
   if (!QFileInfo::exists(base))
     critique(QStringLiteral("Impossible de créer la base de données \"%1\".").arg(QDir::toNativeSeparators(base)), w);
   return Issue::Poursuivre;
+}
+
+void convertirAlarme(const QString& dossier, QWidget* w) {
+  // The days of warning of an older Alarme.ini still go to the old alerts of an upgrade to come.
+  if (maj::besoinMiseAJour(dossier)) return;
+  const QString fichier = alarme::fichier();
+  if (!maj::convertirAncienneAlarme(fichier))
+    erreurs::signalerFichier(QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à "
+                                            "jour : l'aspect de la fenêtre des alertes ne peut pas encore être choisi."),
+                             fichier, {}, w);
 }
 
 Issue preparerDonnees(QWidget* w) {
@@ -336,7 +358,9 @@ Issue preparerDonnees(QWidget* w) {
   if (QFileInfo::exists(modele)) deplacer(modele, chemin(g::CheminBase, kModele), true, w);
   // The separators come before the upgrade, which formats the telephone numbers with them.
   lireLiaison();
-  return mettreBaseEnPlace(g::CheminBase, w);
+  if (mettreBaseEnPlace(g::CheminBase, w) == Issue::Interrompre) return Issue::Interrompre;
+  convertirAlarme(g::CheminBase, w);
+  return Issue::Poursuivre;
 }
 
 QString texteVersion() {

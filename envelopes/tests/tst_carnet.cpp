@@ -109,6 +109,7 @@ class TstCarnet : public QObject {
     plivane::IndexCategorieCarnet = 0;
     plivane::ImpressionMultiple = 0;
     plivane::AdressesMultiples.clear();
+    plivane::MargeHaute = 0;
   }
   void cleanup() {
     c_.fermer();
@@ -221,8 +222,17 @@ class TstCarnet : public QObject {
   }
 
   // A multiple printing of three ticked addresses: one envelope per job, read back page by
-  // page, in the book's order.
+  // page, in the book's order. An address falling off the sheet is asked about once for the
+  // whole run.
+  void impressionMultiple_data() {
+    QTest::addColumn<int>("margeHaute");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("sur la feuille") << 0 << 0;
+    QTest::newRow("adresse hors de la feuille") << 233 << 1;
+  }
   void impressionMultiple() {
+    QFETCH(int, margeHaute);
+    QFETCH(int, questions);
     for (const char* n : {"Bernard", "Albert", "Claude", "Denis"})
       contact(QLatin1String(n), QStringLiteral("M. ") + QLatin1String(n), QString(), QString());
     FrmPlivane* p = FrmPlivane::charger();
@@ -236,7 +246,11 @@ class TstCarnet : public QObject {
     plivane::Orientation = 1;
     plivane::BordImprime = 1;
     plivane::PositionEnveloppe = 1;
+    plivane::MargeHaute = margeHaute;
     plivane::PauseMultiple = 0;
+    dialogues::script::surMessage([](const dialogues::Boite& b) {
+      return b.boutons == dialogues::Boutons::OuiNon ? dialogues::Reponse::Oui : dialogues::Reponse::OK;
+    });
     impression::setSortiePdf(dir_->filePath(QStringLiteral("enveloppe-%1.pdf")));
     banc::pendantModal([](QDialog* d) {
       auto* f = qobject_cast<FrmCarnet*>(d);
@@ -252,9 +266,16 @@ class TstCarnet : public QObject {
       QVERIFY2(QFile::exists(fichier), qPrintable(fichier));
       const QList<LignePdf> lignes = lignesPdf(fichier);
       QVERIFY2(lignePdf(lignes, attendus[i]), qPrintable(attendus[i]));
-      QVERIFY(lignePdf(lignes, QStringLiteral("69001 - Lyon")));
+      // Off the sheet, the town line is cut at the page's edge.
+      if (questions == 0) QVERIFY(lignePdf(lignes, QStringLiteral("69001 - Lyon")));
     }
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("enveloppe-4.pdf"))));
+    QStringList posees;
+    for (const dialogues::Boite& b : dialogues::script::boites())
+      if (b.boutons == dialogues::Boutons::OuiNon) posees << b.texte;
+    QCOMPARE(posees.size(), questions);
+    if (questions)
+      QVERIFY2(posees.first().startsWith(QStringLiteral("L'adresse sort de la feuille")), qPrintable(posees.first()));
     QCOMPARE(plivane::ImpressionMultiple, 0);
     // The empty frame comes back whole and centred, not left where the last address began.
     QCOMPARE(p->EtqA->caption(), QString(85, QLatin1Char(' ')));
