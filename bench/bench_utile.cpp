@@ -1,9 +1,12 @@
 // Utile's check and compaction of a large database, then its repair of the same database
-// damaged (the root page of Adresse and five of its leaf pages overwritten), median of three runs:
+// damaged (the root page of Adresse and five of its leaf pages overwritten), then its repair of
+// the database where every 50th contact's record header is damaged, so that each of those rows
+// fails on its own (the walk stays linear), median of three runs:
 //
 //   build/bench/bench_utile [N]      (default: 100000)
 //
-// Printed as "utile <N> contacts: <ms> ms" and "utile-endommagee <N> contacts: <ms> ms".
+// Printed as "utile <N> contacts: <ms> ms", "utile-endommagee <N> contacts: <ms> ms" and
+// "utile-lignes <N> contacts: <ms> ms".
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,7 +18,15 @@
 #include "bench/mesure.h"
 #include "common/schema.h"
 #include "maintenance/reparation.h"
+#include "maintenance/tests/pagesqlite.h"
 #include "platform/recordset.h"
+
+namespace {
+QByteArray lireFichier(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -89,5 +100,36 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("utile-endommagee %d contacts: %lld ms\n", n, static_cast<long long>(endommagee));
+
+  // Every 50th contact: the size of its Adr1 changed, so that its record no longer adds up.
+  QByteArray lignes = lireFichier(intacte);
+  int abimees = 0;
+  {
+    Connexion c;
+    c.setFichier(intacte);
+    QSqlQuery f = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse' AND pagetype='leaf'"));
+    while (f.next())
+      for (const pagesqlite::Cellule& x : pagesqlite::cellules(lignes, f.value(0).toInt()))
+        if (x.cle % 50 == 0) {
+          lignes[pagesqlite::typeColonne(lignes, x.enregistrement, 1)] = char(0x7F);
+          ++abimees;
+        }
+  }
+  const qint64 isolees = mediane(
+      [&] {
+        for (const QString& f : {base, donnees + QStringLiteral("/Ancien_repare_Contact.mdb")}) QFile::remove(f);
+        QFile x(base);
+        x.open(QIODevice::WriteOnly);
+        x.write(lignes);
+      },
+      [&] {
+        const auto r = reparation::reparerEtCompacter(donnees);
+        ok = ok && r.issue == reparation::Issue::Recuperee && r.contacts == n - abimees;
+      });
+  if (!ok || abimees != n / 50) {
+    std::fprintf(stderr, "utile-lignes: échec\n");
+    return 1;
+  }
+  std::printf("utile-lignes %d contacts: %lld ms\n", n, static_cast<long long>(isolees));
   return 0;
 }

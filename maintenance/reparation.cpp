@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -120,41 +121,109 @@ struct Objet {
   QString type, nom, sql;
 };
 
-QStringList colonnesDe(Connexion& n, const QString& table) {
-  QStringList cols;
-  QSqlQuery q = n.requete(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-  while (q.next()) cols << guillemets(q.value(0).toString());
-  return cols;
-}
+// The rows written into one table of the new database. A row is passed over when it does not
+// fit the table's layout (the check of the rows read from pages) or breaks a constraint; a key
+// already written keeps its first row; a Null in a NOT NULL column takes the column's default.
+class Ecriture {
+ public:
+  enum class Issue { Ecrite, Doublon, Ecartee };
 
-QString insertion(const QString& table, const QStringList& cols, bool ignorer) {
-  return QStringLiteral("INSERT %1INTO %2 (%3) VALUES (%4)")
-      .arg(ignorer ? QStringLiteral("OR IGNORE ") : QString(), guillemets(table), cols.join(QLatin1Char(',')),
-           QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-}
+  Ecriture(Connexion& n, const QString& table) : ins_(n.base()), existe_(n.base()) {
+    QStringList cols, noms, valeurs;
+    QSqlQuery q = n.requete(QStringLiteral("SELECT name, \"notnull\", dflt_value FROM pragma_table_info(?)"), {table});
+    while (q.next()) {
+      noms << q.value(0).toString();
+      cols << guillemets(q.value(0).toString());
+      valeurs << (q.value(1).toInt() && !q.value(2).isNull() ? QStringLiteral("coalesce(?, %1)").arg(q.value(2).toString())
+                                                             : QStringLiteral("?"));
+    }
+    colonnes_ = int(cols.size());
+    ins_.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                     .arg(guillemets(table), cols.join(QLatin1Char(',')), valeurs.join(QLatin1Char(','))));
+    existe_.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(guillemets(table)));
+    // The layout is checked where the table is the system's own.
+    if (noms == schema::colonnes(table)) disposition_ = sauvetage::disposition(dispositions_, table);
+  }
 
-// The rows of a table from the first to the last, read by key; a part that cannot be read is
-// stepped over and the reading goes on at the first key past it that can be read.
-int copierTable(Connexion& s, Connexion& n, const QString& table, bool& perte) {
-  QSqlQuery ins(n.base());
-  ins.prepare(insertion(table, colonnesDe(n, table).mid(0), false));
+  // valeurs: every column, the key first.
+  Issue ecrire(const QVariantList& valeurs) {
+    if (!valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
+    if (valeurs.size() != colonnes_ || (disposition_ && !sauvetage::convient(*disposition_, valeurs.mid(1)))) {
+      ++ecartees_;
+      return Issue::Ecartee;
+    }
+    for (int i = 0; i < valeurs.size(); ++i) ins_.bindValue(i, valeurs.at(i));
+    if (!ins_.exec()) throw ErreurBase::depuis(ins_.lastError());
+    if (ins_.numRowsAffected() > 0) {
+      ecrites_.insert(valeurs.first().toLongLong());
+      return Issue::Ecrite;
+    }
+    existe_.bindValue(0, valeurs.first());
+    if (!existe_.exec()) throw ErreurBase::depuis(existe_.lastError());
+    if (existe_.next()) return Issue::Doublon;
+    ++ecartees_;
+    return Issue::Ecartee;
+  }
+
+  int ecartees() const { return ecartees_; }
+
+ private:
+  QSqlQuery ins_, existe_;
+  int colonnes_ = 0;
+  const QList<sauvetage::Disposition> dispositions_ = sauvetage::dispositionsContact();
+  const sauvetage::Disposition* disposition_ = nullptr;
+  int ecartees_ = 0;
+  QSet<qint64> ecrites_;  // the keys written, not looked up again
+};
+
+// The rows of a table from the first to the last, read by key. A row that fails on its own is
+// passed over; a part of the tree that cannot be read is stepped over and the reading goes on
+// at the first key past it that can be read. Every pass reads a key of the file or jumps one
+// damaged part: the walk follows the rows present, never the range of the keys; plafond bounds
+// the passes by the file's size all the same.
+int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& perte, qint64 plafond) {
   const QString lire = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(guillemets(table));
   const QString sonder = QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(guillemets(table));
-  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-  qint64 depuis = std::numeric_limits<qint64>::min();
+  constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
+  // The first key from x on, reading the keys alone: lisible false when even they cannot be read.
+  struct Sonde {
+    bool lisible = false, trouvee = false;
+    qint64 cle = 0;
+  };
+  auto sonde = [&](qint64 x) {
+    Sonde r;
+    try {
+      QSqlQuery q = s.requete(sonder, {x});
+      r.trouvee = q.next();
+      r.lisible = !q.lastError().isValid() && (!r.trouvee || q.value(0).toLongLong() >= x);
+      if (r.trouvee) r.cle = q.value(0).toLongLong();
+    } catch (const ErreurBase&) {
+    }
+    return r;
+  };
+  qint64 depuis = kMin;
   int copiees = 0;
-  for (;;) {
-    const qint64 reprise = depuis;
-    bool erreur = false;
+  for (qint64 passes = 0;; ++passes) {
+    if (passes > plafond) {
+      perte = true;
+      return copiees;
+    }
+    bool erreur = false, avance = false;
     try {
       QSqlQuery q = s.requete(lire, {depuis});
+      const int colonnes = q.record().count();
       while (q.next()) {
         const qint64 cle = q.value(0).toLongLong();
-        for (int i = 1; i < q.record().count(); ++i) ins.bindValue(i - 1, q.value(i));
-        if (!ins.exec()) throw ErreurBase::depuis(ins.lastError());
-        ++copiees;
+        QVariantList valeurs;
+        valeurs.reserve(colonnes);
+        for (int i = 1; i < colonnes; ++i) valeurs << q.value(i);
+        const Ecriture::Issue e = ecriture.ecrire(valeurs);
+        if (e == Ecriture::Issue::Ecrite) ++copiees;
+        else perte = true;  // a key given twice, or a row that does not fit: the tree is damaged
+        if (cle < depuis) continue;  // a key going back: the tree is damaged
         if (cle == kMax) return copiees;
         depuis = cle + 1;
+        avance = true;
       }
       erreur = q.lastError().isValid();
     } catch (const ErreurBase& e) {
@@ -163,54 +232,46 @@ int copierTable(Connexion& s, Connexion& n, const QString& table, bool& perte) {
     }
     if (!erreur) return copiees;
     perte = true;
-    // A row that fails though its key could be found: passed over.
-    if (depuis == reprise) {
-      if (depuis == kMax) return copiees;
-      ++depuis;
+    if (avance) continue;  // the row that failed now comes first
+    // The first row from depuis fails: passed over when its key can be read.
+    const Sonde premiere = sonde(depuis);
+    if (premiere.lisible) {
+      if (!premiere.trouvee || premiere.cle == kMax) return copiees;
+      depuis = premiere.cle + 1;
+      continue;
     }
-    auto lisible = [&](qint64 x) {
-      try {
-        QSqlQuery q = s.requete(sonder, {x});
-        q.next();
-        return !q.lastError().isValid();
-      } catch (const ErreurBase&) {
-        return false;
-      }
-    };
-    if (lisible(depuis)) continue;
-    // The first start past the unreadable part: doubling steps find one, halving finds the nearest.
-    qint64 echec = depuis, pas = 1, succes = 0;
+    // The first start past the unreadable part: doubling steps find one, halving finds the
+    // nearest. Steps stop doubling at 2^62, so that no sum overflows.
+    qint64 echec = depuis, succes = 0;
+    quint64 pas = 1;
     bool trouve = false;
-    while (pas > 0 && echec < kMax - pas) {
-      if (lisible(echec + pas)) {
-        succes = echec + pas;
+    while (echec < kMax) {
+      const qint64 x = echec + qint64(qMin<quint64>(pas, quint64(kMax) - quint64(echec)));
+      if (sonde(x).lisible) {
+        succes = x;
         trouve = true;
         break;
       }
-      echec += pas;
-      pas *= 2;
+      echec = x;
+      if (pas < (quint64(1) << 62)) pas *= 2;
     }
     if (!trouve) return copiees;
     while (succes - echec > 1) {
       const qint64 milieu = echec + (succes - echec) / 2;
-      (lisible(milieu) ? succes : echec) = milieu;
+      (sonde(milieu).lisible ? succes : echec) = milieu;
     }
     depuis = succes;
   }
 }
 
-// The rows of a table that its intact pages hold and that are not in the copy yet.
-int sauverTable(Connexion& n, const QString& table, const QList<sauvetage::Ligne>& lignes) {
-  const QStringList cols = colonnesDe(n, table);
-  QSqlQuery ins(n.base());
-  ins.prepare(insertion(table, cols, true));
+// The rows of a table that its intact pages hold and that are not in the copy yet; douteuses:
+// how many of those written may be deleted rows.
+int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses) {
   int ajoutees = 0;
   for (const sauvetage::Ligne& l : lignes) {
-    if (l.valeurs.size() + 1 != cols.size()) return ajoutees;
-    ins.bindValue(0, l.cle);
-    for (int i = 0; i < l.valeurs.size(); ++i) ins.bindValue(i + 1, l.valeurs.at(i));
-    if (!ins.exec()) throw ErreurBase::depuis(ins.lastError());
-    ajoutees += ins.numRowsAffected() > 0 ? 1 : 0;
+    if (ecriture.ecrire(QVariantList{l.cle} + l.valeurs) != Ecriture::Issue::Ecrite) continue;
+    ++ajoutees;
+    if (l.douteuse) ++douteuses;
   }
   return ajoutees;
 }
@@ -218,6 +279,11 @@ int sauverTable(Connexion& n, const QString& table, const QList<sauvetage::Ligne
 // The readable part of a damaged database into a new file of the same layout and version; c
 // is null when SQLite cannot read the file at all. ErreurBase when nothing could be read.
 Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, Resultat r) {
+  // Read first: the counters and the deleted keys of every table, and whether the header tells
+  // the truth. SQLite trusts the header's page size and encoding: when the pages say otherwise,
+  // what it reads is wrong, and the rows come from the pages alone.
+  const sauvetage::Lecture pages = sauvetage::lire(base, sauvetage::dispositionsContact());
+  if (pages.enteteFaux) c = nullptr;
   QList<Objet> objets;
   int version = schema::kVersion;
   QHash<QString, qint64> sequences;
@@ -265,25 +331,31 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     } else {
       for (const QString& s : schema::instructions()) n.executer(s);
     }
-    std::optional<sauvetage::Lecture> pages;
+    // No more passes over a table than the file could hold rows.
+    const qint64 plafond = QFileInfo(base).size() / 4 + 64;
     for (const QString& t : tables) {
+      Ecriture ecriture(n, t);
       bool perte = !lisible;
-      int copiees = lisible ? copierTable(*c, n, t, perte) : 0;
+      int copiees = lisible ? copierTable(*c, ecriture, t, perte, plafond) : 0;
       if (perte) {
-        if (!pages) pages = sauvetage::lire(base, sauvetage::dispositionsContact());
-        copiees += sauverTable(n, t, pages->lignes.value(t));
+        int douteuses = 0;
+        copiees += sauverTable(ecriture, pages.lignes.value(t), douteuses);
         r.pertes = true;
-        if (t == QLatin1String("Adresse")) r.pertesContacts = true;
+        if (t == QLatin1String("Adresse")) {
+          r.pertesContacts = true;
+          r.contactsDouteux = douteuses;
+        }
       }
+      r.lignesEcartees += ecriture.ecartees();
       lignes += copiees;
     }
-    if (pages)
-      for (auto i = pages->sequences.cbegin(); i != pages->sequences.cend(); ++i)
-        if (tables.contains(i.key())) sequences[i.key()] = qMax(sequences.value(i.key()), i.value());
+    // Keys are never given twice: the counters are never below the highest key found nor
+    // below a counter that could be read.
+    for (auto i = pages.compteurs.cbegin(); i != pages.compteurs.cend(); ++i)
+      if (tables.contains(i.key())) sequences[i.key()] = qMax(sequences.value(i.key()), i.value());
     if (lisible)
       for (const Objet& o : objets)
         if (o.type != QLatin1String("table")) n.executer(o.sql);
-    // Keys are never given twice: the counters go on from where they were.
     for (auto i = sequences.cbegin(); i != sequences.cend(); ++i) {
       n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {i.value(), i.key()});
       n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
@@ -587,9 +659,15 @@ QString texteRecuperation(const Resultat& r) {
     t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(0, recupere) +
          QStringLiteral(". Ce qui a pu être lu a été recopié dans une nouvelle base Contact.mdb.");
   else if (r.pertesContacts)
+    // Contacts read from pages that may be free cannot be told from deleted ones: said, not hidden.
     t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(r.contacts, recupere) +
-         (r.contacts == 1 ? QStringLiteral(" dans une nouvelle base Contact.mdb, mais d'autres peuvent manquer.")
-                          : QStringLiteral(" dans une nouvelle base Contact.mdb, mais certains peuvent manquer."));
+         QStringLiteral(" dans une nouvelle base Contact.mdb") +
+         (r.contactsDouteux == 1 ? QStringLiteral(", dont 1 pourrait être un contact effacé")
+          : r.contactsDouteux > 1
+              ? QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(r.contactsDouteux)
+              : QString()) +
+         (r.contacts == 1 ? QStringLiteral(", mais d'autres peuvent manquer.")
+                          : QStringLiteral(", mais certains peuvent manquer."));
   else if (r.pertes && r.contacts == 0)
     t += QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue ; elle "
                         "ne contenait aucun contact. Ce qui a pu être lu a été recopié dans une nouvelle base "

@@ -3,8 +3,11 @@
 // table from its root (root page overwritten, header zeroed, file cut short). The file format
 // is SQLite's documented one: every page that is a table leaf has its cells decoded, and a
 // record is kept when it fits the known layout of a table (its column count and the kind of
-// value each column holds), under its own key. Pages on the free list are passed over, so that
-// deleted rows do not come back, whenever the header still names them.
+// value each column holds), under its own key. The header is not trusted: its page size and
+// text encoding are checked against the pages themselves. Pages on the free list are passed
+// over, so that deleted rows do not come back; a row on a page that neither its table's tree
+// nor a free list read whole accounts for is marked as possibly deleted. Every walk is bounded
+// by the file's own pages and cells.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,7 +18,7 @@ namespace sauvetage {
 // The kind of value a column holds.
 enum class Genre : char {
   Texte,    // text or Null
-  Booleen,  // an integer, never Null
+  Booleen,  // an integer (a Null takes the column's default, 0)
   Autre,    // a number, a date, a text or Null (INTEGER and DATE columns)
 };
 
@@ -26,20 +29,34 @@ struct Disposition {
 
 struct Ligne {
   qint64 cle = 0;
-  QVariantList valeurs;  // the columns after the key
+  QVariantList valeurs;   // the columns after the key
+  bool douteuse = false;  // on a page that may be free: the row may have been deleted
 };
 
 struct Lecture {
-  bool fichierLu = false;                // the file could be opened and holds at least one page
+  bool fichierLu = false;  // the file could be opened and holds at least one page
+  // The header's page size or text encoding is not the one the pages are written in: SQLite,
+  // which trusts the header, would read the file wrong.
+  bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
-  QHash<QString, qint64> sequences;     // sqlite_sequence rows found for these tables
+  // The least each table's key counter may be: the counters stored in sqlite_sequence and the
+  // highest keys found, those of deleted rows that are still on free pages included.
+  QHash<QString, qint64> compteurs;
 };
 
 // Every row of these layouts that a table leaf page of the file still holds; a key found twice
-// is kept once (the first found).
+// is kept once (a row of a page known to be live, else the first found).
 Lecture lire(const QString& fichier, const QList<Disposition>& dispositions);
 
 // The layouts of the tables of Contact.mdb.
 QList<Disposition> dispositionsContact();
+const Disposition* disposition(const QList<Disposition>& dispositions, const QString& table);
+
+// Whether the columns after the key fit a layout: their number, the kind of each value, texts
+// that decode. strict: a Null in a yes/no column does not fit (when several layouts may fit).
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false);
+
+// A text that decodes: no character of replacement, no NUL, no lone surrogate.
+bool texteLisible(const QString& s);
 
 }  // namespace sauvetage

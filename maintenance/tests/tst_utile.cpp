@@ -11,12 +11,17 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "common/compagnons.h"
 #include "common/demarrage.h"
 #include "common/schema.h"
 #include "common/tests/outils.h"
 #include "maintenance/frmutile.h"
+#include "maintenance/tests/pagesqlite.h"
 #include "maintenance/reparation.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
@@ -25,6 +30,7 @@
 #include "tests/etiquettes.h"
 
 using namespace outils;
+using namespace pagesqlite;
 using dialogues::Reponse;
 
 namespace {
@@ -38,6 +44,41 @@ int compter(const QString& fichier, const QString& sql) {
   QSqlQuery q = c.requete(sql);
   return q.next() ? q.value(0).toInt() : -1;
 }
+
+// The fixture's first contact: a note long enough to spill onto overflow pages.
+QString noteLongue() { return QStringLiteral("Note longue 0. ").repeated(700); }
+
+QList<qint64> trie(QSet<qint64> s) {
+  QList<qint64> l(s.cbegin(), s.cend());
+  std::sort(l.begin(), l.end());
+  return l;
+}
+
+// Fails the test (ends it) when a repair does not end in time.
+class Garde {
+ public:
+  explicit Garde(int secondes) {
+    fil_ = std::thread([this, secondes] {
+      std::unique_lock<std::mutex> l(m_);
+      if (!cv_.wait_for(l, std::chrono::seconds(secondes), [this] { return fini_; }))
+        qFatal("The repair did not end within %d s", secondes);
+    });
+  }
+  ~Garde() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      fini_ = true;
+    }
+    cv_.notify_all();
+    fil_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool fini_ = false;
+  std::thread fil_;
+};
 
 QString verifier(const QString& fichier) {
   try {
@@ -60,26 +101,32 @@ class TstUtile : public QObject {
   QString fichier(const QString& nom) const { return donnees + QLatin1Char('/') + nom; }
   QString base() const { return fichier(QStringLiteral("Contact.mdb")); }
 
-  // A database of the current layout, its contacts long enough to fill many pages.
-  void creer(const QString& f) {
+  // A database of the current layout, its contacts long enough to fill many pages, the first
+  // one's note spilling onto overflow pages; the last tenth of the contacts and two of the five
+  // alerts deleted.
+  void creer(const QString& f, int contacts = kContacts, int villes = 300) {
     QVERIFY(schema::creerBase(f));
     Connexion c;
     c.setFichier(f);
     c.commencer();
-    for (int i = 0; i < kContacts; ++i)
+    for (int i = 0; i < contacts; ++i)
       c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires) VALUES (?, ?, ?)"),
                  {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i),
-                  QString(300, QLatin1Char('a' + i % 26))});
+                  i == 0 ? noteLongue() : QString(300, QLatin1Char('a' + i % 26))});
     c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < villes; ++i)
       c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
                  {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
-    // Deleted rows leave free pages for the compaction to drop, and a key counter beyond the last row;
-    // their old bytes stay there, as SQLite leaves them by default.
+    for (int i = 1; i <= 5; ++i)
+      c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, 3)"),
+                 {QStringLiteral("2026-01-0%1").arg(i)});
+    // Deleted rows leave free pages for the compaction to drop, and key counters beyond the last
+    // rows; their old bytes stay there, as SQLite leaves them by default.
     c.valider();
     c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
     c.commencer();
-    c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > ?"), {kContacts - 100});
+    c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > ?"), {contacts - contacts / 10});
+    c.executer(QStringLiteral("DELETE FROM ListeAlerte WHERE ID > 3"));
     c.valider();
   }
 
@@ -164,80 +211,297 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
   }
 
-  // Each shape of damage: the rows of every intact page come back under their own keys, the
-  // damaged file is kept byte for byte, and the message tells how many contacts came back.
+  // Each shape of damage: the rows of every intact page come back under their own keys with
+  // their values, and no other key (no deleted contact); the damaged file is kept byte for
+  // byte; the message tells how many contacts came back, and how many of them may be deleted
+  // ones when nothing tells them from live ones; key counters never go back.
   void endommagee_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
-    const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb, mais "
-                                           "certains peuvent manquer.");
-    QTest::newRow("pages de contacts") << "feuilles" << manquer;
-    QTest::newRow("racine des contacts") << "racine" << manquer;
-    QTest::newRow("en-tête effacé") << "entete" << manquer;
-    QTest::newRow("première page effacée") << "page1" << manquer;
-    QTest::newRow("fichier coupé") << "coupe" << manquer;
-    QTest::newRow("page des villes") << "villes" << QStringLiteral("tous ses contacts (900) ont été recopiés");
-    QTest::newRow("sans contacts") << "vide" << QStringLiteral("elle ne contenait aucun contact");
+    QTest::addColumn<bool>("effaces");  // every contact back told as possibly deleted
+    const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb");
+    const QString toutes = QStringLiteral("Toutes ses fiches ont été recopiées");
+    QTest::newRow("pages de contacts") << "feuilles" << manquer << false;
+    QTest::newRow("racine des contacts") << "racine" << manquer << false;
+    QTest::newRow("en-tête effacé") << "entete" << manquer << false;
+    QTest::newRow("première page effacée") << "page1" << manquer << false;
+    QTest::newRow("fichier coupé") << "coupe" << manquer << false;
+    QTest::newRow("page des villes") << "villes" << QStringLiteral("tous ses contacts (900) ont été recopiés") << false;
+    QTest::newRow("sans contacts") << "vide" << QStringLiteral("elle ne contenait aucun contact") << false;
+    QTest::newRow("en-tête de la première fiche") << "fiche1" << manquer << false;
+    QTest::newRow("fiche illisible au milieu") << "milieu" << manquer << false;
+    QTest::newRow("nom qui ne se décode pas") << "texte" << manquer << false;
+    QTest::newRow("débordement de la première fiche") << "debordement" << manquer << false;
+    QTest::newRow("clé lue deux fois") << "doublon" << manquer << false;
+    QTest::newRow("Null dans une colonne NOT NULL") << "nul" << toutes << false;
+    QTest::newRow("taille de page 512") << "taille512" << manquer << false;
+    QTest::newRow("taille de page 8192") << "taille8192" << manquer << false;
+    QTest::newRow("taille de page 0, UTF-16") << "utf16" << manquer << false;
+    QTest::newRow("liste libre après la coupe") << "tronccoupe" << manquer << false;
+    QTest::newRow("liste libre et racine abîmées") << "troncracine" << manquer << true;
+    QTest::newRow("compteurs abîmés") << "sequence" << toutes << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
     QFETCH(QString, message);
+    QFETCH(bool, effaces);
     if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
-    int attendus = kContacts - 100, villesAttendues = 300;
+    int villesAttendues = 300;
     if (cas == QLatin1String("vide")) {
       Connexion c;
       c.setFichier(base());
       c.executer(QStringLiteral("DELETE FROM Adresse"));
       c.fermer();
-      attendus = 0;
+    }
+    if (cas == QLatin1String("tronccoupe")) {
+      // Contacts deleted in the middle leave free pages ahead of the free list's trunk.
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
+      c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" BETWEEN 101 AND 200"));
+      c.fermer();
     }
     const auto contacts = feuilles(QStringLiteral("Adresse"));
     const auto villes = feuilles(QStringLiteral("Ville"));
+    QByteArray f = contenu(base());
+    auto clesDe = [&](int page) {
+      const auto l = cellules(f, page).keys();
+      return QSet<qint64>(l.cbegin(), l.cend());
+    };
+    QSet<qint64> attendues;
+    for (const auto& [page, lignes] : contacts) attendues.unite(clesDe(page));
+    QCOMPARE(attendues.size(), cas == QLatin1String("vide") ? 0 : cas == QLatin1String("tronccoupe") ? 800 : 900);
+    auto remplir = [&](qint64 debut, int longueur) {
+      for (int i = 0; i < longueur; ++i) f[debut + i] = char(QRandomGenerator::global()->bounded(256));
+    };
+    auto ecrire32 = [&](qint64 i, quint32 v) {
+      for (int k = 0; k < 4; ++k) f[i + k] = char(v >> (24 - 8 * k));
+    };
+    // The page of a key, and the cell of the key that follows it on the same page.
+    auto cellule = [&](qint64 cle) {
+      for (const auto& [page, lignes] : contacts)
+        if (cellules(f, page).contains(cle)) return cellules(f, page).value(cle);
+      return Cellule{};
+    };
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
     if (cas == QLatin1String("feuilles")) {
       for (int i : {1, 2, 3}) {
-        const auto [page, lignes] = contacts.at(contacts.size() * i / 4);
-        abimerPage(base(), page);
-        attendus -= lignes;
+        const int page = contacts.at(contacts.size() * i / 4).first;
+        attendues.subtract(clesDe(page));
+        remplir(qint64(page - 1) * kPage, kPage);
       }
     } else if (cas == QLatin1String("racine")) {
-      abimerPage(base(), compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'"));
+      remplir(qint64(racine - 1) * kPage, kPage);
     } else if (cas == QLatin1String("entete")) {
-      abimer(base(), 0, 100, true);
+      f.replace(0, 100, QByteArray(100, 0));
     } else if (cas == QLatin1String("page1")) {
-      abimer(base(), 0, 4096, true);
-    } else if (cas == QLatin1String("coupe")) {
-      const int garder = int(QFileInfo(base()).size() / 4096 / 2);
-      attendus = 0;
-      for (const auto& [page, lignes] : contacts) attendus += page <= garder ? lignes : 0;
-      QFile f(base());
-      QVERIFY(f.resize(qint64(garder) * 4096));
-    } else {
+      f.replace(0, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("coupe") || cas == QLatin1String("tronccoupe")) {
+      // Half the file, or up to the free list's trunk.
+      const int libre = pagesLibres(f).value(0);
+      QVERIFY(libre > 0);
+      const int garder = cas == QLatin1String("coupe") ? int(f.size() / kPage / 2) : libre - 1;
+      for (const auto& [page, lignes] : contacts)
+        if (page > garder) attendues.subtract(clesDe(page));
+      if (cas == QLatin1String("tronccoupe")) {
+        int avant = 0;
+        for (int p : pagesLibres(f)) avant += p <= garder && !cellules(f, p).isEmpty() ? 1 : 0;
+        QVERIFY2(avant > 0, "no free page with deleted contacts ahead of the cut");
+      }
+      f.truncate(qint64(garder) * kPage);
+    } else if (cas == QLatin1String("villes") || cas == QLatin1String("vide")) {
       const auto [page, lignes] = villes.at(villes.size() / 2);
-      abimerPage(base(), page);
+      remplir(qint64(page - 1) * kPage, kPage);
       villesAttendues -= lignes;
+    } else if (cas == QLatin1String("fiche1") || cas == QLatin1String("milieu")) {
+      // The size of Adr1 changed: the record no longer adds up.
+      const qint64 cle = cas == QLatin1String("fiche1") ? 1 : 450;
+      f[typeColonne(f, cellule(cle).enregistrement, 1)] = char(0x7F);
+      attendues.remove(cle);
+    } else if (cas == QLatin1String("texte")) {
+      // A byte of NomContact that is no UTF-8: SQLite reads the row, but its name is no text.
+      f[valeurColonne(f, cellule(700).enregistrement, 10)] = char(0xFF);
+      attendues.remove(700);
+    } else if (cas == QLatin1String("debordement")) {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse' AND pagetype='overflow' "
+                                             "ORDER BY path LIMIT 1"));
+      QVERIFY(q.next());
+      remplir(qint64(q.value(0).toInt() - 1) * kPage, kPage);
+      attendues.remove(1);
+    } else if (cas == QLatin1String("doublon")) {
+      // Two keys below 128 (one byte each) on the same page: the second made the first's.
+      qint64 cle = 50;
+      while (cle < 126 && !cellules(f, int(cellule(cle).enregistrement / kPage) + 1).contains(cle + 1)) ++cle;
+      QVERIFY(cle < 127);
+      f[cellule(cle + 1).placeCle] = char(cle);
+      attendues.remove(cle + 1);
+    } else if (cas == QLatin1String("nul")) {
+      // ListeRouge, 0 stored as its serial type 8, made Null.
+      const qint64 place = typeColonne(f, cellule(300).enregistrement, 21);
+      QCOMPARE(int(f.at(place)), 8);
+      f[place] = 0;
+    } else if (cas.startsWith(QLatin1String("taille"))) {
+      const int taille = cas.mid(6).toInt();
+      f[16] = char(taille >> 8);
+      f[17] = char(taille & 0xFF);
+    } else if (cas == QLatin1String("utf16")) {
+      f[16] = f[17] = 0;
+      ecrire32(56, 2);
+    } else if (cas == QLatin1String("troncracine")) {
+      // Nothing tells the deleted contacts of the free pages from the live ones any more.
+      for (int p : pagesLibres(f)) attendues.unite(clesDe(p));
+      QVERIFY(attendues.size() > 900);
+      remplir(qint64(pagesLibres(f).first() - 1) * kPage, kPage);
+      remplir(qint64(racine - 1) * kPage, kPage);
+    } else if (cas == QLatin1String("sequence")) {
+      // The record of Adresse's counter no longer adds up; ListeAlerte's, after it, is whole.
+      const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='sqlite_sequence'");
+      f[typeColonne(f, cellules(f, page).value(1).enregistrement, 1)] = char(0x7F);
     }
+    ecrireBrut(base(), f);
     const QByteArray abimee = contenu(base());
-    FrmUtile f;
-    reparer(f);
+    FrmUtile fenetre;
+    {
+      Garde garde(10);
+      reparer(fenetre);
+    }
     QCOMPARE(messages().size(), 2);
-    QVERIFY2(messages().at(1).startsWith(QStringLiteral("La base de données était endommagée.\n")), qPrintable(messages().at(1)));
-    QVERIFY2(messages().at(1).contains(message), qPrintable(messages().at(1)));
-    if (message.startsWith(QLatin1String("contacts")))
-      QVERIFY2(messages().at(1).contains(QStringLiteral(" : %1 contacts").arg(attendus)), qPrintable(messages().at(1)));
-    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    const QString m = messages().at(1);
+    QVERIFY2(m.startsWith(QStringLiteral("La base de données était endommagée.\n")), qPrintable(m));
+    QVERIFY2(m.contains(message), qPrintable(m));
+    if (message.startsWith(QLatin1String("contacts ont")))
+      QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(attendues.size())), qPrintable(m));
+    if (effaces)
+      QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(attendues.size())),
+               qPrintable(m));
+    else
+      QVERIFY2(!m.contains(QStringLiteral("effacé")), qPrintable(m));
+    QCOMPARE(fenetre.LblInfo->text(), QStringLiteral("Terminé"));
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), attendus);
-    // Each under its own key and name; no deleted contact back.
+    QSet<qint64> obtenues;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\" FROM Adresse"));
+      while (q.next()) obtenues.insert(q.value(0).toLongLong());
+    }
+    QCOMPARE(trie(obtenues), trie(attendues));
+    // Each under its own key, with its values.
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact IS NOT 'Contact ' || (\"Index\" - 1) "
-                             "OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1)"),
+                             "OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
+                             "OR (\"Index\" > 1 AND length(Commentaires) <> 300)"),
              0);
+    if (attendues.contains(1)) {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT Commentaires FROM Adresse WHERE \"Index\" = 1"));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toString(), noteLongue());
+    }
     QCOMPARE(compter(base(), "SELECT count(*) FROM Listecoal WHERE Nom='Anne' AND Disponible=1"), 1);
-    if (cas != QLatin1String("coupe")) QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), villesAttendues);
+    if (!cas.endsWith(QLatin1String("coupe"))) QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), villesAttendues);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM ListeAlerte"), 3);
+    // The counters go on from where they were: deleted keys are never given again.
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='ListeAlerte'"), 5);
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
+  }
+
+  // Random damage over a small database, seeded: every repair ends, leaves a sound database,
+  // gives back every contact whose pages are intact with its values, and no key that the
+  // original does not hold.
+  void hasard_data() {
+    QTest::addColumn<int>("graine");
+    for (int g = 1; g <= 40; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g;
+  }
+  void hasard() {
+    QFETCH(int, graine);
+    QFile::remove(base());
+    creer(base(), 120, 30);
+    const QByteArray original = contenu(base());
+    // The pages each contact needs: its leaf, and the first contact's overflow pages.
+    QHash<qint64, QSet<int>> pagesDe;
+    QHash<qint64, QStringList> valeurs;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno, pagetype FROM dbstat WHERE name='Adresse'"));
+      QList<int> debordement;
+      while (q.next()) {
+        if (q.value(1).toString() == QLatin1String("overflow")) debordement << q.value(0).toInt();
+        if (q.value(1).toString() == QLatin1String("leaf"))
+          for (qint64 cle : cellules(original, q.value(0).toInt()).keys()) pagesDe[cle] << q.value(0).toInt();
+      }
+      if (pagesDe.isEmpty()) QSKIP("SQLite built without dbstat");
+      for (int p : debordement) pagesDe[1] << p;
+      QSqlQuery v = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Adr1, Commentaires FROM Adresse"));
+      while (v.next())
+        valeurs.insert(v.value(0).toLongLong(), {v.value(1).toString(), v.value(2).toString(), v.value(3).toString()});
+    }
+    QCOMPARE(valeurs.size(), 108);
+    QRandomGenerator alea{quint32(graine)};
+    QByteArray f = original;
+    const int pages = int(f.size() / kPage);
+    QSet<int> touchees;
+    QStringList faits;
+    for (int n = 1 + alea.bounded(3); n > 0; --n) {
+      // Within what is left of the file after a cut.
+      const int page = 1 + alea.bounded(int(f.size() / kPage));
+      const qint64 debut = qint64(page - 1) * kPage;
+      switch (alea.bounded(4)) {
+        case 0:
+          for (int i = 0; i < kPage; ++i) f[debut + i] = char(alea.bounded(256));
+          faits << QStringLiteral("page %1").arg(page);
+          break;
+        case 1: {
+          const int a = alea.bounded(kPage), l = qMin(1 + alea.bounded(32), kPage - a);
+          for (int i = 0; i < l; ++i) f[debut + a + i] = char(alea.bounded(256));
+          faits << QStringLiteral("%1 octets en %2 de la page %3").arg(l).arg(a).arg(page);
+          break;
+        }
+        case 2: {
+          const int a = alea.bounded(kPage);
+          f[debut + a] = char(alea.bounded(256));
+          faits << QStringLiteral("octet %1 de la page %2").arg(a).arg(page);
+          break;
+        }
+        default:
+          if (page == 1) continue;
+          f.truncate(debut);
+          for (int p = page; p <= pages; ++p) touchees << p;
+          faits << QStringLiteral("coupé avant la page %1").arg(page);
+          continue;
+      }
+      touchees << page;
+    }
+    ecrireBrut(base(), f);
+    const QString quoi = faits.join(QLatin1String(", "));
+    reparation::Resultat r;
+    {
+      Garde garde(10);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QList<qint64> intacts;
+    for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
+      if (!i.value().intersects(touchees)) intacts << i.key();
+    if (intacts.isEmpty()) return;
+    QVERIFY2(r.issue == reparation::Issue::Termine || r.issue == reparation::Issue::Recuperee, qPrintable(quoi));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    Connexion c;
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Adr1, Commentaires FROM Adresse"));
+    QHash<qint64, QStringList> obtenues;
+    while (q.next())
+      obtenues.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    for (qint64 cle : intacts)
+      QVERIFY2(obtenues.value(cle) == valeurs.value(cle), qPrintable(QStringLiteral("%1: %2").arg(cle).arg(quoi)));
+    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i)
+      QVERIFY2(valeurs.contains(i.key()), qPrintable(QStringLiteral("%1 : %2").arg(i.key()).arg(quoi)));
   }
 
   // Each file step made to fail: Contact.mdb stays as it was, New.mdb goes, and the message

@@ -1,0 +1,79 @@
+#pragma once
+// The cells of a SQLite file of 4096-byte pages, read as the tests and benchmarks need them to
+// damage one row, one key or one record header on purpose.
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+namespace pagesqlite {
+
+constexpr int kPage = 4096;
+
+inline qint64 varint(const QByteArray& f, qint64& i) {
+  quint64 v = 0;
+  for (int n = 0; n < 9; ++n) {
+    const uchar b = uchar(f.at(i++));
+    if (n == 8) return qint64((v << 8) | b);
+    v = (v << 7) | (b & 0x7F);
+    if (!(b & 0x80)) break;
+  }
+  return qint64(v);
+}
+
+// Where a cell of a table leaf page lies in the file: its key's varint and its record.
+struct Cellule {
+  qint64 cle = 0, placeCle = 0, enregistrement = 0;
+};
+inline QMap<qint64, Cellule> cellules(const QByteArray& f, int page) {
+  QMap<qint64, Cellule> l;
+  const qint64 debut = qint64(page - 1) * kPage;
+  const int h = page == 1 ? 100 : 0;
+  if (uchar(f.at(debut + h)) != 0x0D) return l;
+  const int n = (uchar(f.at(debut + h + 3)) << 8) | uchar(f.at(debut + h + 4));
+  for (int i = 0; i < n; ++i) {
+    Cellule c;
+    qint64 x = debut + ((uchar(f.at(debut + h + 8 + 2 * i)) << 8) | uchar(f.at(debut + h + 9 + 2 * i)));
+    varint(f, x);
+    c.placeCle = x;
+    c.cle = varint(f, x);
+    c.enregistrement = x;
+    l.insert(c.cle, c);
+  }
+  return l;
+}
+
+// The place in the file of the serial type of a record's column (0: the key's).
+inline qint64 typeColonne(const QByteArray& f, qint64 enregistrement, int colonne) {
+  qint64 i = enregistrement;
+  varint(f, i);
+  for (int c = 0; c < colonne; ++c) varint(f, i);
+  return i;
+}
+
+// The place in the file of the value of a record's column (0: the key's).
+inline qint64 valeurColonne(const QByteArray& f, qint64 enregistrement, int colonne) {
+  qint64 i = enregistrement;
+  const qint64 entete = varint(f, i);
+  qint64 place = enregistrement + entete;
+  for (int c = 0; c < colonne; ++c) {
+    static const int octets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+    const qint64 t = varint(f, i);
+    place += t < 12 ? octets[t] : (t - 12) / 2;
+  }
+  return place;
+}
+
+// The pages of the free list that the header names: trunks and leaves.
+inline QList<int> pagesLibres(const QByteArray& f) {
+  auto lire32 = [&](qint64 i) {
+    return int((uchar(f.at(i)) << 24) | (uchar(f.at(i + 1)) << 16) | (uchar(f.at(i + 2)) << 8) | uchar(f.at(i + 3)));
+  };
+  QList<int> l;
+  for (int tronc = lire32(32); tronc != 0; tronc = lire32(qint64(tronc - 1) * kPage)) {
+    l << tronc;
+    for (int i = 0, n = lire32(qint64(tronc - 1) * kPage + 4); i < n; ++i) l << lire32(qint64(tronc - 1) * kPage + 8 + 4 * i);
+  }
+  return l;
+}
+
+}  // namespace pagesqlite
