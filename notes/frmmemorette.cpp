@@ -170,6 +170,7 @@ FrmNote::FrmNote(int n, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Framel
   ecriturePlace_.setSingleShot(true);
   ecriturePlace_.setInterval(250);
   connect(&ecriturePlace_, &QTimer::timeout, this, [] { memo::EcrireConfig(); });
+  horsBarreDesTaches(this);
   setMinimumSize(60, 50);
   teinte(false);
 
@@ -511,8 +512,17 @@ void FrmNote::moveEvent(QMoveEvent* e) {
   }
 }
 
-// The next press ends what the window manager's move left: a place not yet written is.
+// Shown where the program puts it: a window manager that puts it elsewhere (at the edge, one
+// near or over the top of the screen) is asked again, until the user moves it.
+void FrmNote::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  garderPlace(this, pos());
+}
+
+// The next press ends what the window manager's move left: a place not yet written is. From
+// then on the note is where the user puts it.
 void FrmNote::finirDeplacement() {
+  garderPlace(this, std::nullopt);
   deplacement_ = false;
   if (!ecriturePlace_.isActive()) return;
   ecriturePlace_.stop();
@@ -698,6 +708,7 @@ bool FrmNote::eventFilter(QObject* o, QEvent* e) {
         // The window manager is asked once: it moves the note until the button is released.
         // Asked again at each move, it would start a new move after the release (its grab
         // hides the release) and the note would follow the pointer until the next click.
+        ++demandesDeplacement;
         if (windowHandle() && windowHandle()->startSystemMove()) {
           deplacement_ = true;
         } else {
