@@ -74,11 +74,19 @@ class TstBureauContact : public QObject {
 
     for (int tour = 0; tour < 2; ++tour) {
       QStringList fautes;
-      banc::pendantModal([&fautes](QDialog* d) {
+      banc::pendantModal([&fautes, tour](QDialog* d) {
         auto* e = qobject_cast<FrmOptionsUlbo*>(d);
         QVERIFY(e);
         // Once the window manager has had its say, Qt knows where the editor lies.
         QVERIFY(bureau::quand([e] { return e->mapToGlobal(QPoint()) == positionX(e); }));
+        if (tour == 1) {
+          // Moved by someone else once shown (as a window manager does one near the top edge):
+          // it goes back where the program put it, and Qt knows it.
+          const QPoint place = positionX(e);
+          QVERIFY(bureau::xdotool({QStringLiteral("windowmove"), QString::number(e->winId()), QStringLiteral("0"), QStringLiteral("0")}));
+          if (!bureau::quand([e, place] { return positionX(e) == place && e->mapToGlobal(QPoint()) == place; }))
+            fautes << QStringLiteral("editor moved to %1, believed at %2").arg(texte(positionX(e)), texte(e->mapToGlobal(QPoint())));
+        }
         const QPoint vrai = positionX(e);
         if (e->mapToGlobal(QPoint()) != vrai)
           fautes << QStringLiteral("editor at %1, believed at %2").arg(texte(vrai), texte(e->mapToGlobal(QPoint())));
