@@ -95,6 +95,9 @@ FrmUlbo* FrmUlbo::demarrer() {
   // A repair left half-way is told before the database is read.
   if (!reparation::verifierReparation(chemins::dossierBaseEnUsage(), nullptr)) return nullptr;
   const ulbo::Depart d = ulbo::preparer(echeances::aujourdhui());
+  if (d.reparationEnCours)
+    erreurs::signaler(QStringLiteral("Alerte n'a pas pu lire les alertes du jour."),
+                      ErreurBase(ErreurBase::ReparationEnCours, QString()), nullptr);
   // Without the database the notes are not looked at (lancerMemorette stays false).
   if (d.lancerMemorette) systeme::lancerCompagnon(QStringLiteral("Memorette"));
   if (!d.baseLue || d.texteAlertes.isEmpty()) return nullptr;

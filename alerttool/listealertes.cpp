@@ -82,9 +82,10 @@ Depart preparer(const QDate& aujourdhui) {
     Connexion c;
     c.setFichier(systeme::chemin(dossier, QStringLiteral("Contact.mdb")));
     d.echeances = echeances::listeEcheances(c, aujourdhui);
-  } catch (const ErreurBase&) {
+  } catch (const ErreurBase& e) {
     // Damaged, locked or not a database: the tool ends as without one; Contact tells why.
     d.echeances.clear();
+    d.reparationEnCours = e.numero() == ErreurBase::ReparationEnCours;
     return d;
   }
   d.baseLue = true;

@@ -44,6 +44,7 @@ struct Depart {
   QDate jour;                // the day the list was computed for
   alarme::Options options;   // Alarme.ini as read (zeros without the file)
   bool baseLue = false;      // the live database was found and its alerts read
+  bool reparationEnCours = false;  // Utile held the database past the wait: the user is told
   QList<echeances::Echeance> echeances;
   QString texteAlertes;      // empty: no window
   bool marque = false;
@@ -53,7 +54,8 @@ struct Depart {
 // start does (the folder of Cheminbase.cfg, else the data folder of CheminData.cfg) and lists
 // its due alerts on the day aujourdhui. Without a usable database folder, or when the database
 // cannot be opened or read (damaged, locked past kAttenteVerrou), baseLue is false and the
-// notes are not looked at: the tool ends without a word.
+// notes are not looked at: the tool ends without a word, except during a repair by Utile
+// (reparationEnCours), which is told as Contact tells it.
 Depart preparer(const QDate& aujourdhui);
 
 // The theme command's write: Alarme.ini read again and only its theme changed, so the start

@@ -279,9 +279,15 @@ void verifierStructure(Connexion& c) {
   if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
 }
 
+namespace {
+QString illisible(const QString& fichier) {
+  return QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas pu être lue.")
+      .arg(QDir::toNativeSeparators(fichier));
+}
+}  // namespace
+
 Issue lireBase(const QString& fichier, const std::function<void()>& lecture, QWidget* w) {
-  const QString quoi = QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas pu être lue.")
-                           .arg(QDir::toNativeSeparators(fichier));
+  const QString quoi = illisible(fichier);
   for (;;) {
     try {
       lecture();
@@ -304,6 +310,11 @@ Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
   // What is there must be readable before anything is built on it; a damaged file is never
   // upgraded nor written to.
   const QString existante = chemin(dossier, kBase);
+  // An empty file: Utile could make nothing of it either; the copies kept beside it can.
+  if (reparation::baseVide(existante)) {
+    critique(illisible(existante) + LF + LF + reparation::texteBaseVide(dossier), w);
+    return Issue::Interrompre;
+  }
   if (QFileInfo::exists(existante) &&
       lireBase(existante, [&] { essayerBase(existante); }, w) == Issue::Interrompre)
     return Issue::Interrompre;

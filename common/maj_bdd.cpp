@@ -488,13 +488,16 @@ std::optional<QString> remplacerBase(const QString& dossier, const QString& liai
   supprimerBase(travail);
   if (!QFile::copy(systeme::chemin(dossier, kModele), travail))
     return QStringLiteral("Le modèle de base de données ne peut être copié.");
+  // Private while the contacts go in; the old file's mode and owner once they are all there.
+  QFile::setPermissions(travail, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QString erreur;
   std::unique_ptr<Lecteur> lecteur = lecteurFichier(base, &erreur);
   if (!lecteur) return erreur;
   r = copier(*lecteur, travail, liaison, joursAvant);
   if (!r.reussi) return r.erreur;
   systeme::laisserPasser();
-  if (!systeme::synchroniser(travail)) return QStringLiteral("La nouvelle base ne peut être écrite sur le disque.");
+  if (!systeme::reprendreDroits(base, travail) || !systeme::synchroniser(travail))
+    return QStringLiteral("La nouvelle base ne peut être écrite sur le disque.");
   // The swap, while the reader still keeps other programs from writing to the old file.
   if (!garderAncienne(base, provisoire)) return QStringLiteral("L'ancienne base ne peut être mise de côté.");
   if (!remplacer(travail, base)) {

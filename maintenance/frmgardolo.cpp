@@ -56,6 +56,12 @@ QLabel* image(QWidget* parent, const char* nom, const QRect& r, QStyle::Standard
 QString cible(const QString& quoi, QWidget* w) {
   const QString base = reprise::baseCible();
   if (!base.isEmpty() && !reparation::verifierReparation(QFileInfo(base).absolutePath(), w)) return {};
+  // Nothing to add to: Utile could make nothing of it either; the copies kept beside it can.
+  if (!base.isEmpty() && reparation::baseVide(base)) {
+    dialogues::message(quoi + QStringLiteral("\n\n") + reparation::texteBaseVide(QFileInfo(base).absolutePath()),
+                       Icone::Critique, dialogues::Boutons::OK, {}, w);
+    return {};
+  }
   if (!base.isEmpty() && QFileInfo(base).isFile()) return base;
   erreurs::signaler(quoi + QStringLiteral("\nLancez Contact une première fois : il crée sa base de données."),
                     ErreurBase(ErreurBase::FichierIntrouvable,

@@ -1,9 +1,13 @@
 #include "maintenance/frmutile.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include "common/compagnons.h"
 #include "common/echelle.h"
@@ -58,6 +62,14 @@ FrmUtile::FrmUtile(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Customize
   CmdRelancer = bouton(this, "CmdRelancer", QStringLiteral("Relancer Contact"), pixels(600 + kDecalage, 960, 2655, 315));
   CmdExit = bouton(this, "CmdExit", QStringLiteral("&Quitter"), pixels(840 + kDecalage, 1560, 2175, 315));
   cmd = bouton(this, "cmd", QStringLiteral("Command1"), pixels(20000, 0, 375, 255));
+  // Between "Relancer Contact" and "Quitter": a bar that keeps moving while the work goes on.
+  Avancement = new QProgressBar(this);
+  Avancement->setObjectName(QStringLiteral("Avancement"));
+  Avancement->setGeometry(pixels(600 + kDecalage, 1335, 2655, 165));
+  Avancement->setRange(0, 0);
+  Avancement->setTextVisible(false);
+  Avancement->setAccessibleName(QStringLiteral("Réparation en cours"));
+  Avancement->hide();
 
   connect(CmdRepare, &QPushButton::clicked, this, &FrmUtile::CmdRepare_Click);
   connect(CmdRelancer, &QPushButton::clicked, this, &FrmUtile::CmdRelancer_Click);
@@ -72,48 +84,72 @@ void FrmUtile::afficher(const QString& etape) {
   LblInfo->repaint();
 }
 
+void FrmUtile::closeEvent(QCloseEvent* e) {
+  if (enCours_) e->ignore();
+  else QWidget::closeEvent(e);
+}
+
+// The work runs in a thread of its own while the window keeps drawing itself; the buttons wait
+// meanwhile, so that no second repair can start.
+reparation::Resultat FrmUtile::reparerEnFond() {
+  enCours_ = true;
+  for (QPushButton* b : {CmdRepare, CmdRelancer, CmdExit}) b->setEnabled(false);
+  Avancement->show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  reparation::Resultat r;
+  QEventLoop boucle;
+  const QString dossier = CheminBase;
+  QThread* travail = QThread::create([&r, dossier, this] {
+    r = reparation::reparerEtCompacter(dossier, [this](const QString& etape) {
+      QMetaObject::invokeMethod(this, [this, etape] { afficher(etape); }, Qt::QueuedConnection);
+    });
+  });
+  connect(travail, &QThread::finished, &boucle, &QEventLoop::quit, Qt::QueuedConnection);
+  travail->start();
+  boucle.exec();
+  travail->wait();
+  delete travail;
+  // The steps announced and not shown yet.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  QApplication::restoreOverrideCursor();
+  Avancement->hide();
+  for (QPushButton* b : {CmdRepare, CmdRelancer, CmdExit}) b->setEnabled(true);
+  enCours_ = false;
+  return r;
+}
+
 void FrmUtile::CmdRepare_Click() {
+  if (enCours_) return;
   cmd->setFocus();
   LblInfo->clear();
   if (dialogues::message(QStringLiteral("Réparer la base de données de Contact ?"), Icone::Aucune,
                          dialogues::Boutons::OuiNon, {}, this) != dialogues::Reponse::Oui)
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const reparation::Resultat r =
-      reparation::reparerEtCompacter(CheminBase, [this](const QString& etape) { afficher(etape); });
-  QApplication::restoreOverrideCursor();
+  const reparation::Resultat r = reparerEnFond();
   using reparation::Issue;
   if (r.issue == Issue::Termine || r.issue == Issue::Recuperee) afficher(QStringLiteral("Terminé"));
   else LblInfo->clear();
   const QString rien = QStringLiteral("Rien n'a été réparé ni compacté.");
   switch (r.issue) {
-    case Issue::Termine: return;
+    case Issue::Termine:
+      if (!r.misDeCote.isEmpty())
+        dialogues::message(QStringLiteral("La base de données a été réparée et compactée.") +
+                               reparation::texteMisDeCote(r),
+                           Icone::Information, dialogues::Boutons::OK, {}, this);
+      return;
     case Issue::Recuperee:
-      dialogues::message(
-          QStringLiteral("La base de données était endommagée.\n") +
-              (r.pertesContacts
-                   ? QStringLiteral("Une partie de ses fiches n'a pas pu être lue : %1 contacts ont été récupérés "
-                                    "dans une nouvelle base Contact.mdb, mais certains peuvent manquer.")
-                         .arg(r.contacts)
-               : r.pertes && r.contacts == 0
-                   ? QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
-                                    "lue ; elle ne contenait aucun contact. Ce qui a pu être lu a été recopié dans une "
-                                    "nouvelle base Contact.mdb.")
-               : r.pertes
-                   // Only towns, senders or alerts were lost: the user must not look for missing contacts.
-                   ? QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
-                                    "lue ; tous ses contacts (%1) ont été recopiés dans une nouvelle base Contact.mdb.")
-                         .arg(r.contacts)
-                   : QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.")) +
-              QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom %1.")
-                  .arg(nomFichier(reparation::kAncienne)),
-          r.pertes ? Icone::Exclamation : Icone::Information, dialogues::Boutons::OK, {}, this);
+      dialogues::message(reparation::texteRecuperation(r), r.pertes ? Icone::Exclamation : Icone::Information,
+                         dialogues::Boutons::OK, {}, this);
       return;
     case Issue::Interrompue:
-      // The copies of the interrupted run are the only ones: finished, never removed.
-      if (reparation::verifierReparation(CheminBase, this))
-        dialogues::message(QStringLiteral("Cliquez de nouveau sur « Réparer et compacter » pour réparer la base."),
-                           Icone::Information, dialogues::Boutons::OK, {}, this);
+      // The copies of the interrupted run are the only ones: finished, never removed. A repair
+      // right after would only compact what was just put in place.
+      reparation::verifierReparation(CheminBase, this);
+      return;
+    case Issue::Vide:
+      dialogues::message(QStringLiteral("La base de données %1 n'a été ni réparée ni compactée.\n\n").arg(nomFichier(r.base)) +
+                             reparation::texteBaseVide(CheminBase),
+                         Icone::Critique, dialogues::Boutons::OK, {}, this);
       return;
     case Issue::CopieInvalide:
       dialogues::message(QStringLiteral("La base de données n'a pas été remplacée : sa copie réparée et compactée "

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,6 +71,44 @@ bool fichierSain(const QString& f) {
   Connexion n;
   n.setFichier(f);
   return integre(n, QStringLiteral("PRAGMA integrity_check"));
+}
+
+// Readable contacts of a kept database: by the engine, else from its intact pages.
+int contactsLisibles(const QString& f) {
+  if (!QFileInfo(f).isFile()) return 0;
+  try {
+    Connexion c;
+    c.setSansMarque();
+    c.setFichier(f);
+    QSqlQuery q = c.requete(QStringLiteral("SELECT count(*) FROM \"Adresse\""));
+    if (q.next() && !q.lastError().isValid()) return q.value(0).toInt();
+  } catch (const ErreurBase&) {
+  }
+  return int(sauvetage::lire(f, sauvetage::dispositionsContact()).lignes.value(QStringLiteral("Adresse")).size());
+}
+
+// A copy that may become the database: sound, and holding the tables of one.
+bool copieValable(const QString& f) { return QFileInfo(f).isFile() && !baseVide(f) && fichierSain(f); }
+
+// A kept database that fails the check may be the only one holding some contacts: it goes to
+// the first free name Ancien_repare_Contact_2.mdb, _3, ... instead of being removed.
+QString nomDeCote(const QString& dossier) {
+  for (int i = 2;; ++i) {
+    const QString f = chemin(dossier, QStringLiteral("Ancien_repare_Contact_%1.mdb").arg(i));
+    if (!QFileInfo::exists(f)) return f;
+  }
+}
+
+// New.mdb is made empty and private: the old file's mode and owner come at the end, never a
+// wider mode meanwhile.
+bool creerPrive(const QString& f, QString* detail) {
+  const int fd = ::open(QFile::encodeName(f).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *detail = texteErreur(errno);
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 bool endommage(const ErreurBase& e) {
@@ -288,7 +327,53 @@ bool dossierValable(const QString& dossier) {
 
 bool reparationInterrompue(const QString& dossier) {
   return !dossier.isEmpty() && !QFileInfo::exists(chemin(dossier, kBase)) &&
-         QFileInfo(chemin(dossier, kAncienne)).isFile();
+         (QFileInfo(chemin(dossier, kAncienne)).isFile() || QFileInfo(chemin(dossier, kNouvelle)).isFile());
+}
+
+bool baseVide(const QString& f) {
+  const QFileInfo i(f);
+  if (!i.isFile()) return false;
+  if (i.size() == 0) return true;
+  if (jet::estFichierJet(f)) return false;
+  try {
+    Connexion c;
+    c.setSansMarque();
+    c.setFichier(f);
+    QSqlQuery q = c.requete(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    return q.next() && !q.lastError().isValid() && q.value(0).toInt() == 0;
+  } catch (const ErreurBase&) {
+    return false;  // damaged: the repair may read something from it
+  }
+}
+
+QStringList copiesConservees(const QString& dossier) {
+  QStringList l;
+  for (const QString& n : {kAncienne, QStringLiteral("Ancien_Contact.mdb")})
+    if (QFileInfo(chemin(dossier, n)).isFile()) l << n;
+  QStringList autres = QDir(dossier).entryList({QStringLiteral("Ancien_repare_Contact_*.mdb")}, QDir::Files);
+  std::sort(autres.begin(), autres.end(), [](const QString& a, const QString& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  return l + autres;
+}
+
+QString texteBaseVide(const QString& dossier) {
+  QString t = QStringLiteral("Le fichier Contact.mdb est vide : il ne contient ni table ni fiche, et le programme "
+                             "Utile ne peut rien en récupérer.");
+  const QStringList copies = copiesConservees(dossier);
+  if (copies.isEmpty())
+    return t + QStringLiteral("\n\nAucune copie de la base n'est conservée dans son dossier :\n%1\nRemettez à la place "
+                              "de Contact.mdb une sauvegarde de votre base, ou supprimez ce fichier vide pour que "
+                              "Contact crée un carnet d'adresses vide.")
+                   .arg(QDir::toNativeSeparators(dossier));
+  t += QStringLiteral("\n\nDes copies de la base sont conservées dans son dossier :\n%1\n").arg(QDir::toNativeSeparators(dossier));
+  for (const QString& c : copies)
+    t += QStringLiteral("- « %1 » : %2\n")
+             .arg(c, c == QLatin1String("Ancien_Contact.mdb") ? QStringLiteral("la base d'avant la dernière mise à jour de Contact")
+                     : c == kAncienne                         ? QStringLiteral("la base d'avant la dernière réparation par Utile")
+                                                              : QStringLiteral("une base plus ancienne, mise de côté par Utile"));
+  return t + QStringLiteral("\nFermez tous les programmes, puis remplacez Contact.mdb par une copie de l'une d'elles ; "
+                            "si elle est endommagée, réparez-la ensuite avec Utile.");
 }
 
 Achevement acheverReparation(const QString& dossier, QString* detail) {
@@ -298,14 +383,26 @@ Achevement acheverReparation(const QString& dossier, QString* detail) {
   const verrou::Verrou v = verrou::reserver(base);
   if (v.etat() == verrou::Verrou::Etat::Occupe) return Achevement::Occupee;
   if (QFileInfo::exists(base)) return Achevement::Nouvelle;  // finished meanwhile by another program
-  // The copy was checked before the renames began; checked again, as it has waited.
-  if (QFileInfo(nouvelle).isFile() && fichierSain(nouvelle) && systeme::synchroniser(nouvelle, &d) &&
+  const bool sauvegarde = QFileInfo(ancienne).isFile();
+  // Without the backup, New.mdb is the only copy left: put in place whatever its state, so
+  // that nothing is lost and Utile can repair it.
+  if (!sauvegarde && QFileInfo(nouvelle).isFile()) {
+    const bool valable = copieValable(nouvelle);
+    if (systeme::synchroniser(nouvelle, &d) && remplacer(nouvelle, base, &d))
+      return valable ? Achevement::Nouvelle : Achevement::Seule;
+    if (detail) *detail = d;
+    return Achevement::Echec;
+  }
+  // The copy was checked before the renames began; checked again, as it has waited. An empty
+  // copy never takes the place of a backup that holds contacts.
+  if (copieValable(nouvelle) && (contactsLisibles(nouvelle) > 0 || contactsLisibles(ancienne) == 0) &&
+      systeme::reprendreDroits(ancienne, nouvelle, &d) && systeme::synchroniser(nouvelle, &d) &&
       remplacer(nouvelle, base, &d))
     return Achevement::Nouvelle;
   // Else the database as it was: under both names, the backup is never moved away.
   if (garder(ancienne, base, &d)) {
     systeme::synchroniser(dossier);
-    QFile::remove(nouvelle);  // not a sound copy: the next repair would remove it
+    QFile::remove(nouvelle);  // not a copy to keep: the next repair would remove it
     return Achevement::Ancienne;
   }
   if (detail) *detail = d;
@@ -337,9 +434,15 @@ bool verifierReparation(const QString& dossier, QWidget* w) {
                          Icone::Information, dialogues::Boutons::OK, {}, w);
       return true;
     case Achevement::Ancienne:
-      dialogues::message(QStringLiteral("La copie réparée était absente ou incomplète : la base telle qu'elle était "
-                                        "avant la réparation a été remise en place sous le nom Contact.mdb.\nVous "
-                                        "pourrez la réparer de nouveau avec Utile."),
+      dialogues::message(QStringLiteral("La copie réparée était absente, incomplète ou vide : la base telle qu'elle "
+                                        "était avant la réparation a été remise en place sous le nom Contact.mdb.\n"
+                                        "Vous pourrez la réparer de nouveau avec Utile."),
+                         Icone::Exclamation, dialogues::Boutons::OK, {}, w);
+      return true;
+    case Achevement::Seule:
+      dialogues::message(QStringLiteral("La copie réparée New.mdb, seule conservée, a été mise en place sous le nom "
+                                        "Contact.mdb, mais elle n'a pas passé la vérification.\nRéparez-la avec "
+                                        "Utile."),
                          Icone::Exclamation, dialogues::Boutons::OK, {}, w);
       return true;
     case Achevement::Occupee:
@@ -377,6 +480,11 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     r.issue = Issue::BaseWindows;
     return r;
   }
+  // Nothing to read: a repair would only make an empty database of it.
+  if (baseVide(base)) {
+    r.issue = Issue::Vide;
+    return r;
+  }
   // Held to the end: no program opens the database meanwhile, here or on another computer.
   const verrou::Verrou v = verrou::reserver(base);
   if (v.etat() == verrou::Verrou::Etat::Occupe) {
@@ -386,8 +494,15 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   if (!v.tenu()) return echecFichier(r, verrou::fichierMarque(base), QStringLiteral("créé"), v.detail());
 
   annoncer(QStringLiteral("Réparer"));
-  QFile::remove(nouvelle);  // left by an interrupted run; Contact.mdb is there
+  // Left by an interrupted run (Contact.mdb is there), with its journal: a stale journal would
+  // be played back into the new file.
+  QFile::remove(nouvelle);
+  QFile::remove(nouvelle + QStringLiteral("-journal"));
   if (QFileInfo::exists(nouvelle)) return echecFichier(r, nouvelle, QStringLiteral("supprimé"), {});
+  {
+    QString detail;
+    if (!creerPrive(nouvelle, &detail)) return echecFichier(r, nouvelle, QStringLiteral("créé"), detail);
+  }
   try {
     Connexion c;
     c.setSansMarque();
@@ -430,13 +545,22 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 
   // The file steps: Contact.mdb, old or new, is there and whole at every instant.
   QString detail;
-  if (!systeme::synchroniser(nouvelle, &detail)) {
+  if (!systeme::reprendreDroits(base, nouvelle, &detail) || !systeme::synchroniser(nouvelle, &detail)) {
     QFile::remove(nouvelle);
     return echecFichier(r, nouvelle, QStringLiteral("écrit"), detail);
   }
-  if (QFileInfo::exists(ancienne) && (!permis(QStringLiteral("suppression")) || !QFile::remove(ancienne))) {
-    QFile::remove(nouvelle);
-    return echecFichier(r, ancienne, QStringLiteral("supprimé"), {});
+  // The previous backup gives way; one that fails the check may hold what no other file holds.
+  if (QFileInfo::exists(ancienne)) {
+    const bool garde = !fichierSain(ancienne);
+    const QString cote = garde ? nomDeCote(dossier) : QString();
+    const bool fait = permis(QStringLiteral("suppression")) &&
+                      (garde ? ::rename(QFile::encodeName(ancienne).constData(), QFile::encodeName(cote).constData()) == 0
+                             : QFile::remove(ancienne));
+    if (!fait) {
+      QFile::remove(nouvelle);
+      return echecFichier(r, ancienne, garde ? QStringLiteral("renommé") : QStringLiteral("supprimé"), {});
+    }
+    if (garde) r.misDeCote = QFileInfo(cote).fileName();
   }
   if (!garder(base, ancienne, &detail)) {
     QFile::remove(nouvelle);
@@ -448,6 +572,45 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     return echecFichier(r, nouvelle, QStringLiteral("renommé"), detail);
   }
   return r;
+}
+
+QString nombreContacts(int n, const QString& fait) {
+  if (n == 0) return QStringLiteral("aucun contact n'a %1").arg(fait);
+  if (n == 1) return QStringLiteral("1 contact a %1").arg(fait);
+  return QStringLiteral("%1 contacts ont %2s").arg(n).arg(fait);
+}
+
+QString texteRecuperation(const Resultat& r) {
+  const QString recupere = QStringLiteral("été récupéré");
+  QString t = QStringLiteral("La base de données était endommagée.\n");
+  if (r.pertesContacts && r.contacts == 0)
+    t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(0, recupere) +
+         QStringLiteral(". Ce qui a pu être lu a été recopié dans une nouvelle base Contact.mdb.");
+  else if (r.pertesContacts)
+    t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(r.contacts, recupere) +
+         (r.contacts == 1 ? QStringLiteral(" dans une nouvelle base Contact.mdb, mais d'autres peuvent manquer.")
+                          : QStringLiteral(" dans une nouvelle base Contact.mdb, mais certains peuvent manquer."));
+  else if (r.pertes && r.contacts == 0)
+    t += QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue ; elle "
+                        "ne contenait aucun contact. Ce qui a pu être lu a été recopié dans une nouvelle base "
+                        "Contact.mdb.");
+  else if (r.pertes)
+    // Only towns, senders or alerts were lost: the user must not look for missing contacts.
+    t += QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue ; ") +
+         (r.contacts == 1 ? QStringLiteral("son seul contact a été recopié")
+                          : QStringLiteral("tous ses contacts (%1) ont été recopiés").arg(r.contacts)) +
+         QStringLiteral(" dans une nouvelle base Contact.mdb.");
+  else
+    t += QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.");
+  t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(kAncienne);
+  return t + texteMisDeCote(r);
+}
+
+QString texteMisDeCote(const Resultat& r) {
+  if (r.misDeCote.isEmpty()) return {};
+  return QStringLiteral("\n\nLa copie conservée par la réparation précédente n'a pas passé la vérification : elle "
+                        "n'a pas été supprimée, mais gardée sous le nom « %1 ».")
+      .arg(r.misDeCote);
 }
 
 }  // namespace reparation

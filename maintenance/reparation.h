@@ -29,6 +29,7 @@ enum class Issue {
   BaseWindows,     // a Jet file: Contact upgrades it first
   Ouverte,         // another program has the database open
   Irrecuperable,   // damaged beyond what can be read: nothing changed
+  Vide,            // nothing at all to read (an empty file, no table): nothing changed
   Echec,           // an engine error while copying or compacting: nothing changed
   CopieInvalide,   // New.mdb failed its check: removed, nothing changed
   EchecFichier,    // a file step failed (Contact.mdb still in place, whole)
@@ -44,21 +45,40 @@ struct Resultat {
   bool pertes = false;                // Recuperee: some rows may be missing
   bool pertesContacts = false;        // Recuperee: some of them may be contacts
   int contacts = 0;                   // Recuperee: contacts in the new database
+  QString misDeCote;                  // the previous backup failed the check: its new name
 };
 
 // The steps "Réparer" then "Compacter" are announced through etape as they begin.
 Resultat reparerEtCompacter(const QString& dossier, const std::function<void(const QString&)>& etape = {});
 
+// What Utile tells after a repair that read a damaged database (Recuperee): what came back,
+// how many contacts ("aucun contact n'a été récupéré", "1 contact a été récupéré", "2 contacts
+// ont été récupérés"), where the damaged file is kept.
+QString texteRecuperation(const Resultat& r);
+// Empty, or the paragraph telling that the previous backup failed the check and was set aside.
+QString texteMisDeCote(const Resultat& r);
+
 // Whether a folder may be worked on: absolute, a DataContact folder, existing.
 bool dossierValable(const QString& dossier);
 
-// A repair stopped between its renames by an older version: no Contact.mdb, but the database
-// kept as Ancien_repare_Contact.mdb (and New.mdb, most often).
+// A repair stopped between its renames: no Contact.mdb, but the database kept as
+// Ancien_repare_Contact.mdb, or New.mdb, or both.
 bool reparationInterrompue(const QString& dossier);
 
-enum class Achevement { Nouvelle, Ancienne, Occupee, Echec };
-// Puts a Contact.mdb back: New.mdb when it passes the check, else the kept database (linked,
-// so that it stays under its backup name too). detail: why it failed.
+// A database file of which nothing at all can be read: empty, or a sound file without any table.
+bool baseVide(const QString& fichier);
+// The copies of the database kept in its folder, newest kind first: Ancien_repare_Contact.mdb,
+// Ancien_Contact.mdb (the upgrade's), then the older backups a repair set aside.
+QStringList copiesConservees(const QString& dossier);
+// Why an empty Contact.mdb cannot be repaired, and what the user can do with the copies kept
+// beside it (or without any).
+QString texteBaseVide(const QString& dossier);
+
+enum class Achevement { Nouvelle, Ancienne, Seule, Occupee, Echec };
+// Puts a Contact.mdb back: New.mdb when it passes the check and holds contacts (or the backup
+// holds none that can be read), else the kept database (linked, so that it stays under its
+// backup name too). Without a backup, New.mdb is the only copy and is put in place whatever
+// its state (Seule when it fails the check). detail: why it failed.
 Achevement acheverReparation(const QString& dossier, QString* detail = nullptr);
 
 // What every program that opens the database runs first: an interrupted repair is told and

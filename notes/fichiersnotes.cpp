@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <limits>
 
 #include "platform/cp1252.h"
 #include "platform/lignefichier.h"
@@ -219,7 +220,8 @@ Config analyserConfig(const QString& texte, int* itemsLus) {
     const double x = s.toDouble(&ok);
     if (s.isEmpty() || !ok || !std::isfinite(x)) break;
     const int i = k % 3;
-    const long long e = std::llround(x);
+    // Beyond any bound below: rounded to a value every bound refuses (llround would overflow).
+    const long long e = std::fabs(x) < 1e15 ? std::llround(x) : std::numeric_limits<long long>::max();
     switch (k / 3) {
       case 0:
         if (x >= kPoliceMin && x <= kPoliceMax) c.taillePolice[i] = x;

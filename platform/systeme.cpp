@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace systeme {
@@ -44,6 +45,22 @@ bool secondNom(const QString& source, const QString& cible, QString* detail) {
   if (!f.copy(cible) || !synchroniser(cible, &d)) {
     if (detail) *detail = d.isEmpty() ? f.errorString() : d;
     QFile::remove(cible);
+    return false;
+  }
+  return true;
+}
+
+bool reprendreDroits(const QString& modele, const QString& fichier, QString* detail) {
+  struct stat m {};
+  if (::stat(QFile::encodeName(modele).constData(), &m) != 0) {
+    if (detail) *detail = texteErreur(errno);
+    return false;
+  }
+  const QByteArray f = QFile::encodeName(fichier);
+  // Owner first: changing it may clear the set-id bits that the mode then puts back.
+  if (::chown(f.constData(), m.st_uid, m.st_gid) != 0) (void)::chown(f.constData(), uid_t(-1), m.st_gid);
+  if (::chmod(f.constData(), m.st_mode & 07777) != 0) {
+    if (detail) *detail = texteErreur(errno);
     return false;
   }
   return true;

@@ -45,6 +45,9 @@ bool synchroniser(const QString& chemin, QString* detail = nullptr);
 // cible becomes a second name of source: a hard link, or a flushed copy where the file system has
 // no links. The source keeps its name throughout.
 bool secondNom(const QString& source, const QString& cible, QString* detail = nullptr);
+// A file made to replace another takes its mode, and its owner and group as far as the user may
+// set them (a group he belongs to, an owner when he is root). False when the mode could not be set.
+bool reprendreDroits(const QString& modele, const QString& fichier, QString* detail = nullptr);
 
 // Pause that keeps the windows alive; the handlers that can run meanwhile guard themselves.
 void attendre(int millisecondes);

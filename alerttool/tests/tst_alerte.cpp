@@ -13,9 +13,11 @@
 #include "alerttool/listealertes.h"
 #include "common/fichierschemin.h"
 #include "common/schema.h"
+#include "common/tests/outils.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
+#include "platform/verrou.h"
 #include "platform/widgets.h"
 #include "tests/etiquettes.h"
 
@@ -198,15 +200,23 @@ class TstAlerte : public QObject {
   }
 
   // A database that cannot be used ends the tool without a word, before the notes: none,
-  // damaged, locked by another program (the wait is bounded).
+  // damaged, locked by another program (the wait is bounded). During a repair by Utile the
+  // user is told, as Contact tells it.
   void baseInutilisable_data() {
     QTest::addColumn<QString>("cas");
-    QTest::newRow("pas de dossier") << QStringLiteral("absent");
-    QTest::newRow("endommagée") << QStringLiteral("endommagee");
-    QTest::newRow("verrouillée") << QStringLiteral("verrou");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("pas de dossier") << QStringLiteral("absent") << QStringList{};
+    QTest::newRow("endommagée") << QStringLiteral("endommagee") << QStringList{};
+    QTest::newRow("verrouillée") << QStringLiteral("verrou") << QStringList{};
+    QTest::newRow("réparation en cours")
+        << QStringLiteral("reparation")
+        << QStringList{QStringLiteral("Alerte n'a pas pu lire les alertes du jour.\n\nLa base de données est en cours "
+                                      "de réparation par le programme Utile. Attendez la fin de la réparation, puis "
+                                      "recommencez.")};
   }
   void baseInutilisable() {
     QFETCH(QString, cas);
+    QFETCH(QStringList, messages);
     echeances::fixerAujourdhui(QDate(2026, 12, 16));
     ecrireFichier(fichier("Memorette.ini"), "0,1\r\n");
     ecrireFichier(fichier("Memorette.txt"), ",\"Note\"\r\n,\"\"\r\n,\"\"\r\n");
@@ -215,6 +225,7 @@ class TstAlerte : public QObject {
     const QString fichierBase = systeme::chemin(autre, QStringLiteral("Contact.mdb"));
     QFile::remove(fichierBase);
     Connexion verrou;
+    verrou::Verrou utile;
     // The data folder and the chosen folder both name the folder under test.
     if (cas == QLatin1String("absent")) {
       const QString nulle = dir_.filePath(QStringLiteral("nulle/part/DataContact"));
@@ -222,6 +233,11 @@ class TstAlerte : public QObject {
     } else if (cas == QLatin1String("endommagee")) {
       ecrireFichier(fichierBase, QByteArray(4096, 'x'));
       QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
+    } else if (cas == QLatin1String("reparation")) {
+      QVERIFY(QFile::copy(base_, fichierBase));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
+      utile = verrou::reserver(fichierBase);
+      QVERIFY(utile.tenu());
     } else {
       QVERIFY(QFile::copy(base_, fichierBase));
       QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
@@ -233,8 +249,57 @@ class TstAlerte : public QObject {
     QVERIFY(!FrmUlbo::demarrer());
     QVERIFY(chrono.elapsed() < 30000);  // bounded, never a hang
     QVERIFY(systeme::script::lancements().isEmpty());
-    QVERIFY(dialogues::script::boites().isEmpty());
+    QCOMPARE(outils::messages(), messages);
+    if (cas == QLatin1String("reparation"))
+      QCOMPARE(dialogues::script::boites().first().icone, dialogues::Icone::Exclamation);
     if (cas == QLatin1String("verrou")) verrou.annuler();
+    utile.lacher();
+    QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_) && chemins::ecrire(chemins::kCheminBase, donnees_));
+  }
+
+  // A repair stopped half-way (no Contact.mdb; New.mdb, the backup, or both): Alerte tells it
+  // and offers to finish it; refused, nothing is created and every copy stays; accepted, the
+  // copy holding the contacts becomes Contact.mdb.
+  void reparationInterrompue_data() {
+    QTest::addColumn<bool>("nouvelle");
+    QTest::addColumn<bool>("sauvegarde");
+    QTest::addColumn<bool>("achever");
+    QTest::newRow("New.mdb seule, refus") << true << false << false;
+    QTest::newRow("New.mdb seule, achevée") << true << false << true;
+    QTest::newRow("sauvegarde seule, achevée") << false << true << true;
+    QTest::newRow("les deux, refus") << true << true << false;
+  }
+  void reparationInterrompue() {
+    QFETCH(bool, nouvelle);
+    QFETCH(bool, sauvegarde);
+    QFETCH(bool, achever);
+    echeances::fixerAujourdhui(QDate(2026, 12, 16));
+    const QString autre = dir_.filePath(QStringLiteral("interrompue/DataContact"));
+    QDir(autre).removeRecursively();
+    QVERIFY(QDir().mkpath(autre));
+    const QString n = systeme::chemin(autre, QStringLiteral("New.mdb")),
+                  a = systeme::chemin(autre, QStringLiteral("Ancien_repare_Contact.mdb")),
+                  b = systeme::chemin(autre, QStringLiteral("Contact.mdb"));
+    if (nouvelle) QVERIFY(QFile::copy(base_, n));
+    if (sauvegarde) QVERIFY(QFile::copy(base_, a));
+    QVERIFY(chemins::ecrire(chemins::kCheminData, autre) && chemins::ecrire(chemins::kCheminBase, autre));
+    outils::repondre({achever ? dialogues::Reponse::Oui : dialogues::Reponse::Non});
+    FrmUlbo* f = FrmUlbo::demarrer();
+    const QStringList m = outils::messages();
+    QVERIFY2(m.value(0).startsWith(QStringLiteral("Une réparation de la base de données par Utile a été interrompue")),
+             qPrintable(m.join(QLatin1String(" | "))));
+    if (!achever) {
+      QVERIFY(!f);
+      QVERIFY(m.value(1).contains(QStringLiteral("n'ouvrira pas la base de données tant que la réparation")));
+      QVERIFY(!QFile::exists(b));
+      QCOMPARE(QFile::exists(n), nouvelle);
+      QCOMPARE(QFile::exists(a), sauvegarde);
+    } else {
+      QVERIFY(f);
+      QCOMPARE(lireFichier(b), lireFichier(base_));
+      QVERIFY(f->TxtUlbo->toPlainText().contains(QStringLiteral("DUPONT JEAN")));
+    }
+    nettoyer();
     QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_) && chemins::ecrire(chemins::kCheminBase, donnees_));
   }
 

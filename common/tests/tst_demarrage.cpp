@@ -523,6 +523,45 @@ class TstDemarrage : public QObject {
     QVERIFY(!QFile::exists(pf(QStringLiteral("Contact_base.mdb"))));
   }
 
+  // A Contact.mdb of which nothing can be read: Contact does not send the user to Utile, which
+  // could make nothing of it either, but names the copies kept beside it, and touches nothing.
+  void baseVide_data() {
+    QTest::addColumn<QStringList>("copies");
+    QTest::addColumn<QString>("suite");
+    const QString entete = QStringLiteral("\n\nLe fichier Contact.mdb est vide : il ne contient ni table ni fiche, et le "
+                                          "programme Utile ne peut rien en récupérer.\n\n");
+    QTest::newRow("sans copie") << QStringList{}
+                                << entete + QStringLiteral("Aucune copie de la base n'est conservée dans son dossier :\n"
+                                                           "DONNEES\nRemettez à la place de Contact.mdb une sauvegarde de "
+                                                           "votre base, ou supprimez ce fichier vide pour que Contact crée "
+                                                           "un carnet d'adresses vide.");
+    QTest::newRow("copies de la réparation et de la mise à jour")
+        << QStringList{"Ancien_Contact.mdb", "Ancien_repare_Contact.mdb", "Ancien_repare_Contact_2.mdb",
+                       "Ancien_repare_Contact_10.mdb"}
+        << entete + QStringLiteral("Des copies de la base sont conservées dans son dossier :\nDONNEES\n"
+                                   "- « Ancien_repare_Contact.mdb » : la base d'avant la dernière réparation par Utile\n"
+                                   "- « Ancien_Contact.mdb » : la base d'avant la dernière mise à jour de Contact\n"
+                                   "- « Ancien_repare_Contact_2.mdb » : une base plus ancienne, mise de côté par Utile\n"
+                                   "- « Ancien_repare_Contact_10.mdb » : une base plus ancienne, mise de côté par Utile\n\n"
+                                   "Fermez tous les programmes, puis remplacez Contact.mdb par une copie de l'une "
+                                   "d'elles ; si elle est endommagée, réparez-la ensuite avec Utile.");
+  }
+  void baseVide() {
+    QFETCH(QStringList, copies);
+    QFETCH(QString, suite);
+    dejaInstalle();
+    const QString base = donnees + QStringLiteral("/Contact.mdb");
+    ecrireBrut(base, "");
+    for (const QString& c : copies) baseMarquee(donnees + QLatin1Char('/') + c, schema::kVersion);
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Interrompre);
+    QCOMPARE(messages(), QStringList{QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas pu "
+                                                    "être lue.")
+                                             .arg(base) +
+                                         QString(suite).replace(QStringLiteral("DONNEES"), donnees)});
+    QCOMPARE(QFileInfo(base).size(), 0);
+    for (const QString& c : copies) QVERIFY(estMarquee(donnees + QLatin1Char('/') + c));
+  }
+
   void ancienneBaseDuDossierProgramme() {
     baseMarquee(pf(QStringLiteral("Contact.mdb")), schema::kVersion);
     dialogues::script::chemin(dossier(QStringLiteral("HOME")));

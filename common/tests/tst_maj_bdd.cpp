@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/maj_bdd.h"
 #include "common/schema.h"
@@ -354,6 +356,31 @@ class TstMajBdd : public QObject {
     QCOMPARE(al[0][7], QVariant(false));
     QCOMPARE(lignes(base_, QStringLiteral("Alerte"))[0][2], QVariant(false));
     QVERIFY(!QFile::exists(prog_.filePath(QStringLiteral("Alarme.ini"))));
+  }
+
+  // The upgraded Contact.mdb keeps the old one's mode, owner and group (the tests run as root:
+  // another owner and group than the one running).
+  void droits_data() {
+    QTest::addColumn<int>("mode");
+    for (const int m : {0640, 0600, 0444, 0660}) QTest::newRow(qPrintable(QString::number(m, 8))) << m;
+  }
+  void droits() {
+    QFETCH(int, mode);
+    remplirAncienne();
+    QVERIFY(schema::creerBase(modele_));
+    const QByteArray b = QFile::encodeName(base_);
+    const uid_t uid = ::geteuid() == 0 ? 4321 : ::geteuid();
+    const gid_t gid = ::geteuid() == 0 ? 8765 : ::getegid();
+    QCOMPARE(::chown(b.constData(), uid, gid), 0);
+    QCOMPARE(::chmod(b.constData(), mode_t(mode)), 0);
+    const maj::Resultat r = maj::MAJ_BDD(dossier_, QStringLiteral(" "));
+    QVERIFY2(r.reussi, qPrintable(r.erreur));
+    QCOMPARE(schema::versionBase(base_), schema::kVersion);
+    struct stat n {};
+    QCOMPARE(::stat(b.constData(), &n), 0);
+    QCOMPARE(int(n.st_mode & 07777), mode);
+    QCOMPARE(n.st_uid, uid);
+    QCOMPARE(n.st_gid, gid);
   }
 
   // A failure leaves every file as it was, says so, and the next start succeeds without

@@ -235,6 +235,7 @@ class TstGardolo : public QObject {
     QTest::addColumn<QString>("premiereLigne");
     QTest::newRow("pas de base") << "vide" << QStringLiteral("Ce n'est pas le bon répertoire !");
     QTest::newRow("table absente") << "table" << QStringLiteral("Ce n'est pas le bon répertoire !");
+    QTest::newRow("base de Contact vide") << "base vide" << QStringLiteral("Les données de Plivane'Print n'ont pas été récupérées.");
     QTest::newRow("échec au milieu") << "milieu" << QStringLiteral("Les données de Plivane'Print n'ont pas été "
                                                                    "récupérées. Rien n'a été ajouté à la base de Contact.");
   }
@@ -242,6 +243,10 @@ class TstGardolo : public QObject {
     QFETCH(QString, cas);
     QFETCH(QString, premiereLigne);
     if (cas == QLatin1String("table")) executer(ancien + QStringLiteral("/Plivane.mdb"), {"CREATE TABLE Adresse (a)"});
+    if (cas == QLatin1String("base vide")) {
+      plivane(ancien + QStringLiteral("/Plivane.mdb"));
+      QVERIFY(QFile(base()).resize(0));
+    }
     if (cas == QLatin1String("milieu")) {
       plivane(ancien + QStringLiteral("/Plivane.mdb"), QStringLiteral("BOUM"));
       // The last town cannot be written: the addresses and senders are already in by then.
@@ -254,9 +259,61 @@ class TstGardolo : public QObject {
     cliquer(f.CmdGardoloPlivane);
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages().first().section(QLatin1Char('\n'), 0, 0), premiereLigne);
+    // Not sent to Utile, which could make nothing of it.
+    if (cas == QLatin1String("base vide"))
+      QVERIFY2(messages().first().contains(QStringLiteral("\n\nLe fichier Contact.mdb est vide : il ne contient ni table ni "
+                                                          "fiche, et le programme Utile ne peut rien en récupérer.")),
+               qPrintable(messages().first()));
     QCOMPARE(contenu(base()), avant);
     QVERIFY(f.CmdGardoloPlivane->isEnabled());
     QVERIFY(!QFile::exists(prog + QStringLiteral("/Gardolo.cfg")));
+  }
+
+  // A repair stopped half-way in the target's folder (no Contact.mdb; New.mdb, the backup, or
+  // both): Gardolo tells it before anything is read; refused, nothing is created nor added and
+  // every copy stays; accepted, the copy is put in place and the take-over lands in it.
+  void reparationInterrompue_data() {
+    QTest::addColumn<bool>("nouvelle");
+    QTest::addColumn<bool>("sauvegarde");
+    QTest::addColumn<bool>("achever");
+    QTest::newRow("New.mdb seule, refus") << true << false << false;
+    QTest::newRow("New.mdb seule, achevée") << true << false << true;
+    QTest::newRow("sauvegarde seule, refus") << false << true << false;
+    QTest::newRow("les deux, achevée") << true << true << true;
+  }
+  void reparationInterrompue() {
+    QFETCH(bool, nouvelle);
+    QFETCH(bool, sauvegarde);
+    QFETCH(bool, achever);
+    plivane(ancien + QStringLiteral("/Plivane.mdb"));
+    const QString n = reseau + QStringLiteral("/New.mdb"), a = reseau + QStringLiteral("/Ancien_repare_Contact.mdb");
+    const QByteArray avant = contenu(base());
+    if (nouvelle) QVERIFY(QFile::copy(base(), n));
+    if (sauvegarde) QVERIFY(QFile::copy(base(), a));
+    QVERIFY(QFile::remove(base()));
+    dialogues::script::chemin(ancien + QLatin1Char('/'));
+    repondre({achever ? Reponse::Oui : Reponse::Non, Reponse::Non});
+    FrmGardolo f;
+    cliquer(f.CmdGardoloPlivane);
+    const QStringList m = messages();
+    QVERIFY2(m.value(0).startsWith(QStringLiteral("Une réparation de la base de données par Utile a été interrompue")),
+             qPrintable(m.join(QLatin1String(" | "))));
+    if (!achever) {
+      QVERIFY2(m.value(1).contains(QStringLiteral("n'ouvrira pas la base de données tant que la réparation n'aura pas "
+                                                  "été achevée")),
+               qPrintable(m.value(1)));
+      QCOMPARE(m.size(), 2);
+      QVERIFY(!QFile::exists(base()));
+      QCOMPARE(contenu(n), nouvelle ? avant : QByteArray("<absent>"));
+      QCOMPARE(contenu(a), sauvegarde ? avant : QByteArray("<absent>"));
+      QVERIFY(f.CmdGardoloPlivane->isEnabled());
+      return;
+    }
+    QCOMPARE(m.value(1), QStringLiteral("La réparation a été achevée : la copie réparée est devenue la base de "
+                                        "données Contact.mdb."));
+    QCOMPARE(m.value(2), QStringLiteral(" Récupération Plivane'Print terminée "));
+    QCOMPARE(lignes(base(), "SELECT count(*) FROM Adresse"), QStringList{"2"});
+    QVERIFY(!QFile::exists(n));
   }
 
   // The older one-line Defaut.ini becomes an address text the envelope window keeps.

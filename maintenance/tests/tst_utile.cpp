@@ -1,8 +1,11 @@
 // Utile on a sound, a damaged and an open database: what is kept where, what comes back, and
 // that Contact.mdb is there, whole, at every step of the swap.
 #include <QLabel>
+#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QPushButton>
+#include <atomic>
+#include <sys/stat.h>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -80,6 +83,15 @@ class TstUtile : public QObject {
     c.valider();
   }
 
+  // A small sound database of n contacts (a kept copy from an earlier run).
+  void petite(const QString& f, int n) {
+    QVERIFY(schema::creerBase(f));
+    Connexion c;
+    c.setFichier(f);
+    for (int i = 0; i < n; ++i)
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact) VALUES (?)"), {QStringLiteral("Gardé %1").arg(i)});
+  }
+
   // Clicks "Réparer et compacter" and answers the question.
   void reparer(FrmUtile& f, Reponse r = Reponse::Oui) {
     repondre({r});
@@ -132,7 +144,7 @@ class TstUtile : public QObject {
   // A sound database: compacted; the previous copy and a stale New.mdb replaced.
   void saine() {
     ecrireBrut(fichier(QStringLiteral("New.mdb")), "interrompu");
-    ecrireBrut(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), "copie d'avant");
+    petite(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), 3);
     const QByteArray avant = contenu(base());
     FrmUtile f;
     reparer(f);
@@ -144,6 +156,7 @@ class TstUtile : public QObject {
     VERIFIER_ETIQUETTES(&f);
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), avant);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QVERIFY(QFileInfo(base()).size() < avant.size());
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
@@ -241,7 +254,8 @@ class TstUtile : public QObject {
   void etapes() {
     QFETCH(QString, etape);
     QFETCH(QString, message);
-    ecrireBrut(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), "copie d'avant");
+    petite(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), 3);
+    const QByteArray copieAvant = contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb")));
     const QByteArray avant = contenu(base());
     reparation::essai::avantEtape = [&](const QString& e) {
       // The check fails as on a copy that a full disk left short.
@@ -262,7 +276,7 @@ class TstUtile : public QObject {
     QCOMPARE(contenu(base()), avant);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     if (etape == QLatin1String("suppression"))
-      QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), QByteArray("copie d'avant"));
+      QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), copieAvant);
   }
 
   // At every step of the swap Contact.mdb is there and whole: a stop there leaves it usable.
@@ -283,8 +297,9 @@ class TstUtile : public QObject {
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
   }
 
-  // A repair stopped between its renames by an older version (Contact.mdb missing): every
-  // program that opens the database tells it and offers to finish it; none makes an empty one.
+  // A repair stopped between its renames (Contact.mdb missing, the backup or New.mdb or both
+  // left): every program that opens the database tells it and offers to finish it; none makes
+  // an empty one, and the copy put in place is the one that holds the contacts.
   void interrompue_data() {
     QTest::addColumn<QString>("programme");
     QTest::addColumn<QString>("copie");
@@ -293,6 +308,13 @@ class TstUtile : public QObject {
     QTest::newRow("Contact, copie saine") << "Contact" << "saine" << true;
     QTest::newRow("Contact, copie abîmée") << "Contact" << "abimee" << true;
     QTest::newRow("Contact, sans copie") << "Contact" << "absente" << true;
+    QTest::newRow("Contact, copie saine mais vide") << "Contact" << "vide" << true;
+    QTest::newRow("Utile, copie saine mais vide") << "Utile" << "vide" << true;
+    QTest::newRow("Contact, New.mdb seule") << "Contact" << "seule" << true;
+    QTest::newRow("Utile, New.mdb seule") << "Utile" << "seule" << true;
+    QTest::newRow("Contact, New.mdb seule abîmée") << "Contact" << "seule abimee" << true;
+    QTest::newRow("Contact, New.mdb seule, refus") << "Contact" << "seule" << false;
+    QTest::newRow("Utile, New.mdb seule, refus") << "Utile" << "seule" << false;
     QTest::newRow("Contact, refus") << "Contact" << "saine" << false;
     QTest::newRow("Utile, refus") << "Utile" << "saine" << false;
   }
@@ -306,13 +328,20 @@ class TstUtile : public QObject {
       c.setFichier(base());
       c.executer(QStringLiteral("VACUUM INTO ?"), {nouvelle});
     }
-    if (copie == QLatin1String("abimee")) {
+    if (copie == QLatin1String("vide")) {
+      Connexion c;
+      c.setFichier(nouvelle);
+      c.executer(QStringLiteral("DELETE FROM Adresse"));
+    }
+    if (copie.endsWith(QLatin1String("abimee"))) {
       QFile f(nouvelle);
       QVERIFY(f.open(QIODevice::ReadWrite));
       QVERIFY(f.resize(f.size() / 3));
     }
     if (copie == QLatin1String("absente")) QFile::remove(nouvelle);
-    QVERIFY(QFile::rename(base(), ancienne));
+    const bool sauvegarde = !copie.startsWith(QLatin1String("seule"));
+    if (sauvegarde) QVERIFY(QFile::rename(base(), ancienne));
+    else QVERIFY(QFile::remove(base()));
     const QByteArray ancien = contenu(ancienne), copieFaite = contenu(nouvelle);
     if (programme == QLatin1String("Utile")) {
       repondre({Reponse::Oui, achever ? Reponse::Oui : Reponse::Non});
@@ -320,7 +349,9 @@ class TstUtile : public QObject {
       QTest::mouseClick(f.CmdRepare, Qt::LeftButton);
     } else {
       repondre({achever ? Reponse::Oui : Reponse::Non});
-      QCOMPARE(demarrage::mettreBaseEnPlace(donnees, nullptr) == demarrage::Issue::Poursuivre, achever);
+      // A damaged copy put in place is then found damaged, and sent to Utile.
+      QCOMPARE(demarrage::mettreBaseEnPlace(donnees, nullptr) == demarrage::Issue::Poursuivre,
+               achever && copie != QLatin1String("seule abimee"));
     }
     const QStringList m = messages();
     const int q = programme == QLatin1String("Utile") ? 1 : 0;
@@ -336,17 +367,86 @@ class TstUtile : public QObject {
       return;
     }
     QVERIFY(!QFile::exists(nouvelle));
-    if (copie == QLatin1String("saine")) {
+    if (copie == QLatin1String("saine") || copie == QLatin1String("seule")) {
       QCOMPARE(m.value(q + 1), QStringLiteral("La réparation a été achevée : la copie réparée est devenue la base de "
                                               "données Contact.mdb."));
       QCOMPARE(contenu(base()), copieFaite);
+    } else if (copie == QLatin1String("seule abimee")) {
+      QCOMPARE(m.value(q + 1), QStringLiteral("La copie réparée New.mdb, seule conservée, a été mise en place sous le "
+                                              "nom Contact.mdb, mais elle n'a pas passé la vérification.\nRéparez-la "
+                                              "avec Utile."));
+      QCOMPARE(contenu(base()), copieFaite);
+      QVERIFY2(m.value(q + 2).contains(QStringLiteral("endommagé ou n'est pas une base de Contact. Fermez Contact et "
+                                                      "Alerte, puis réparez-le avec le programme Utile.")),
+               qPrintable(m.value(q + 2)));
+      return;
     } else {
-      QVERIFY2(m.value(q + 1).startsWith(QStringLiteral("La copie réparée était absente ou incomplète : la base telle "
-                                                        "qu'elle était avant la réparation a été remise en place")),
+      QVERIFY2(m.value(q + 1).startsWith(QStringLiteral("La copie réparée était absente, incomplète ou vide : la base "
+                                                        "telle qu'elle était avant la réparation a été remise en place")),
                qPrintable(m.value(q + 1)));
       QCOMPARE(contenu(base()), ancien);
     }
+    // Nothing after it: no invitation to a repair that would set the kept database aside.
+    QCOMPARE(m.size(), q + 2);
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+  }
+
+  // A second repair after one that got back only part of the contacts: the damaged original,
+  // kept by the first, fails the check and is set aside under a further name, never removed.
+  void secondeReparation() {
+    if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    abimerPage(base(), contacts.at(contacts.size() / 2).first);
+    const QByteArray original = contenu(base());
+    {
+      FrmUtile f;
+      reparer(f);
+      QVERIFY2(messages().value(1).contains(QStringLiteral("mais certains peuvent manquer")), qPrintable(messages().value(1)));
+    }
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), original);
+    const QByteArray partielle = contenu(base());
+    // Another damaged copy set aside earlier keeps its name too.
+    ecrireBrut(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb")), "mise de côté avant");
+    dialogues::script::vider();
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_3.mdb"))), original);
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))), QByteArray("mise de côté avant"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), partielle);
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().at(1), QStringLiteral("La base de données a été réparée et compactée.\n\nLa copie conservée par "
+                                              "la réparation précédente n'a pas passé la vérification : elle n'a pas "
+                                              "été supprimée, mais gardée sous le nom « Ancien_repare_Contact_3.mdb »."));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+  }
+
+  // The count of contacts that came back, said as French says it.
+  void texteRecuperation_data() {
+    QTest::addColumn<int>("contacts");
+    QTest::addColumn<bool>("pertesContacts");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("aucun") << 0 << true << "Une partie de ses fiches n'a pas pu être lue : aucun contact n'a été récupéré.";
+    QTest::newRow("un") << 1 << true << "Une partie de ses fiches n'a pas pu être lue : 1 contact a été récupéré dans une "
+                                        "nouvelle base Contact.mdb, mais d'autres peuvent manquer.";
+    QTest::newRow("deux") << 2 << true << "Une partie de ses fiches n'a pas pu être lue : 2 contacts ont été récupérés dans "
+                                          "une nouvelle base Contact.mdb, mais certains peuvent manquer.";
+    QTest::newRow("un, villes perdues") << 1 << false << "Une partie de ses autres données (villes, expéditeurs ou alertes) "
+                                                          "n'a pas pu être lue ; son seul contact a été recopié dans une "
+                                                          "nouvelle base Contact.mdb.";
+  }
+  void texteRecuperation() {
+    QFETCH(int, contacts);
+    QFETCH(bool, pertesContacts);
+    QFETCH(QString, attendu);
+    reparation::Resultat r;
+    r.issue = reparation::Issue::Recuperee;
+    r.pertes = true;
+    r.pertesContacts = pertesContacts;
+    r.contacts = contacts;
+    const QString t = reparation::texteRecuperation(r);
+    QVERIFY2(t.contains(attendu), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral(" contacts ont été récupérés")) || contacts > 1);
   }
 
   // While Utile holds the database, no program opens it: it waits, then says why.
@@ -381,6 +481,12 @@ class TstUtile : public QObject {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
     QTest::newRow("rien de lisible") << "illisible" << QStringLiteral("La base de données est trop endommagée");
+    // Nothing to read: refused with its reason and the copies kept beside it, never made an
+    // empty database that Contact would send back here.
+    const QString vide = QStringLiteral("n'a été ni réparée ni compactée.\n\nLe fichier Contact.mdb est vide : il ne "
+                                        "contient ni table ni fiche, et le programme Utile ne peut rien en récupérer.");
+    QTest::newRow("fichier de 0 octet") << "vide" << vide;
+    QTest::newRow("base sans aucune table") << "sanstable" << vide;
     QTest::newRow("ouverte par Contact") << "contact" << QStringLiteral("Fermez Contact et Alerte");
     QTest::newRow("écriture en cours ailleurs") << "transaction" << QStringLiteral("Fermez Contact et Alerte");
     QTest::newRow("dossier inconnu") << "inconnu" << QStringLiteral("n'est pas connu");
@@ -392,6 +498,14 @@ class TstUtile : public QObject {
     QFETCH(QString, cas);
     QFETCH(QString, message);
     if (cas == QLatin1String("illisible")) abimer(base(), 0, int(QFileInfo(base()).size()));
+    if (cas == QLatin1String("vide") || cas == QLatin1String("sanstable")) QVERIFY(QFile(base()).resize(0));
+    if (cas == QLatin1String("sanstable")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA user_version = 3"));
+      c.fermer();
+      QVERIFY(QFileInfo(base()).size() > 0);
+    }
     if (cas == QLatin1String("inconnu")) QFile::remove(prog + QStringLiteral("/CheminData.cfg"));
     if (cas == QLatin1String("relatif")) {
       ecrireBrut(prog + QStringLiteral("/CheminData.cfg"), ligneChemin(QStringLiteral("DataVelmora/DataContact")));
@@ -428,6 +542,11 @@ class TstUtile : public QObject {
       } else {
         QCOMPARE(messages().size(), 2);
         QVERIFY2(messages().at(1).contains(message), qPrintable(messages().at(1)));
+        if (cas == QLatin1String("vide") || cas == QLatin1String("sanstable"))
+          QVERIFY2(messages().at(1).contains(QStringLiteral("Des copies de la base sont conservées dans son dossier :\n") +
+                                             donnees + QStringLiteral("\n- « Ancien_repare_Contact.mdb » : la base d'avant "
+                                                                      "la dernière réparation par Utile\n")),
+                   qPrintable(messages().at(1)));
       }
     }
     if (autre.isOpen()) {
@@ -440,6 +559,109 @@ class TstUtile : public QObject {
     QCOMPARE(contenu(base()), avant);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), QByteArray("copie d'avant"));
+  }
+
+  // The new Contact.mdb keeps the old one's mode, owner and group, after a compaction and
+  // after a repair; the work file is never readable by others meanwhile.
+  void droits_data() {
+    QTest::addColumn<bool>("abimee");
+    QTest::addColumn<int>("mode");
+    for (const bool a : {false, true})
+      for (const int m : {0640, 0600, 0444, 0660}) {
+        const QString nom = QStringLiteral("%1, %2").arg(a ? QStringLiteral("réparation") : QStringLiteral("compaction"))
+                                .arg(m, 4, 8, QLatin1Char('0'));
+        QTest::newRow(qPrintable(nom)) << a << m;
+      }
+  }
+  void droits() {
+    QFETCH(bool, abimee);
+    QFETCH(int, mode);
+    if (abimee) {
+      if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+      abimerPage(base(), feuilles(QStringLiteral("Adresse")).at(3).first);
+    }
+    const QByteArray b = QFile::encodeName(base());
+    // Another owner and group than the one running (the tests run as root).
+    const uid_t uid = ::geteuid() == 0 ? 4321 : ::geteuid();
+    const gid_t gid = ::geteuid() == 0 ? 8765 : ::getegid();
+    QCOMPARE(::chown(b.constData(), uid, gid), 0);
+    QCOMPARE(::chmod(b.constData(), mode_t(mode)), 0);
+    int modeTravail = -1;
+    reparation::essai::avantEtape = [&](const QString& e) {
+      struct stat t {};
+      if (e == QLatin1String("controle") && ::stat(QFile::encodeName(fichier(QStringLiteral("New.mdb"))).constData(), &t) == 0)
+        modeTravail = int(t.st_mode & 07777);
+      return true;
+    };
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    struct stat n {};
+    QCOMPARE(::stat(b.constData(), &n), 0);
+    QCOMPARE(int(n.st_mode & 07777), mode);
+    QCOMPARE(n.st_uid, uid);
+    QCOMPARE(n.st_gid, gid);
+    QCOMPARE(modeTravail & 077, 0);
+  }
+
+  // The window stays alive while the repair runs: it repaints, its timers fire, a moving bar
+  // tells that the work goes on; a second click or a close does nothing meanwhile.
+  void fenetreVivante() {
+    FrmUtile f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    std::atomic<int> peint{0}, tics{0};
+    // Paintings while the repair runs.
+    struct Peinture : QObject {
+      std::atomic<int>& n;
+      const FrmUtile& f;
+      Peinture(std::atomic<int>& x, const FrmUtile& g) : n(x), f(g) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && f.enCours()) ++n;
+        return false;
+      }
+    } filtre(peint, f);
+    for (QWidget* w : f.findChildren<QWidget*>()) w->installEventFilter(&filtre);
+    f.installEventFilter(&filtre);
+    bool barreVue = false, boutonsEnAttente = false, resteOuverte = false;
+    QTimer horloge;
+    horloge.setInterval(20);
+    connect(&horloge, &QTimer::timeout, [&] {
+      if (!f.enCours()) return;
+      if (++tics == 3) {
+        barreVue = f.Avancement->isVisible();
+        boutonsEnAttente = !f.CmdRepare->isEnabled() && !f.CmdExit->isEnabled() && !f.CmdRelancer->isEnabled();
+        // A second click and a close, as the impatient user makes them.
+        repondre({Reponse::Oui});
+        QTest::mouseClick(f.CmdRepare, Qt::LeftButton);
+        f.close();
+        resteOuverte = f.isVisible();
+      }
+    });
+    horloge.start();
+    // The copy waits until the window has been drawn and its timer has fired, the repair under
+    // way: never, were the work to hold the window's thread.
+    bool vivante = false;
+    reparation::essai::avantEtape = [&](const QString& e) {
+      if (e != QLatin1String("copie")) return true;
+      QElapsedTimer t;
+      t.start();
+      while (!(tics >= 5 && peint > 0) && t.elapsed() < 10000) QThread::msleep(5);
+      vivante = tics >= 5 && peint > 0;
+      return true;
+    };
+    reparer(f);
+    horloge.stop();
+    QVERIFY(vivante);
+    QVERIFY(barreVue);
+    QVERIFY(boutonsEnAttente);
+    QVERIFY(resteOuverte);
+    QCOMPARE(messages(), QStringList{QStringLiteral("Réparer la base de données de Contact ?")});
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    QVERIFY(!f.Avancement->isVisible());
+    QVERIFY(f.CmdRepare->isEnabled());
+    QVERIFY(f.isVisible());
   }
 
   // The database folder in use is the one worked on; the local one is left alone.

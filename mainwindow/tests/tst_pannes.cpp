@@ -478,9 +478,9 @@ class TstPannes : public QObject {
   // program ends; the file keeps its bytes.
   void demarrage_data() {
     QTest::addColumn<QString>("genre");
-    QTest::addColumn<int>("numero");
+    QTest::addColumn<int>("numero");  // -1: nothing to read, Utile cannot help
     QTest::newRow("octets au hasard") << "hasard" << int(ErreurBase::Endommage);
-    QTest::newRow("fichier vide") << "vide" << int(ErreurBase::TableAbsente);
+    QTest::newRow("fichier vide") << "vide" << -1;
     QTest::newRow("fichier tronqué") << "tronque" << int(ErreurBase::Endommage);
     QTest::newRow("table Adresse absente") << "sansAdresse" << int(ErreurBase::TableAbsente);
     QTest::newRow("index des noms abîmé") << "index" << int(ErreurBase::Endommage);
@@ -542,7 +542,15 @@ class TstPannes : public QObject {
     const QStringList l = boites(QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » "
                                                 "n'a pas pu être lue.").arg(fichier));
     QCOMPARE(l.size(), 1);
-    QVERIFY2(l.first().contains(erreurs::raison(numero)), qPrintable(l.first()));
+    if (numero < 0) {
+      // Not sent to Utile, which would make an empty database of it.
+      QVERIFY2(l.first().contains(QStringLiteral("Le fichier Contact.mdb est vide : il ne contient ni table ni fiche, et "
+                                                 "le programme Utile ne peut rien en récupérer.")),
+               qPrintable(l.first()));
+      QVERIFY2(!l.first().contains(QStringLiteral("Réparez-la avec le programme Utile")), qPrintable(l.first()));
+    } else {
+      QVERIFY2(l.first().contains(erreurs::raison(numero)), qPrintable(l.first()));
+    }
     QCOMPARE(script::boites().last().boutons,
              genre == QLatin1String("verrou") ? dialogues::Boutons::RecommencerAnnuler : dialogues::Boutons::OK);
     if (genre == QLatin1String("dossier"))

@@ -177,6 +177,8 @@ class TstFichiersNotes : public QObject {
     QTest::newRow("virgule décimale") << "15,75,16" << 3 << "15,75,16" + d.mid(17);
     QTest::newRow("hors bornes") << "0,500,14,210,4950,3990,1515,210,8115,0,2940,2940,5250,5250,5250,-1,3,-2" << 18
                                  << "15.75,15.75,14,210,4950,3990,1515,210,8115,2940,2940,2940,5250,5250,5250,-1,-2,-2";
+    QTest::newRow("valeurs démesurées") << "1e300,-1e300,15.75,1e300,-1e300,3990,1e300,210,8115,1e300,2940,2940,1e300,5250,5250,1e300,-2,-2"
+                                        << 18 << d;
     QTest::newRow("octets abîmés") << QString::fromLatin1("16,\x01\xff,14") << 1 << "16" + d.mid(5);
   }
   void configPartielle() {
