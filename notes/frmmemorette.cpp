@@ -303,12 +303,18 @@ void FrmNote::appliquerPolice(double points) {
   TxtTexte->setFont(f);
 }
 
+// The program's place for the note: kept there (not the place it had) until the user moves it.
+void FrmNote::placer(const QRect& r) {
+  garderPlace(this, r.topLeft());
+  setGeometry(r);
+  disposer();
+}
+
 void FrmNote::appliquerGeometrie() {
   const int i = index();
   const notes::Config& c = memo::Config;
   appliquerPolice(c.taillePolice[i]);
-  setGeometry(memo::px(c.posGauche[i]), memo::px(c.posHaut[i]), memo::px(c.largeur[i]), memo::px(c.hauteur[i]));
-  disposer();
+  placer(QRect(memo::px(c.posGauche[i]), memo::px(c.posHaut[i]), memo::px(c.largeur[i]), memo::px(c.hauteur[i])));
   mnuAudessus->setChecked(c.insererApres[i] != -2);
 }
 
@@ -939,9 +945,8 @@ void FrmMemorette::mnuReInitialise_Click() {
   memo::NoteActive = 0;
   for (int k = 1; k <= 3; ++k) {
     FrmNote* f = note(k);
-    f->setGeometry(memo::px(memo::Config.posGauche[k - 1]), memo::px(memo::Config.posHaut[k - 1]),
-                   memo::px(memo::Config.largeur[k - 1]), memo::px(memo::Config.hauteur[k - 1]));
-    f->disposer();
+    f->placer(QRect(memo::px(memo::Config.posGauche[k - 1]), memo::px(memo::Config.posHaut[k - 1]),
+                    memo::px(memo::Config.largeur[k - 1]), memo::px(memo::Config.hauteur[k - 1])));
   }
   systeme::laisserPasser();
   memo::NoteActive = 1;

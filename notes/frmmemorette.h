@@ -81,6 +81,7 @@ class FrmNote : public QWidget {
   void MenuNote(const QPoint& global);
   void ChargerNote();                // notes 2 and 3
   void appliquerGeometrie();         // place, size and font size from memo::Config
+  void placer(const QRect& r);       // place and size given by the program
   void montrerContenu();             // labels and boxes from memo::Notes
   void disposer();                   // controls fitted to the window's size
   void appliquerPolice(double points);  // text label and box

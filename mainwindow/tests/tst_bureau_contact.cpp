@@ -31,6 +31,22 @@ QPoint positionX(QWidget* w) {
   return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
 }
 QString texte(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
+// Sees the window told that it lies at a place (the move came back from the X server).
+class Temoin : public QObject {
+ public:
+  Temoin(QWidget* w, const QPoint& place) : w_(w), place_(place) { w->installEventFilter(this); }
+  bool vu = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Move && w_->pos() == place_) vu = true;
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+  QPoint place_;
+};
 }  // namespace
 
 class TstBureauContact : public QObject {
@@ -83,7 +99,9 @@ class TstBureauContact : public QObject {
           // Moved by someone else once shown (as a window manager does one near the top edge):
           // it goes back where the program put it, and Qt knows it.
           const QPoint place = positionX(e);
+          Temoin temoin(e, QPoint(0, 0));
           QVERIFY(bureau::xdotool({QStringLiteral("windowmove"), QString::number(e->winId()), QStringLiteral("0"), QStringLiteral("0")}));
+          QVERIFY(bureau::quand([&temoin] { return temoin.vu; }));
           if (!bureau::quand([e, place] { return positionX(e) == place && e->mapToGlobal(QPoint()) == place; }))
             fautes << QStringLiteral("editor moved to %1, believed at %2").arg(texte(positionX(e)), texte(e->mapToGlobal(QPoint())));
         }

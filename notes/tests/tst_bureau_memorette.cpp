@@ -84,6 +84,21 @@ class TstBureauMemorette : public QObject {
     QCOMPARE(item(cfg(), 7), n(place.x() * 15));
   }
 
+  void reinitialiser_data() { bureau::lignesGestionnaires(false); }
+  // "Réinitialiser taille et position" takes the note to its first place, and it stays there.
+  void reinitialiser() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    demarrer();
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
+    h_->mnuReInitialise->trigger();
+    QRect cadre;
+    const bool placee = bureau::quand([&] { return (cadre = bureau::cadreX(h_)).topLeft() == QPoint(101, 14); });
+    QVERIFY2(placee, qPrintable(texte(cadre)));
+    bureau::attendre(500);
+    QCOMPARE(bureau::cadreX(h_).topLeft(), QPoint(101, 14));
+  }
+
   void horsBarre_data() { bureau::lignesGestionnaires(); }
   // Out of the task bar and the pager, also when shown again after "Réduire".
   void horsBarre() {
