@@ -11,7 +11,7 @@ struct Options {
   int demarrageWindows = 0;    // 0/1: the alert tool starts with the session
   int demarrageProgramme = 0;  // 0/1: Contact starts it at its first activation
   int aspectAlerte = 0;        // 0..5: theme of the alert tool's window
-  bool ancienneForme = false;  // read from the older five-value form, which Contact's upgrade converts
+  bool ancienneForme = false;  // read from the older five-value form, which Contact's start converts
 };
 
 QString fichier();  // Alarme.ini of the program folder

@@ -551,14 +551,14 @@ void FrmOptionsUlbo::noeudClic(QTreeWidgetItem* noeud, int bouton) {
 // ---------------------------------------------------------------------------------------
 // Event types
 
-void FrmOptionsUlbo::enregistrerType() {
+bool FrmOptionsUlbo::enregistrerType() {
   const QString texte = CboE->currentText().trimmed();
-  if (texte.isEmpty()) return;
+  if (texte.isEmpty()) return true;
   // Each entry is compared whole and exactly: "Fête" is not "Fête des mères".
   const int existant = indexType(CboE, texte);
   if (existant >= 0) {
     CboE->setCurrentIndex(existant);
-    return;
+    return true;
   }
   qint64 cle = 0;
   try {
@@ -567,12 +567,13 @@ void FrmOptionsUlbo::enregistrerType() {
     if (q.next()) cle = q.value(0).toLongLong();
   } catch (const ErreurBase& e) {
     erreurs::signaler(QStringLiteral("Le type d'évènement n'a pas été enregistré."), e, this);
-    return;
+    return false;
   }
   int i = 0;
   while (i < CboE->count() && QString::localeAwareCompare(CboE->itemText(i), texte) <= 0) ++i;
   CboE->insertItem(i, texte, cle);
   CboE->setCurrentIndex(i);
+  return true;
 }
 
 void FrmOptionsUlbo::supprimerType() {
@@ -643,6 +644,8 @@ void FrmOptionsUlbo::ChkAlAn_Click() {
 }
 
 void FrmOptionsUlbo::CmdEnrAlerte_Click() {
+  // Said first: nothing of it, the event type included, can be written.
+  if (!erreurs::modifiable(Data, QStringLiteral("L'alerte ne peut pas être enregistrée."), this)) return;
   auto refuser = [this] { info(kIncomplet, kAlertes, this); };
   const bool annuelle = ChkAlAn->isChecked();
   const int jour = CboJ->currentIndex() + 1;
@@ -662,7 +665,8 @@ void FrmOptionsUlbo::CmdEnrAlerte_Click() {
     date = QDate(CboA->currentText().toInt(), mois, jour);
   }
   if (!date.isValid()) return refuser();
-  enregistrerType();
+  // A type that could not be registered was told: the alert waits for it.
+  if (!enregistrerType()) return;
   const int t = indexType(CboE, CboE->currentText());
   if (t < 0) return refuser();
   const qint64 type = CboE->itemData(t).toLongLong();
@@ -721,8 +725,10 @@ void FrmOptionsUlbo::CmdContactAlerte_Click() {
 
 void FrmOptionsUlbo::CmdContatct_Click() {
   FrmContact* f = FrmContact::existe();
+  if (f) f->EnregistrerNotes();
+  Connexion& c = f ? f->Data1 : Data;
+  if (!erreurs::modifiable(c, QStringLiteral("Aucun contact ne peut être ajouté."), this)) return;
   if (f) {
-    f->EnregistrerNotes();
     f->LblAdresse->setCaption(QString());
     f->LblAdresseR->setCaption(QString());
   }
@@ -733,29 +739,22 @@ void FrmOptionsUlbo::CmdContatct_Click() {
   d->setWindowTitle(QStringLiteral("  Nouveau Contact"));
   d->ChkAl->hide();
   d->LblAl->hide();
+  qint64 cle = 0;
+  bool ecrit = false;
+  // The contact goes into the alerts in any case: Adresse and Listecoal rows in one write, made
+  // while the dialog is open.
+  d->ecrireDans(c, cle, ecrit, true);
   d->afficher();
+  g::DansAlertesFiche = 0;
 
-  if (!g::NomFiche.trimmed().isEmpty()) {
-    // The contact goes into the alerts in any case: Adresse and Listecoal rows in one write.
-    g::DansAlertesFiche = 1;
-    qint64 cle = 0;
-    bool ecrit = false;
-    try {
-      cle = fiche::enregistrerFiche(f ? f->Data1 : Data);
-      ecrit = true;
-    } catch (const ErreurBase& e) {
-      erreurs::signaler(QStringLiteral("Le contact n'a pas été enregistré."), e, this);
-    }
-    g::DansAlertesFiche = 0;
-    if (ecrit && f) {
-      systeme::laisserPasser();
-      if (!f->racine()) f->ajouterRacine(f->CboCat->currentText());
-      f->ajouterContact(cle, g::NomFiche.trimmed());
-      f->remplirCategories();
-      f->choisirCategorie(QStringLiteral("Toutes catégories"));
-      f->Fixe_ListeIndex(cle);
-      f->LblNomBE->setText(arbre::texteCompteur(f->racine() ? 1 + f->racine()->childCount() : 0));
-    }
+  if (ecrit && f) {
+    systeme::laisserPasser();
+    if (!f->racine()) f->ajouterRacine(f->CboCat->currentText());
+    f->ajouterContact(cle, g::NomFiche.trimmed());
+    f->remplirCategories();
+    f->choisirCategorie(QStringLiteral("Toutes catégories"));
+    f->Fixe_ListeIndex(cle);
+    f->LblNomBE->setText(arbre::texteCompteur(f->racine() ? 1 + f->racine()->childCount() : 0));
   }
   systeme::laisserPasser();
   RemplirTVA();

@@ -110,7 +110,7 @@ class FrmOptionsUlbo : public QDialog {
   void noeudClic(QTreeWidgetItem* noeud, int bouton);
   void ChkAlAn_Click();
   void ChkAlSeul_Click();
-  void enregistrerType();  // registers the typed event type
+  bool enregistrerType();  // registers the typed event type; false when that failed (told)
   void supprimerType();    // the Delete key in CboE
   void CmdEnrTypeAlerte_Click();
   void CmdEnrAlerte_Click();

@@ -60,8 +60,8 @@ Depart preparer(const QDate& aujourdhui);
 
 // The theme command's write: Alarme.ini read again and only its theme changed, so the start
 // options written meanwhile by Contact are kept; created with zeros when missing. A file that
-// cannot be read, or that still holds the older five-value form (converted by Contact's
-// upgrade), is left as it is. Anything but Ecrit: not written, the reason in detail.
+// cannot be read, or that still holds the older five-value form (converted at Contact's
+// next start), is left as it is. Anything but Ecrit: not written, the reason in detail.
 enum class EcritureTheme { Ecrit, Illisible, AncienneForme, Refusee };
 EcritureTheme ecrireTheme(int aspect, QString* detail = nullptr);
 

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <functional>
 
+#include "alerts/alarme.h"
 #include "common/boites.h"
 #include "common/fichierschemin.h"
 #include "common/globals.h"
@@ -327,6 +328,16 @@ Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
   return Issue::Poursuivre;
 }
 
+void convertirAlarme(const QString& dossier, QWidget* w) {
+  // The days of warning of an older Alarme.ini still go to the old alerts of an upgrade to come.
+  if (maj::besoinMiseAJour(dossier)) return;
+  const QString fichier = alarme::fichier();
+  if (!maj::convertirAncienneAlarme(fichier))
+    erreurs::signalerFichier(QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à "
+                                            "jour : l'aspect de la fenêtre des alertes ne peut pas encore être choisi."),
+                             fichier, {}, w);
+}
+
 Issue preparerDonnees(QWidget* w) {
   bool endommage = false;
   const auto lu = chemins::lire(chemins::kCheminData, &endommage);
@@ -347,7 +358,9 @@ Issue preparerDonnees(QWidget* w) {
   if (QFileInfo::exists(modele)) deplacer(modele, chemin(g::CheminBase, kModele), true, w);
   // The separators come before the upgrade, which formats the telephone numbers with them.
   lireLiaison();
-  return mettreBaseEnPlace(g::CheminBase, w);
+  if (mettreBaseEnPlace(g::CheminBase, w) == Issue::Interrompre) return Issue::Interrompre;
+  convertirAlarme(g::CheminBase, w);
+  return Issue::Poursuivre;
 }
 
 QString texteVersion() {

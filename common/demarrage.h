@@ -1,7 +1,8 @@
 #pragma once
 // The start of Contact up to the database in place: the local data folder (CheminData.cfg),
-// the folder of the live database (Cheminbase.cfg), the template, Liaison.cfg, and the
-// creation or upgrade of Contact.mdb. FrmDepart runs it before any other window exists.
+// the folder of the live database (Cheminbase.cfg), the template, Liaison.cfg, the creation or
+// upgrade of Contact.mdb, and an older Alarme.ini brought to its current form. FrmDepart runs
+// it before any other window exists.
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,11 @@ enum class Issue { Poursuivre, Interrompre };
 // The whole sequence; Interrompre when the user refused to name the data folder or the data
 // folder cannot be created: the program must then end at once. Boxes are owned by proprietaire.
 Issue preparerDonnees(QWidget* proprietaire);
+
+// An older five-value Alarme.ini rewritten in its three-value form, its values kept, unless an
+// upgrade of the database still waits (it takes the days of warning from the older file). A
+// file that cannot be rewritten is told and left whole.
+void convertirAlarme(const QString& dossier, QWidget* proprietaire);
 
 // A folder chosen for the data is the user's home folder or lies inside it.
 bool dossierUtilisateur(const QString& choisi, const QString& maison);

@@ -370,7 +370,7 @@ void reprendre(const QString& dossier) {
     if (QFile::exists(travail)) {
       supprimerBase(provisoire);
     } else if (remplacer(provisoire, systeme::chemin(dossier, kAncien))) {
-      if (const auto alarme = lireAncienneAlarme(fichierAlarme())) convertirAlarme(fichierAlarme(), *alarme);
+      convertirAncienneAlarme(fichierAlarme());
     }
   }
   supprimerBase(travail);
@@ -462,6 +462,11 @@ std::optional<AncienneAlarme> lireAncienneAlarme(const QString& chemin) {
 
 bool convertirAlarme(const QString& chemin, const AncienneAlarme& a) {
   return lignefichier::ecrireLigne(chemin, {a.demarrageWindows, a.demarrageProgramme, a.aspectAlerte});
+}
+
+bool convertirAncienneAlarme(const QString& chemin) {
+  const auto alarme = lireAncienneAlarme(chemin);
+  return !alarme || convertirAlarme(chemin, *alarme);
 }
 
 Situation examiner(const QString& dossier) {

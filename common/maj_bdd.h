@@ -89,5 +89,8 @@ struct AncienneAlarme {
 std::optional<AncienneAlarme> lireAncienneAlarme(const QString& chemin);
 // Rewrites it as one line of the three current values; false when it could not be written.
 bool convertirAlarme(const QString& chemin, const AncienneAlarme& a);
+// Both: an older Alarme.ini rewritten in the three-value form, its values kept. False only when
+// such a file could not be rewritten (it is then left whole).
+bool convertirAncienneAlarme(const QString& chemin);
 
 }  // namespace maj

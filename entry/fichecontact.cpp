@@ -1,6 +1,7 @@
 #include "entry/fichecontact.h"
 
 #include "common/globals.h"
+#include "entry/villes.h"
 #include "platform/recordset.h"
 
 #include <QSqlQuery>
@@ -44,6 +45,18 @@ bool memesColonnes(const QVariantList& a, const QVariantList& b) {
   }
   return true;
 }
+// The buffer's town learnt inside the contact's write. It only helps later entries: a failure
+// there is undone alone and does not stop the save.
+void apprendreVilleFiche(Connexion& c) {
+  if (g::VilleFiche.trimmed().isEmpty()) return;
+  c.executer(QStringLiteral("SAVEPOINT ville"));
+  try {
+    villes::apprendreVille(c, g::VilleFiche, g::CodePostalFiche);
+  } catch (const ErreurBase&) {
+    c.executer(QStringLiteral("ROLLBACK TO ville"));
+  }
+  c.executer(QStringLiteral("RELEASE ville"));
+}
 ErreurBase supprime() { return ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé.")); }
 }  // namespace
 
@@ -75,6 +88,7 @@ qint64 enregistrerFiche(Connexion& c, qint64 cle, const QVariantList* lue, bool 
     }
     ecrireLigne(c, nouveau);
     if (g::DansAlertesFiche != 0) ajouterAuxAlertes(c);
+    apprendreVilleFiche(c);
     c.valider();
   } catch (...) {
     c.annuler();

@@ -20,8 +20,9 @@ void ecrireLigne(Connexion& c, bool nouveau);
 void ajouterAuxAlertes(Connexion& c);
 // The whole write of an opener: the buffer as a new Adresse row (cle 0) or into the row of
 // cle, read afresh, and the person's Listecoal row when DansAlertesFiche is set (then also the
-// row's alert flag), in one transaction. Returns the row's key; ErreurBase when it failed, and
-// then nothing is written.
+// row's alert flag) and its town learnt (villes::apprendreVille; a failure there alone does not
+// stop the save), in one transaction: one wait for another program's lock. Returns the row's
+// key; ErreurBase when it failed, and then nothing is written.
 // lue, for a modification: the row as the dialog read it (by position). Unless ecraser, the row
 // must still hold it in the columns the save writes, checked in the write's transaction; else
 // ErreurBase DonneesModifiees (another user changed it). A row gone is EnregistrementSupprime.

@@ -470,13 +470,7 @@ void FrmNewMod::enregistrer() {
   g::DataProtFiche = fiche::marqueProtection(ChkDP->isChecked(), g::Utilisateur, protegesMasques());
   g::DansAlertesFiche = ChkAl->isChecked() ? 255 : 0;
 
-  if (!CboVille->currentText().trimmed().isEmpty()) {
-    // Learning the town is a help to later entries: a failure there does not stop the save.
-    try {
-      villes::enregistrerVille(Data, CboVille->currentText(), Txt[5]->text());
-    } catch (const ErreurBase&) {
-    }
-  }
+  // The town is learnt by the write, in its transaction: one wait for a lock, one message.
   occupe_ = true;
   if (ecriture && !ecriture()) {
     occupe_ = false;
@@ -485,6 +479,21 @@ void FrmNewMod::enregistrer() {
   systeme::laisserPasser();
   enregistre_ = true;
   accept();
+}
+
+void FrmNewMod::ecrireDans(Connexion& c, qint64& cle, bool& ecrit, bool dansAlertes) {
+  ecrit = false;
+  ecriture = [this, &c, &cle, &ecrit, dansAlertes] {
+    if (dansAlertes) g::DansAlertesFiche = 1;
+    try {
+      cle = fiche::enregistrerFiche(c, cle);
+      ecrit = true;
+      return true;
+    } catch (const ErreurBase& e) {
+      erreurs::signaler(QStringLiteral("Le contact n'a pas été enregistré."), e, this);
+      return false;
+    }
+  };
 }
 
 void FrmNewMod::ecrireEtEnregistrer() {

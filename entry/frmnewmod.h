@@ -73,6 +73,12 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   // The opener's write, run by a save once the buffer is filled: true closes the dialog, false
   // (the user was told) keeps it open with its fields.
   std::function<bool()> ecriture;
+  // The write most openers give it: the buffer through c as a new contact (cle 0) or into the
+  // row of cle, with its town, in one transaction; a failure is told over the dialog, which
+  // stays open with what was typed. cle then receives the row's key and ecrit whether it was
+  // written (both must outlive afficher()). dansAlertes: the person joins the alerts whatever
+  // the dialog's box says.
+  void ecrireDans(Connexion& c, qint64& cle, bool& ecrit, bool dansAlertes = false);
 
   // Handlers, public so that every way of reaching them runs the same code.
   void enregistrer();           // CmdOK "Enregistrer"

@@ -33,7 +33,6 @@ constexpr int kRoleCle = Qt::UserRole;
 const QString kExpediteur = QStringLiteral("   Expéditeur");
 const QString kEchecExpediteur = QStringLiteral("L'expéditeur n'a pas été enregistré.");
 
-void supprimerDefaut() { QFile::remove(fichiers::FichierDefaut()); }
 }  // namespace
 
 FrmNouveau* FrmNouveau::existe() { return g_instance; }
@@ -389,7 +388,8 @@ void FrmNouveau::coche(QListWidgetItem* item) {
   const qint64 cle = item->data(kRoleCle).toLongLong();
   // The default as stored before this tick: what the table goes back to when the file cannot
   // follow.
-  qint64 ancienne = 0;
+  // An item unticked was the default.
+  qint64 ancienne = coche ? 0 : cle;
   for (int i = 1; i < LstExp->count(); ++i)
     if (LstExp->item(i) != item && LstExp->item(i)->checkState() == Qt::Checked)
       ancienne = LstExp->item(i)->data(kRoleCle).toLongLong();
@@ -412,15 +412,16 @@ void FrmNouveau::coche(QListWidgetItem* item) {
       if (coche)
         ecrit = fichiers::ecrireDefaut(g::ExpediteurDefaut, x->styleCP, this);
       else
-        supprimerDefaut();
+        ecrit = fichiers::supprimerDefaut(this);
     } else if (coche) {
       expediteurs::choisirDefaut(donnees(), 0);
       ecrit = fichiers::ecrireDefaut(QString(), Opt[0]->isChecked() ? 0 : 1, this);
     } else {
-      supprimerDefaut();
+      ecrit = fichiers::supprimerDefaut(this);
     }
     if (!ecrit) {
-      // The file (told) still names the former default: the table and the ticks follow it.
+      // The file (told) still names the former default, written or not deleted: the table and
+      // the ticks follow it.
       expediteurs::choisirDefaut(donnees(), ancienne);
       g::ExpediteurDefaut = ancienTexte;
       remplirListe();
@@ -474,7 +475,8 @@ void FrmNouveau::modifierExpediteur() {
 void FrmNouveau::enregistrer() {
   if (!verifierSeparateurs(this)) return;
   if (!modeExpediteur()) {
-    // A new address becomes a contact.
+    // A new address becomes a contact; a database that cannot take it is said before any question.
+    if (!enveloppe::peutAjouterContact(this)) return;
     if (Txt[0]->text().isEmpty() || Txt[5]->text().isEmpty() || CboVille->currentText().isEmpty()) {
       if (dialogues::message(QStringLiteral("Plusieurs champs importants ne sont pas renseignés.\nVoulez-vous continuer ?"),
                              dialogues::Icone::Information, dialogues::Boutons::OuiNon, {}, this) != dialogues::Reponse::Oui) {
@@ -482,20 +484,13 @@ void FrmNouveau::enregistrer() {
         return;
       }
     }
-    if (FrmContact* f = FrmContact::existe()) {
-      f->LblAdresse->setCaption(QString());
-      f->LblAdresseR->setCaption(QString());
-    }
-    g::PhotoFiche.clear();
-    FrmNewMod* d = FrmNewMod::charger(this);
-    for (int i = 0; i < 7; ++i) d->Txt[i]->setText(Txt[i]->text());
-    d->CboVille->setEditText(CboVille->currentText());
-    d->Opt[Opt[0]->isChecked() ? 0 : 1]->setChecked(true);
-    d->CmdEnregistre->setEnabled(false);
-    d->CmdOK->setEnabled(true);
-    d->setWindowTitle(QStringLiteral("  Nouveau Contact"));
-    d->afficher();
-    if (enveloppe::ajouterContactFiche(this) != 0) {
+    const auto preparer = [this](FrmNewMod* d) {
+      for (int i = 0; i < 7; ++i) d->Txt[i]->setText(Txt[i]->text());
+      d->CboVille->setEditText(CboVille->currentText());
+      d->Opt[Opt[0]->isChecked() ? 0 : 1]->setChecked(true);
+      d->CmdEnregistre->setEnabled(false);
+    };
+    if (enveloppe::saisirContact(this, preparer) != 0) {
       CmdEnregistre->setEnabled(false);
       const QString lignes[5] = {g::Adr1Fiche, g::Adr2Fiche, g::Adr3Fiche, g::Adr4Fiche, g::Adr5Fiche};
       for (int i = 0; i < 5; ++i) Txt[i]->setText(lignes[i]);
@@ -515,6 +510,8 @@ void FrmNouveau::enregistrer() {
     if (champ) champ->setFocus();
     return;
   }
+  // Said before the question: a database that cannot be written to takes no sender.
+  if (!erreurs::modifiable(donnees(), QStringLiteral("L'expéditeur ne peut pas être enregistré."), this)) return;
   expediteurs::Expediteur x;
   for (int i = 0; i < 5; ++i) x.lignes[i] = Txt[i]->text();
   x.codePostal = Txt[5]->text();
@@ -578,6 +575,7 @@ void FrmNouveau::supprimerExpediteur() {
     return;
   }
   const qint64 cle = cleCourante();
+  if (!erreurs::modifiable(donnees(), QStringLiteral("L'expéditeur ne peut pas être supprimé."), this)) return;
   if (!dialogues::questionNon(QStringLiteral("Supprimer ") + item->text(), {}, this)) return;
   QString texte;
   try {
@@ -587,7 +585,7 @@ void FrmNouveau::supprimerExpediteur() {
     erreurs::signaler(QStringLiteral("L'expéditeur n'a pas été supprimé."), e, this);
     return;
   }
-  if (item->checkState() == Qt::Checked) supprimerDefaut();
+  if (item->checkState() == Qt::Checked) fichiers::supprimerDefaut(this);
   // The envelope loses its sender only when it was this one.
   if (!texte.isEmpty() && texte == g::ExpediteurDefaut) {
     g::ExpediteurDefaut.clear();

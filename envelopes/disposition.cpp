@@ -1,5 +1,6 @@
 #include "envelopes/disposition.h"
 
+#include <QRectF>
 #include <algorithm>
 
 #include "common/globals.h"
@@ -108,41 +109,67 @@ QList<Ligne> disposer(const Entree& e, const Mesure& m, bool apercu) {
   return sortie;
 }
 
-QList<Bloc> blocsHorsFeuille(const QList<Ligne>& lignes, const Mesure& m, QPointF origine, QSizeF zone) {
+HorsFeuille blocsHorsFeuille(const QList<Ligne>& lignes, const Mesure& m, QPointF origine, QSizeF zone,
+                             QMarginsF marges) {
   constexpr double kJeu = 0.01;  // mm: rounding, not a line off the sheet
-  QList<Bloc> hors;
+  const QRectF aire(QPointF(), zone);
+  const QRectF feuille = aire.marginsAdded(marges);
+  // Within r: the whole text cell, its height included.
+  auto dans = [](const QRectF& r, const QRectF& cellule) {
+    return cellule.left() >= r.left() - kJeu && cellule.top() >= r.top() - kJeu &&
+           cellule.right() <= r.right() + kJeu && cellule.bottom() <= r.bottom() + kJeu;
+  };
+  HorsFeuille hors;
   for (const Ligne& l : lignes) {
-    if (l.texte.trimmed().isEmpty() || hors.contains(l.bloc)) continue;
-    const double x = origine.x() + l.x, y = origine.y() + l.y;
-    if (x < -kJeu || y < -kJeu || x + m.largeur(l.police, l.texte) > zone.width() + kJeu ||
-        y + m.hauteurLigne(l.police) > zone.height() + kJeu)
-      hors.append(l.bloc);
+    if (l.texte.trimmed().isEmpty() || hors.feuille.contains(l.bloc)) continue;
+    const QRectF cellule(origine.x() + l.x, origine.y() + l.y, m.largeur(l.police, l.texte), m.hauteurLigne(l.police));
+    if (!dans(feuille, cellule)) {
+      hors.zone.removeOne(l.bloc);
+      hors.feuille.append(l.bloc);
+    } else if (!dans(aire, cellule) && !hors.zone.contains(l.bloc)) {
+      hors.zone.append(l.bloc);
+    }
   }
   return hors;
 }
 
-QString avertissementHorsFeuille(const QList<Bloc>& blocs) {
+namespace {
+// "Le commentaire", "Le commentaire et l'expéditeur", "Le commentaire, l'expéditeur et l'adresse".
+QString nommer(const QList<Bloc>& blocs) {
   QStringList noms;
   for (Bloc b : blocs)
     noms << (b == Bloc::Commentaire  ? QStringLiteral("le commentaire")
              : b == Bloc::Expediteur ? QStringLiteral("l'expéditeur")
                                      : QStringLiteral("l'adresse"));
-  QString qui = noms.size() > 1 ? noms.mid(0, noms.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + noms.last()
-                                : noms.value(0);
+  if (noms.size() > 1) return noms.mid(0, noms.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + noms.last();
+  return noms.value(0);
+}
+}  // namespace
+
+QString avertissementHorsFeuille(const HorsFeuille& hors) {
+  const QString feuille = nommer(hors.feuille), zone = nommer(hors.zone);
+  const auto sort = [](const QList<Bloc>& b) { return b.size() > 1 ? QStringLiteral(" sortent") : QStringLiteral(" sort"); };
+  const QString deLaZone = QStringLiteral(" de la zone imprimable de l'imprimante");
+  QString qui;
+  if (zone.isEmpty())
+    qui = feuille + sort(hors.feuille) + QStringLiteral(" de la feuille");
+  else if (feuille.isEmpty())
+    qui = zone + (hors.zone.size() > 1 ? QStringLiteral(" restent") : QStringLiteral(" reste")) +
+          QStringLiteral(" sur la feuille mais") + sort(hors.zone) + deLaZone;
+  else
+    qui = feuille + sort(hors.feuille) + QStringLiteral(" de la feuille et ") + zone + deLaZone;
   if (!qui.isEmpty()) qui[0] = qui[0].toUpper();
-  const bool plusieurs = noms.size() > 1;
-  return qui + (plusieurs ? QStringLiteral(" sortent") : QStringLiteral(" sort")) +
-         QStringLiteral(" de la feuille avec ce format d'enveloppe et cette position : ") +
-         (plusieurs                            ? QStringLiteral("ils ne seront pas imprimés en entier.")
-          : blocs.value(0) == Bloc::Adresse ? QStringLiteral("elle ne sera pas imprimée en entier.")
-                                            : QStringLiteral("il ne sera pas imprimé en entier.")) +
+  const qsizetype n = hors.feuille.size() + hors.zone.size();
+  const Bloc seul = hors.feuille.isEmpty() ? hors.zone.value(0) : hors.feuille.value(0);
+  return qui + QStringLiteral(" avec ce format d'enveloppe et cette position : ") +
+         (n > 1                      ? QStringLiteral("ils ne seront pas imprimés en entier.")
+          : seul == Bloc::Adresse ? QStringLiteral("elle ne sera pas imprimée en entier.")
+                                  : QStringLiteral("il ne sera pas imprimé en entier.")) +
          QStringLiteral("\nVoulez-vous imprimer quand même ?");
 }
 
 bool commentaireImprime(const QString& commentaire, bool multiple, bool sansCommentaireMultiple) {
   return !commentaire.isEmpty() && (!multiple || !sansCommentaireMultiple);
 }
-
-bool commentaireEfface(bool imprime, bool effacerApres) { return imprime && effacerApres; }
 
 }  // namespace enveloppe

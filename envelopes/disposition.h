@@ -4,6 +4,7 @@
 // the printing and the preview, without a printer or a window.
 #include <QFont>
 #include <QList>
+#include <QMarginsF>
 #include <QPointF>
 #include <QSizeF>
 #include <QStringList>
@@ -53,16 +54,22 @@ QPointF origine(const Entree& e);
 // by 1.18 except the sender's left, sender one point smaller).
 QList<Ligne> disposer(const Entree& e, const Mesure& m, bool apercu = false);
 
-// The blocks that do not lie whole within the printable area (size in mm) once the envelope's
-// frame is placed at origine: each is cut, or not printed at all. In print order, no repeats.
-QList<Bloc> blocsHorsFeuille(const QList<Ligne>& lignes, const Mesure& m, QPointF origine, QSizeF zone);
+// The blocks that do not lie whole within the printable area (size in mm, margins: where it
+// lies on the sheet) once the envelope's frame is placed at origine, each once, in print order:
+// those that leave the sheet itself, and those that stay on it but leave the printable area.
+struct HorsFeuille {
+  QList<Bloc> feuille, zone;
+  bool vide() const { return feuille.isEmpty() && zone.isEmpty(); }
+};
+HorsFeuille blocsHorsFeuille(const QList<Ligne>& lignes, const Mesure& m, QPointF origine, QSizeF zone,
+                             QMarginsF marges);
 // The warning given before printing such blocks, asking whether to print all the same.
-QString avertissementHorsFeuille(const QList<Bloc>& blocs);
+QString avertissementHorsFeuille(const HorsFeuille& hors);
 
-// Comment rules: printed when there is one, except in a multiple printing that leaves it out;
-// cleared after a print (AnnCom) only when it was printed.
+// Comment rule: printed when there is one, except in a multiple printing that leaves it out.
+// (With AnnCom it is cleared after every envelope printed, printed on it or not: a comment kept
+// out of a multiple printing never reaches the next single envelope.)
 bool commentaireImprime(const QString& commentaire, bool multiple, bool sansCommentaireMultiple);
-bool commentaireEfface(bool imprime, bool effacerApres);
 
 // The preview's reduction.
 constexpr double kReductionApercu = 1.18;

@@ -67,9 +67,10 @@ bool ImprimerEnveloppe(FrmPlivane& p) {
     const QList<enveloppe::Ligne> lignes = enveloppe::disposer(e, m);
     // Asked once for a whole multiple printing.
     if (!(ImpressionMultiple == 1 && HorsFeuilleAccepte)) {
-      const auto hors = enveloppe::blocsHorsFeuille(
-          lignes, m, o, QSizeF(doc.largeurPage() / kTwipsParMm, doc.hauteurPage() / kTwipsParMm));
-      if (!hors.isEmpty()) {
+      const auto hors =
+          enveloppe::blocsHorsFeuille(lignes, m, o, QSizeF(doc.largeurPage(), doc.hauteurPage()) / kTwipsParMm,
+                                      doc.margesFeuille() / kTwipsParMm);
+      if (!hors.vide()) {
         if (!dialogues::question(enveloppe::avertissementHorsFeuille(hors), {}, &p)) {
           doc.abandonner();
           return false;
@@ -92,7 +93,7 @@ bool ImprimerEnveloppe(FrmPlivane& p) {
     return false;
   }
   if (avecCommentaire) p.LblCom->show();
-  if (enveloppe::commentaireEfface(avecCommentaire, g::AnnCom == 1)) {
+  if (g::AnnCom == 1) {
     CommentaireEnveloppe.clear();
     p.LblCom->hide();
   }

@@ -51,6 +51,14 @@ bool ecrireDefaut(const QString& texte, int style, QWidget* parent) {
   return false;
 }
 
+bool supprimerDefaut(QWidget* parent) {
+  QString detail;
+  if (systeme::supprimerFichier(FichierDefaut(), &detail)) return true;
+  erreurs::signalerSuppression(QStringLiteral("L'expéditeur par défaut n'a pas été changé."), FichierDefaut(), detail,
+                               parent);
+  return false;
+}
+
 bool liaisonAcceptable(const QString& texte) {
   return !texte.contains(QLatin1Char('"')) && !texte.contains(QLatin1Char('\r')) && !texte.contains(QLatin1Char('\n'));
 }

@@ -25,6 +25,9 @@ LectureDefaut analyserDefaut(const std::optional<QString>& contenu);
 QString contenuDefaut(const QString& texte, int style);
 // Writes the file; a failure is told (parent owns the message) and false returned.
 bool ecrireDefaut(const QString& texte, int style, QWidget* parent = nullptr);
+// Deletes the file (no default sender); a missing file is no error. A file that stays is told
+// and false returned.
+bool supprimerDefaut(QWidget* parent = nullptr);
 
 // Liaison.cfg: the telephone separator and the postal-code/town link text, each in double
 // quotes; a double quote (or a line break) in the link text would break the file.

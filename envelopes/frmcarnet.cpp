@@ -387,6 +387,12 @@ void FrmCarnet::modifier() {
   plivane::IndexModifie = LstNom->currentRow();
   const qint64 cle = cleChoisie();
   Connexion& c = donnees();
+  // Said before the dialog opens: nothing typed would be written.
+  if (!erreurs::modifiable(c, QStringLiteral("Le contact ne peut pas être modifié."), this)) {
+    occupe_ = false;
+    plivane::IndexModifie = -1;
+    return;
+  }
   QVariantList ligne;
   try {
     c.ouvrir(QStringLiteral("select * from Adresse where \"Index\"=?"), {cle});
@@ -411,35 +417,29 @@ void FrmCarnet::modifier() {
   d->remplir(ligne);
   d->CmdEnregistre->setEnabled(false);
   d->setWindowTitle(QStringLiteral("  Modifier Contact"));
+  qint64 ecrite = cle;
+  bool ecrit = false;
+  d->ecrireDans(c, ecrite, ecrit);
   d->afficher();
 
   const QString nom = g::NomFiche.trimmed();
-  if (!nom.isEmpty()) {
-    bool ecrit = false;
-    try {
-      fiche::enregistrerFiche(c, cle);
-      ecrit = true;
-    } catch (const ErreurBase& e) {
-      erreurs::signaler(QStringLiteral("Le contact n'a pas été enregistré."), e, this);
+  if (ecrit) {
+    FrmContact* f = FrmContact::existe();
+    if (f) {
+      f->AfficherChampsLies();
+      f->AfficherCoordonnees();
     }
-    if (ecrit) {
-      FrmContact* f = FrmContact::existe();
-      if (f) {
-        f->AfficherChampsLies();
-        f->AfficherCoordonnees();
-      }
-      if (nom != plivane::NomCarnet) {
-        delete noeudContact(cle);
-        if (f) f->ajouterContact(cle, nom);
-        retirerEntree(plivane::IndexModifie);
-        const int pos = insererEntree(g::NomFiche, cle);
-        systeme::laisserPasser();
-        if (f) f->remplirCategories();
-        LstNom->setCurrentRow(pos);  // previews it again
-        toutesCategories();
-      } else {
-        apercu();
-      }
+    if (nom != plivane::NomCarnet) {
+      delete noeudContact(cle);
+      if (f) f->ajouterContact(cle, nom);
+      retirerEntree(plivane::IndexModifie);
+      const int pos = insererEntree(g::NomFiche, cle);
+      systeme::laisserPasser();
+      if (f) f->remplirCategories();
+      LstNom->setCurrentRow(pos);  // previews it again
+      toutesCategories();
+    } else {
+      apercu();
     }
   }
   g::DansAlertesFiche = 0;

@@ -6,7 +6,6 @@
 
 #include "common/categories.h"
 #include "common/globals.h"
-#include "entry/fichecontact.h"
 #include "entry/frmnewmod.h"
 #include "mainwindow/arbre.h"
 #include "mainwindow/arbrecontacts.h"
@@ -18,40 +17,52 @@
 
 namespace enveloppe {
 
+namespace {
+const QString kAucunAjout = QStringLiteral("Aucun contact ne peut être ajouté.");
+
+// The main window's connection when it is loaded, else one of our own on the same file.
+struct Acces {
+  FrmContact* f = FrmContact::existe();
+  Connexion propre;
+  Connexion& c;
+  Acces() : c(f ? f->Data1 : propre) {
+    if (!f) propre.setFichier(g::fichierBase());
+  }
+};
+}  // namespace
+
 void NouveauContact(QWidget* parent) {
-  if (FrmContact* f = FrmContact::existe()) {
+  saisirContact(parent, [](FrmNewMod* d) { d->CmdEnregistre->setEnabled(true); });
+}
+
+bool peutAjouterContact(QWidget* parent) {
+  Acces a;
+  return erreurs::modifiable(a.c, kAucunAjout, parent);
+}
+
+qint64 saisirContact(QWidget* parent, const std::function<void(FrmNewMod*)>& preparer) {
+  Acces a;
+  if (!erreurs::modifiable(a.c, kAucunAjout, parent)) return 0;
+  FrmContact* f = a.f;
+  if (f) {
     f->LblAdresse->setCaption(QString());
     f->LblAdresseR->setCaption(QString());
   }
   g::PhotoFiche.clear();
   FrmNewMod* d = FrmNewMod::charger(parent);
-  d->CmdEnregistre->setEnabled(true);
   d->CmdOK->setEnabled(true);
   d->setWindowTitle(QStringLiteral("  Nouveau Contact"));
-  d->afficher();
-  ajouterContactFiche(parent);
-}
-
-qint64 ajouterContactFiche(QWidget* parent) {
-  FrmContact* f = FrmContact::existe();
-  Connexion propre;
-  Connexion* c = f ? &f->Data1 : &propre;
-  if (!f) propre.setFichier(g::fichierBase());
+  if (preparer) preparer(d);
   qint64 cle = 0;
-  const QString nom = g::NomFiche.trimmed();
-  if (!nom.isEmpty()) {
-    try {
-      cle = fiche::enregistrerFiche(*c);
-    } catch (const ErreurBase& e) {
-      erreurs::signaler(QStringLiteral("Le contact n'a pas été enregistré."), e, parent);
-      cle = 0;
-    }
-  }
+  bool ecrit = false;
+  d->ecrireDans(a.c, cle, ecrit);
+  d->afficher();
+
   if (f) {
-    if (cle != 0) {
+    if (ecrit) {
       systeme::laisserPasser();
       if (!f->racine()) f->ajouterRacine(f->CboCat->currentText());
-      f->ajouterContact(cle, nom);
+      f->ajouterContact(cle, g::NomFiche.trimmed());
       f->remplirCategories();
       f->choisirCategorie(categories::kToutes);
       // Selected without a node click: the card is not refreshed.
@@ -69,7 +80,7 @@ qint64 ajouterContactFiche(QWidget* parent) {
     f->LblNomBE->setText(arbre::texteCompteur(r ? r->childCount() + 1 : 0));
   }
   g::DansAlertesFiche = 0;
-  return cle;
+  return ecrit ? cle : 0;
 }
 
 }  // namespace enveloppe

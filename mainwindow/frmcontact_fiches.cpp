@@ -65,16 +65,7 @@ void FrmContact::NouveauContact() {
   bool ecrit = false;
   qint64 cle = 0;
   // Written while the dialog is open: a failure leaves it open with what was typed.
-  d->ecriture = [&] {
-    try {
-      cle = fiche::enregistrerFiche(Data1);
-      ecrit = true;
-      return true;
-    } catch (const ErreurBase& e) {
-      erreurs::signaler(kNonEnregistre, e, d);
-      return false;
-    }
-  };
+  d->ecrireDans(Data1, cle, ecrit);
   d->afficher();
 
   if (ecrit) {

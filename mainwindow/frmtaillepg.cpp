@@ -103,7 +103,11 @@ FrmTaillepg::FrmTaillepg(QWidget* parent)
   connect(SLD, &QSlider::valueChanged, this, &FrmTaillepg::SLD_Change);
   connect(SLD, &QSlider::actionTriggered, this, [this] { CmdOK->setFocus(); });
   connect(SLD, &QSlider::sliderPressed, this, [this] { CmdOK->setFocus(); });
+  // The stored size may lie beyond this screen's range (chosen on a larger screen): the slider
+  // shows the nearest end, and the choice stays as stored until the user moves it.
+  chargement_ = true;
   SLD->setValue(static_cast<int>(std::lround(static_cast<double>(g::TailleProgramme) / kTwips)));
+  chargement_ = false;
   LBLValeur->setText(QString::number(SLD->value()));
   connect(LBLValeur, &QLineEdit::textEdited, this, &FrmTaillepg::LBLValeur_Change);
   connect(CmdOK, &QPushButton::clicked, this, &FrmTaillepg::CmdOK_Click);
@@ -116,7 +120,7 @@ FrmTaillepg::~FrmTaillepg() {
 
 void FrmTaillepg::SLD_Change(int valeur) {
   LBLValeur->setText(QString::number(valeur));
-  g::TailleProgramme = valeur * kTwips;
+  if (!chargement_) g::TailleProgramme = valeur * kTwips;
   apercu(g::TailleProgramme);
 }
 

@@ -49,4 +49,5 @@ class FrmTaillepg : public QDialog {
   void CmdOK_Click();
   void Cmdann_Click();
   bool redemarrage_ = false;
+  bool chargement_ = false;  // the loading places the slider: not a value the user chose
 };

@@ -52,9 +52,11 @@ QString pourquoi(const ErreurBase& e) {
                           "modifiée. Elle sera convertie au prochain démarrage de Contact.");
   QString t = raison(e.numero());
   const QString detail = e.texte().trimmed();
-  // Our own texts are French already and say nothing more than the reason.
+  // Our own texts are French already and say nothing more than the reason; the engine's words
+  // for a lock ("database is locked") add nothing to it either.
   const bool moteur = !detail.isEmpty() && e.numero() != ErreurBase::EnregistrementSupprime &&
-                      e.numero() != ErreurBase::DonneesModifiees && e.numero() != ErreurBase::AucunEnregistrement;
+                      e.numero() != ErreurBase::DonneesModifiees && e.numero() != ErreurBase::AucunEnregistrement &&
+                      !passagere(e);
   if (moteur) t += QStringLiteral("\n\nDétail : ") + detail;
   return t;
 }
@@ -115,6 +117,18 @@ QString texteFichier(const QString& quoi, const QString& chemin, const QString& 
                                           "existe, que vous avez le droit d'y écrire et que le disque n'est pas plein.")
                                .arg(QDir::toNativeSeparators(chemin)),
                     detail);
+}
+
+QString texteSuppression(const QString& quoi, const QString& chemin, const QString& detail) {
+  return avecDetail(quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être supprimé : vérifiez que vous avez "
+                                          "le droit d'écrire dans son dossier.")
+                               .arg(QDir::toNativeSeparators(chemin)),
+                    detail);
+}
+
+void signalerSuppression(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent) {
+  dialogues::message(texteSuppression(quoi, chemin, detail), dialogues::Icone::Critique, dialogues::Boutons::OK, {},
+                     parent);
 }
 
 QString texteLecture(const QString& quoi, const QString& chemin, const QString& detail) {

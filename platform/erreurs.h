@@ -51,6 +51,9 @@ bool passagere(const ErreurBase& e);
 // as the detail).
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
+// A file that could not be deleted: "<quoi>\n\nLe fichier « <chemin> » n'a pas pu être supprimé…".
+QString texteSuppression(const QString& quoi, const QString& chemin, const QString& detail);
+void signalerSuppression(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 // A file that could not be read, or larger than its format can need (damaged).
 QString texteLecture(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <cups/cups.h>
 
 #include "platform/dialogues.h"
@@ -59,11 +61,45 @@ QFont police(const QString& nomWindows, double taille, bool gras, bool souligne)
   return f;
 }
 
-QMarginsF margesImprimables(const QMarginsF& portrait, QPageLayout::Orientation orientation) {
+SensPaysage sensPaysagePpd(QIODevice& ppd) {
+  static const QByteArray cle = "*LandscapeOrientation:";
+  // Lines end with LF, CR or both; only the start of a line is kept, the keyword and its value.
+  QByteArray debut;
+  auto lu = [&]() -> std::optional<SensPaysage> {
+    if (!debut.startsWith(cle)) return std::nullopt;
+    return debut.mid(cle.size()).trimmed() == "Plus90" ? SensPaysage::Plus90 : SensPaysage::Minus90;
+  };
+  char c = 0;
+  while (ppd.getChar(&c)) {
+    if (c == '\n' || c == '\r') {
+      if (const auto sens = lu()) return *sens;
+      debut.clear();
+    } else if (debut.size() < 64) {
+      debut += c;
+    }
+  }
+  return lu().value_or(SensPaysage::Minus90);
+}
+
+SensPaysage sensPaysage(const QString& imprimante) {
+  QTemporaryFile ppd;
+  if (imprimante.isEmpty() || !ppd.open()) return SensPaysage::Plus90;
+  http_t* h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (!h) return SensPaysage::Plus90;
+  const QByteArray ressource = "/printers/" + QUrl::toPercentEncoding(imprimante) + ".ppd";
+  const http_status_t statut = cupsGetFd(h, ressource.constData(), ppd.handle());
+  httpClose(h);
+  if (statut != HTTP_STATUS_OK || !ppd.seek(0)) return SensPaysage::Plus90;
+  return sensPaysagePpd(ppd);
+}
+
+QMarginsF margesImprimables(const QMarginsF& portrait, QPageLayout::Orientation orientation, SensPaysage sens) {
   if (orientation == QPageLayout::Portrait) return portrait;
-  // A landscape page is the portrait sheet turned a quarter counter-clockwise: its top lies
-  // along the sheet's left edge, its left along the sheet's bottom.
-  return {portrait.bottom(), portrait.left(), portrait.top(), portrait.right()};
+  // Turned a quarter counter-clockwise, the page's top lies along the sheet's left edge and its
+  // left along the sheet's bottom; turned clockwise, its top along the sheet's right edge and
+  // its left along the sheet's top.
+  if (sens == SensPaysage::Plus90) return {portrait.bottom(), portrait.left(), portrait.top(), portrait.right()};
+  return {portrait.top(), portrait.right(), portrait.bottom(), portrait.left()};
 }
 
 QStringList imprimantes() { return QPrinterInfo::availablePrinterNames(); }
@@ -215,7 +251,9 @@ void Document::commencerAvec(const QString& titre, const Papier* papier) {
     // from the default printer when it was made: the page is addressed whole and shifted here.
     p->setFullPage(true);
     const QPageLayout l = p->pageLayout();
-    const QMarginsF m = margesImprimables(l.minimumMargins(), l.orientation());
+    const QMarginsF m = margesImprimables(l.minimumMargins(), l.orientation(),
+                                          l.orientation() == QPageLayout::Landscape ? sensPaysage(nom)
+                                                                                   : SensPaysage::Plus90);
     const double parPoint = p->resolution() / 72.0;
     const QPageLayout::Unit u = l.units();
     const QMarginsF pts = QPageLayout(l.pageSize(), l.orientation(), m, u).margins(QPageLayout::Point);
@@ -229,6 +267,10 @@ void Document::commencerAvec(const QString& titre, const Papier* papier) {
   pixelsParTwip_ = pixelsParTwip(*imprimante_);
   largeurPage_ = zone.width() / pixelsParTwip_;
   hauteurPage_ = zone.height() / pixelsParTwip_;
+  const QRectF feuille = imprimante_->pageLayout().fullRectPixels(imprimante_->resolution());
+  margesFeuille_ = QMarginsF(zone.left() - feuille.left(), zone.top() - feuille.top(), feuille.right() - zone.right(),
+                             feuille.bottom() - zone.bottom()) /
+                   pixelsParTwip_;
   metriques_.reset();
   setPolice(police(QStringLiteral("Arial"), 10));
   origineX_ = x_ = y_ = 0;
@@ -249,6 +291,11 @@ double Document::largeurPage() const {
 double Document::hauteurPage() const {
   exigerCommence();
   return hauteurPage_;
+}
+
+QMarginsF Document::margesFeuille() const {
+  exigerCommence();
+  return margesFeuille_;
 }
 
 void Document::setOrigineGauche(double twips) {

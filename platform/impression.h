@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -40,9 +41,20 @@ QString famillePolice(const QString& nomWindows);
 // A font of that name, size in points, bold and underline.
 QFont police(const QString& nomWindows, double taille, bool gras = false, bool souligne = false);
 
+// How the print system turns a landscape page onto the sheet, as the queue's PPD says
+// (*LandscapeOrientation): a quarter counter-clockwise (Plus90) or clockwise (Minus90; CUPS
+// also turns so a PPD that says "Any" or has no such keyword).
+enum class SensPaysage { Plus90, Minus90 };
+// The direction a PPD gives, read no further than the keyword (lines of any length).
+SensPaysage sensPaysagePpd(QIODevice& ppd);
+// The direction of an installed queue, from the PPD the print system gives for it; Plus90 when
+// it gives none (a queue without a driver, turned as CUPS turns a page without a PPD).
+SensPaysage sensPaysage(const QString& imprimante);
+
 // The margins of the printable area on a page of that orientation, from those of the
 // portrait sheet (left, top, right, bottom), as the print system turns a landscape page.
-QMarginsF margesImprimables(const QMarginsF& portrait, QPageLayout::Orientation orientation);
+QMarginsF margesImprimables(const QMarginsF& portrait, QPageLayout::Orientation orientation,
+                            SensPaysage sens = SensPaysage::Plus90);
 
 // Installed printers (system names) and the one documents go to. The current printer is the
 // system's default until a program chooses another one; it stays for the rest of the run.
@@ -103,6 +115,8 @@ class Document {
   // Printable page size, in twips.
   double largeurPage() const;
   double hauteurPage() const;
+  // Where that area lies on the sheet: the sheet's edges beyond it, in twips.
+  QMarginsF margesFeuille() const;
 
   // Moves the left origin: x = 0 then lies that many twips right of the printable area's edge.
   void setOrigineGauche(double twips);
@@ -163,6 +177,7 @@ class Document {
   double largeurPage_ = 0;
   double hauteurPage_ = 0;
   QPointF coinZone_;  // where the printable area's corner lies from the painter's origin, pixels
+  QMarginsF margesFeuille_;  // twips
   double origineX_ = 0;
   double x_ = 0;
   double y_ = 0;

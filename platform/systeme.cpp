@@ -71,12 +71,22 @@ struct Etat {
   bool actif = false;
   QList<script::Lancement> lancements;
   std::optional<QString> nom;
+  QStringList indelebiles;
 };
 Etat& etat() {
   static Etat e;
   return e;
 }
 }  // namespace
+
+bool supprimerFichier(const QString& chemin, QString* detail) {
+  if (etat().indelebiles.contains(chemin)) return false;
+  QFile f(chemin);
+  if (!f.exists() && !QFileInfo(chemin).isSymLink()) return true;
+  if (f.remove()) return true;
+  if (detail) *detail = f.errorString();
+  return false;
+}
 
 QString dossierProgramme() {
   const QString env = qEnvironmentVariable("CONTACT_DOSSIER_PROGRAMME");
@@ -189,8 +199,12 @@ void activer(bool a) {
 }
 bool actif() { return etat().actif; }
 QList<Lancement> lancements() { return etat().lancements; }
-void vider() { etat().lancements.clear(); }
+void vider() {
+  etat().lancements.clear();
+  etat().indelebiles.clear();
+}
 void setNomUtilisateur(const QString& nom) { etat().nom = nom; }
+void indelebile(const QString& chemin) { etat().indelebiles.append(chemin); }
 }  // namespace script
 
 }  // namespace systeme

@@ -49,6 +49,10 @@ bool secondNom(const QString& source, const QString& cible, QString* detail = nu
 // set them (a group he belongs to, an owner when he is root). False when the mode could not be set.
 bool reprendreDroits(const QString& modele, const QString& fichier, QString* detail = nullptr);
 
+// Deletes a file; a missing one is no error. False, detail (when given) receiving the system's
+// reason, when the file is still there.
+bool supprimerFichier(const QString& chemin, QString* detail = nullptr);
+
 // Pause that keeps the windows alive; the handlers that can run meanwhile guard themselves.
 void attendre(int millisecondes);
 // Lets pending window events run (DoEvents).
@@ -66,6 +70,9 @@ bool actif();
 QList<Lancement> lancements();
 void vider();
 void setNomUtilisateur(const QString& nom);  // replaces the login name while active
+// The file named here refuses deletion, as in a folder the user may not write to (the tests run
+// as root, whom no permission stops); vider() forgets it.
+void indelebile(const QString& chemin);
 }  // namespace script
 
 }  // namespace systeme

@@ -19,13 +19,15 @@
 
 namespace serveurcups {
 
-// A queue of the A4 paper: its name, whether it accepts jobs, and its printable area on A4 as
-// a PPD gives it ("left bottom right top" in points from the bottom-left corner; empty: the
-// whole sheet, as CUPS-PDF has it).
+// A queue of the A4 paper: its name, whether it accepts jobs, its printable area on A4 as a PPD
+// gives it ("left bottom right top" in points from the bottom-left corner; empty: the whole
+// sheet, as CUPS-PDF has it), and the way it turns a landscape page onto the sheet.
 struct File {
   QString nom;
   bool accepte = true;
   QByteArray zoneA4;
+  // Its *LandscapeOrientation ("Minus90", ...): empty keeps the driver's Plus90, "-" leaves none.
+  QByteArray sensPaysage;
 };
 
 class Serveur {
@@ -90,6 +92,9 @@ class Serveur {
       QByteArray texte = premiere ? letter : a4;
       if (!f.zoneA4.isEmpty())
         texte.replace("*ImageableArea A4/A4: \"0 0 595 842\"", "*ImageableArea A4/A4: \"" + f.zoneA4 + "\"");
+      if (!f.sensPaysage.isEmpty())
+        texte.replace("*LandscapeOrientation: Plus90\n",
+                      f.sensPaysage == "-" ? QByteArray() : "*LandscapeOrientation: " + f.sensPaysage + "\n");
       ecrire(d + QStringLiteral("/ppd/") + f.nom + QStringLiteral(".ppd"), texte);
       premiere = false;
       const QByteArray balise = f.nom == parDefaut ? "DefaultPrinter" : "Printer";

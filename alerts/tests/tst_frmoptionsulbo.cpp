@@ -26,6 +26,7 @@
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 #include "tests/etiquettes.h"
+#include "tests/lectureseule.h"
 
 namespace script = dialogues::script;
 using dialogues::Reponse;
@@ -367,6 +368,28 @@ class TstFrmOptionsUlbo : public QObject {
     QTest::mouseClick(f_->CmdContatct, Qt::LeftButton);
     QCOMPARE(lignes(QStringLiteral("SELECT NomContact, DansAlertes FROM Adresse")), QStringList({"Leroy Anne|1"}));
     QCOMPARE(arbre(), QStringList({QStringLiteral("LEROY ANNE")}));
+  }
+
+  // A database that cannot be written to: the alert's save says so first, once, and neither
+  // registers the typed event type nor asks anything.
+  void alerteEnLectureSeule() {
+    base_.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('DUPONT', '01/05/1980', 1)"));
+    if (!lectureseule::proteger(g::fichierBase())) QSKIP("no way to make a file read-only here");
+    struct Liberer {
+      ~Liberer() { lectureseule::liberer(g::fichierBase()); }
+    } liberer;
+    ouvrir();
+    cliquer(noeud(QStringLiteral("DUPONT")));
+    taperType(QStringLiteral("Mariage"));
+    choisir(f_->cboAlerte, QStringLiteral("3"));
+    QTest::mouseClick(f_->CmdEnrAlerte, Qt::LeftButton);
+    QCOMPARE(script::textes(),
+             QStringList{QStringLiteral("L'alerte ne peut pas être enregistrée.\n\nLa base de données est en lecture "
+                                        "seule : vérifiez que vous avez le droit d'écrire dans le fichier Contact.mdb et "
+                                        "dans son dossier.")});
+    QCOMPARE(f_->CboE->currentText(), QStringLiteral("Mariage"));
+    fermer();
+    QVERIFY(lignes(QStringLiteral("SELECT * FROM Alerte")).isEmpty());
   }
 
   // Options: only this window's values change; a failed write is told and undone.

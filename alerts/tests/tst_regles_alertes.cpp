@@ -148,9 +148,15 @@ class TstReglesAlertes : public QObject {
                             "01/11     Toussaint   (vendredi);11/11     Armistice 1918   (lundi);"
                             "25/12     Noël   (mercredi);"));
     QCOMPARE(calendrier::JoursFeries(QStringLiteral("20a4")).split(QLatin1Char(';')).size(), 14);
-    // A year beyond any integer is no year: the list without dates, as for year 0.
-    for (const QString& a : {QStringLiteral("12345678901"), QStringLiteral("-99999999999"), QString(400, QLatin1Char('9'))})
-      QCOMPARE(calendrier::JoursFeries(a), calendrier::JoursFeries(QStringLiteral("0")));
+    // Year 0, and a year beyond any integer, is no year: the list without dates nor weekdays.
+    const QString sansDates = QStringLiteral(
+        "01/01     Jour de l'an   ();     Pâques;     Lundi de Pâques;01/05     Fête du travail   ();"
+        "08/05     Victoire 1945   ();     Jeudi de l'Ascension;     Pentecôte;     Lundi de Pentecôte;"
+        "14/07     Fête nationale   ();15/08     Assomption   ();01/11     Toussaint   ();"
+        "11/11     Armistice 1918   ();25/12     Noël   ();");
+    for (const QString& a : {QStringLiteral("0"), QStringLiteral("12345678901"), QStringLiteral("-99999999999"),
+                             QString(400, QLatin1Char('9'))})
+      QCOMPARE(calendrier::JoursFeries(a), sansDates);
     QCOMPARE(calendrier::DateLongue(QDate(2026, 12, 18)), QStringLiteral("vendredi 18 déc. 2026"));
     QCOMPARE(calendrier::NomMois(QStringLiteral("08")), QStringLiteral("Aout"));
     QCOMPARE(calendrier::NomMois(QStringLiteral("8")), QString());

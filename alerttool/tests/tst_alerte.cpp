@@ -374,7 +374,7 @@ class TstAlerte : public QObject {
     QCOMPARE(f->Lbl->palette().color(QPalette::Window), QColor(255, 255, 215));
     QCOMPARE(lireFichier(fichier("Alarme.ini")), QByteArray("0,1,2\r\n"));
 
-    // The older five-value form waits for Contact's upgrade: left whole, the user told once.
+    // The older five-value form waits for Contact's next start: left whole, the user told once.
     ecrireFichier(fichier("Alarme.ini"), "7,1,1,0,3\r\n");
     QTest::mouseClick(f->Opt[5], Qt::LeftButton);
     QTest::mouseClick(f->Opt[1], Qt::LeftButton);

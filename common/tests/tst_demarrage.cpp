@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "alerttool/listealertes.h"
 #include "common/demarrage.h"
 #include "common/fichierschemin.h"
 #include "common/frmdepart.h"
@@ -560,6 +561,58 @@ class TstDemarrage : public QObject {
                                          QString(suite).replace(QStringLiteral("DONNEES"), donnees)});
     QCOMPARE(QFileInfo(base).size(), 0);
     for (const QString& c : copies) QVERIFY(estMarquee(donnees + QLatin1Char('/') + c));
+  }
+
+  // An Alarme.ini of an earlier version is brought to its current form by the start, its values
+  // and its permissions kept, so that the alert tool then keeps a theme picked in it; while an
+  // upgrade of the database still waits, the file stays for it.
+  void alarme_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<bool>("miseAJourRatee");  // an older database whose upgrade fails
+    QTest::addColumn<QByteArray>("apres");
+    QTest::addColumn<int>("aspect");  // the theme the alert tool reads
+    QTest::newRow("cinq valeurs") << QByteArray("7,1,0,0,3\r\n") << false << QByteArray("1,0,3\r\n") << 3;
+    QTest::newRow("trois valeurs") << QByteArray("0,1,4\r\n") << false << QByteArray("0,1,4\r\n") << 4;
+    QTest::newRow("cinq valeurs, mise à jour ratée") << QByteArray("7,1,0,0,3\r\n") << true
+                                                     << QByteArray("7,1,0,0,3\r\n") << 3;
+  }
+  void alarme() {
+    QFETCH(QByteArray, avant);
+    QFETCH(bool, miseAJourRatee);
+    QFETCH(QByteArray, apres);
+    QFETCH(int, aspect);
+    dejaInstalle();
+    const QString base = donnees + QStringLiteral("/Contact.mdb");
+    if (miseAJourRatee) {
+      // Without its senders' table the older database cannot be carried over.
+      baseMarquee(base, 0);
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ancienne"));
+      db.setDatabaseName(base);
+      QVERIFY(db.open());
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE Expediteur")));
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("ancienne"));
+    } else {
+      baseMarquee(base, schema::kVersion);
+      QFile::remove(pf(QStringLiteral("Contact_base.mdb")));
+    }
+    const QString fichier = pf(QStringLiteral("Alarme.ini"));
+    ecrireBrut(fichier, avant);
+    const auto droits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(fichier, droits));
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(contenu(fichier), apres);
+    QCOMPARE(QFile::permissions(fichier) & ~QFileDevice::Permissions(0x0F00), droits);
+    if (miseAJourRatee)
+      QVERIFY(messages().last().startsWith(QStringLiteral("La mise à jour de la base de données n'a pas pu être faite")));
+    else
+      QCOMPARE(messages(), QStringList());
+    // The alert tool's start reads the theme; a theme picked there is kept once the file is current.
+    const ulbo::Depart depart = ulbo::preparer(QDate(2026, 12, 16));
+    QCOMPARE(depart.options.aspectAlerte, aspect);
+    QCOMPARE(ulbo::ecrireTheme(5) == ulbo::EcritureTheme::Ecrit, !miseAJourRatee);
+    if (!miseAJourRatee) QCOMPARE(contenu(fichier), apres.left(apres.size() - 3) + "5\r\n");
   }
 
   void ancienneBaseDuDossierProgramme() {

@@ -327,7 +327,7 @@ class TstFichesContact : public QObject {
     autre.annuler();
     QCOMPARE(script::textes().last(),
              QStringLiteral("Le contact n'a pas été supprimé.\n\nLa base de données est occupée par un autre programme (ou un "
-                            "autre utilisateur). Attendez qu'il ait fini, puis recommencez.\n\nDétail : database is locked"));
+                            "autre utilisateur). Attendez qu'il ait fini, puis recommencez."));
     QCOMPARE(noeuds(f), QStringList({"Dupont"}));
     QCOMPARE(valeurs(QStringLiteral("SELECT count(*) FROM Adresse")), QStringList({"1"}));
   }

@@ -121,7 +121,10 @@ class TstFrmNewMod : public QObject {
   void chaqueMembre() {
     base_.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Categories) VALUES ('x', '*Amis*Travail*')"));
     g::PhotoFiche = QStringLiteral("/photos/avant.jpg");
+    qint64 cle = 0;
+    bool ecrit = false;
     QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->ecrireDans(base_, cle, ecrit);  // the opener's write, which learns the town with the contact
       QCOMPARE(entrees(f->LstCat), QStringList({"Favoris", "Amis", "Travail"}));
       QCOMPARE(f->CboCat->itemText(0), QStringLiteral("Toutes catégories"));
       f->txtName->setText(QStringLiteral(" Jean Dupont "));
@@ -158,6 +161,8 @@ class TstFrmNewMod : public QObject {
     QCOMPARE(g::DataProtFiche, QStringLiteral("poste1$"));
     QCOMPARE(g::DansAlertesFiche, quint8(255));
     QCOMPARE(g::PhotoFiche, QStringLiteral("/photos/avant.jpg"));
+    QVERIFY(ecrit);
+    QCOMPARE(lignes(QStringLiteral("SELECT VilleContact FROM Adresse WHERE \"Index\"=%1").arg(cle)), QStringList({"Vertou"}));
     QCOMPARE(lignes(QStringLiteral("SELECT CodePostal || '|' || Ville FROM Ville")), QStringList({"44120|Vertou"}));
 
     // Nothing ticked, nothing protected, no alert.

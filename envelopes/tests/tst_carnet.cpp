@@ -31,6 +31,8 @@
 #include "envelopes/options.h"
 #include "envelopes/tests/motspdf.h"
 #include "platform/impression.h"
+#include "platform/systeme.h"
+#include "tests/lectureseule.h"
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/tests/banc.h"
@@ -109,6 +111,7 @@ class TstCarnet : public QObject {
     plivane::IndexCategorieCarnet = 0;
     plivane::ImpressionMultiple = 0;
     plivane::AdressesMultiples.clear();
+    plivane::MargeHaute = 0;
   }
   void cleanup() {
     c_.fermer();
@@ -221,8 +224,17 @@ class TstCarnet : public QObject {
   }
 
   // A multiple printing of three ticked addresses: one envelope per job, read back page by
-  // page, in the book's order.
+  // page, in the book's order. An address falling off the sheet is asked about once for the
+  // whole run.
+  void impressionMultiple_data() {
+    QTest::addColumn<int>("margeHaute");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("sur la feuille") << 0 << 0;
+    QTest::newRow("adresse hors de la feuille") << 233 << 1;
+  }
   void impressionMultiple() {
+    QFETCH(int, margeHaute);
+    QFETCH(int, questions);
     for (const char* n : {"Bernard", "Albert", "Claude", "Denis"})
       contact(QLatin1String(n), QStringLiteral("M. ") + QLatin1String(n), QString(), QString());
     FrmPlivane* p = FrmPlivane::charger();
@@ -236,7 +248,11 @@ class TstCarnet : public QObject {
     plivane::Orientation = 1;
     plivane::BordImprime = 1;
     plivane::PositionEnveloppe = 1;
+    plivane::MargeHaute = margeHaute;
     plivane::PauseMultiple = 0;
+    dialogues::script::surMessage([](const dialogues::Boite& b) {
+      return b.boutons == dialogues::Boutons::OuiNon ? dialogues::Reponse::Oui : dialogues::Reponse::OK;
+    });
     impression::setSortiePdf(dir_->filePath(QStringLiteral("enveloppe-%1.pdf")));
     banc::pendantModal([](QDialog* d) {
       auto* f = qobject_cast<FrmCarnet*>(d);
@@ -252,9 +268,16 @@ class TstCarnet : public QObject {
       QVERIFY2(QFile::exists(fichier), qPrintable(fichier));
       const QList<LignePdf> lignes = lignesPdf(fichier);
       QVERIFY2(lignePdf(lignes, attendus[i]), qPrintable(attendus[i]));
-      QVERIFY(lignePdf(lignes, QStringLiteral("69001 - Lyon")));
+      // Off the sheet, the town line is cut at the page's edge.
+      if (questions == 0) QVERIFY(lignePdf(lignes, QStringLiteral("69001 - Lyon")));
     }
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("enveloppe-4.pdf"))));
+    QStringList posees;
+    for (const dialogues::Boite& b : dialogues::script::boites())
+      if (b.boutons == dialogues::Boutons::OuiNon) posees << b.texte;
+    QCOMPARE(posees.size(), questions);
+    if (questions)
+      QVERIFY2(posees.first().startsWith(QStringLiteral("L'adresse sort de la feuille")), qPrintable(posees.first()));
     QCOMPARE(plivane::ImpressionMultiple, 0);
     // The empty frame comes back whole and centred, not left where the last address began.
     QCOMPARE(p->EtqA->caption(), QString(85, QLatin1Char(' ')));
@@ -332,7 +355,12 @@ class TstCarnet : public QObject {
         QTest::keyClicks(m->txtName, QStringLiteral("x"));
         clic(m->ChkAl);
         c_.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\"=?"), {k});
+        const QString tape = m->txtName->text();
         clic(m->CmdOK);
+        // Still open with what was typed; left without a save.
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->txtName->text(), tape);
+        clic(m->CmdAnnule);
       });
       clic(f->CmdModifier);
       QCOMPARE(textes(f->LstNom), QStringList{"Perdu"});
@@ -488,6 +516,97 @@ class TstCarnet : public QObject {
     });
     p->mnuExp->trigger();
     QDir().rmdir(fichiers::FichierDefaut());
+  }
+
+  // A database that cannot be written to takes no sender: said before the default question,
+  // once, and the typed sender stays in the fields.
+  void expediteurEnLectureSeule() {
+    FrmPlivane* p = FrmPlivane::charger();
+    if (!lectureseule::proteger(g::fichierBase())) QSKIP("no way to make a file read-only here");
+    struct Liberer {
+      ~Liberer() { lectureseule::liberer(g::fichierBase()); }
+    } liberer;
+    banc::pendantModal([&](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(f);
+      clic(f->CmdNouveau);
+      QTest::keyClicks(f->Txt[0], QStringLiteral("Marie"));
+      QTest::keyClicks(f->Txt[5], QStringLiteral("69002"));
+      QTest::keyClicks(f->CboVille, QStringLiteral("Lyon"));
+      clic(f->CmdEnregistre);
+      QCOMPARE(dialogues::script::textes(),
+               QStringList{QStringLiteral("L'expéditeur ne peut pas être enregistré.\n\nLa base de données est en "
+                                          "lecture seule : vérifiez que vous avez le droit d'écrire dans le fichier "
+                                          "Contact.mdb et dans son dossier.")});
+      QCOMPARE(f->Txt[0]->text(), QStringLiteral("Marie"));
+      QCOMPARE(f->CboVille->currentText(), QStringLiteral("Lyon"));
+      clic(f->CmdAnnule);
+      clic(f->CmdAnnule);
+    });
+    p->mnuExp->trigger();
+  }
+
+  // Unticking the default when Defaut.ini cannot be deleted: told, and the tick, the table and
+  // the sender in use stay as the file still has them.
+  void decocherSansSupprimer_data() {
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<QStringList>("defauts");
+    QTest::newRow("un expéditeur") << "Marie" << QByteArray("Marie*2 rue B$69002*Lyon$ \r\n0\r\n") << QStringList{"Marie"};
+    QTest::newRow("aucun expéditeur") << "Ne pas imprimer l'expéditeur " << QByteArray("\r\n0\r\n") << QStringList();
+  }
+  void decocherSansSupprimer() {
+    QFETCH(QString, ligne);
+    QFETCH(QByteArray, fichier);
+    QFETCH(QStringList, defauts);
+    const bool expediteur = !defauts.isEmpty();
+    c_.requete(QStringLiteral("INSERT INTO Expediteur (Adr1, Adr2, CodePostal, VilleExpediteur, ExpediteurParDefaut) "
+                              "VALUES ('Marie', '2 rue B', '69002', 'Lyon', ?), ('Paul', '5 rue C', '75001', 'Paris', 0)"),
+               {expediteur});
+    const QString defaut = fichiers::FichierDefaut();
+    auto ecrire = [&] {
+      QFile f(defaut);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(fichier);
+    };
+    ecrire();
+    FrmPlivane* p = FrmPlivane::charger();
+    // "No sender" as the last tick left it (a start discards a file without an address).
+    ecrire();
+    const QString enUsage = g::ExpediteurDefaut;
+    QCOMPARE(enUsage, expediteur ? QStringLiteral("Marie*2 rue B$69002*Lyon$ ") : QString());
+    struct Oublier {
+      ~Oublier() { systeme::script::vider(); }
+    } oublier;
+    systeme::script::indelebile(defaut);
+    auto tables = [this] {
+      QStringList r;
+      QSqlQuery q = c_.requete(QStringLiteral("SELECT Adr1 FROM Expediteur WHERE ExpediteurParDefaut ORDER BY \"Index\""));
+      while (q.next()) r << q.value(0).toString();
+      return r;
+    };
+    banc::pendantModal([&](QDialog* d) {
+      auto* n = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(n);
+      const auto l = n->LstExp->findItems(ligne, Qt::MatchExactly);
+      QVERIFY(!l.isEmpty());
+      QCOMPARE(l.first()->checkState(), Qt::Checked);
+      cocherSeulement(n->LstExp, ligne);
+      QCOMPARE(dialogues::script::textes(),
+               QStringList{QStringLiteral("L'expéditeur par défaut n'a pas été changé.\n\nLe fichier « %1 » n'a pas pu "
+                                          "être supprimé : vérifiez que vous avez le droit d'écrire dans son dossier.")
+                               .arg(defaut)});
+      QCOMPARE(n->LstExp->findItems(ligne, Qt::MatchExactly).first()->checkState(), Qt::Checked);
+      int cochees = 0;
+      for (int i = 0; i < n->LstExp->count(); ++i) cochees += n->LstExp->item(i)->checkState() == Qt::Checked;
+      QCOMPARE(cochees, 1);
+      QCOMPARE(tables(), defauts);
+      QCOMPARE(g::ExpediteurDefaut, enUsage);
+      clic(n->CmdAnnule);
+    });
+    p->mnuExp->trigger();
+    QCOMPARE(lireFichier(defaut), fichier);
+    QCOMPARE(tables(), defauts);
   }
 
   // The new-address mode: nothing typed is refused; a typed address goes on the envelope.

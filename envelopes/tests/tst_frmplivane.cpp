@@ -198,6 +198,8 @@ class TstFrmPlivane : public QObject {
                                << "Marie Martin\n69002 - Lyon";
     QTest::newRow("ligne vide à la fin") << texte + "\r\n1\r\n\r\n" << texte + "\r\n1\r\n\r\n" << QString::fromUtf8(texte)
                                          << "Marie Martin\nLyon - 69002";
+    QTest::newRow("lignes de blancs à la fin") << texte + "\r\n1\r\n   \r\n \t \r\n" << texte + "\r\n1\r\n   \r\n \t \r\n"
+                                               << QString::fromUtf8(texte) << "Marie Martin\nLyon - 69002";
     QTest::newRow("ordre suivi d'un blanc") << texte + "\r\n1 \r\n" << texte + "\r\n1 \r\n" << QString::fromUtf8(texte)
                                             << "Marie Martin\nLyon - 69002";
     QTest::newRow("sans $") << QByteArray("\r\n0\r\n") << QByteArray() << QString() << QString();
@@ -289,41 +291,62 @@ class TstFrmPlivane : public QObject {
 
   // ---- Printing ---------------------------------------------------------------------
 
-  // A block that would fall off the sheet is said before printing: "Non" prints nothing,
-  // "Oui" prints as laid out.
+  // A block that would fall off the sheet, or off the printable area only, is said before
+  // printing: "Non" prints nothing, "Oui" prints as laid out. A line counts with its height.
   void horsFeuille_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("bord");
     QTest::addColumn<int>("position");
+    QTest::addColumn<int>("margeDroite");
+    QTest::addColumn<int>("margeHaute");
     QTest::addColumn<bool>("oui");
     QTest::addColumn<QString>("message");
     const QString deux = QStringLiteral(
         "Le commentaire et l'expéditeur sortent de la feuille avec ce format d'enveloppe et cette position : ils ne "
         "seront pas imprimés en entier.\nVoulez-vous imprimer quand même ?");
-    QTest::newRow("DL") << 4 << 1 << 1 << 1 << false << QString();
-    QTest::newRow("C5 paysage, droite, en bas: non") << 1 << 2 << 2 << 3 << false << deux;
-    QTest::newRow("C5 paysage, droite, en bas: oui") << 1 << 2 << 2 << 3 << true << deux;
-    QTest::newRow("E4 paysage, droite, en haut") << 5 << 2 << 2 << 1 << false
+    const QString adresseHors = QStringLiteral(
+        "L'adresse sort de la feuille avec ce format d'enveloppe et cette position : elle ne sera pas imprimée en "
+        "entier.\nVoulez-vous imprimer quand même ?");
+    QTest::newRow("DL") << 4 << 1 << 1 << 1 << 0 << 0 << false << QString();
+    QTest::newRow("C5 paysage, droite, en bas: non") << 1 << 2 << 2 << 3 << 0 << 0 << false << deux;
+    QTest::newRow("C5 paysage, droite, en bas: oui") << 1 << 2 << 2 << 3 << 0 << 0 << true << deux;
+    QTest::newRow("E4 paysage, droite, en haut") << 5 << 2 << 2 << 1 << 0 << 0 << false
                                                 << QStringLiteral("L'expéditeur sort de la feuille avec ce format "
                                                                   "d'enveloppe et cette position : il ne sera pas imprimé "
                                                                   "en entier.\nVoulez-vous imprimer quand même ?");
-    QTest::newRow("E4 portrait") << 5 << 1 << 1 << 1 << false
+    QTest::newRow("E4 portrait") << 5 << 1 << 1 << 1 << 0 << 0 << false
                                  << QStringLiteral("Le commentaire sort de la feuille avec ce format d'enveloppe et cette "
                                                    "position : il ne sera pas imprimé en entier.\nVoulez-vous imprimer "
                                                    "quand même ?");
+    // On the PDF page (margins of 3.53 mm, lines of 3.95 mm): the address's last line begins
+    // 2.6 mm above the sheet's bottom edge and ends 1.4 mm below it.
+    QTest::newRow("DL portrait, dernière ligne sous le bord") << 4 << 1 << 1 << 1 << 0 << 233 << false << adresseHors;
+    // Its last line ends 1.6 mm below the printable area, 1.9 mm above the sheet's edge.
+    QTest::newRow("DL portrait, adresse hors de la zone imprimable")
+        << 4 << 1 << 1 << 1 << 0 << 230 << true
+        << QStringLiteral("L'adresse reste sur la feuille mais sort de la zone imprimable de l'imprimante avec ce format "
+                          "d'enveloppe et cette position : elle ne sera pas imprimée en entier.\nVoulez-vous imprimer "
+                          "quand même ?");
+    QTest::newRow("DL portrait, commentaire hors de la feuille, adresse hors de la zone")
+        << 4 << 1 << 1 << 1 << 30 << 230 << false
+        << QStringLiteral("Le commentaire sort de la feuille et l'adresse de la zone imprimable de l'imprimante avec ce "
+                          "format d'enveloppe et cette position : ils ne seront pas imprimés en entier.\nVoulez-vous "
+                          "imprimer quand même ?");
   }
   void horsFeuille() {
     QFETCH(int, format);
     QFETCH(int, orientation);
     QFETCH(int, bord);
     QFETCH(int, position);
+    QFETCH(int, margeDroite);
+    QFETCH(int, margeHaute);
     QFETCH(bool, oui);
     QFETCH(QString, message);
     FrmPlivane* p = fenetre();
     p->CboFormat->setCurrentIndex(format);
     p->CboFormat_Click(format);
-    configurer(orientation, bord, position);
+    configurer(orientation, bord, position, margeDroite, margeHaute);
     plivane::CommentaireEnveloppe = QStringLiteral("Rendez-vous le 3");
     dialogues::script::reponse(oui ? dialogues::Reponse::Oui : dialogues::Reponse::Non);
     const auto lignes = imprimer(p);
@@ -416,6 +439,13 @@ class TstFrmPlivane : public QObject {
     QTest::newRow("portrait, marges, défaut marges") << "marges" << "marges" << 4 << 1 << marges << dl << dlE;
     QTest::newRow("paysage, pleine, défaut marges") << "marges" << "pleine" << 7 << 2 << QPointF() << e6 << e6E;
     QTest::newRow("paysage, marges, défaut pleine") << "pleine" << "marges" << 7 << 2 << paysage << e6 << e6E;
+    // Margins of 10, 12, 35 and 60 points (left, top, right, bottom): a queue that turns the
+    // landscape page clockwise brings the sheet's top and right margins to the page's left and
+    // top; without the keyword too, as CUPS does.
+    const double pt = 25.4 / 72;
+    QTest::newRow("portrait, horaire") << "pleine" << "horaire" << 4 << 1 << QPointF(10 * pt, 12 * pt) << dl << dlE;
+    QTest::newRow("paysage, horaire") << "pleine" << "horaire" << 7 << 2 << QPointF(12 * pt, 35 * pt) << e6 << e6E;
+    QTest::newRow("paysage, sans sens") << "pleine" << "sanssens" << 7 << 2 << QPointF(12 * pt, 35 * pt) << e6 << e6E;
   }
   void zoneImprimable() {
     QFETCH(QString, parDefaut);
@@ -425,7 +455,10 @@ class TstFrmPlivane : public QObject {
     QFETCH(QPointF, coin);
     QFETCH(QPointF, adresse);
     QFETCH(QPointF, expediteur);
-    serveurcups::Serveur serveur({{QStringLiteral("pleine"), true, {}}, {QStringLiteral("marges"), true, "18 36 577 820"}},
+    serveurcups::Serveur serveur({{QStringLiteral("pleine"), true, {}},
+                                  {QStringLiteral("marges"), true, "18 36 577 820"},
+                                  {QStringLiteral("horaire"), true, "10 60 560 830", "Minus90"},
+                                  {QStringLiteral("sanssens"), true, "10 60 560 830", "-"}},
                                  parDefaut);
     if (!serveur.pret()) QSKIP(qPrintable(serveur.raison()));
     impression::setSortiePdf({});
@@ -438,6 +471,9 @@ class TstFrmPlivane : public QObject {
     QVERIFY2(dialogues::script::boites().isEmpty(), qPrintable(dialogues::script::textes().join(QLatin1Char('|'))));
     const QStringList documents = serveur.documents(file);
     QCOMPARE(documents.size(), 1);
+    // For a look at the page, when CONTACT_CAPTURES names a folder.
+    if (const QString d = qEnvironmentVariable("CONTACT_CAPTURES"); !d.isEmpty())
+      QFile::copy(documents.first(), d + QStringLiteral("/zone_%1_%2.pdf").arg(file).arg(orientation));
     const auto lignes = lignesPdf(documents.first());
     const LignePdf* exp = lignePdf(lignes, QStringLiteral("Marie Martin"));
     const LignePdf* adr = lignePdf(lignes, QStringLiteral("Jean Dupont"));
@@ -525,7 +561,7 @@ class TstFrmPlivane : public QObject {
     QTest::newRow("seule") << 0 << 1 << 0 << true << true;
     QTest::newRow("seule, annulée après") << 0 << 1 << 1 << true << false;
     QTest::newRow("multiple interdite") << 1 << 1 << 0 << false << true;
-    QTest::newRow("multiple interdite, annulée après") << 1 << 1 << 1 << false << true;
+    QTest::newRow("multiple interdite, annulée après") << 1 << 1 << 1 << false << false;
     QTest::newRow("multiple permise") << 1 << 0 << 0 << true << true;
     QTest::newRow("multiple permise, annulée après") << 1 << 0 << 1 << true << false;
   }

@@ -863,8 +863,15 @@ class TstCommandes : public QObject {
   }
 
   // A size chosen on a large screen, on a smaller one: the windows take the size that fits,
-  // ZkColor.ini keeps the choice for the next run on the large screen.
+  // ZkColor.ini keeps the choice for the next run on the large screen, whether the size dialog
+  // is cancelled or confirmed without moving its slider.
+  void tailleFenetrePetitEcran_data() {
+    QTest::addColumn<QString>("bouton");
+    QTest::newRow("annulé") << QStringLiteral("Cmdann");
+    QTest::newRow("OK sans toucher") << QStringLiteral("CmdOK");
+  }
   void tailleFenetrePetitEcran() {
+    QFETCH(QString, bouton);
     QVERIFY(lignefichier::ecrireLigne(programme(QStringLiteral("ZkColor.ini")),
                                       {225, 150, 70, QStringLiteral("Utilisateur"), 1, 13500, 0, 0, 0, 0, 1, 0, 0, 0}));
     FrmTaillepg::ecranForce = QSize(1024, 768);
@@ -873,17 +880,18 @@ class TstCommandes : public QObject {
     // 6600 x 768 / 600 = 8448 twips, 563 whole pixels.
     QCOMPARE(f->height() - f->menuBar()->height(), 563);
     QCOMPARE(zkColor().value(5), QStringLiteral("13500"));
+    repondre({Reponse::Non});
     pendantModal([&](QDialog* d) {
       auto* t = static_cast<FrmTaillepg*>(d);
       QCOMPARE(t->SLD->maximum(), 768);
       QCOMPARE(t->SLD->value(), 768);
-      t->Cmdann->click();
+      QTest::mouseClick(t->findChild<QPushButton*>(bouton), Qt::LeftButton);
     });
     f->mnuPG->trigger();
     QCOMPARE(g::TailleProgramme, 13500);
-    // 6600 x 768 / 600 = 8448 twips, 563 whole pixels.
     QCOMPARE(f->height() - f->menuBar()->height(), 563);
     QCOMPARE(zkColor().value(5), QStringLiteral("13500"));
+    QVERIFY(systeme::script::lancements().isEmpty());
   }
 
   // ---- Call, hover, dispatch, about box ---------------------------------------------

@@ -16,11 +16,13 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "alerts/frmoptionsulbo.h"
 #include "common/frmdepart.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "entry/fichecontact.h"
 #include "entry/frmnewmod.h"
+#include "envelopes/frmcarnet.h"
 #include "envelopes/frmplivane.h"
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
@@ -40,6 +42,32 @@ namespace script = dialogues::script;
 namespace {
 enum Panne { Endommagee, LectureSeule, Verrouillee, Supprimee, Modifiee };
 enum Ecriture { Notes, Favori, Protection, Categorie, Nouveau, Modification, Suppression };
+
+// Why a write failed, as the user reads it.
+QString raison(int numero) {
+  switch (numero) {
+    case ErreurBase::Endommage:
+      return QStringLiteral("Le fichier de la base de données est endommagé ou n'est pas une base de Contact. "
+                            "Fermez Contact et Alerte, puis réparez-le avec le programme Utile.");
+    case ErreurBase::LectureSeule:
+      return QStringLiteral("La base de données est en lecture seule : vérifiez que vous avez le droit d'écrire "
+                            "dans le fichier Contact.mdb et dans son dossier.");
+    case ErreurBase::Verrouille:
+      return QStringLiteral("La base de données est occupée par un autre programme (ou un autre utilisateur). "
+                            "Attendez qu'il ait fini, puis recommencez.");
+    case ErreurBase::EnregistrementSupprime:
+      return QStringLiteral("La fiche a été supprimée entre-temps, sans doute par un autre utilisateur.");
+    case ErreurBase::DonneesModifiees:
+      return QStringLiteral("La fiche a été modifiée entre-temps par un autre utilisateur.");
+    case ErreurBase::TableAbsente:
+      return QStringLiteral("Une table manque dans la base de données : elle est incomplète ou endommagée. "
+                            "Réparez-la avec le programme Utile.");
+    case ErreurBase::FichierIntrouvable:
+      return QStringLiteral("Le fichier de la base de données est introuvable ou ne peut pas être ouvert.");
+    default:
+      return QStringLiteral("<aucun texte attendu>");
+  }
+}
 
 QByteArray octets(const QString& f) {
   QFile x(f);
@@ -107,6 +135,7 @@ class TstPannes : public QObject {
   }
   void cleanup() {
     if (FrmNewMod* d = FrmNewMod::existe()) d->reject();
+    FrmOptionsUlbo::decharger();
     FrmContact::decharger();
     FrmPlivane::decharger();
     FrmLoupe::decharger();
@@ -277,8 +306,10 @@ class TstPannes : public QObject {
                          : panne == Supprimee    ? ErreurBase::EnregistrementSupprime
                                                  : ErreurBase::DonneesModifiees;
       if (!(panne == Supprimee && ecriture == Categorie))
-        QVERIFY2(l.first().contains(QStringLiteral("\n\n") + erreurs::raison(numero)), qPrintable(l.first()));
+        QVERIFY2(l.first().contains(QStringLiteral("\n\n") + raison(numero)), qPrintable(l.first()));
       QVERIFY2(!l.first().contains(QStringLiteral("Unable to fetch")), qPrintable(l.first()));
+      // A lock is said in French alone: the engine's "database is locked" adds nothing.
+      if (panne == Verrouillee) QVERIFY2(!l.first().contains(QStringLiteral("Détail")), qPrintable(l.first()));
     }
     QCOMPARE(octets(base()), avant);
     if (ecriture == Notes && panne != LectureSeule) QCOMPARE(saisieRestee, tape);
@@ -287,18 +318,24 @@ class TstPannes : public QObject {
 
   // A save while another program holds the lock, with the whole wait of the engine: the wait
   // pointer shows and events go on during the wait, then the usual locked message; the dialog
-  // stays open with what was typed, and the pointer is back after.
+  // stays open with what was typed, and the pointer is back after. One wait per save, the town
+  // learnt in it: the user is told within the window's wait, and a click or Enter meanwhile
+  // starts no second save.
   void sauverSousVerrou_data() {
     QTest::addColumn<bool>("nouveau");
     QTest::addColumn<QString>("verrou");
+    QTest::addColumn<QString>("ville");
     for (const char* v : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
-      QTest::newRow(qPrintable(QStringLiteral("nouveau, %1").arg(QLatin1String(v)))) << true << QString::fromLatin1(v);
-      QTest::newRow(qPrintable(QStringLiteral("modification, %1").arg(QLatin1String(v)))) << false << QString::fromLatin1(v);
+      QTest::newRow(qPrintable(QStringLiteral("nouveau, %1").arg(QLatin1String(v)))) << true << QString::fromLatin1(v) << QString();
+      QTest::newRow(qPrintable(QStringLiteral("modification, %1").arg(QLatin1String(v)))) << false << QString::fromLatin1(v) << QString();
     }
+    QTest::newRow("nouveau, ville remplie") << true << "BEGIN IMMEDIATE" << "Vertou";
+    QTest::newRow("modification, ville remplie") << false << "BEGIN IMMEDIATE" << "Vertou";
   }
   void sauverSousVerrou() {
     QFETCH(bool, nouveau);
     QFETCH(QString, verrou);
+    QFETCH(QString, ville);
     Connexion::setAttenteVerrou(5000);
     const qint64 a = inserer(QStringLiteral("Dupont"));
     FrmContact* f = FrmContact::charger();
@@ -310,23 +347,42 @@ class TstPannes : public QObject {
     bool dialogueOuvert = false;
     bool pointeurVu = false;
     QString saisieRestee;
+    QString villeRestee;
+    qint64 attente = 0;
+    FrmNewMod* dialogue = nullptr;
     QTimer guet;
     connect(&guet, &QTimer::timeout, [&] {
-      if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) pointeurVu = true;
+      if (!(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)) return;
+      if (pointeurVu) return;
+      pointeurVu = true;
+      // The user insists meanwhile: a click on the button, then Enter.
+      QTest::mouseClick(dialogue->CmdOK, Qt::LeftButton);
+      QTest::keyClick(dialogue, Qt::Key_Return);
     });
     dansLeDialogue([&](FrmNewMod* d) {
+      dialogue = d;
       if (nouveau) {
         d->txtName->setFocus();
         QTest::keyClicks(d->txtName, QStringLiteral("Zoe"));
       }
       d->TxtMail->setFocus();
       QTest::keyClicks(d->TxtMail, tape);
+      if (!ville.isEmpty()) {
+        d->Txt[5]->setFocus();
+        QTest::keyClicks(d->Txt[5], QStringLiteral("44120"));
+        d->CboVille->setFocus();
+        QTest::keyClicks(d->CboVille, ville);
+      }
       autre_->executer(verrou);
       guet.start(50);
+      QElapsedTimer montre;
+      montre.start();
       QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+      attente = montre.elapsed();
       guet.stop();
       dialogueOuvert = d->isVisible();
       saisieRestee = d->TxtMail->text();
+      villeRestee = d->CboVille->currentText();
     });
     QTest::mouseClick(f->ImgBouton[nouveau ? 0 : 1], Qt::LeftButton);
     autre_->annuler();
@@ -336,14 +392,118 @@ class TstPannes : public QObject {
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(dialogueOuvert);
     QCOMPARE(saisieRestee, tape);
+    QCOMPARE(villeRestee, ville);
+    // One wait of the window's length (not one per statement, nor the 5 s of the setting).
+    QVERIFY2(attente < 4000, qPrintable(QString::number(attente)));
     const QList<dialogues::Boite> l = script::boites();
     QVERIFY2(l.size() == 1, qPrintable(script::textes().join(QLatin1String(" | "))));
-    QVERIFY2(l.first().texte.startsWith(QStringLiteral("Le contact n'a pas été enregistré.\n\nLa base de données est "
-                                                       "occupée par un autre programme (ou un autre utilisateur). "
-                                                       "Attendez qu'il ait fini, puis recommencez.")),
-             qPrintable(l.first().texte));
+    QCOMPARE(l.first().texte, QStringLiteral("Le contact n'a pas été enregistré.\n\nLa base de données est "
+                                             "occupée par un autre programme (ou un autre utilisateur). "
+                                             "Attendez qu'il ait fini, puis recommencez."));
     QCOMPARE(l.first().icone, dialogues::Icone::Exclamation);
     QCOMPARE(octets(base()), avant);
+  }
+
+  // The entry dialog opened from the alert editor ("add to contacts"), the envelope window's
+  // new-contact button and the address book's "Modifier": a database that cannot be written to
+  // is said before the dialog opens; a lock met by the save leaves the dialog open with what was
+  // typed, told once in French, and the next save, once the lock is gone, writes it with its town.
+  void saisiesEnPanne_data() {
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<int>("panne");
+    for (const char* c : {"alertes", "enveloppe", "carnet"})
+      for (int p : {int(Verrouillee), int(LectureSeule)})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c),
+                                                               p == Verrouillee ? QStringLiteral("verrouillée")
+                                                                                : QStringLiteral("lecture seule"))))
+            << QString::fromLatin1(c) << p;
+  }
+  void saisiesEnPanne() {
+    QFETCH(QString, chemin);
+    QFETCH(int, panne);
+    const qint64 a = inserer(QStringLiteral("Dupont"));
+    // An address line: the address book lists it.
+    autre_->executer(QStringLiteral("UPDATE Adresse SET Adr1='M. Dupont' WHERE \"Index\"=?"), {a});
+    // Somebody followed already: the alert editor offers no import.
+    autre_->executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('MARTIN', '', 1)"));
+    if (panne == LectureSeule && !proteger(base())) QSKIP("no way to make a file read-only here");
+    const bool modification = chemin == QLatin1String("carnet");
+    const QString nom = modification ? QStringLiteral("Dupont") : QStringLiteral("Zoe");
+    const QByteArray avant = octets(base());
+    bool dialogueVu = false, ouvertApres = false, fermeEnsuite = false;
+    QString nomReste, villeReste;
+    auto etapes = [&](QDialog* boite) {
+      auto* d = qobject_cast<FrmNewMod*>(boite);
+      QVERIFY(d);
+      dialogueVu = true;
+      if (!modification) {
+        d->txtName->setFocus();
+        QTest::keyClicks(d->txtName, nom);
+      }
+      d->Txt[5]->setFocus();
+      QTest::keyClicks(d->Txt[5], QStringLiteral("44120"));
+      d->CboVille->setFocus();
+      QTest::keyClicks(d->CboVille, QStringLiteral("Vertou"));
+      autre_->executer(QStringLiteral("BEGIN IMMEDIATE"));
+      QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+      autre_->annuler();
+      ouvertApres = d->isVisible();
+      nomReste = d->txtName->text();
+      villeReste = d->CboVille->currentText();
+      if (!ouvertApres) return;
+      QTest::mouseClick(d->CmdOK, Qt::LeftButton);  // the lock is gone: saved now
+      fermeEnsuite = !FrmNewMod::existe() || !FrmNewMod::existe()->isVisible();
+    };
+    if (chemin == QLatin1String("alertes")) {
+      FrmOptionsUlbo* o = FrmOptionsUlbo::charger();
+      o->show();
+      QVERIFY(QTest::qWaitForWindowExposed(o));
+      QCoreApplication::processEvents();
+      if (panne == Verrouillee) banc::pendantModal(etapes);
+      QTest::mouseClick(o->CmdContatct, Qt::LeftButton);
+      FrmOptionsUlbo::decharger();
+    } else if (chemin == QLatin1String("enveloppe")) {
+      FrmPlivane* p = FrmPlivane::charger();
+      if (panne == Verrouillee) banc::pendantModal(etapes);
+      QTest::mouseClick(p->BTTesk[9], Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+      FrmPlivane* p = FrmPlivane::charger();
+      banc::pendantModal([&](QDialog* boite) {
+        auto* c = qobject_cast<FrmCarnet*>(boite);
+        QVERIFY(c);
+        const auto l = c->LstNom->findItems(QStringLiteral("Dupont"), Qt::MatchExactly);
+        QVERIFY(!l.isEmpty());
+        QTest::mouseClick(c->LstNom->viewport(), Qt::LeftButton, {}, c->LstNom->visualItemRect(l.first()).center());
+        if (panne == Verrouillee) banc::pendantModal(etapes);
+        QTest::mouseClick(c->CmdModifier, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(c->CmdAnnuler, Qt::LeftButton, {}, QPoint(5, 5));
+      });
+      FrmCarnet::montrer(p);
+    }
+    QVERIFY(!QTest::currentTestFailed());
+
+    const QStringList textes = script::textes();
+    if (panne == LectureSeule) {
+      QVERIFY(!dialogueVu);
+      QCOMPARE(textes, QStringList{(modification ? QStringLiteral("Le contact ne peut pas être modifié.")
+                                                 : QStringLiteral("Aucun contact ne peut être ajouté.")) +
+                                   QStringLiteral("\n\n") + raison(ErreurBase::LectureSeule)});
+      QCOMPARE(octets(base()), avant);
+      return;
+    }
+    QVERIFY(dialogueVu);
+    QVERIFY(ouvertApres);
+    QCOMPARE(nomReste, nom);
+    QCOMPARE(villeReste, QStringLiteral("Vertou"));
+    QCOMPARE(textes, QStringList{QStringLiteral("Le contact n'a pas été enregistré.\n\n") + raison(ErreurBase::Verrouille)});
+    QVERIFY(fermeEnsuite);
+    QSqlQuery q = autre_->requete(QStringLiteral("SELECT \"Index\", VilleContact FROM Adresse WHERE NomContact=?"), {nom});
+    QVERIFY(q.next());
+    if (modification) QCOMPARE(q.value(0).toLongLong(), a);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Vertou"));
+    QSqlQuery v = autre_->requete(QStringLiteral("SELECT CodePostal FROM Ville WHERE Ville='Vertou'"));
+    QVERIFY(v.next());
+    QCOMPARE(v.value(0).toString(), QStringLiteral("44120"));
   }
 
   // Two copies of Contact on one contact: A changes the home phone and saves; B, who read the
@@ -400,7 +560,7 @@ class TstPannes : public QObject {
                           : QStringLiteral("Le contact n'a pas été enregistré."))
                  .size(),
              1);
-    QVERIFY(script::textes().last().contains(erreurs::raison(ErreurBase::DonneesModifiees)));
+    QVERIFY(script::textes().last().contains(raison(ErreurBase::DonneesModifiees)));
     const bool garder = reponse == int(Reponse::Oui);
     if (notes) {
       QCOMPARE(colonne(QStringLiteral("Commentaires"), a), garder ? QStringLiteral("notes de B") : QStringLiteral("notes de A"));
@@ -549,7 +709,7 @@ class TstPannes : public QObject {
                qPrintable(l.first()));
       QVERIFY2(!l.first().contains(QStringLiteral("Réparez-la avec le programme Utile")), qPrintable(l.first()));
     } else {
-      QVERIFY2(l.first().contains(erreurs::raison(numero)), qPrintable(l.first()));
+      QVERIFY2(l.first().contains(raison(numero)), qPrintable(l.first()));
     }
     QCOMPARE(script::boites().last().boutons,
              genre == QLatin1String("verrou") ? dialogues::Boutons::RecommencerAnnuler : dialogues::Boutons::OK);

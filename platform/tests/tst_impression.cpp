@@ -1,6 +1,7 @@
 // The printing layer against a real CUPS server of the test's own: a job refused by its queue is
 // told, no default printer leads to a choice, the queue's paper is used, and a stopped print
 // system is told as such.
+#include <QBuffer>
 #include <QPrinterInfo>
 #include <QtTest>
 #include <memory>
@@ -35,6 +36,45 @@ class TstImpression : public QObject {
     dialogues::script::activer();
   }
   void init() { dialogues::script::vider(); }
+
+  // The way a queue turns a landscape page, as its PPD says, whatever its line ends; only the
+  // keyword at the start of a line counts.
+  void sensPaysage_data() {
+    QTest::addColumn<QByteArray>("ppd");
+    QTest::addColumn<bool>("horaire");
+    const QByteArray debut = "*PPD-Adobe: \"4.3\"\n*ModelName: \"Essai\"\n";
+    QTest::newRow("Plus90") << debut + "*LandscapeOrientation: Plus90\n" << false;
+    QTest::newRow("Minus90") << debut + "*LandscapeOrientation: Minus90\n*DefaultPageSize: A4\n" << true;
+    QTest::newRow("Minus90, fin de fichier") << debut + "*LandscapeOrientation:  Minus90 " << true;
+    QTest::newRow("Minus90, lignes finies par CR") << QByteArray("*PPD-Adobe: \"4.3\"\r*LandscapeOrientation: Minus90\r")
+                                                  << true;
+    QTest::newRow("Minus90, CR LF") << QByteArray("*PPD-Adobe: \"4.3\"\r\n*LandscapeOrientation: Minus90\r\n") << true;
+    // CUPS turns a page clockwise unless the PPD says Plus90.
+    QTest::newRow("Any") << debut + "*LandscapeOrientation: Any\n" << true;
+    QTest::newRow("absent") << debut << true;
+    QTest::newRow("vide") << QByteArray() << true;
+    QTest::newRow("dans une ligne") << debut + "*% *LandscapeOrientation: Plus90\n" << true;
+    QTest::newRow("après une très longue ligne")
+        << debut + "*%" + QByteArray(100000, 'x') + "*LandscapeOrientation: Minus90\n*LandscapeOrientation: Minus90\n"
+        << true;
+  }
+  void sensPaysage() {
+    QFETCH(QByteArray, ppd);
+    QFETCH(bool, horaire);
+    QBuffer b(&ppd);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(impression::sensPaysagePpd(b) == impression::SensPaysage::Minus90, horaire);
+  }
+
+  // The printable area on a landscape page, from the sheet's margins (left 1, top 2, right 3,
+  // bottom 4) and the way the queue turns the page.
+  void margesPaysage() {
+    const QMarginsF feuille(1, 2, 3, 4);
+    using impression::SensPaysage;
+    QCOMPARE(impression::margesImprimables(feuille, QPageLayout::Portrait, SensPaysage::Minus90), feuille);
+    QCOMPARE(impression::margesImprimables(feuille, QPageLayout::Landscape, SensPaysage::Plus90), QMarginsF(4, 1, 2, 3));
+    QCOMPARE(impression::margesImprimables(feuille, QPageLayout::Landscape, SensPaysage::Minus90), QMarginsF(2, 3, 4, 1));
+  }
 
   void evidente_data() {
     QTest::addColumn<QStringList>("installees");

@@ -7,6 +7,7 @@
 #include "common/schema.h"
 #include "platform/erreurs.h"
 #include "platform/recordset.h"
+#include "tests/lectureseule.h"
 
 class TstRecordset : public QObject {
   Q_OBJECT
@@ -154,11 +155,10 @@ class TstRecordset : public QObject {
     QTest::newRow("dossier à la place")
         << "dossier" << int(ErreurBase::FichierIntrouvable)
         << QStringLiteral("Le fichier de la base de données est introuvable ou ne peut pas être ouvert.") << critique;
-    QTest::newRow("lecture seule") << "lectureSeule" << int(ErreurBase::LectureSeule)
-                                   << QStringLiteral("La base de données est en lecture seule : vérifiez que vous "
-                                                     "avez le droit d'écrire dans le fichier Contact.mdb et dans son "
-                                                     "dossier.")
-                                   << critique;
+    const QString lectureSeule = QStringLiteral("La base de données est en lecture seule : vérifiez que vous avez le "
+                                                "droit d'écrire dans le fichier Contact.mdb et dans son dossier.");
+    QTest::newRow("fichier en lecture seule") << "lectureSeule" << int(ErreurBase::LectureSeule) << lectureSeule << critique;
+    QTest::newRow("moteur en lecture seule") << "requetesSeules" << int(ErreurBase::LectureSeule) << lectureSeule << critique;
   }
   void classementDesPannes() {
     QFETCH(QString, cas);
@@ -177,12 +177,22 @@ class TstRecordset : public QObject {
       QVERIFY(QFile::remove(base_) && QDir().mkpath(base_));
     } else if (cas == QLatin1String("verrou")) {
       autre.commencer();
+    } else if (cas == QLatin1String("lectureSeule")) {
+      // A file this user may not write to: opened read-only, the engine refuses the write.
+      if (!lectureseule::proteger(base_)) QSKIP("no way to make a file read-only here");
     }
+    struct Liberer {
+      QString f;
+      bool oui;
+      ~Liberer() {
+        if (oui) lectureseule::liberer(f);
+      }
+    } liberer{base_, cas == QLatin1String("lectureSeule")};
     Connexion c;
     c.setFichier(base_);
     try {
-      // Refused before the engine is asked (the file's rights are checked when it opens).
-      if (cas == QLatin1String("lectureSeule")) throw erreurs::lectureSeule(false);
+      // The engine told to write nothing on this connection.
+      if (cas == QLatin1String("requetesSeules")) c.executer(QStringLiteral("PRAGMA query_only = 1"));
       if (cas == QLatin1String("plein")) {
         c.executer(QStringLiteral("PRAGMA max_page_count = 1"));  // no more than the pages it has
       }
@@ -203,6 +213,23 @@ class TstRecordset : public QObject {
     }
 
     Connexion::setAttenteVerrou(5000);
+  }
+
+  // A database written by Windows is read-only before anything opened it: said at once, in the
+  // words of that case, and the write is not tried.
+  void jetJamaisOuverte() {
+    const QString nwind = qEnvironmentVariable("CONTACT_FIXTURES_DIR") + QStringLiteral("/jet/nwind.mdb");
+    if (!QFile::exists(nwind)) QSKIP("Jet fixture missing");
+    dialogues::script::activer();
+    Connexion c;
+    c.setFichier(nwind);
+    QVERIFY(!erreurs::modifiable(c, QStringLiteral("Aucun contact ne peut être ajouté.")));
+    QCOMPARE(dialogues::script::textes(),
+             QStringList{QStringLiteral("Aucun contact ne peut être ajouté.\n\nLa base de données a été écrite par la "
+                                        "version Windows de Contact : elle est lue sans être modifiée. Elle sera "
+                                        "convertie au prochain démarrage de Contact.")});
+    QVERIFY(c.lectureSeule());
+    dialogues::script::activer(false);
   }
 
   // Files: what was not done, the file named, and whether it was read or written.
