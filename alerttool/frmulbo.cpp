@@ -110,6 +110,7 @@ FrmUlbo::FrmUlbo(const ulbo::Depart& d) : QWidget(nullptr), options_(d.options) 
   setWindowTitle(QStringLiteral("Alerte"));
   // No title bar, a fixed size, kept out of the task bar.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  horsBarreDesTaches(this);
   setWindowIcon(imageAlerte());
   setFixedSize(9720 / 15, 5220 / 15);
   setAutoFillBackground(true);

@@ -18,5 +18,5 @@ function(contact_add_test_bureau name)
   contact_add_test(${name} ${ARGN})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;CONTACT_SOURCE_DIR=${CMAKE_SOURCE_DIR};CONTACT_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures;CONTACT_BIN_DIR=${CONTACT_BIN_DIR}"
-    TIMEOUT 120 LABELS bureau)
+    TIMEOUT 300 LABELS bureau)
 endfunction()

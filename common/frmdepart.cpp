@@ -41,6 +41,7 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QFont& police, QRect z
 
 FrmDepart::FrmDepart() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("FrmDepart"));
+  horsBarreDesTaches(this);
   setWindowTitle(QString());
   setFixedSize(px(1935), px(1680));
   setAutoFillBackground(true);

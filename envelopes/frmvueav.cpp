@@ -32,6 +32,7 @@ FrmVueAV::FrmVueAV(const enveloppe::Entree& e, QWidget* parent) : QDialog(parent
   g_instance = this;
   setObjectName(QStringLiteral("FrmVueAV"));
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  horsBarreDesTaches(this);
   const double kx = e.largeur / 220.0, ky = e.hauteur / 110.0;
   setFixedSize(pixels(0, 0, kLargeurDesign * kx, kHauteurDesign * ky).size());
   PctVA = new QLabel(this);

@@ -33,6 +33,7 @@ void FrmClavier::decharger() { delete g_instance; }
 FrmClavier::FrmClavier(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("FrmClavier"));
+  horsBarreDesTaches(this);
   setFixedSize(253, 81);  // 3795 x 1215 twips
   setAutoFillBackground(true);
   QPalette p = palette();

@@ -170,6 +170,7 @@ FrmNote::FrmNote(int n, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Framel
   ecriturePlace_.setSingleShot(true);
   ecriturePlace_.setInterval(250);
   connect(&ecriturePlace_, &QTimer::timeout, this, [] { memo::EcrireConfig(); });
+  horsBarreDesTaches(this);
   setMinimumSize(60, 50);
   teinte(false);
 
@@ -302,12 +303,18 @@ void FrmNote::appliquerPolice(double points) {
   TxtTexte->setFont(f);
 }
 
+// The program's place for the note: kept there (not the place it had) until the user moves it.
+void FrmNote::placer(const QRect& r) {
+  garderPlace(this, r.topLeft());
+  setGeometry(r);
+  disposer();
+}
+
 void FrmNote::appliquerGeometrie() {
   const int i = index();
   const notes::Config& c = memo::Config;
   appliquerPolice(c.taillePolice[i]);
-  setGeometry(memo::px(c.posGauche[i]), memo::px(c.posHaut[i]), memo::px(c.largeur[i]), memo::px(c.hauteur[i]));
-  disposer();
+  placer(QRect(memo::px(c.posGauche[i]), memo::px(c.posHaut[i]), memo::px(c.largeur[i]), memo::px(c.hauteur[i])));
   mnuAudessus->setChecked(c.insererApres[i] != -2);
 }
 
@@ -511,8 +518,17 @@ void FrmNote::moveEvent(QMoveEvent* e) {
   }
 }
 
-// The next press ends what the window manager's move left: a place not yet written is.
+// Shown where the program puts it: a window manager that puts it elsewhere (at the edge, one
+// near or over the top of the screen) is asked again, until the user moves it.
+void FrmNote::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  garderPlace(this, pos());
+}
+
+// The next press ends what the window manager's move left: a place not yet written is. From
+// then on the note is where the user puts it.
 void FrmNote::finirDeplacement() {
+  garderPlace(this, std::nullopt);
   deplacement_ = false;
   if (!ecriturePlace_.isActive()) return;
   ecriturePlace_.stop();
@@ -698,6 +714,7 @@ bool FrmNote::eventFilter(QObject* o, QEvent* e) {
         // The window manager is asked once: it moves the note until the button is released.
         // Asked again at each move, it would start a new move after the release (its grab
         // hides the release) and the note would follow the pointer until the next click.
+        ++demandesDeplacement;
         if (windowHandle() && windowHandle()->startSystemMove()) {
           deplacement_ = true;
         } else {
@@ -928,9 +945,8 @@ void FrmMemorette::mnuReInitialise_Click() {
   memo::NoteActive = 0;
   for (int k = 1; k <= 3; ++k) {
     FrmNote* f = note(k);
-    f->setGeometry(memo::px(memo::Config.posGauche[k - 1]), memo::px(memo::Config.posHaut[k - 1]),
-                   memo::px(memo::Config.largeur[k - 1]), memo::px(memo::Config.hauteur[k - 1]));
-    f->disposer();
+    f->placer(QRect(memo::px(memo::Config.posGauche[k - 1]), memo::px(memo::Config.posHaut[k - 1]),
+                    memo::px(memo::Config.largeur[k - 1]), memo::px(memo::Config.hauteur[k - 1])));
   }
   systeme::laisserPasser();
   memo::NoteActive = 1;

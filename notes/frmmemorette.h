@@ -32,8 +32,8 @@ inline int NombreNotes = 0;
 // True while the start runs: nothing is written then.
 inline bool Demarrage = false;
 
-// Twips of the files to pixels and back.
-inline int px(int twips) { return (twips + 7) / 15; }
+// Twips of the files to pixels and back (to the nearest pixel, above or left of the screen too).
+inline int px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((7 - twips) / 15); }
 inline int twips(int pixels) { return pixels * 15; }
 
 // Rewrite the files whole from the state; a failed write is told once until a write succeeds.
@@ -81,6 +81,7 @@ class FrmNote : public QWidget {
   void MenuNote(const QPoint& global);
   void ChargerNote();                // notes 2 and 3
   void appliquerGeometrie();         // place, size and font size from memo::Config
+  void placer(const QRect& r);       // place and size given by the program
   void montrerContenu();             // labels and boxes from memo::Notes
   void disposer();                   // controls fitted to the window's size
   void appliquerPolice(double points);  // text label and box
@@ -88,12 +89,16 @@ class FrmNote : public QWidget {
   // Adds the icon menu to the note's menu (no notification area).
   void ajouterMenuIcone(QMenu* menu);
 
+  // The moves asked of the window manager, every note counted (one a press: tests count them).
+  static inline int demandesDeplacement = 0;
+
  protected:
   FrmNote(int n, QWidget* parent = nullptr);
   bool event(QEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;

@@ -11,6 +11,16 @@
 #include <QScreen>
 #include <QTimer>
 #include <QStyleOptionButton>
+#include <QWindow>
+
+#include <QtGui/qtguiglobal.h>
+#if defined(CONTACT_XCB) && !QT_CONFIG(xcb)
+#undef CONTACT_XCB
+#endif
+#ifdef CONTACT_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 QString texteSaisi(const QPlainTextEdit* boite) {
   QString t = boite->document()->toRawText();
@@ -38,12 +48,13 @@ int indexControle(const QObject* controle) {
 namespace {
 // Keeps a frameless window where the program placed it. A window manager that puts such a
 // window in a frame of its own may leave Qt believing that it lies at (0, 0) while it is
-// elsewhere: Qt would then open its lists and boxes from there. Asked for its place again, the
-// window manager confirms it and Qt learns it.
+// elsewhere: Qt would then open its lists and boxes from there; another one puts a window near
+// or over the top edge at the edge. Asked for its place again, the window manager confirms it
+// (or goes there) and Qt learns it.
 class GardePlace : public QObject {
  public:
-  GardePlace(QWidget* fenetre, const QPoint& place) : QObject(fenetre), place_(place) {}
-  void placer(const QPoint& place) {
+  GardePlace(QWidget* fenetre, std::optional<QPoint> place) : QObject(fenetre), place_(place) {}
+  void placer(std::optional<QPoint> place) {
     place_ = place;
     essais_ = 0;
   }
@@ -52,18 +63,30 @@ class GardePlace : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* w = static_cast<QWidget*>(o);
     if (e->type() == QEvent::Show) essais_ = 0;
-    if (e->type() == QEvent::Move && w->isVisible() && w->pos() != place_ && essais_ < 3) {
+    if (e->type() == QEvent::Move && place_ && w->isVisible() && w->pos() != *place_ && essais_ < 3) {
       ++essais_;
-      QTimer::singleShot(0, w, [w, p = place_] { w->move(p); });
+      QTimer::singleShot(0, w, [w, this] {
+        if (place_) w->move(*place_);
+      });
     }
     return false;
   }
 
  private:
-  QPoint place_;
+  std::optional<QPoint> place_;
   int essais_ = 0;
 };
 }  // namespace
+
+void garderPlace(QWidget* fenetre, std::optional<QPoint> place) {
+  for (QObject* enfant : fenetre->children()) {
+    if (auto* g = dynamic_cast<GardePlace*>(enfant)) {
+      g->placer(place);
+      return;
+    }
+  }
+  if (place) fenetre->installEventFilter(new GardePlace(fenetre, place));
+}
 
 void centrerSurEcran(QWidget* fenetre) {
   const QScreen* ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
@@ -73,14 +96,88 @@ void centrerSurEcran(QWidget* fenetre) {
   r.moveCenter(libre.center());
   const QPoint place(qMax(r.left(), libre.left()), qMax(r.top(), libre.top()));
   fenetre->move(place);
-  if (!(fenetre->windowFlags() & Qt::FramelessWindowHint)) return;
-  for (QObject* enfant : fenetre->children()) {
-    if (auto* g = dynamic_cast<GardePlace*>(enfant)) {
-      g->placer(place);
-      return;
+  if (fenetre->windowFlags() & Qt::FramelessWindowHint) garderPlace(fenetre, place);
+}
+
+namespace {
+#ifdef CONTACT_XCB
+xcb_atom_t atome(xcb_connection_t* c, const char* nom) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(nom)), nom), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(r);
+  return a;
+}
+
+// Adds the skip states to a window: on its property before it is mapped (kept by Qt, which
+// reads the property before writing its own states), else by a request to the window manager.
+void etatsHorsBarre(QWidget* fenetre, bool montree) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection() || !fenetre->windowHandle()) return;
+  xcb_connection_t* c = x11->connection();
+  const auto id = xcb_window_t(fenetre->winId());
+  const xcb_atom_t etat = atome(c, "_NET_WM_STATE");
+  const xcb_atom_t sauts[2] = {atome(c, "_NET_WM_STATE_SKIP_TASKBAR"), atome(c, "_NET_WM_STATE_SKIP_PAGER")};
+  if (etat == XCB_ATOM_NONE || sauts[0] == XCB_ATOM_NONE || sauts[1] == XCB_ATOM_NONE) return;
+  if (!montree) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, etat, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    QList<xcb_atom_t> atomes;
+    if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
+      const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+      for (int k = 0; k < xcb_get_property_value_length(r) / 4; ++k) atomes << v[k];
     }
+    free(r);
+    for (xcb_atom_t a : sauts)
+      if (!atomes.contains(a)) atomes << a;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, etat, XCB_ATOM_ATOM, 32, uint32_t(atomes.size()), atomes.constData());
+  } else {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = id;
+    m.type = etat;
+    m.data.data32[0] = 1;  // add
+    m.data.data32[1] = sauts[0];
+    m.data.data32[2] = sauts[1];
+    m.data.data32[3] = 1;  // from an application
+    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, racine, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
   }
-  fenetre->installEventFilter(new GardePlace(fenetre, place));
+  xcb_flush(c);
+}
+
+// Sets the states at each showing: a window manager drops them when the window is hidden.
+class HorsBarre : public QObject {
+ public:
+  explicit HorsBarre(QWidget* fenetre) : QObject(fenetre) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      auto* w = static_cast<QWidget*>(o);
+      etatsHorsBarre(w, false);
+      // Once mapped, for a window manager that set its own states when it took the window.
+      QTimer::singleShot(0, w, [w] {
+        if (w->isVisible()) etatsHorsBarre(w, true);
+      });
+    }
+    return false;
+  }
+};
+#endif
+}  // namespace
+
+void horsBarreDesTaches(QWidget* fenetre) {
+#ifdef CONTACT_XCB
+  for (QObject* enfant : fenetre->children())
+    if (dynamic_cast<HorsBarre*>(enfant)) return;
+  fenetre->installEventFilter(new HorsBarre(fenetre));
+  // Already shown: now, as a request.
+  if (fenetre->isVisible()) etatsHorsBarre(fenetre, true);
+#else
+  (void)fenetre;
+#endif
 }
 
 namespace {

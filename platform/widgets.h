@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 class QMouseEvent;
 class QPlainTextEdit;
@@ -21,6 +22,17 @@ int indexControle(const QObject* controle);
 // its caption within reach. Left to the window manager, a window lands in a corner. A frameless
 // window (which the user cannot move) is kept there.
 void centrerSurEcran(QWidget* fenetre);
+
+// Keeps a shown frameless top-level window at `place`: a window manager that puts it elsewhere
+// (one near or over the top edge at the edge) or leaves Qt believing it elsewhere is asked again,
+// at most three times a showing. No place lets the window go (the user moves it).
+void garderPlace(QWidget* fenetre, std::optional<QPoint> place);
+
+// Keeps a top-level window out of the task bar and the pager, whatever the window manager (a
+// tool window alone stays in some of them): the states are set on the window before each
+// showing, when the window manager reads them, and asked of it again once the window is shown.
+// Nothing on a platform other than X11.
+void horsBarreDesTaches(QWidget* fenetre);
 
 // The text of a box as typed, every character kept (toPlainText turns no-break spaces into
 // plain ones); lines end with "\n".

@@ -1,4 +1,5 @@
-// Alerte on a desktop, with a window manager and without one: its window opens centred.
+// Alerte on a desktop, under each window manager and without one: its window opens centred,
+// out of the task bar.
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,23 +39,20 @@ class TstBureauAlerte : public QObject {
   }
   void cleanup() { delete FrmUlbo::instance(); }
 
-  void centree_data() {
-    QTest::addColumn<bool>("gestionnaire");
-    QTest::newRow("openbox") << true;
-    QTest::newRow("sans gestionnaire") << false;
-  }
+  void centree_data() { bureau::lignesGestionnaires(); }
   void centree() {
-    QFETCH(bool, gestionnaire);
-    if (!gestionnaire) bureau::sansGestionnaire();
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     FrmUlbo* f = FrmUlbo::demarrer();
     QVERIFY(f);
     f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f));
-    bureau::attendre();
-    // Where the program put it, once the window manager has had its say.
+    QVERIFY(bureau::montree(f));
+    // Where the X server has it, once the window manager has had its say.
     const QPoint centre = f->screen()->availableGeometry().center();
-    QTRY_VERIFY2((f->frameGeometry().center() - centre).manhattanLength() <= 30,
-                 qPrintable(QStringLiteral("%1,%2").arg(f->frameGeometry().x()).arg(f->frameGeometry().y())));
+    QRect cadre;
+    const bool centree = bureau::quand([&] { return ((cadre = bureau::cadreX(f)).center() - centre).manhattanLength() <= 30; });
+    QVERIFY2(centree, qPrintable(QStringLiteral("%1,%2 %3x%4").arg(cadre.x()).arg(cadre.y()).arg(cadre.width()).arg(cadre.height())));
+    QVERIFY2(bureau::quand([f] { return bureau::horsBarre(f); }), qPrintable(bureau::etatX(f)));
   }
 };
 

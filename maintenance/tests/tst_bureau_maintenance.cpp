@@ -1,11 +1,13 @@
-// Utile and Gardolo on a desktop, with a window manager (openbox centres a window that says
-// nothing of its place) and without one (X puts it in the corner): each opens centred.
+// Utile and Gardolo on a desktop, under each window manager (some centre a window that says
+// nothing of its place) and without one (X puts it in the corner): each opens centred; a window
+// larger than the screen opens at its top left corner, its caption within reach.
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "maintenance/frmgardolo.h"
 #include "maintenance/frmutile.h"
 #include "platform/dialogues.h"
+#include "platform/widgets.h"
 #include "tests/bureau.h"
 
 class TstBureauMaintenance : public QObject {
@@ -21,29 +23,41 @@ class TstBureauMaintenance : public QObject {
 
   void centrees_data() {
     QTest::addColumn<QString>("programme");
-    QTest::addColumn<bool>("gestionnaire");
-    // The rows with the window manager first: it is stopped for the others.
-    QTest::newRow("Utile, openbox") << QStringLiteral("Utile") << true;
-    QTest::newRow("Gardolo, openbox") << QStringLiteral("Gardolo") << true;
-    QTest::newRow("Utile, sans gestionnaire") << QStringLiteral("Utile") << false;
-    QTest::newRow("Gardolo, sans gestionnaire") << QStringLiteral("Gardolo") << false;
+    QTest::addColumn<QString>("gestionnaire");
+    for (const char* g : {"openbox", "fluxbox", ""})
+      for (const char* p : {"Utile", "Gardolo", "plus grande que l'écran"})
+        QTest::addRow("%s, %s", p, *g ? g : "sans gestionnaire") << QString::fromUtf8(p) << QString::fromLatin1(g);
   }
   void centrees() {
     QFETCH(QString, programme);
-    QFETCH(bool, gestionnaire);
-    if (!gestionnaire) bureau::sansGestionnaire();
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     std::unique_ptr<QWidget> f;
-    if (programme == QLatin1String("Utile"))
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    if (programme == QLatin1String("Utile")) {
       f = std::make_unique<FrmUtile>();
-    else
+    } else if (programme == QLatin1String("Gardolo")) {
       f = std::make_unique<FrmGardolo>();
+    } else {
+      f = std::make_unique<QWidget>();
+      f->setWindowTitle(programme);
+      f->resize(ecran.size() + QSize(300, 200));
+      centrerSurEcran(f.get());
+    }
     f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    bureau::attendre();
-    const QPoint centre = f->screen()->availableGeometry().center();
-    // The window manager's frame included; its caption makes it a little lower than half.
-    QTRY_VERIFY2((f->frameGeometry().center() - centre).manhattanLength() <= 30,
-                 qPrintable(QStringLiteral("%1,%2").arg(f->frameGeometry().x()).arg(f->frameGeometry().y())));
+    QVERIFY(bureau::montree(f.get()));
+    // Where the X server has it, the window manager's frame included, once it has had its say.
+    QRect cadre;
+    const auto place = [&cadre] {
+      return QStringLiteral("%1,%2 %3x%4").arg(cadre.x()).arg(cadre.y()).arg(cadre.width()).arg(cadre.height());
+    };
+    const bool grande = f->width() > ecran.width();
+    // Its caption makes it a little lower than half.
+    const bool placee = bureau::quand([&] {
+      cadre = bureau::cadreX(f.get());
+      return grande ? cadre.topLeft() == ecran.topLeft() : (cadre.center() - ecran.center()).manhattanLength() <= 30;
+    });
+    QVERIFY2(placee, qPrintable(place()));
   }
 };
 

@@ -1,5 +1,7 @@
-// Contact on a desktop with a window manager: the main window opens centred, and the alert
-// editor, opened twice over it with people in its list, opens its lists at their fields.
+// Contact on a desktop, under each window manager: the main window opens centred, the alert
+// editor, opened twice over it with people in its list, is known by Qt where the X server has
+// it and opens its lists at their fields; the splash, the letter pad and the envelope preview
+// stay out of the task bar.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QProcess>
@@ -9,6 +11,10 @@
 #include <memory>
 
 #include "alerts/frmoptionsulbo.h"
+#include "common/fichierschemin.h"
+#include "common/frmdepart.h"
+#include "envelopes/frmvueav.h"
+#include "mainwindow/frmclavier.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/tests/banc.h"
 #include "platform/recordset.h"
@@ -25,6 +31,22 @@ QPoint positionX(QWidget* w) {
   return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
 }
 QString texte(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
+// Sees the window told that it lies at a place (the move came back from the X server).
+class Temoin : public QObject {
+ public:
+  Temoin(QWidget* w, const QPoint& place) : w_(w), place_(place) { w->installEventFilter(this); }
+  bool vu = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Move && w_->pos() == place_) vu = true;
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+  QPoint place_;
+};
 }  // namespace
 
 class TstBureauContact : public QObject {
@@ -44,7 +66,10 @@ class TstBureauContact : public QObject {
     dialogues::script::vider();
   }
 
+  void editeurDesAlertes_data() { bureau::lignesGestionnaires(false); }
   void editeurDesAlertes() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     {
       Connexion c;
       c.setFichier(g::fichierBase());
@@ -55,20 +80,31 @@ class TstBureauContact : public QObject {
     FrmContact* f = FrmContact::charger();
     QVERIFY(f);
     f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(bureau::montree(f));
     bureau::attendre();
     // Centred on the screen (its caption a little lower than half).
     const QRect ecran = f->screen()->availableGeometry();
-    QTRY_VERIFY2((f->frameGeometry().center() - ecran.center()).manhattanLength() <= 40,
-                 qPrintable(texte(f->frameGeometry().topLeft())));
+    QRect cadre;
+    const bool centree = bureau::quand([&] { return ((cadre = bureau::cadreX(f)).center() - ecran.center()).manhattanLength() <= 40; });
+    QVERIFY2(centree, qPrintable(texte(cadre.topLeft())));
 
     for (int tour = 0; tour < 2; ++tour) {
       QStringList fautes;
-      banc::pendantModal([&fautes](QDialog* d) {
+      banc::pendantModal([&fautes, tour](QDialog* d) {
         auto* e = qobject_cast<FrmOptionsUlbo*>(d);
         QVERIFY(e);
         // Once the window manager has had its say, Qt knows where the editor lies.
-        QTRY_VERIFY(e->mapToGlobal(QPoint()) == positionX(e));
+        QVERIFY(bureau::quand([e] { return e->mapToGlobal(QPoint()) == positionX(e); }));
+        if (tour == 1) {
+          // Moved by someone else once shown (as a window manager does one near the top edge):
+          // it goes back where the program put it, and Qt knows it.
+          const QPoint place = positionX(e);
+          Temoin temoin(e, QPoint(0, 0));
+          QVERIFY(bureau::xdotool({QStringLiteral("windowmove"), QString::number(e->winId()), QStringLiteral("0"), QStringLiteral("0")}));
+          QVERIFY(bureau::quand([&temoin] { return temoin.vu; }));
+          if (!bureau::quand([e, place] { return positionX(e) == place && e->mapToGlobal(QPoint()) == place; }))
+            fautes << QStringLiteral("editor moved to %1, believed at %2").arg(texte(positionX(e)), texte(e->mapToGlobal(QPoint())));
+        }
         const QPoint vrai = positionX(e);
         if (e->mapToGlobal(QPoint()) != vrai)
           fautes << QStringLiteral("editor at %1, believed at %2").arg(texte(vrai), texte(e->mapToGlobal(QPoint())));
@@ -96,6 +132,62 @@ class TstBureauContact : public QObject {
       QVERIFY2(fautes.isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(tour + 1) + fautes.join(QStringLiteral("; "))));
       bureau::attendre();
     }
+  }
+
+  void horsBarre_data() {
+    QTest::addColumn<QString>("gestionnaire");
+    QTest::addColumn<QString>("fenetre");
+    for (const char* g : {"openbox", "fluxbox"})
+      for (const char* f : {"FrmDepart", "FrmClavier", "FrmVueAV"})
+        QTest::addRow("%s, %s", f, g) << QString::fromLatin1(g) << QString::fromLatin1(f);
+  }
+  void horsBarre() {
+    QFETCH(QString, gestionnaire);
+    QFETCH(QString, fenetre);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    QString etat;
+    auto verifier = [&etat](QWidget* w) {
+      QVERIFY(bureau::montree(w));
+      QVERIFY(bureau::quand([&] { return bureau::horsBarre(w) || (etat = bureau::etatX(w), false); }));
+    };
+    if (fenetre == QLatin1String("FrmDepart")) {
+      // The splash of a start-up that finds its data folder; the windows it would open are left.
+      const QString donnees = dir_->filePath(QStringLiteral("donnees"));
+      QVERIFY(QDir().mkpath(donnees));
+      QVERIFY(chemins::ecrire(chemins::kCheminData, donnees));
+      FrmDepart::Suite suite;
+      suite.chargerContact = [] {};
+      suite.chargerPlivane = [] {};
+      suite.ouvrirSurEnveloppes = [] { return false; };
+      suite.afficherContact = [] {};
+      suite.afficherPlivane = [] {};
+      const FrmDepart::Suite avant = FrmDepart::suiteProgramme();
+      FrmDepart::setSuite(suite);
+      FrmDepart* f = FrmDepart::charger();
+      FrmDepart::setSuite(avant);
+      QVERIFY(f);
+      f->Timer1->stop();
+      f->show();
+      verifier(f);
+      FrmDepart::decharger();
+    } else if (fenetre == QLatin1String("FrmClavier")) {
+      FrmClavier* pad = FrmClavier::charger();
+      banc::pendantModal([&](QDialog* d) {
+        verifier(d);
+        d->close();
+      });
+      pad->exec();
+      FrmClavier::decharger();
+    } else {
+      enveloppe::Entree e;
+      e.lignesA = QStringList{QStringLiteral("Jean Dupont")};
+      banc::pendantModal([&](QDialog* d) {
+        verifier(d);
+        d->reject();
+      });
+      FrmVueAV::montrer(e);
+    }
+    QVERIFY2(!QTest::currentTestFailed(), qPrintable(etat));
   }
 };
 

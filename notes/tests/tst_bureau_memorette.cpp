@@ -1,5 +1,6 @@
-// Memorette on a desktop with a window manager: a note opens where Memorette.cfg places it,
-// a note dragged by its text stays where it was dropped, and a double click still edits it.
+// Memorette on a desktop, under each window manager: a note opens where Memorette.cfg places
+// it (also near or over the top edge) and out of the task bar, a note dragged by its text stays
+// where it was dropped, the window manager asked once a press, and a double click still edits it.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ using dossiersnotes::contenu;
 using dossiersnotes::ecrire;
 using dossiersnotes::item;
 QString n(int v) { return QString::number(v); }
+QString texte(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 }  // namespace
 
 class TstBureauMemorette : public QObject {
@@ -25,14 +27,17 @@ class TstBureauMemorette : public QObject {
   FrmMemorette* h_ = nullptr;
 
   QString cfg() const { return prog_ + "/Memorette.cfg"; }
-  // The first note, started from its files and shown by the window manager.
-  void demarrer() {
+  // The first note, started from its files at this place and shown by the window manager.
+  void demarrer(const QPoint& place = {300, 200}) {
     ecrire(prog_ + "/Memorette.txt", ",\"Pain, lait\"\r\n,\"\"\r\n,\"\"\r\n");
-    // Font sizes, tops 3000 twips (200 px), lefts 4500 (300 px), heights, widths, on-top.
-    ecrire(cfg(), "12,12,12,3000,3000,3000,4500,4500,4500,3000,3000,3000,4500,4500,4500,-2,-2,-2\r\n");
+    // Font sizes, tops, lefts (in twips), heights 3000 twips (200 px), widths 4500 (300 px), on-top.
+    const QString haut = n(place.y() * 15), gauche = n(place.x() * 15);
+    ecrire(cfg(), QStringLiteral("12,12,12,%1,%1,%1,%2,%2,%2,3000,3000,3000,4500,4500,4500,-2,-2,-2\r\n")
+                      .arg(haut, gauche)
+                      .toLatin1());
     h_ = FrmMemorette::demarrer();
     QVERIFY(h_);
-    QVERIFY(QTest::qWaitForWindowExposed(h_));
+    QVERIFY(bureau::montree(h_));
     bureau::attendre();
   }
 
@@ -52,11 +57,73 @@ class TstBureauMemorette : public QObject {
     dialogues::script::vider();
   }
 
-  // Dragged by its text and released, the note stays there while the pointer goes on, and its
-  // place is the one written.
-  void glisserPuisLacher() {
+  void placeEnregistree_data() {
+    QTest::addColumn<QString>("gestionnaire");
+    QTest::addColumn<QPoint>("place");
+    for (const QString& g : {QStringLiteral("openbox"), QStringLiteral("fluxbox"), QString()}) {
+      const QString nom = g.isEmpty() ? QStringLiteral("sans gestionnaire") : g;
+      QTest::addRow("%s, au milieu", qPrintable(nom)) << g << QPoint(300, 200);
+      // Note 1's own first place, 14 px from the top.
+      QTest::addRow("%s, près du haut", qPrintable(nom)) << g << QPoint(101, 14);
+      QTest::addRow("%s, en partie au-dessus", qPrintable(nom)) << g << QPoint(200, -30);
+    }
+  }
+  // The note opens where it was left, stays there, and its place is not rewritten.
+  void placeEnregistree() {
+    QFETCH(QString, gestionnaire);
+    QFETCH(QPoint, place);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    demarrer(place);
+    QRect cadre;
+    const bool placee = bureau::quand([&] { return (cadre = bureau::cadreX(h_)).topLeft() == place; });
+    QVERIFY2(placee, qPrintable(texte(cadre)));
+    QTRY_COMPARE_WITH_TIMEOUT(h_->pos(), place, 20000);  // Qt knows it too
+    bureau::attendre(500);
+    QCOMPARE(bureau::cadreX(h_).topLeft(), place);
+    QCOMPARE(item(cfg(), 4), n(place.y() * 15));
+    QCOMPARE(item(cfg(), 7), n(place.x() * 15));
+  }
+
+  void reinitialiser_data() { bureau::lignesGestionnaires(false); }
+  // "Réinitialiser taille et position" takes the note to its first place, and it stays there.
+  void reinitialiser() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     demarrer();
-    QTRY_COMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
+    h_->mnuReInitialise->trigger();
+    QRect cadre;
+    const bool placee = bureau::quand([&] { return (cadre = bureau::cadreX(h_)).topLeft() == QPoint(101, 14); });
+    QVERIFY2(placee, qPrintable(texte(cadre)));
+    bureau::attendre(500);
+    QCOMPARE(bureau::cadreX(h_).topLeft(), QPoint(101, 14));
+  }
+
+  void horsBarre_data() { bureau::lignesGestionnaires(); }
+  // Out of the task bar and the pager, also when shown again after "Réduire".
+  void horsBarre() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    demarrer();
+    QVERIFY2(bureau::quand([this] { return bureau::horsBarre(h_); }), qPrintable(bureau::etatX(h_)));
+    h_->ReduireNote();
+    QTRY_VERIFY(!h_->isVisible());
+    bureau::attendre();
+    h_->montrerNormale();
+    QVERIFY(bureau::montree(h_));
+    QVERIFY2(bureau::quand([this] { return bureau::horsBarre(h_); }), qPrintable(bureau::etatX(h_)));
+  }
+
+  void glisserPuisLacher_data() { bureau::lignesGestionnaires(false); }
+  // Dragged by its text and released, the note stays there while the pointer goes on, and its
+  // place is the one written. The window manager is asked once for the press: asked again, it
+  // would start a new move after the release and the note would follow the pointer.
+  void glisserPuisLacher() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    demarrer();
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
+    QTRY_COMPARE_WITH_TIMEOUT(h_->pos(), QPoint(300, 200), 20000);
     const QPoint depart = h_->LblTexte->mapToGlobal(QPoint(20, 20));
     // Several moves reach the note before the window manager takes the pointer.
     // A hand's drag: a first small step (the note asks the window manager to move it), then
@@ -66,28 +133,34 @@ class TstBureauMemorette : public QObject {
     for (int k = 1; k <= 30; ++k)
       pas << "mousemove" << n(depart.x() + k * 5) << n(depart.y() + k * 8 / 3) << "sleep" << "0.01";
     pas << "sleep" << "0.1" << "mouseup" << "1";
+    const int demandes = FrmNote::demandesDeplacement;
     QVERIFY(bureau::xdotool(pas));
     // The window manager tells the last place after the release, when it is ready.
-    QTRY_VERIFY2((h_->frameGeometry().topLeft() - QPoint(448, 279)).manhattanLength() <= 6,
-                 qPrintable(QStringLiteral("%1,%2").arg(h_->x()).arg(h_->y())));
-    const QPoint lache = h_->frameGeometry().topLeft();
+    QRect cadre;
+    const bool lachee = bureau::quand([&] { return ((cadre = bureau::cadreX(h_)).topLeft() - QPoint(448, 279)).manhattanLength() <= 6; });
+    QVERIFY2(lachee, qPrintable(texte(cadre)));
+    const QPoint lache = cadre.topLeft();
     // The button is up: the pointer leaves, comes back, goes away again; the note stays.
     QVERIFY(bureau::xdotool({"mousemove", n(depart.x() + 400), n(depart.y() + 300), "sleep", "0.2", "mousemove",
                              n(depart.x() + 160), n(depart.y() + 90), "sleep", "0.2", "mousemove", n(depart.x() + 500),
                              n(depart.y() + 400)}));
     bureau::attendre();
-    QCOMPARE(h_->frameGeometry().topLeft(), lache);
-    QTRY_COMPARE(item(cfg(), 4), n(lache.y() * 15));
-    QTRY_COMPARE(item(cfg(), 7), n(lache.x() * 15));
+    QCOMPARE(bureau::cadreX(h_).topLeft(), lache);
+    QTRY_COMPARE_WITH_TIMEOUT(item(cfg(), 4), n(lache.y() * 15), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(item(cfg(), 7), n(lache.x() * 15), 20000);
+    QCOMPARE(FrmNote::demandesDeplacement - demandes, 1);
   }
 
   // A double click on the text still opens it for editing (the press asks for a move).
+  void doubleClicEdite_data() { bureau::lignesGestionnaires(false); }
   void doubleClicEdite() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     demarrer();
     const QPoint p = h_->LblTexte->mapToGlobal(QPoint(20, 20));
     QVERIFY(bureau::xdotool({"mousemove", n(p.x()), n(p.y()), "click", "--repeat", "2", "--delay", "80", "1"}));
     QTRY_VERIFY(h_->TxtTexte->isVisible());
-    QTRY_COMPARE(h_->frameGeometry().topLeft(), QPoint(300, 200));
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
   }
 };
 
