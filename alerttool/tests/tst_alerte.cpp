@@ -20,7 +20,7 @@
 #include "platform/verrou.h"
 #include "platform/widgets.h"
 #include "tests/etiquettes.h"
-#include "tests/speciaux.h"
+#include "tests/nonordinaires.h"
 
 namespace {
 const QString NBSP = QString(QChar(0x00A0));

@@ -14,7 +14,7 @@
 #include "common/tests/outils.h"
 #include "platform/dialogues.h"
 #include "platform/systeme.h"
-#include "tests/speciaux.h"
+#include "tests/nonordinaires.h"
 
 using dialogues::Reponse;
 using namespace outils;

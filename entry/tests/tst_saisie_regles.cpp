@@ -12,7 +12,7 @@
 #include "entry/villes.h"
 #include "platform/cp1252.h"
 #include "platform/recordset.h"
-#include "tests/speciaux.h"
+#include "tests/nonordinaires.h"
 
 class TstSaisieRegles : public QObject {
   Q_OBJECT

@@ -12,7 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/ini.h"
-#include "tests/speciaux.h"
+#include "tests/nonordinaires.h"
 
 namespace {
 QByteArray lireOctets(const QString& chemin) {

@@ -5,7 +5,7 @@
 #include "platform/dialogues.h"
 #include "platform/ini.h"
 #include "platform/lignefichier.h"
-#include "tests/speciaux.h"
+#include "tests/nonordinaires.h"
 
 class TstFormats : public QObject {
   Q_OBJECT
