@@ -54,7 +54,8 @@ QList<qint64> trie(QSet<qint64> s) {
   return l;
 }
 
-// Fails the test (ends it) when a repair does not end in time.
+// Fails the test (ends it) when a repair does not end: generous, for a busy machine; a walk
+// bounded by the key range instead of the file never ends at all.
 class Garde {
  public:
   explicit Garde(int secondes) {
@@ -364,7 +365,7 @@ class TstUtile : public QObject {
     const QByteArray abimee = contenu(base());
     FrmUtile fenetre;
     {
-      Garde garde(10);
+      Garde garde(60);
       reparer(fenetre);
     }
     QCOMPARE(messages().size(), 2);
@@ -483,7 +484,7 @@ class TstUtile : public QObject {
     const QString quoi = faits.join(QLatin1String(", "));
     reparation::Resultat r;
     {
-      Garde garde(10);
+      Garde garde(60);
       r = reparation::reparerEtCompacter(donnees);
     }
     QList<qint64> intacts;
@@ -911,7 +912,7 @@ class TstUtile : public QObject {
       if (e != QLatin1String("copie")) return true;
       QElapsedTimer t;
       t.start();
-      while (!(tics >= 5 && peint > 0) && t.elapsed() < 10000) QThread::msleep(5);
+      while (!(tics >= 5 && peint > 0) && t.elapsed() < 60000) QThread::msleep(5);
       vivante = tics >= 5 && peint > 0;
       return true;
     };
