@@ -749,11 +749,7 @@ void FrmOptionsUlbo::CmdContatct_Click() {
   g::DansAlertesFiche = 0;
 
   if (ecrit && f) {
-    systeme::laisserPasser();
-    if (!f->racine()) f->ajouterRacine(f->CboCat->currentText());
-    f->ajouterContact(cle, g::NomFiche.trimmed());
-    f->remplirCategories();
-    f->choisirCategorie(QStringLiteral("Toutes catégories"));
+    f->montrerContactAjoute(cle, g::NomFiche.trimmed());
     f->Fixe_ListeIndex(cle);
     f->LblNomBE->setText(arbre::texteCompteur(f->racine() ? 1 + f->racine()->childCount() : 0));
   }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTreeWidgetItem>
 
-#include "common/categories.h"
 #include "common/globals.h"
 #include "entry/frmnewmod.h"
 #include "mainwindow/arbre.h"
@@ -12,7 +11,6 @@
 #include "mainwindow/frmcontact.h"
 #include "platform/erreurs.h"
 #include "platform/recordset.h"
-#include "platform/systeme.h"
 #include "platform/widgets.h"
 
 namespace enveloppe {
@@ -60,11 +58,7 @@ qint64 saisirContact(QWidget* parent, const std::function<void(FrmNewMod*)>& pre
 
   if (f) {
     if (ecrit) {
-      systeme::laisserPasser();
-      if (!f->racine()) f->ajouterRacine(f->CboCat->currentText());
-      f->ajouterContact(cle, g::NomFiche.trimmed());
-      f->remplirCategories();
-      f->choisirCategorie(categories::kToutes);
+      f->montrerContactAjoute(cle, g::NomFiche.trimmed());
       // Selected without a node click: the card is not refreshed.
       if (QTreeWidgetItem* n = f->noeudDe(cle)) f->TV->setCurrentItem(n);
     } else {

@@ -749,6 +749,14 @@ const QIcon* imageContact() {
 }
 }  // namespace
 
+void FrmContact::montrerContactAjoute(qint64 index, const QString& nom) {
+  systeme::laisserPasser();
+  if (!racine()) ajouterRacine(CboCat->currentText());
+  ajouterContact(index, nom);
+  remplirCategories();
+  choisirCategorie(categories::kToutes);
+}
+
 QTreeWidgetItem* FrmContact::ajouterContact(qint64 index, const QString& nom) {
   QTreeWidgetItem* r = racine();
   if (!r) return nullptr;

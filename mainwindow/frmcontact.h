@@ -165,6 +165,9 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   QTreeWidgetItem* ajouterContact(qint64 index, const QString& nom);
   // The contact node of this tag, or null.
   QTreeWidgetItem* noeudDe(qint64 index) const;
+  // A contact just added from another window: its node, the categories refilled and every
+  // category listed.
+  void montrerContactAjoute(qint64 index, const QString& nom);
 
   // ---- Card ----
   // Shows the selected node: a contact's card, or an empty card for the root.
