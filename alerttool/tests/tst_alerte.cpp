@@ -137,6 +137,9 @@ class TstAlerte : public QObject {
     echeances::fixerAujourdhui(jour);
     FrmUlbo* f = FrmUlbo::demarrer();
     QVERIFY(f);
+    // Red when it comes into view (checked before the event loop runs: a busy machine may
+    // let a half second pass before the window shows), then yellow and red again.
+    if (marque) QCOMPARE(f->Shp->couleur(), QColor(255, 0, 0));
     QCOMPARE(ulbo::preparer(jour).texteAlertes, texte);
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
@@ -149,8 +152,6 @@ class TstAlerte : public QObject {
     QCOMPARE(f->Shp->isVisible(), marque);
     QCOMPARE(f->Timer->isActive(), marque);
     if (marque) {
-      // Red when it comes into view, then yellow and red again every half second.
-      QCOMPARE(f->Shp->couleur(), QColor(255, 0, 0));
       QTRY_COMPARE(f->Shp->couleur(), QColor(255, 255, 0));
       QTRY_COMPARE(f->Shp->couleur(), QColor(255, 0, 0));
     }

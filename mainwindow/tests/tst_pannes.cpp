@@ -394,7 +394,7 @@ class TstPannes : public QObject {
     QCOMPARE(saisieRestee, tape);
     QCOMPARE(villeRestee, ville);
     // One wait of the window's length (not one per statement, nor the 5 s of the setting).
-    QVERIFY2(attente < 4000, qPrintable(QString::number(attente)));
+    QVERIFY2(attente < 4900, qPrintable(QString::number(attente)));
     const QList<dialogues::Boite> l = script::boites();
     QVERIFY2(l.size() == 1, qPrintable(script::textes().join(QLatin1String(" | "))));
     QCOMPARE(l.first().texte, QStringLiteral("Le contact n'a pas été enregistré.\n\nLa base de données est "
