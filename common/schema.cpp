@@ -86,6 +86,16 @@ QStringList instructions() {
   return l;
 }
 
+QStringList instructions(const QString& table) {
+  QStringList l;
+  const QString t = QStringLiteral("\"%1\"").arg(table);
+  for (const QString& s : instructions())
+    if (s.startsWith(QStringLiteral("CREATE TABLE ") + t + QLatin1Char(' '), Qt::CaseInsensitive) ||
+        s.contains(QStringLiteral(" ON ") + t + QLatin1Char(' '), Qt::CaseInsensitive))
+      l << s;
+  return l;
+}
+
 bool creerBase(const QString& chemin, QString* erreur) {
   if (QFile::exists(chemin)) {
     if (erreur) *erreur = QStringLiteral("le fichier existe déjà");

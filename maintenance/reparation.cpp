@@ -58,11 +58,18 @@ bool remplacer(const QString& fichier, const QString& base, QString* detail) {
   return true;
 }
 
-// PRAGMA integrity_check answers one row "ok" for a sound file.
-bool integre(Connexion& c, const QString& pragma) {
+// PRAGMA integrity_check answers one row "ok" for a sound file; a sound file that lacks one of
+// the system's tables would send every program back to the repair.
+bool integre(Connexion& c) {
   try {
-    QSqlQuery q = c.requete(pragma);
-    return q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next();
+    QSqlQuery q = c.requete(QStringLiteral("PRAGMA integrity_check"));
+    if (!(q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next())) return false;
+    QStringList noms;
+    QSqlQuery t = c.requete(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    while (t.next()) noms << t.value(0).toString();
+    for (const QString& n : schema::tables())
+      if (!noms.contains(n, Qt::CaseInsensitive)) return false;
+    return true;
   } catch (const ErreurBase&) {
     return false;
   }
@@ -71,7 +78,7 @@ bool integre(Connexion& c, const QString& pragma) {
 bool fichierSain(const QString& f) {
   Connexion n;
   n.setFichier(f);
-  return integre(n, QStringLiteral("PRAGMA integrity_check"));
+  return integre(n);
 }
 
 // Readable contacts of a kept database: by the engine, else from its intact pages.
@@ -310,9 +317,15 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   bool lisible = false;
   for (const Objet& o : objets) lisible = lisible || estTable(o);
   QStringList tables;
+  // Tables of the system that the file no longer lists: made again from the layout, their
+  // rows taken from the pages that may still hold them.
+  QStringList absentes;
   if (lisible) {
     for (const Objet& o : objets)
       if (estTable(o)) tables << o.nom;
+    for (const QString& t : schema::tables())
+      if (!tables.contains(t, Qt::CaseInsensitive)) absentes << t;
+    tables << absentes;
   } else {
     // Not even the layout can be read: the layout of the system, whose rows the pages give back.
     tables = schema::tables();
@@ -328,6 +341,8 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     if (lisible) {
       for (const Objet& o : objets)
         if (estTable(o)) n.executer(o.sql);
+      for (const QString& t : absentes)
+        for (const QString& i : schema::instructions(t)) n.executer(i);
     } else {
       for (const QString& s : schema::instructions()) n.executer(s);
     }
@@ -335,8 +350,8 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     const qint64 plafond = QFileInfo(base).size() / 4 + 64;
     for (const QString& t : tables) {
       Ecriture ecriture(n, t);
-      bool perte = !lisible;
-      int copiees = lisible ? copierTable(*c, ecriture, t, perte, plafond) : 0;
+      bool perte = !lisible || absentes.contains(t);
+      int copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
       if (perte) {
         int douteuses = 0;
         copiees += sauverTable(ecriture, pages.lignes.value(t), douteuses);
@@ -584,7 +599,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
       // Another user of the file (another computer, a write under way) shows as a lock.
       c.executer(QStringLiteral("PRAGMA busy_timeout = 300"));
       c.executer(QStringLiteral("BEGIN EXCLUSIVE"));
-      saine = integre(c, QStringLiteral("PRAGMA integrity_check"));
+      saine = integre(c);
       c.annuler();
     } catch (const ErreurBase& e) {
       if (!endommage(e)) throw;

@@ -212,6 +212,29 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
   }
 
+  // A sound file without one of the system's tables is no end state: the table is made again
+  // (its rows were deleted with it), so that Contact no longer sends the user back to Utile.
+  void tableSupprimee() {
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("DROP TABLE Ville"));
+    }
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().at(1).contains(QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) "
+                                                      "n'a pas pu être lue ; tous ses contacts (900) ont été recopiés")),
+             qPrintable(messages().at(1)));
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), 0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), 900);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+                             "('Adresse', 'Listecoal', 'Ville', 'ListeAlerte')"),
+             4);
+  }
+
   // Each shape of damage: the rows of every intact page come back under their own keys with
   // their values, and no other key (no deleted contact); the damaged file is kept byte for
   // byte; the message tells how many contacts came back, and how many of them may be deleted
@@ -241,6 +264,7 @@ class TstUtile : public QObject {
     QTest::newRow("liste libre après la coupe") << "tronccoupe" << manquer << false;
     QTest::newRow("liste libre et racine abîmées") << "troncracine" << manquer << true;
     QTest::newRow("compteurs abîmés") << "sequence" << toutes << false;
+    QTest::newRow("table des contacts absente du schéma") << "oubliee" << manquer << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
@@ -362,6 +386,15 @@ class TstUtile : public QObject {
       f[typeColonne(f, cellules(f, page).value(1).enregistrement, 1)] = char(0x7F);
     }
     ecrireBrut(base(), f);
+    if (cas == QLatin1String("oubliee")) {
+      // The schema no longer lists the contacts' table nor its index; their pages are intact.
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA writable_schema = ON"));
+      c.executer(QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = 'Adresse'"));
+      c.fermer();
+    }
     const QByteArray abimee = contenu(base());
     FrmUtile fenetre;
     {
