@@ -294,6 +294,17 @@ void verifierStructure(Connexion& c) {
     if (ligne != QLatin1String("ok")) defauts << ligne;
   }
   if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
+  // A table missing, or whose stored declaration no longer gives the layout's columns: the
+  // card would show each value under another column's name. An older layout is the upgrade's.
+  QSqlQuery v = c.requete(QStringLiteral("PRAGMA user_version"));
+  if (!v.next() || v.value(0).toInt() != schema::kVersion) return;
+  for (const QString& t : schema::tables()) {
+    if (schema::conforme(c, t)) continue;
+    QSqlQuery e = c.requete(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {t});
+    if (!e.next()) throw ErreurBase(ErreurBase::TableAbsente, QStringLiteral("La table « %1 » manque.").arg(t));
+    throw ErreurBase(ErreurBase::Endommage,
+                     QStringLiteral("Les colonnes de la table « %1 » ne sont pas celles de Contact.").arg(t));
+  }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/jet.h"
+#include "platform/recordset.h"
 
 namespace schema {
 namespace {
@@ -94,6 +95,17 @@ QStringList instructions(const QString& table) {
         s.contains(QStringLiteral(" ON ") + t + QLatin1Char(' '), Qt::CaseInsensitive))
       l << s;
   return l;
+}
+
+bool conforme(Connexion& c, const QString& table) {
+  QStringList noms;
+  QSqlQuery q = c.requete(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+  while (q.next()) noms << q.value(0).toString();
+  const QStringList attendus = colonnes(table);
+  if (noms.size() != attendus.size()) return false;
+  for (qsizetype i = 0; i < noms.size(); ++i)
+    if (noms.at(i).compare(attendus.at(i), Qt::CaseInsensitive) != 0) return false;
+  return true;
 }
 
 bool creerBase(const QString& chemin, QString* erreur) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class Connexion;
+
 namespace schema {
 
 // Raised by one whenever a table or column changes; kept in PRAGMA user_version.
@@ -17,6 +19,12 @@ QStringList colonnes(const QString& table);
 QStringList tables();
 // Declared types of a table's columns after its key (TEXT, INTEGER, BOOLEAN, DATE), in order.
 QStringList types(const QString& table);
+
+// Whether a table of an open database has the layout's columns, in their order (compared
+// without regard to case). Every reader addresses them by position: a damaged stored
+// declaration (a comma changed) would shift every column after it. False for a missing table.
+// Throws ErreurBase when the file cannot be read.
+bool conforme(Connexion& c, const QString& table);
 
 // Creates an empty database of the current layout at chemin (which must not exist).
 // False when it could not be written; nothing is left behind then.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 #include "common/fichierschemin.h"
@@ -59,20 +61,26 @@ bool remplacer(const QString& fichier, const QString& base, QString* detail) {
 }
 
 // PRAGMA integrity_check answers one row "ok" for a sound file; a sound file that lacks one of
-// the system's tables would send every program back to the repair.
+// the system's tables, or holds one of another layout, would send every program back here or
+// show the columns shifted.
 bool integre(Connexion& c) {
   try {
     QSqlQuery q = c.requete(QStringLiteral("PRAGMA integrity_check"));
     if (!(q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next())) return false;
-    QStringList noms;
-    QSqlQuery t = c.requete(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    while (t.next()) noms << t.value(0).toString();
-    for (const QString& n : schema::tables())
-      if (!noms.contains(n, Qt::CaseInsensitive)) return false;
+    for (const QString& t : schema::tables())
+      if (!schema::conforme(c, t)) return false;
     return true;
   } catch (const ErreurBase&) {
     return false;
   }
+}
+
+// The statements of the system's indexes, by name.
+QHash<QString, QString> indexSysteme() {
+  QHash<QString, QString> h;
+  for (const QString& s : schema::instructions())
+    if (s.startsWith(QLatin1String("CREATE INDEX \""))) h.insert(s.section(QLatin1Char('"'), 1, 1).toLower(), s);
+  return h;
 }
 
 bool fichierSain(const QString& f) {
@@ -210,8 +218,27 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
   };
   qint64 depuis = kMin;
   int copiees = 0;
+  // The tree gives its keys in order: a key out of its place (not above the last one kept, or
+  // above the next one while that one is) is a damaged key, whose row is passed over; of a key
+  // given twice the first row stays. One row waits for the next to be judged.
+  qint64 avant = kMin;
+  std::optional<std::pair<qint64, QVariantList>> attente;
+  auto juger = [&](std::optional<qint64> suivante) {
+    if (!attente) return;
+    const qint64 cle = attente->first;
+    const bool horsPlace = cle <= avant || (suivante && cle > *suivante && *suivante > avant);
+    if (horsPlace) {
+      perte = true;
+    } else {
+      avant = cle;
+      if (ecriture.ecrire(attente->second) == Ecriture::Issue::Ecrite) ++copiees;
+      else perte = true;  // a key given twice, or a row that does not fit: the tree is damaged
+    }
+    attente.reset();
+  };
   for (qint64 passes = 0;; ++passes) {
     if (passes > plafond) {
+      juger({});
       perte = true;
       return copiees;
     }
@@ -224,11 +251,13 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
         QVariantList valeurs;
         valeurs.reserve(colonnes);
         for (int i = 1; i < colonnes; ++i) valeurs << q.value(i);
-        const Ecriture::Issue e = ecriture.ecrire(valeurs);
-        if (e == Ecriture::Issue::Ecrite) ++copiees;
-        else perte = true;  // a key given twice, or a row that does not fit: the tree is damaged
+        juger(cle);
+        attente.emplace(cle, std::move(valeurs));
         if (cle < depuis) continue;  // a key going back: the tree is damaged
-        if (cle == kMax) return copiees;
+        if (cle == kMax) {
+          juger({});
+          return copiees;
+        }
         depuis = cle + 1;
         avance = true;
       }
@@ -237,6 +266,7 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
       if (!endommage(e)) throw;
       erreur = true;
     }
+    juger({});
     if (!erreur) return copiees;
     perte = true;
     if (avance) continue;  // the row that failed now comes first
@@ -319,10 +349,20 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   QStringList tables;
   // Tables of the system that the file no longer lists: made again from the layout, their
   // rows taken from the pages that may still hold them.
+  // So are those whose stored statement no longer gives the layout's columns.
   QStringList absentes;
   if (lisible) {
-    for (const Objet& o : objets)
-      if (estTable(o)) tables << o.nom;
+    for (const Objet& o : objets) {
+      if (!estTable(o)) continue;
+      bool ok = schema::colonnes(o.nom).isEmpty();
+      if (!ok) {
+        try {
+          ok = schema::conforme(*c, o.nom);
+        } catch (const ErreurBase&) {
+        }
+      }
+      if (ok) tables << o.nom;
+    }
     for (const QString& t : schema::tables())
       if (!tables.contains(t, Qt::CaseInsensitive)) absentes << t;
     tables << absentes;
@@ -340,11 +380,11 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   try {
     if (lisible) {
       for (const Objet& o : objets)
-        if (estTable(o)) n.executer(o.sql);
-      for (const QString& t : absentes)
-        for (const QString& i : schema::instructions(t)) n.executer(i);
+        if (estTable(o) && tables.contains(o.nom) && !absentes.contains(o.nom)) n.executer(o.sql);
+      for (const QString& t : absentes) n.executer(schema::instructions(t).first());
     } else {
-      for (const QString& s : schema::instructions()) n.executer(s);
+      for (const QString& s : schema::instructions())
+        if (!s.startsWith(QLatin1String("CREATE INDEX"))) n.executer(s);
     }
     // No more passes over a table than the file could hold rows.
     const qint64 plafond = QFileInfo(base).size() / 4 + 64;
@@ -368,9 +408,19 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     // below a counter that could be read.
     for (auto i = pages.compteurs.cbegin(); i != pages.compteurs.cend(); ++i)
       if (tables.contains(i.key())) sequences[i.key()] = qMax(sequences.value(i.key()), i.value());
+    // The system's indexes from its layout (a stored statement may be damaged); the file's
+    // other objects as they are, when their statement still reads.
+    const QHash<QString, QString> index = indexSysteme();
+    for (const QString& i : index) n.executer(i);
     if (lisible)
-      for (const Objet& o : objets)
-        if (o.type != QLatin1String("table")) n.executer(o.sql);
+      for (const Objet& o : objets) {
+        if (o.type == QLatin1String("table") || index.contains(o.nom.toLower())) continue;
+        try {
+          n.executer(o.sql);
+        } catch (const ErreurBase&) {
+          // An index or trigger whose statement no longer reads holds no data: left out.
+        }
+      }
     for (auto i = sequences.cbegin(); i != sequences.cend(); ++i) {
       n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {i.value(), i.key()});
       n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "

@@ -433,16 +433,34 @@ class Fichier {
         a.entier = false;
         continue;
       }
+      // The children and their keys; a page whose keys do not rise within its own bounds is
+      // damaged, and the bounds it would give its children are not trusted: a leaf left intact
+      // under it keeps every key in order on the page.
+      QList<QPair<quint32, qint64>> enfants;
+      bool enOrdre = true;
       qint64 bas = s.bas;
       for (quint32 i = 0; i < n; ++i) {
         const quint32 c = lire16(page + h + 12 + 2 * i);
         const uchar* k = page + c + 4;
         qint64 cle = 0;
-        if (c < h + 12 + 2 * n || c + 4 > utile_ || !varint(k, page + utile_, cle) || cle < bas || cle > s.haut) {
-          a.entier = false;
+        if (c < h + 12 + 2 * n || c + 4 > utile_ || !varint(k, page + utile_, cle)) {
+          enOrdre = false;
           continue;
         }
-        file << Suite{lire32(page + c), bas, cle};
+        if (cle < bas || cle > s.haut) enOrdre = false;
+        enfants << qMakePair(lire32(page + c), cle);
+        bas = qMax(bas, cle);
+      }
+      if (!enOrdre) {
+        a.entier = false;
+        constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
+        for (const auto& [enfant, cle] : enfants) file << Suite{enfant, kMin, kMax};
+        file << Suite{lire32(page + h + 8), kMin, kMax};
+        continue;
+      }
+      bas = s.bas;
+      for (const auto& [enfant, cle] : enfants) {
+        file << Suite{enfant, bas, cle};
         bas = cle;
       }
       file << Suite{lire32(page + h + 8), bas, s.haut};

@@ -220,6 +220,12 @@ class TstUtile : public QObject {
       c.setFichier(base());
       c.executer(QStringLiteral("DROP TABLE Ville"));
     }
+    // Contact says so at its start rather than failing on the first list of towns.
+    QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Interrompre);
+    QVERIFY2(messages().value(0).contains(QStringLiteral("Une table manque dans la base de données")) &&
+                 messages().value(0).contains(QStringLiteral("Détail : La table « Ville » manque.")),
+             qPrintable(messages().value(0)));
+    dialogues::script::vider();
     FrmUtile f;
     reparer(f);
     QCOMPARE(messages().size(), 2);
@@ -233,6 +239,51 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
                              "('Adresse', 'Listecoal', 'Ville', 'ListeAlerte')"),
              4);
+    QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Poursuivre);
+  }
+
+  // A comma of a stored declaration changed: every column after it would show under another's
+  // name. Contact refuses the file (told by the check of the columns when the file reads as
+  // sound, as the towns' does); the repair makes the table from the layout and gives back every
+  // row with its values in their columns.
+  void declarationAbimee_data() {
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("villes") << QByteArray("\"CodePostal\" TEXT, \"Ville\"")
+                            << "Détail : Les colonnes de la table « Ville » ne sont pas celles de Contact."
+                            << "tous ses contacts (900) ont été recopiés";
+    QTest::newRow("contacts") << QByteArray("\"VilleContact\" TEXT, \"Pays\"") << "Détail : NULL value in Adresse.ListeRouge"
+                              << " : 900 contacts ont été récupérés";
+  }
+  void declarationAbimee() {
+    QFETCH(QByteArray, declaration);
+    QFETCH(QString, detail);
+    QFETCH(QString, message);
+    QByteArray f = contenu(base());
+    const qsizetype i = f.indexOf(declaration);
+    QVERIFY(i > 0 && i < kPage);
+    f[i + declaration.indexOf(',')] = '0';
+    ecrireBrut(base(), f);
+    QCOMPARE(verifier(base()) == QLatin1String("ok"), declaration.contains("Ville\""));
+    QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Interrompre);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().contains(QStringLiteral("réparez-le avec le programme Utile.\n\n") + detail),
+             qPrintable(messages().first()));
+    dialogues::script::vider();
+    FrmUtile fenetre;
+    reparer(fenetre);
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().at(1).contains(message), qPrintable(messages().at(1)));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact = 'Contact ' || (\"Index\" - 1) "
+                             "AND Adr1 = 'M. Contact ' || (\"Index\" - 1) AND ListeRouge = 0 AND Pays IS NULL"),
+             900);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Ville WHERE CodePostal = 10000 + \"Index\" - 1 "
+                             "AND Ville = 'Ville numéro ' || (\"Index\" - 1) AND ListeVille = ''"),
+             300);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
+    QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Poursuivre);
   }
 
   // Each shape of damage: the rows of every intact page come back under their own keys with
@@ -265,6 +316,8 @@ class TstUtile : public QObject {
     QTest::newRow("liste libre et racine abîmées") << "troncracine" << manquer << true;
     QTest::newRow("compteurs abîmés") << "sequence" << toutes << false;
     QTest::newRow("table des contacts absente du schéma") << "oubliee" << manquer << false;
+    QTest::newRow("clé d'une fiche changée") << "cle" << manquer << false;
+    QTest::newRow("lien et clé de la racine abîmés") << "racinecle" << manquer << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
@@ -380,6 +433,21 @@ class TstUtile : public QObject {
       QVERIFY(attendues.size() > 900);
       remplir(qint64(pagesLibres(f).first() - 1) * kPage, kPage);
       remplir(qint64(racine - 1) * kPage, kPage);
+    } else if (cas == QLatin1String("cle")) {
+      // Key 450 (0x83 0x42) read as 16322: the row is in no place of the table any more.
+      const qint64 place = cellule(450).placeCle;
+      QCOMPARE(int(uchar(f.at(place))), 0x83);
+      f[place] = char(0xFF);
+      attendues.remove(450);
+    } else if (cas == QLatin1String("racinecle")) {
+      // The root's first cell points nowhere and its key rises above the next ones: the bounds
+      // that page gives are wrong, the leaves under it intact.
+      const qint64 r0 = qint64(racine - 1) * kPage;
+      QCOMPARE(int(uchar(f.at(r0))), 0x05);
+      const qint64 c0 = r0 + ((uchar(f.at(r0 + 12)) << 8) | uchar(f.at(r0 + 13)));
+      ecrire32(c0, 0xFFFFFF00u);
+      QVERIFY(uchar(f.at(c0 + 4)) < 0x40);
+      f[c0 + 4] = char(0x7F);
     } else if (cas == QLatin1String("sequence")) {
       // The record of Adresse's counter no longer adds up; ListeAlerte's, after it, is whole.
       const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='sqlite_sequence'");
@@ -533,7 +601,11 @@ class TstUtile : public QObject {
     while (q.next())
       obtenues.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     for (qint64 cle : intacts)
-      QVERIFY2(obtenues.value(cle) == valeurs.value(cle), qPrintable(QStringLiteral("%1: %2").arg(cle).arg(quoi)));
+      QVERIFY2(obtenues.value(cle) == valeurs.value(cle),
+               qPrintable(QStringLiteral("%1: %2 [%3] [%4]")
+                              .arg(cle)
+                              .arg(quoi, obtenues.value(cle).join(QLatin1Char('|')).left(200),
+                                   valeurs.value(cle).join(QLatin1Char('|')).left(200))));
     for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i)
       QVERIFY2(valeurs.contains(i.key()), qPrintable(QStringLiteral("%1 : %2").arg(i.key()).arg(quoi)));
   }
