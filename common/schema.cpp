@@ -87,14 +87,11 @@ QStringList instructions() {
   return l;
 }
 
-QStringList instructions(const QString& table) {
-  QStringList l;
-  const QString t = QStringLiteral("\"%1\"").arg(table);
+QString creationTable(const QString& table) {
+  const QString debut = QStringLiteral("CREATE TABLE \"%1\" ").arg(table);
   for (const QString& s : instructions())
-    if (s.startsWith(QStringLiteral("CREATE TABLE ") + t + QLatin1Char(' '), Qt::CaseInsensitive) ||
-        s.contains(QStringLiteral(" ON ") + t + QLatin1Char(' '), Qt::CaseInsensitive))
-      l << s;
-  return l;
+    if (s.startsWith(debut, Qt::CaseInsensitive)) return s;
+  return {};
 }
 
 bool conforme(Connexion& c, const QString& table) {

@@ -12,8 +12,9 @@ constexpr int kVersion = 1;
 
 // The statements that create the empty database of the current layout.
 QStringList instructions();
-// The statements that create one table of the layout and its indexes (none for an unknown table).
-QStringList instructions(const QString& table);
+// The statement that creates one table of the layout, without its indexes (empty for an unknown
+// table).
+QString creationTable(const QString& table);
 // Column names of a table, in their order (empty for an unknown table).
 QStringList colonnes(const QString& table);
 QStringList tables();

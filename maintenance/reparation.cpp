@@ -347,9 +347,9 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   bool lisible = false;
   for (const Objet& o : objets) lisible = lisible || estTable(o);
   QStringList tables;
-  // Tables of the system that the file no longer lists: made again from the layout, their
-  // rows taken from the pages that may still hold them.
-  // So are those whose stored statement no longer gives the layout's columns.
+  // Tables of the system that the file no longer lists, or whose stored statement no longer
+  // gives the layout's columns: made again from the layout, their rows taken from the pages
+  // that may still hold them.
   QStringList absentes;
   if (lisible) {
     for (const Objet& o : objets) {
@@ -381,7 +381,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     if (lisible) {
       for (const Objet& o : objets)
         if (estTable(o) && tables.contains(o.nom) && !absentes.contains(o.nom)) n.executer(o.sql);
-      for (const QString& t : absentes) n.executer(schema::instructions(t).first());
+      for (const QString& t : absentes) n.executer(schema::creationTable(t));
     } else {
       for (const QString& s : schema::instructions())
         if (!s.startsWith(QLatin1String("CREATE INDEX"))) n.executer(s);
