@@ -54,9 +54,12 @@ const Disposition* disposition(const QList<Disposition>& dispositions, const QSt
 
 // Whether the columns after the key fit a layout: their number, the kind of each value, texts
 // that decode. strict: a Null in a yes/no column does not fit (when several layouts may fit).
-bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false);
+// remplacements: a character of replacement is one that was written (its stored bytes were
+// checked), not the mark of bytes that do not decode.
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false, bool remplacements = false);
 
-// A text that decodes: no character of replacement, no NUL, no lone surrogate.
-bool texteLisible(const QString& s);
+// A text that decodes: no character of replacement (unless remplacements), no NUL, no lone
+// surrogate.
+bool texteLisible(const QString& s, bool remplacements = false);
 
 }  // namespace sauvetage
