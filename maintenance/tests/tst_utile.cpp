@@ -997,7 +997,6 @@ class TstUtile : public QObject {
       r = reparation::reparerEtCompacter(donnees);
     }
     QVERIFY(r.issue == reparation::Issue::Termine || r.issue == reparation::Issue::Recuperee);
-    QVERIFY(sauvetage::lire(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), sauvetage::dispositionsContact()).enteteFaux);
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QHash<qint64, QStringList> obtenues;
     Connexion c;
@@ -1007,6 +1006,7 @@ class TstUtile : public QObject {
     QCOMPARE(obtenues.keys().size(), 60);
     for (auto i = valeurs.cbegin(); i != valeurs.cend(); ++i)
       QVERIFY2(obtenues.value(i.key()) == i.value(), qPrintable(QStringLiteral("%1").arg(i.key())));
+    QVERIFY(sauvetage::lire(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), sauvetage::dispositionsContact()).enteteFaux);
   }
 
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
