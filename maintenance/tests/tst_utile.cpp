@@ -342,7 +342,7 @@ class TstUtile : public QObject {
     QTest::newRow("table des contacts absente du schéma") << "oubliee" << manquer << false;
     QTest::newRow("clé d'une fiche changée") << "cle" << manquer << false;
     QTest::newRow("lien et clé de la racine abîmés") << "racinecle" << manquer << false;
-    QTest::newRow("feuille illisible au milieu") << "feuillemilieu" << manquer << false;
+    QTest::newRow("feuilles illisibles au milieu") << "feuillemilieu" << manquer << false;
     QTest::newRow("encodage de l'en-tête seul") << "encodage" << manquer << false;
     QTest::newRow("compteur au-dessus des clés, sa clé hors de place") << "compteurdesordre" << toutes << false;
     QTest::newRow("taille d'un texte raccourcie, racine abîmée") << "texteraccourci" << manquer << false;
@@ -371,7 +371,8 @@ class TstUtile : public QObject {
     }
     // Names that hold a character of replacement, written so: only SQLite's walk, which is
     // told how they are stored, gives them back. One follows a row that fails, one starts the
-    // leaf after a leaf that cannot be read.
+    // leaf after leaves that cannot be read; those hold an even number of rows, so that the
+    // halving that looks for the first readable key past them ends one step from that key.
     QSet<qint64> remplacees;
     auto remplacer = [&](qint64 cle) {
       Connexion c;
@@ -388,13 +389,19 @@ class TstUtile : public QObject {
       return l;
     };
     if (cas == QLatin1String("milieu")) remplacer(451);
-    int feuilleIllisible = 0;
+    QList<int> feuillesIllisibles;
     if (cas == QLatin1String("feuillemilieu")) {
       const qint64 cle = debutsDeFeuilles().keys().at(debutsDeFeuilles().size() / 2);
       remplacer(cle);
-      const QMap<qint64, int> debuts = debutsDeFeuilles();
-      QVERIFY(debuts.contains(cle) && debuts.firstKey() < cle);
-      feuilleIllisible = std::prev(debuts.find(cle)).value();
+      const QMap<qint64, int> apres = debutsDeFeuilles();
+      QVERIFY(apres.contains(cle));
+      int rangs = 0;
+      for (auto i = apres.find(cle); rangs == 0 || rangs % 2;) {
+        QVERIFY(i != apres.begin());
+        --i;
+        feuillesIllisibles << i.value();
+        rangs += int(cellules(contenu(base()), i.value()).size());
+      }
     }
     if (cas == QLatin1String("compteurdesordre")) {
       Connexion c;
@@ -426,8 +433,10 @@ class TstUtile : public QObject {
     };
     const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
     if (cas == QLatin1String("feuillemilieu")) {
-      attendues.subtract(clesDe(feuilleIllisible));
-      remplir(qint64(feuilleIllisible - 1) * kPage, kPage);
+      for (int page : feuillesIllisibles) {
+        attendues.subtract(clesDe(page));
+        remplir(qint64(page - 1) * kPage, kPage);
+      }
     } else if (cas == QLatin1String("encodage")) {
       ecrire32(56, 2);
     } else if (cas == QLatin1String("compteurdesordre")) {
