@@ -117,10 +117,10 @@ QString nomDeCote(const QString& dossier) {
   }
 }
 
-// Two names of one file (links).
+// Two names of one file (hard links; a symbolic link names another file's place, not it).
 bool memeFichier(const QString& a, const QString& b) {
   struct stat x {}, y {};
-  return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
+  return ::lstat(QFile::encodeName(a).constData(), &x) == 0 && ::lstat(QFile::encodeName(b).constData(), &y) == 0 &&
          x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
