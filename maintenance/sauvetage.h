@@ -3,8 +3,8 @@
 // table from its root (root page overwritten, header zeroed, file cut short). The file format
 // is SQLite's documented one: every page that is a table leaf has its cells decoded, and a
 // record is kept when it fits the known layout of a table (its column count and the kind of
-// value each column holds), under its own key. The header is not trusted: its page size and
-// text encoding are checked against the pages themselves. Pages on the free list are passed
+// value each column holds), under its own key. The header is not trusted: its page size, text
+// encoding and reserved bytes are checked against the pages themselves. Pages on the free list are passed
 // over, so that deleted rows do not come back; a row on a page that neither its table's tree
 // nor a free list read whole accounts for is marked as possibly deleted. Every walk is bounded
 // by the file's own pages and cells.
