@@ -35,8 +35,8 @@ struct Ligne {
 
 struct Lecture {
   bool fichierLu = false;  // the file could be opened and holds at least one page
-  // The header's page size or text encoding is not the one the pages are written in: SQLite,
-  // which trusts the header, would read the file wrong.
+  // The header's page size, text encoding or reserved bytes are not those the pages are written
+  // with: SQLite, which trusts the header, would read the file wrong.
   bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
