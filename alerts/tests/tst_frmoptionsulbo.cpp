@@ -386,6 +386,9 @@ class TstFrmOptionsUlbo : public QObject {
       if (FrmNewMod::existe() && FrmNewMod::existe()->isVisible()) FrmNewMod::existe()->reject();
     });
     QTest::mouseClick(f_->CmdContatct, Qt::LeftButton);
+    // Joined by its own save: the editor, active again, finds someone followed and offers no
+    // import of the address book (an import would hide a contact left out).
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(lignes(QStringLiteral("SELECT NomContact, DateNaissance, DansAlertes FROM Adresse")),
              QStringList({"Leroy Anne|02/03/1990|1"}));
     QCOMPARE(lignes(QStringLiteral("SELECT Nom, DDN, Disponible FROM Listecoal")),

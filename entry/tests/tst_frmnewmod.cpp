@@ -544,6 +544,23 @@ class TstFrmNewMod : public QObject {
     }));
   }
 
+  // A known title typed and left with Tab leaves the name line alone; picked in the open list,
+  // it goes before the name.
+  void titreTape() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      f->Txt[0]->setFocus();
+      QTest::keyClicks(f->Txt[0], QStringLiteral("M. Dupont"));
+      f->CboTitre->setFocus();
+      QTest::keyClicks(f->CboTitre, QStringLiteral("Mme"));
+      QTest::keyClick(f->CboTitre, Qt::Key_Tab);
+      QVERIFY(!f->CboTitre->hasFocus());
+      QCOMPARE(f->Txt[0]->text(), QStringLiteral("M. Dupont"));
+      listes::cliquer(f->CboTitre, QStringLiteral("Mme"));
+      QCOMPARE(f->Txt[0]->text(), QStringLiteral("Mme Dupont"));
+    }));
+  }
+
   void titres() {
     QVERIFY(ouvrir([&](FrmNewMod* f) {
       ComboTitres* c = f->CboTitre;
