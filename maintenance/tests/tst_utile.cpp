@@ -906,6 +906,79 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
   }
 
+  // A table of the user's beside the system's: only SQLite's walk reads it, the pages being
+  // read by the layouts of the system's tables. A row that fails, leaves that cannot be read
+  // (an even number of rows, so that the halving that looks for the first readable key past
+  // them ends one step from it) or a root that cannot be read are stepped over: every row on
+  // an intact page comes back, and the repair ends.
+  void tableEnPlus_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("ligne illisible") << "ligne";
+    QTest::newRow("feuilles illisibles") << "feuilles";
+    QTest::newRow("racine illisible") << "racine";
+  }
+  void tableEnPlus() {
+    QFETCH(QString, cas);
+    QHash<qint64, QStringList> valeurs;
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE Carnet (id INTEGER PRIMARY KEY, court TEXT, long TEXT)"));
+      c.commencer();
+      for (int i = 1; i <= 300; ++i) {
+        valeurs.insert(i, {QStringLiteral("c%1").arg(i), QString(300, QLatin1Char('a' + i % 26))});
+        c.executer(QStringLiteral("INSERT INTO Carnet (id, court, long) VALUES (?, ?, ?)"),
+                   {i, valeurs.value(i).at(0), valeurs.value(i).at(1)});
+      }
+      c.valider();
+    }
+    const auto pages = feuilles(QStringLiteral("Carnet"));
+    if (pages.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    QMap<qint64, int> debuts;  // the first key of each leaf, in the order of the keys
+    for (const auto& [page, lignes] : pages) debuts.insert(cellules(f, page).firstKey(), page);
+    QSet<qint64> attendues(valeurs.keyBegin(), valeurs.keyEnd());
+    auto effacer = [&](int page) {
+      for (qint64 cle : cellules(f, page).keys()) attendues.remove(cle);
+      f.replace(qint64(page - 1) * kPage, kPage, QByteArray(kPage, 0));
+    };
+    if (cas == QLatin1String("ligne")) {
+      // The short text's size made 57 bytes: the long one then runs past the record.
+      const int page = std::prev(debuts.upperBound(150)).value();
+      f[typeColonne(f, cellules(f, page).value(150).enregistrement, 1)] = char(0x7F);
+      attendues.remove(150);
+    } else if (cas == QLatin1String("feuilles")) {
+      auto i = std::next(debuts.cbegin(), debuts.size() / 2);
+      for (int rangs = 0; rangs == 0 || rangs % 2;) {
+        QVERIFY(i != debuts.cbegin());
+        --i;
+        rangs += int(cellules(f, i.value()).size());
+        effacer(i.value());
+      }
+    } else {
+      const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Carnet'");
+      QVERIFY(!debuts.values().contains(racine));
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+      attendues.clear();
+    }
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QHash<qint64, QStringList> obtenues;
+    Connexion c;
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT id, court, long FROM Carnet"));
+    while (q.next()) obtenues.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+    QCOMPARE(trie(QSet<qint64>(obtenues.keyBegin(), obtenues.keyEnd())), trie(attendues));
+    for (qint64 cle : std::as_const(attendues)) QCOMPARE(obtenues.value(cle), valeurs.value(cle));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+  }
+
   // A second repair after one that got back only part of the contacts: the damaged original,
   // kept by the first, fails the check and is set aside under a further name, never removed.
   void secondeReparation() {
