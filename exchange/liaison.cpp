@@ -13,18 +13,25 @@
 namespace liaison {
 
 bool separateurValide(const QString& s) {
+  if (s.size() > kLongueurMax) return false;
   for (const QChar c : s)
     if (c.isDigit() || c == QLatin1Char('"')) return false;
   return lignefichier::sansControle(s);
 }
 
-QString texteRefus() {
+QString texteRefus(const QString& s) {
+  if (s.size() > kLongueurMax)
+    return QStringLiteral("Le caractère de liaison ne peut pas compter plus de %1 caractères (celui-ci en compte %2).")
+        .arg(kLongueurMax)
+        .arg(s.size());
   return QStringLiteral("Le caractère de liaison ne peut contenir ni chiffre, ni guillemet, ni retour à la ligne.");
 }
 
 bool ecrireFichier(const QString& separateur, const QString& cpVille) {
-  // A line break would split the line, and the start-up refuses a control character.
+  // A line break would split the line, and the start-up refuses a control character or a
+  // longer text.
   if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
+  if (separateur.size() > kLongueurMax || cpVille.size() > kLongueurMax) return false;
   return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
 }
 
