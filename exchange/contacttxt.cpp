@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <array>
+#include <cstring>
 
 #include "common/fiche.h"
 #include "platform/cp1252.h"
@@ -74,8 +75,16 @@ QStringList colonnesFichier() {
 }
 
 QString formeFichier(const QString& nom) {
+  // Most names hold no line break and no blank at either end: one look at each character.
+  bool saut = false;
+  for (const QChar c : nom)
+    if (c.unicode() <= u'\r' && (c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+      saut = true;
+      break;
+    }
+  if (!saut && (nom.isEmpty() || (nom.front() != QLatin1Char(' ') && nom.back() != QLatin1Char(' ')))) return nom;
   QString t = nom;
-  if (t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) {
+  if (saut) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -156,11 +165,13 @@ bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erre
 
 namespace {
 // What the bytes of a file hold beyond ASCII: UTF-8 sequences (a lead byte and its right
-// continuation bytes) and bytes that begin none (Windows-1252 letters), with the lines where
-// each kind first shows. Lines end with CR LF, CR or LF, as analyser counts them.
+// continuation bytes) and bytes that begin none (Windows-1252 letters).
 struct Examen {
-  int lignesUtf8 = 0, lignesAutres = 0;      // how many lines hold each kind
-  QList<int> premieresUtf8, premieresAutres;  // the first of them
+  bool utf8 = false, autres = false;
+  // Counted only when asked: how many lines hold each kind, and the first of them. Lines end
+  // with CR LF, CR or LF, as analyser counts them.
+  int lignesUtf8 = 0, lignesAutres = 0;
+  QList<int> premieresUtf8, premieresAutres;
 };
 constexpr int kLignesNommees = 10;
 
@@ -183,10 +194,33 @@ int sequenceUtf8(const unsigned char* p, qsizetype n) {
   return 0;
 }
 
-Examen examiner(const QByteArray& octets, qsizetype debut) {
+// The first byte beyond ASCII from i on (eight looked at a time), or the end.
+qsizetype nonAscii(const unsigned char* p, qsizetype i, qsizetype n) {
+  for (; i + 8 <= n; i += 8) {
+    quint64 m;
+    std::memcpy(&m, p + i, 8);
+    if (m & 0x8080808080808080ULL) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+Examen examiner(const QByteArray& octets, qsizetype debut, bool compterLignes) {
   Examen x;
   const auto* p = reinterpret_cast<const unsigned char*>(octets.constData());
   const qsizetype n = octets.size();
+  if (!compterLignes) {
+    for (qsizetype i = nonAscii(p, debut, n); i < n; i = nonAscii(p, i, n)) {
+      if (const int k = sequenceUtf8(p + i, n - i)) {
+        x.utf8 = true;
+        i += k;
+      } else {
+        x.autres = true;
+        ++i;
+      }
+    }
+    return x;
+  }
   int ligne = 1, derniereUtf8 = 0, derniereAutre = 0;
   for (qsizetype i = debut; i < n;) {
     const unsigned char c = p[i];
@@ -200,12 +234,14 @@ Examen examiner(const QByteArray& octets, qsizetype debut) {
         derniereUtf8 = ligne;
         if (x.lignesUtf8++ < kLignesNommees) x.premieresUtf8 << ligne;
       }
+      x.utf8 = true;
       i += k;
     } else {
       if (derniereAutre != ligne) {
         derniereAutre = ligne;
         if (x.lignesAutres++ < kLignesNommees) x.premieresAutres << ligne;
       }
+      x.autres = true;
       ++i;
     }
   }
@@ -227,7 +263,7 @@ QByteArray encoder(const QString& texte) {
     QByteArray b = cp1252::encoder(texte);
     // Windows-1252 bytes that also read as UTF-8 ("Ã©" for "é") would be read back as such,
     // or make the file look mixed: such a text goes in UTF-8.
-    if (examiner(b, 0).lignesUtf8 == 0) return b;
+    if (!examiner(b, 0, false).utf8) return b;
   }
   return QByteArray(cp1252::marqueUtf8) + texte.toUtf8();
 }
@@ -265,7 +301,9 @@ std::optional<QString> decoder(const QByteArray& octets, QString* erreur) {
   // else Windows-1252 (the Windows program's). A file holding both kinds was edited with two
   // settings: read either way, some of its names would be stored garbled.
   const bool marque = octets.startsWith(cp1252::marqueUtf8);
-  const Examen x = examiner(octets, marque ? 3 : 0);
+  Examen x = examiner(octets, marque ? 3 : 0, false);
+  // Only a file refused has its lines counted.
+  if (x.autres && (marque || x.utf8)) x = examiner(octets, marque ? 3 : 0, true);
   if (marque && x.lignesAutres > 0) {
     if (erreur)
       *erreur = QStringLiteral("Le fichier est marqué comme écrit en UTF-8, mais %1 %2 des caractères d'un autre "
@@ -292,7 +330,7 @@ std::optional<QString> decoder(const QByteArray& octets, QString* erreur) {
     return std::nullopt;
   }
   if (marque) return QString::fromUtf8(octets.constData() + 3, octets.size() - 3);
-  if (x.lignesAutres == 0) return QString::fromUtf8(octets);
+  if (!x.autres) return QString::fromUtf8(octets);
   return cp1252::decoder(octets);
 }
 
@@ -344,7 +382,6 @@ QStringList lignesDe(const QString& texte, bool* finLigne) {
   const QChar* d = texte.constData();
   const qsizetype n = texte.size();
   QStringList l;
-  l.reserve(texte.count(QLatin1Char('\n')) + 1);
   qsizetype debut = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = d[i].unicode();
