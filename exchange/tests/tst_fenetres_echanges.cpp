@@ -379,7 +379,7 @@ class TstFenetresEchanges : public QObject {
     x.close();
     QVERIFY(!octets.startsWith("\xEF\xBB\xBF"));
     // Two names typed in UTF-8, one in Windows-1252.
-    octets.replace("*Durand\r\n", "*Zo\xC3\xA9\r\n").replace("*DURAND\r\n", "*L\xC3\xA9a\r\n");
+    octets.replace("*Durand\r\n", "*Zo\xC3\xA9\r\n").replace("*DURAND\r\n", "*L\xC3\xA9" "a\r\n");
     octets.replace("*Dupont\r\n", "*Dupont\xE9\r\n");
     QVERIFY(x.open(QIODevice::WriteOnly));
     x.write(octets);
