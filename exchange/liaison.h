@@ -12,7 +12,8 @@ namespace liaison {
 inline constexpr qsizetype kLongueurMax = 20;
 
 // A separator that the numbers and Liaison.cfg can hold: no digit (it would read back as part
-// of the number), no double quote (Liaison.cfg has no escape for it), no line break or other
+// of the number), no letter (the words after a number begin there), none of the signs the modem
+// dials (+ * # ,), no double quote (Liaison.cfg has no escape for it), no line break or other
 // control character, at most kLongueurMax characters.
 bool separateurValide(const QString& separateur);
 // What the user is told when this typed separator is refused.

@@ -92,8 +92,8 @@ class TstFenetresEchanges : public QObject {
 
     dialogues::script::vider();
     dialogues::script::saisie(QStringLiteral("1"));
-    dialogues::script::saisie(QStringLiteral(" -- entre paires -- "));  // 20 characters
-    dialogues::script::saisie(QStringLiteral(" -- entre paires --- "));  // 21
+    dialogues::script::saisie(QStringLiteral(" -- //// -- //// -- "));  // 20 characters
+    dialogues::script::saisie(QStringLiteral(" -- //// -- //// --- "));  // 21
     dialogues::script::saisie(QStringLiteral("."));
     pendantModal([](QDialog* d) {
       auto* l = qobject_cast<FrmLiaison*>(d);
@@ -102,10 +102,10 @@ class TstFenetresEchanges : public QObject {
       cliquer(l->OptL[4]);  // "1": refused
       QVERIFY(l->OptL[0]->isChecked());
       cliquer(l->OptL[4]);  // 20 characters: taken
-      QCOMPARE(g::LiaisonTel, QStringLiteral(" -- entre paires -- "));
+      QCOMPARE(g::LiaisonTel, QStringLiteral(" -- //// -- //// -- "));
       QVERIFY(l->OptL[4]->isChecked());
       cliquer(l->OptL[4]);  // 21: refused, the 20 stay
-      QCOMPARE(g::LiaisonTel, QStringLiteral(" -- entre paires -- "));
+      QCOMPARE(g::LiaisonTel, QStringLiteral(" -- //// -- //// -- "));
       cliquer(l->OptL[4]);  // "."
       QVERIFY(l->OptL[1]->isChecked());
       capturer(l, QStringLiteral("FrmLiaison"));
@@ -120,7 +120,8 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(messages(), (QStringList{
                              "Le caractère de liaison formatant les numéros téléphoniques est actuellement : \" \"\n"
                              "En cas de fonctionnement réseau, son changement affectera tous les utilisateurs.",
-                             "Le caractère de liaison ne peut contenir ni chiffre, ni guillemet, ni retour à la ligne.",
+                             "Le caractère de liaison ne peut contenir ni chiffre, ni lettre, ni guillemet, ni retour "
+                             "à la ligne, ni signe composé par le modem (+ * # ,).",
                              "Le caractère de liaison ne peut pas compter plus de 20 caractères (celui-ci en compte 21).",
                              "Votre base de données doit être mise à jour.", "La base a été mise à jour avec succès."}));
 
@@ -133,7 +134,7 @@ class TstFenetresEchanges : public QObject {
     f->mnuLiaison->trigger();
     QCOMPARE(messages().last(), QStringLiteral("La base a été mise à jour avec succès."));
     QCOMPARE(colonne("Tel"), (QStringList{"01.23.45", "01.23", "01.23.45"}));
-    QCOMPARE(colonne("Portable"), (QStringList{"06.12", "", "3.36.12"}));
+    QCOMPARE(colonne("Portable"), (QStringList{"06.12", "", "+33.6.12"}));
   }
 
   // A change of separator stopped after its first batch of rows (the program killed): the
@@ -173,7 +174,7 @@ class TstFenetresEchanges : public QObject {
     if (oui) {
       QCOMPARE(messages(), (QStringList{question, "La base a été mise à jour avec succès."}));
       QCOMPARE(colonne("Tel"), (QStringList{"01-23-45", "01-23", "01-23-45"}));
-      QCOMPARE(colonne("Portable"), (QStringList{"06-12", "", "3-36-12"}));
+      QCOMPARE(colonne("Portable"), (QStringList{"06-12", "", "+33-6-12"}));
       QVERIFY(!QFile::exists(liaison::fichierReprise()));
     } else {
       QCOMPARE(messages(), QStringList{question});
