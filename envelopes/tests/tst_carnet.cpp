@@ -929,10 +929,24 @@ class TstCarnet : public QObject {
     g::SautLigne = g::SautDLigne = g::SautPLigne = 0;
   }
 
-  // A tab pasted into the link text: refused in the options, naming it; the dialog stays
-  // open, the text in use and Liaison.cfg keep the previous one, and the separator can still
-  // be written afterwards.
+  // A tab pasted into the link text, or a text typed longer than the start reads back: refused
+  // in the options, naming why; the dialog stays open, the text in use and Liaison.cfg keep
+  // the previous one, and the separator can still be written afterwards.
+  void optionsLiaisonRefusee_data() {
+    QTest::addColumn<QString>("colle");  // pasted
+    QTest::addColumn<QString>("tape");   // typed
+    QTest::addColumn<QString>("refus");
+    QTest::newRow("tabulation") << "\t" << ""
+                                << "Le texte de liaison ne peut pas contenir de tabulation : le texte précédent, «  -  », "
+                                   "reste en usage.";
+    QTest::newRow("21 caractères") << "" << " - ville de naissance"
+                                   << "Le texte de liaison ne peut pas compter plus de 20 caractères (celui-ci en compte "
+                                      "21) : le texte précédent, «  -  », reste en usage.";
+  }
   void optionsLiaisonRefusee() {
+    QFETCH(QString, colle);
+    QFETCH(QString, tape);
+    QFETCH(QString, refus);
     FrmPlivane::charger();
     g::LiaisonTel = QStringLiteral(" ");
     g::LiaisonCPVille = QStringLiteral(" - ");
@@ -941,14 +955,15 @@ class TstCarnet : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(f));
     f->TxtLiaison->setFocus();
     f->TxtLiaison->selectAll();
-    QApplication::clipboard()->setText(QStringLiteral("\t"));
-    QTest::keyClick(f->TxtLiaison, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f->TxtLiaison->text(), QStringLiteral("\t"));
+    if (!colle.isEmpty()) {
+      QApplication::clipboard()->setText(colle);
+      QTest::keyClick(f->TxtLiaison, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClicks(f->TxtLiaison, tape);
+    QCOMPARE(f->TxtLiaison->text(), colle + tape);
     dialogues::script::vider();
     clic(f->CmdQuitter);
-    QCOMPARE(dialogues::script::textes(),
-             QStringList{QStringLiteral("Le texte de liaison ne peut pas contenir de tabulation : le texte "
-                                        "précédent, «  -  », reste en usage.")});
+    QCOMPARE(dialogues::script::textes(), QStringList{refus});
     QCOMPARE(FrmOptions::existe(), f);
     QVERIFY(f->isVisible());
     QCOMPARE(g::LiaisonCPVille, QStringLiteral(" - "));
