@@ -1,6 +1,6 @@
 #include "envelopes/frmplivane.h"
 
-#include <QScreen>
+#include <QGuiApplication>
 
 #include <QAction>
 #include <QApplication>
@@ -245,7 +245,11 @@ void FrmPlivane::dimensionner() {
   g::HauteurInitiale = echelle::versTwips(client.height());
   g::LargeurInitiale = echelle::versTwips(client.width());
   const double forme = static_cast<double>(g::LargeurInitiale) / g::HauteurInitiale;
-  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * TailleProgrammeEnUsage() / 9000.0));
+  // On a screen too small for it (640 x 480), smaller still: the whole window in sight.
+  const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int taille = TailleProgrammeQuiTient(QSize(g::LargeurInitiale, g::HauteurInitiale), menuBar()->sizeHint().height(),
+                                             ecran ? ecran->availableGeometry() : QRect());
+  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * taille / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * forme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->sizeHint().height());
   AjusterForm(this);

@@ -3,6 +3,7 @@
 #include "alerts/alarme.h"
 #include "alerts/fetes.h"
 
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QAction>
 #include <QApplication>
@@ -542,7 +543,11 @@ void FrmContact::dimensionner() {
   g::LargeurInitiale = echelle::versTwips(client.width());
   HauteurDesign = g::HauteurInitiale;
   // Rounded to the nearest twip, a half to the even neighbour.
-  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * TailleProgrammeEnUsage() / 9000.0));
+  // On a screen too small for it (640 x 480), smaller still: the whole window in sight.
+  const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int taille = TailleProgrammeQuiTient(QSize(g::LargeurInitiale, g::HauteurInitiale), menuBar()->height(),
+                                             ecran ? ecran->availableGeometry() : QRect());
+  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * taille / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * RapportForme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->height());
   layout()->invalidate();

@@ -99,6 +99,30 @@ class TstBureauMemorette : public QObject {
     QCOMPARE(bureau::cadreX(h_).topLeft(), QPoint(101, 14));
   }
 
+  void revenueAuMemeEndroit_data() { bureau::lignesGestionnaires(false); }
+  // Moved near the top edge (its first place), put away and shown again, the note comes back
+  // where it was: a window manager that would put it at the edge is asked again at each showing.
+  void revenueAuMemeEndroit() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    demarrer();
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
+    h_->mnuReInitialise->trigger();
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(101, 14); }));
+    for (int fois = 1; fois <= 2; ++fois) {
+      h_->ReduireNote();
+      QTRY_VERIFY(!h_->isVisible());
+      bureau::attendre();
+      h_->montrerNormale();
+      QVERIFY(bureau::montree(h_));
+      QRect cadre;
+      const bool placee = bureau::quand([&] { return (cadre = bureau::cadreX(h_)).topLeft() == QPoint(101, 14); });
+      QVERIFY2(placee, qPrintable(QStringLiteral("showing %1: ").arg(fois) + texte(cadre)));
+      bureau::attendre(500);
+      QCOMPARE(bureau::cadreX(h_).topLeft(), QPoint(101, 14));
+    }
+  }
+
   void horsBarre_data() { bureau::lignesGestionnaires(); }
   // Out of the task bar and the pager, also when shown again after "Réduire".
   void horsBarre() {
