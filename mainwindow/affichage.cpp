@@ -1,6 +1,8 @@
 #include "mainwindow/affichage.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -57,8 +59,12 @@ int TailleProgrammeEnUsage() {
   return qMin(t, TailleProgrammeMaximale());
 }
 
-int TailleProgrammeQuiTient(const QSize& clientDesign, int menu, const QRect& libre) {
+int TailleProgrammeQuiTient(const QSize& clientDesign, int menu) {
   const int t = TailleProgrammeEnUsage();
+  // The free part of the screen the size dialog measures.
+  QRect libre(QPoint(), FrmTaillepg::ecranForce);
+  if (libre.isEmpty())
+    if (const QScreen* s = QGuiApplication::primaryScreen()) libre = s->availableGeometry();
   if (libre.isEmpty() || clientDesign.isEmpty()) return t;
   // Room for the frame of the usual window managers (caption, edges), not yet known before the
   // window is first shown.

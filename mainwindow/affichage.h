@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVariantList>
 
-class QRect;
 class QSize;
 class QWidget;
 
@@ -25,10 +24,10 @@ inline constexpr int kTailleProgrammeLimite = 16384 * 15;
 // run on a smaller screen never loses it.
 int TailleProgrammeEnUsage();
 // That size brought lower still when a main window of that design (its client area in twips,
-// below a menu bar of `menu` pixels, plus a window manager's frame) would not lie whole on
-// `libre`, the free part of the screen (a screen of 640 x 480): the whole window stays in sight.
-// Never below kTailleProgrammeMinimale.
-int TailleProgrammeQuiTient(const QSize& clientDesign, int menu, const QRect& libre);
+// below a menu bar of `menu` pixels, plus a window manager's frame) would not lie whole on the
+// free part of the screen (a screen of 640 x 480): the whole window stays in sight. Never below
+// kTailleProgrammeMinimale.
+int TailleProgrammeQuiTient(const QSize& clientDesign, int menu);
 inline constexpr int kTailleProgrammeMinimale = 4500;
 inline constexpr int kLongueurNomPerso = 255;
 // Rewrites ZkColor.ini whole from the fourteen settings. False when it could not be written,

@@ -544,12 +544,12 @@ void FrmContact::dimensionner() {
   HauteurDesign = g::HauteurInitiale;
   // Rounded to the nearest twip, a half to the even neighbour.
   // On a screen too small for it (640 x 480), smaller still: the whole window in sight.
-  const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
-  const int taille = TailleProgrammeQuiTient(QSize(g::LargeurInitiale, g::HauteurInitiale), menuBar()->height(),
-                                             ecran ? ecran->availableGeometry() : QRect());
+  const int taille = TailleProgrammeQuiTient(QSize(g::LargeurInitiale, g::HauteurInitiale), menuBar()->height());
   g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * taille / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * RapportForme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->height());
+  // Its controls are laid out for this size once: smaller, the window would only cut them.
+  setMinimumSize(size());
   layout()->invalidate();
   layout()->activate();
   AjusterForm(this);

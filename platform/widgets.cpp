@@ -131,6 +131,7 @@ class CentreApresCadre : public QObject {
   }
   void armer() {
     arme_ = true;
+    lu_ = QMargins();
     if (fenetre_->isVisible()) demarrer();
   }
 
@@ -151,7 +152,14 @@ class CentreApresCadre : public QObject {
   }
   void verifier() {
     if (!arme_ || !fenetre_->isVisible()) return;
-    if (!margesCadre(fenetre_).isNull()) {
+    const QMargins m = margesCadre(fenetre_);
+    // While the window manager reparents the window, Qt may read a frame that is not one yet: a
+    // frame is taken once read the same twice in a row, and of a plausible size.
+    const bool plausible = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+                           m.left() + m.right() < 200 && m.top() + m.bottom() < 200;
+    if (!m.isNull() && plausible && m != lu_) {
+      lu_ = m;
+    } else if (!m.isNull() && plausible) {
       arme_ = false;
       sonde_.stop();
       placerAuCentre(fenetre_);
@@ -164,6 +172,7 @@ class CentreApresCadre : public QObject {
   QWidget* fenetre_;
   QTimer sonde_;
   QElapsedTimer depuis_;
+  QMargins lu_;
   bool arme_ = false;
 };
 }  // namespace

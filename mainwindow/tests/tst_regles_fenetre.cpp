@@ -126,8 +126,8 @@ class TstReglesFenetre : public QObject {
   // equal texts in the order of the rows.
   // The tree's order as a French reader expects it, written out: an accent or the case does not
   // part a letter from its plain form (an accented one after it when the rest is equal), "Œ"
-  // and "Æ" read as "OE" and "AE", a blank or a hyphen ends a word before any letter (a blank
-  // first), digits before letters. Each line holds names that compare equal: they keep the
+  // and "Æ" read as "OE" and "AE" (after them when the rest is equal, as an accent), a blank
+  // or a hyphen ends a word before any letter (a blank first), digits before letters. Each line holds names that compare equal: they keep the
   // order of their rows. Small lists and large ones (sorted in shares) alike.
   void triDesNoeuds_data() {
     QTest::addColumn<int>("taille");
@@ -161,7 +161,8 @@ class TstReglesFenetre : public QObject {
         {"Lætitia"},
         {"Lafont"},
         {"Odile"},
-        {"Oeuvre", "Œuvre", "œuvre"},
+        {"Oeuvre"},
+        {"Œuvre", "œuvre"},
         {"Olivier"},
         {"Ophélie"},
         {"zoe"},
