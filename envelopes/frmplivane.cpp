@@ -1,6 +1,6 @@
 #include "envelopes/frmplivane.h"
 
-#include <QGuiApplication>
+#include <QScreen>
 
 #include <QAction>
 #include <QApplication>

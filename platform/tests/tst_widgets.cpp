@@ -96,7 +96,7 @@ class TstWidgets : public QObject {
   }
 
   // A box asked over a window not shown yet (a dialog still loading) opens over the shown window
-  // it belongs to, not in the screen's corner; with none shown, over the active one.
+  // it belongs to, not in the screen's corner.
   void boiteSurFenetreCachee() {
     QWidget fenetre;
     fenetre.setWindowTitle(QStringLiteral("Fenêtre"));
