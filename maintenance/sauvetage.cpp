@@ -148,9 +148,12 @@ class Fichier {
     if (!taille_page_) return false;
     pages_ = quint32(qMin<qint64>(taille_ / taille_page_, 0xFFFFFFFFll));
     if (pages_ == 0) return false;
-    // The bytes reserved at the end of each page: none when cells lie there.
+    // The bytes reserved at the end of each page: none when cells lie there, or when the cells
+    // and the overflow chains of long records add up without them.
     const quint32 reserveEntete = reserve_;
-    if (taille_page_ <= reserve_ || taille_page_ - reserve_ < 480 || cellulesEnFin(taille_page_ - reserve_)) reserve_ = 0;
+    if (taille_page_ <= reserve_ || taille_page_ - reserve_ < 480 || cellulesEnFin(taille_page_ - reserve_) ||
+        (reserve_ && !reserveTenue(taille_page_ - reserve_)))
+      reserve_ = 0;
     utile_ = taille_page_ - reserve_;
     if (entete) {
       // The page count of the header, as SQLite trusts it (written by the same version as the
@@ -271,6 +274,36 @@ class Fichier {
     return false;
   }
 
+  // Whether the cells of the table leaf pages read at least as well with utile bytes of a page
+  // as with the whole page: each cell within the page, and the record of a long one whole once
+  // its overflow chain is followed (where that chain lands depends on the bytes of a page).
+  // Only the cells read differently under the two count, until enough of them have told.
+  bool reserveTenue(quint32 utile) const {
+    constexpr int kTemoins = 256;
+    int pour = 0, contre = 0;
+    for (quint32 p = 1; p <= pages_ && pour + contre < kTemoins; ++p) {
+      const uchar* page = d_ + qint64(p - 1) * taille_page_;
+      const quint32 h = p == 1 ? 100 : 0;
+      if (page[h] != kLeafTable) continue;
+      const quint32 n = lire16(page + h + 3);
+      if (h + 8 + 2 * n > utile) continue;
+      for (quint32 i = 0; i < n && pour + contre < kTemoins; ++i) {
+        const quint32 c = lire16(page + h + 8 + 2 * i);
+        if (c < h + 8 + 2 * n || c >= utile) continue;
+        const bool avec = recordEntier(page, c, utile), sans = recordEntier(page, c, taille_page_);
+        if (avec != sans) ++(avec ? pour : contre);
+      }
+    }
+    return pour >= contre;
+  }
+
+  bool recordEntier(const uchar* page, quint32 c, quint32 utile) const {
+    qint64 cle = 0;
+    QByteArray charge;
+    QList<Champ> champs;
+    return lireCellule(page, c, cle, charge, utile) && analyser(charge, champs);
+  }
+
   // The encoding under which most texts of the leaf pages read; the header's unless another
   // reads more.
   int choisirCodage(int codageEntete) const {
@@ -370,16 +403,18 @@ class Fichier {
   }
 
   // A table leaf cell: its key and its whole payload (overflow pages followed).
-  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge) const {
+  // utile: the bytes of a page that hold cells, when not yet known.
+  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0) const {
+    const quint32 u = utile ? utile : utile_;
     const uchar* p = page + c;
-    const uchar* fin = page + utile_;
+    const uchar* fin = page + u;
     qint64 taille = 0;
-    if (!varint(p, fin, taille) || !varint(p, fin, cle) || taille < 0 || taille > qint64(pages_) * utile_) return false;
-    const qint64 x = qint64(utile_) - 35;
+    if (!varint(p, fin, taille) || !varint(p, fin, cle) || taille < 0 || taille > qint64(pages_) * u) return false;
+    const qint64 x = qint64(u) - 35;
     qint64 locale = taille;
     if (taille > x) {
-      const qint64 m = (qint64(utile_) - 12) * 32 / 255 - 23;
-      const qint64 k = m + (taille - m) % (qint64(utile_) - 4);
+      const qint64 m = (qint64(u) - 12) * 32 / 255 - 23;
+      const qint64 k = m + (taille - m) % (qint64(u) - 4);
       locale = k <= x ? k : m;
     }
     if (locale + (locale < taille ? 4 : 0) > fin - p) return false;
@@ -391,7 +426,7 @@ class Fichier {
       if (suite < 1 || suite > pages_ || vus.contains(suite)) return false;
       vus.insert(suite);
       const uchar* o = d_ + qint64(suite - 1) * taille_page_;
-      const qint64 n = qMin<qint64>(taille - charge.size(), qint64(utile_) - 4);
+      const qint64 n = qMin<qint64>(taille - charge.size(), qint64(u) - 4);
       charge.append(reinterpret_cast<const char*>(o + 4), int(n));
       suite = lire32(o);
     }
@@ -525,10 +560,10 @@ const Disposition* trouver(const QList<Disposition>& dispositions, const QVarian
 
 }  // namespace
 
-bool texteLisible(const QString& s) {
+bool texteLisible(const QString& s, bool remplacements) {
   for (int i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
-    if (c.isNull() || c == QChar::ReplacementCharacter) return false;
+    if (c.isNull() || (c == QChar::ReplacementCharacter && !remplacements)) return false;
     if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
       ++i;
       continue;
@@ -538,7 +573,7 @@ bool texteLisible(const QString& s) {
   return true;
 }
 
-bool convient(const Disposition& d, const QVariantList& valeurs, bool strict) {
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, bool remplacements) {
   if (valeurs.size() != d.colonnes.size()) return false;
   for (int i = 0; i < d.colonnes.size(); ++i) {
     const QVariant& v = valeurs.at(i);
@@ -546,7 +581,7 @@ bool convient(const Disposition& d, const QVariantList& valeurs, bool strict) {
     const int t = nul ? QMetaType::UnknownType : v.typeId();
     const bool texte = t == QMetaType::QString, blob = t == QMetaType::QByteArray;
     const bool entier = t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong;
-    if (texte && !texteLisible(v.toString())) return false;
+    if (texte && !texteLisible(v.toString(), remplacements)) return false;
     switch (d.colonnes.at(i)) {
       case Genre::Texte:
         if (!nul && !texte && !blob) return false;
@@ -625,8 +660,9 @@ QList<Disposition> dispositionsContact() {
 }
 
 const Disposition* disposition(const QList<Disposition>& dispositions, const QString& table) {
+  // Table names are told apart without regard to case, as SQLite tells them.
   for (const Disposition& d : dispositions)
-    if (d.table == table) return &d;
+    if (d.table.compare(table, Qt::CaseInsensitive) == 0) return &d;
   return nullptr;
 }
 

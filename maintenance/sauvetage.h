@@ -3,8 +3,8 @@
 // table from its root (root page overwritten, header zeroed, file cut short). The file format
 // is SQLite's documented one: every page that is a table leaf has its cells decoded, and a
 // record is kept when it fits the known layout of a table (its column count and the kind of
-// value each column holds), under its own key. The header is not trusted: its page size and
-// text encoding are checked against the pages themselves. Pages on the free list are passed
+// value each column holds), under its own key. The header is not trusted: its page size, text
+// encoding and reserved bytes are checked against the pages themselves. Pages on the free list are passed
 // over, so that deleted rows do not come back; a row on a page that neither its table's tree
 // nor a free list read whole accounts for is marked as possibly deleted. Every walk is bounded
 // by the file's own pages and cells.
@@ -35,8 +35,8 @@ struct Ligne {
 
 struct Lecture {
   bool fichierLu = false;  // the file could be opened and holds at least one page
-  // The header's page size or text encoding is not the one the pages are written in: SQLite,
-  // which trusts the header, would read the file wrong.
+  // The header's page size, text encoding or reserved bytes are not those the pages are written
+  // with: SQLite, which trusts the header, would read the file wrong.
   bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
@@ -54,9 +54,12 @@ const Disposition* disposition(const QList<Disposition>& dispositions, const QSt
 
 // Whether the columns after the key fit a layout: their number, the kind of each value, texts
 // that decode. strict: a Null in a yes/no column does not fit (when several layouts may fit).
-bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false);
+// remplacements: a character of replacement is one that was written (its stored bytes were
+// checked), not the mark of bytes that do not decode.
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false, bool remplacements = false);
 
-// A text that decodes: no character of replacement, no NUL, no lone surrogate.
-bool texteLisible(const QString& s);
+// A text that decodes: no character of replacement (unless remplacements), no NUL, no lone
+// surrogate.
+bool texteLisible(const QString& s, bool remplacements = false);
 
 }  // namespace sauvetage
