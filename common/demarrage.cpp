@@ -343,7 +343,9 @@ Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
     critique(illisible(existante) + LF + LF + reparation::texteBaseVide(dossier), w);
     return Issue::Interrompre;
   }
-  if (QFileInfo::exists(existante) &&
+  // Whatever stands there (a dangling link to a disk not mounted, a pipe) is told, never taken
+  // as no database and replaced by an empty one.
+  if (systeme::present(existante) &&
       lireBase(existante, [&] { essayerBase(existante); }, w) == Issue::Interrompre)
     return Issue::Interrompre;
   // The upgrade tells its own failures and leaves the old database in use.

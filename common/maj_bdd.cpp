@@ -472,7 +472,7 @@ bool convertirAncienneAlarme(const QString& chemin) {
 Situation examiner(const QString& dossier) {
   const QString base = systeme::chemin(dossier, kBase);
   const QString modele = systeme::chemin(dossier, kModele);
-  if (!QFile::exists(base)) return Situation::Creation;
+  if (!systeme::present(base)) return Situation::Creation;
   const bool baseWindows = jet::estFichierJet(base);
   if (!QFile::exists(modele)) return baseWindows ? Situation::MiseAJour : Situation::Aucune;
   if (baseWindows) return Situation::MiseAJour;
@@ -551,6 +551,8 @@ bool preparerBase(const QString& dossier, const QString& liaison) {
   reprendre(dossier);
   const QString base = systeme::chemin(dossier, kBase);
   const QString modele = systeme::chemin(dossier, kModele);
+  // A link whose disk is not mounted, a pipe: left as it is, never replaced (the start tells it).
+  if (!systeme::pasUnFichier(base).isEmpty()) return false;
   switch (examiner(dossier)) {
     case Situation::Aucune: return true;
     case Situation::Creation:

@@ -29,6 +29,10 @@ QString raison(int numero) {
     case ErreurBase::EntreeSortie:
       return QStringLiteral("Le fichier de la base de données n'a pas pu être lu ou écrit (erreur du disque ou "
                             "du réseau). Vérifiez que son dossier est toujours accessible.");
+    case ErreurBase::BaseDeplacee:
+      return QStringLiteral("Le fichier de la base de données, ou son dossier, a été déplacé, renommé ou supprimé "
+                            "pendant que Contact l'utilisait (un disque ou un partage réseau débranché, peut-être). "
+                            "Remettez-le à sa place, puis recommencez.");
     case ErreurBase::FichierIntrouvable:
       return QStringLiteral("Le fichier de la base de données est introuvable ou ne peut pas être ouvert.");
     case ErreurBase::EnregistrementSupprime:
@@ -54,7 +58,9 @@ QString pourquoi(const ErreurBase& e) {
   const QString detail = e.texte().trimmed();
   // Our own texts are French already and say nothing more than the reason; the engine's words
   // for a lock ("database is locked") add nothing to it either.
+  // A file moved away reads as "readonly" in the engine's words, which would mislead.
   const bool moteur = !detail.isEmpty() && e.numero() != ErreurBase::EnregistrementSupprime &&
+                      e.numero() != ErreurBase::BaseDeplacee &&
                       e.numero() != ErreurBase::DonneesModifiees && e.numero() != ErreurBase::AucunEnregistrement &&
                       !passagere(e);
   if (moteur) t += QStringLiteral("\n\nDétail : ") + detail;

@@ -568,6 +568,49 @@ class TstDemarrage : public QObject {
     for (const QString& c : copies) QVERIFY(estMarquee(donnees + QLatin1Char('/') + c));
   }
 
+  // Whatever stands at Contact.mdb is never taken as no database: a link to a disk that is not
+  // mounted, a loop of links, a pipe is told with its reason at every start, and stays; no
+  // empty address book is made in its place or where the link points.
+  void baseQuiNEstPasUnFichier_data() {
+    QTest::addColumn<QString>("genre");
+    QTest::addColumn<QString>("detail");  // BASE: the database's path; AILLEURS: the link's folder
+    QTest::newRow("lien mort") << "lien mort"
+                               << "« BASE » est un lien vers « AILLEURS/absent », qui est introuvable : le disque ou le "
+                                  "partage réseau qui le porte n'est peut-être pas branché ou pas monté.";
+    QTest::newRow("boucle de liens") << "boucle de liens"
+                                     << "« BASE » est un lien qui ne mène à aucun fichier (une boucle de liens).";
+    QTest::newRow("tube") << "tube" << "« BASE » n'est pas un fichier ordinaire (un tube ou un périphérique).";
+    QTest::newRow("lien vers un tube") << "lien vers un tube"
+                                       << "« BASE » n'est pas un fichier ordinaire (un tube ou un périphérique).";
+  }
+  void baseQuiNEstPasUnFichier() {
+    QFETCH(QString, genre);
+    QFETCH(QString, detail);
+    dejaInstalle();
+    const QString base = donnees + QStringLiteral("/Contact.mdb");
+    QVERIFY(speciaux::creer(base, genre));
+    const mode_t avant = speciaux::genreDe(base);
+    const QStringList contenuAvant = QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    speciaux::Garde garde("démarrage sur une base qui n'est pas un fichier");
+    for (int demarrage = 1; demarrage <= 2; ++demarrage) {
+      repondre({});
+      QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Interrompre);
+      QCOMPARE(messages(), QStringList{QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas "
+                                                      "pu être lue.\n\nLe fichier de la base de données est introuvable "
+                                                      "ou ne peut pas être ouvert.\n\nDétail : ")
+                                               .arg(base) +
+                                           QString(detail)
+                                               .replace(QStringLiteral("BASE"), base)
+                                               .replace(QStringLiteral("AILLEURS"), donnees + QStringLiteral("/ailleurs"))});
+      QCOMPARE(speciaux::genreDe(base), avant);
+      // Only the delivered template joined the folder.
+      QStringList apres = QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+      apres.removeAll(QStringLiteral("Contact_base.mdb"));
+      QCOMPARE(apres, contenuAvant);
+      QVERIFY(!systeme::present(donnees + QStringLiteral("/ailleurs/absent")));
+    }
+  }
+
   // An Alarme.ini of an earlier version is brought to its current form by the start, its values
   // and its permissions kept, so that the alert tool then keeps a theme picked in it; while an
   // upgrade of the database still waits, the file stays for it.
