@@ -199,8 +199,15 @@ class TstPannes : public QObject {
 
   // The database's folder moved away while Contact runs (a share unmounted, a folder renamed):
   // the save says so in French alone and the dialog keeps what was typed; once the folder is
-  // back, the next click on OK saves, without a restart.
+  // back (the same, or a copy put in its place, as a share mounted again gives), the next click
+  // on OK saves, without a restart.
+  void dossierDeplace_data() {
+    QTest::addColumn<bool>("copie");
+    QTest::newRow("remis à sa place") << false;
+    QTest::newRow("une copie à sa place") << true;
+  }
   void dossierDeplace() {
+    QFETCH(bool, copie);
     const qint64 a = inserer(QStringLiteral("Dupont"));
     FrmContact* f = FrmContact::charger();
     f->show();
@@ -218,7 +225,15 @@ class TstPannes : public QObject {
       QTest::mouseClick(d->CmdOK, Qt::LeftButton);
       ouvertApresEchec = d->isVisible();
       saisie = d->TxtMail->text();
-      revenu = QDir().rename(ailleurs, dossier);
+      if (copie) {
+        // Other files, other inodes: what the engine keeps open is no longer the file there.
+        revenu = QDir().mkpath(dossier);
+        for (const QString& n : QDir(ailleurs).entryList(QDir::Files | QDir::Hidden))
+          revenu = revenu && QFile::copy(ailleurs + QLatin1Char('/') + n, dossier + QLatin1Char('/') + n);
+        revenu = revenu && QDir(ailleurs).removeRecursively();
+      } else {
+        revenu = QDir().rename(ailleurs, dossier);
+      }
       QTest::mouseClick(d->CmdOK, Qt::LeftButton);
       fermeApresRetour = !d->isVisible();
     });
@@ -233,6 +248,7 @@ class TstPannes : public QObject {
     QVERIFY(ouvertApresEchec);
     QCOMPARE(saisie, tape);
     QVERIFY(fermeApresRetour);
+    autre_->setFichier(base());  // the file now there, whichever it is
     QCOMPARE(colonne(QStringLiteral("Mail"), a), tape);
   }
 
