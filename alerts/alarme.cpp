@@ -10,15 +10,43 @@ namespace alarme {
 
 QString fichier() { return systeme::fichierProgramme(QStringLiteral("Alarme.ini")); }
 
-std::optional<Options> lire(const QString& chemin) {
-  if (!QFileInfo::exists(chemin)) return std::nullopt;
-  const auto v = lignefichier::lire(chemin);
-  if (!v) return std::nullopt;
-  const bool ancienne = v->size() > 3;
-  const int k = ancienne ? 1 : 0;
-  return Options{lignefichier::entier(*v, k, 0, 1, 0), lignefichier::entier(*v, k + 1, 0, 1, 0),
-                 lignefichier::entier(*v, ancienne ? 4 : 2, 0, 5, 0), ancienne};
+Options analyser(const QStringList& v) {
+  if (v.size() <= 3)
+    return Options{lignefichier::entier(v, 0, 0, 1, 0), lignefichier::entier(v, 1, 0, 1, 0),
+                   lignefichier::entier(v, 2, 0, 5, 0)};
+  Options o;
+  if (v.size() != 5) {
+    o.endommage = true;
+    return o;
+  }
+  // The older program kept each of them in a byte.
+  int octets[5];
+  for (int i = 0; i < 5; ++i) {
+    bool ok = false;
+    const double d = v.at(i).trimmed().toDouble(&ok);
+    if (!ok || !(d > -0.5 && d < 255.5)) {
+      o.endommage = true;
+      return o;
+    }
+    octets[i] = qRound(d);
+  }
+  auto dans = [](int x, int max) { return x <= max ? x : 0; };
+  o.ancienneForme = true;
+  o.joursAvant = octets[0];
+  o.demarrageWindows = dans(octets[1], 1);
+  o.demarrageProgramme = dans(octets[2], 1);
+  o.aspectAlerte = dans(octets[4], 5);
+  return o;
 }
+
+Lecture examiner(const QString& chemin) {
+  Lecture r;
+  const auto v = lignefichier::lire(chemin, &r.etat, &r.detail);
+  if (v) r.options = analyser(*v);
+  return r;
+}
+
+std::optional<Options> lire(const QString& chemin) { return examiner(chemin).options; }
 
 bool ecrire(const Options& o, QString* detail, const QString& chemin) {
   const QByteArray ligne =

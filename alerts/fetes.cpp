@@ -1,6 +1,7 @@
 #include "alerts/fetes.h"
 
 #include "alerts/calendrier.h"
+#include "platform/erreurs.h"
 #include "alerts/echeances.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
@@ -15,7 +16,9 @@ const QString kTitreFete = QStringLiteral("Fête de ...");
 const QString kErreurDate = QStringLiteral("Erreur date");
 
 std::optional<QStringList> lireSaints() {
-  return cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")), cp1252::kLimiteListe);
+  const QString chemin = systeme::fichierProgramme(QStringLiteral("Saints.txt"));
+  if (erreurs::reglagesIllisibles(chemin, cp1252::kLimiteListe)) return std::nullopt;
+  return cp1252::lireLignes(chemin, cp1252::kLimiteListe);
 }
 
 QString cle(const QString& t) { return calendrier::SansAccents(t).toUpper(); }

@@ -250,6 +250,11 @@ void reglerDossierBase(QWidget* w) {
 
 void lireLiaison() {
   const QString f = systeme::fichierProgramme(QStringLiteral("Liaison.cfg"));
+  // A pipe, a folder or a huge file there: told, and the separators keep their defaults.
+  if (erreurs::reglagesIllisibles(f, cp1252::kLimiteReglages)) {
+    g::LiaisonTel = QStringLiteral(" ");
+    return;
+  }
   if (!QFileInfo::exists(f)) {
     g::LiaisonTel = QStringLiteral(" ");
     return;
@@ -343,7 +348,9 @@ Issue mettreBaseEnPlace(const QString& dossier, QWidget* w) {
     critique(illisible(existante) + LF + LF + reparation::texteBaseVide(dossier), w);
     return Issue::Interrompre;
   }
-  if (QFileInfo::exists(existante) &&
+  // Whatever stands there (a dangling link to a disk not mounted, a pipe) is told, never taken
+  // as no database and replaced by an empty one.
+  if (systeme::present(existante) &&
       lireBase(existante, [&] { essayerBase(existante); }, w) == Issue::Interrompre)
     return Issue::Interrompre;
   // The upgrade tells its own failures and leaves the old database in use.
@@ -359,6 +366,17 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
   // The days of warning of an older Alarme.ini still go to the old alerts of an upgrade to come.
   if (maj::besoinMiseAJour(dossier)) return;
   const QString fichier = alarme::fichier();
+  // A pipe, a folder or a huge file there; or a file that neither this version nor the older one
+  // wrote: the defaults apply, and the user knows why his choices are not there.
+  if (erreurs::reglagesIllisibles(fichier, cp1252::kLimiteReglages, w)) return;
+  const alarme::Lecture lu = alarme::examiner(fichier);
+  if (lu.options && lu.options->endommage) {
+    erreurs::signalerLecture(QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont "
+                                            "pas pu être lus : ceux par défaut s'appliquent. Ils seront remplacés dès "
+                                            "que vous les changerez, ou que vous choisirez un aspect dans Alerte."),
+                             fichier, lu.detail, w);
+    return;
+  }
   if (!maj::convertirAncienneAlarme(fichier))
     erreurs::signalerFichier(QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à "
                                             "jour : l'aspect de la fenêtre des alertes ne peut pas encore être choisi."),

@@ -97,7 +97,8 @@ bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* pare
 
 bool dossierBaseValable(const QString& dossier) {
   // A repair left half-way there is finished when the folder is opened, never passed over.
-  return estDataContact(dossier) && (QFileInfo::exists(systeme::chemin(dossier, QStringLiteral("Contact.mdb"))) ||
+  // A link to a disk not mounted too: the start tells it, never works elsewhere in silence.
+  return estDataContact(dossier) && (systeme::present(systeme::chemin(dossier, QStringLiteral("Contact.mdb"))) ||
                                      reparation::reparationInterrompue(dossier));
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "alerts/alarme.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "common/telephone.h"
@@ -445,19 +446,9 @@ QString nettoyerProtection(const QVariant& marqueur) {
 }
 
 std::optional<AncienneAlarme> lireAncienneAlarme(const QString& chemin) {
-  const auto lignes = cp1252::lireLignes(chemin, cp1252::kLimiteReglages);
-  if (!lignes || lignes->isEmpty() || lignes->first().size() <= 6) return std::nullopt;
-  const auto valeurs = lignefichier::lire(chemin);
-  if (!valeurs || valeurs->size() < 5) return std::nullopt;
-  int v[5];
-  for (int i = 0; i < 5; ++i) {
-    bool ok = false;
-    const double d = valeurs->at(i).trimmed().toDouble(&ok);
-    const int octet = qRound(d);
-    if (!ok || octet < 0 || octet > 255) return std::nullopt;
-    v[i] = octet;
-  }
-  return AncienneAlarme{v[0], v[1], v[2], v[4]};
+  const auto o = alarme::lire(chemin);
+  if (!o || !o->ancienneForme) return std::nullopt;
+  return AncienneAlarme{o->joursAvant, o->demarrageWindows, o->demarrageProgramme, o->aspectAlerte};
 }
 
 bool convertirAlarme(const QString& chemin, const AncienneAlarme& a) {
@@ -472,7 +463,7 @@ bool convertirAncienneAlarme(const QString& chemin) {
 Situation examiner(const QString& dossier) {
   const QString base = systeme::chemin(dossier, kBase);
   const QString modele = systeme::chemin(dossier, kModele);
-  if (!QFile::exists(base)) return Situation::Creation;
+  if (!systeme::present(base)) return Situation::Creation;
   const bool baseWindows = jet::estFichierJet(base);
   if (!QFile::exists(modele)) return baseWindows ? Situation::MiseAJour : Situation::Aucune;
   if (baseWindows) return Situation::MiseAJour;
@@ -551,6 +542,8 @@ bool preparerBase(const QString& dossier, const QString& liaison) {
   reprendre(dossier);
   const QString base = systeme::chemin(dossier, kBase);
   const QString modele = systeme::chemin(dossier, kModele);
+  // A link whose disk is not mounted, a pipe: left as it is, never replaced (the start tells it).
+  if (!systeme::pasUnFichier(base).isEmpty()) return false;
   switch (examiner(dossier)) {
     case Situation::Aucune: return true;
     case Situation::Creation:

@@ -78,7 +78,7 @@ Resultat copier(Lecteur& source, const QString& cible, const QString& liaison, i
 QVariant cadrerCategories(const QVariant& liste);      // "*" before and after a non-empty list
 QString nettoyerProtection(const QVariant& marqueur);  // Null, "No", "0" give an empty text
 
-// The older five-value Alarme.ini (first line longer than 6 characters).
+// The older five-value Alarme.ini, as alarme::lire reads it.
 struct AncienneAlarme {
   int joursAvant = 0;
   int demarrageWindows = 0;

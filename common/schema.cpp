@@ -8,6 +8,7 @@
 
 #include "platform/jet.h"
 #include "platform/recordset.h"
+#include "platform/systeme.h"
 
 namespace schema {
 namespace {
@@ -106,7 +107,8 @@ bool conforme(Connexion& c, const QString& table) {
 }
 
 bool creerBase(const QString& chemin, QString* erreur) {
-  if (QFile::exists(chemin)) {
+  // A dangling link too: SQLite would make the file it names, or fail and the link be removed.
+  if (systeme::present(chemin)) {
     if (erreur) *erreur = QStringLiteral("le fichier existe déjà");
     return false;
   }

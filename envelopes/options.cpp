@@ -14,6 +14,7 @@
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "platform/erreurs.h"
+#include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
@@ -288,8 +289,17 @@ bool EnregistrerOptions() {
     ecrireReglages(f, reglagesCourants(), coches);
     ok = f.enregistrer();
   }
-  if (!ok)
-    erreurs::signalerFichier(QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés."), chemin, {},
-                             FrmPlivane::existe());
+  if (!ok) {
+    const QString quoi = QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.");
+    // What stands there is why (a pipe, a folder, a huge file), not its folder or the disk.
+    QString pourquoi = erreurs::pourquoiIllisible(chemin, cp1252::kLimiteReglages);
+    if (pourquoi.isEmpty() && !f.existe() && QFileInfo::exists(chemin))
+      pourquoi = QStringLiteral("il n'a pas pu être lu, et ses autres réglages seraient perdus");
+    if (pourquoi.isEmpty())
+      erreurs::signalerFichier(quoi, chemin, {}, FrmPlivane::existe());
+    else
+      dialogues::message(erreurs::texteNonRemplace(quoi, chemin, pourquoi), dialogues::Icone::Critique,
+                         dialogues::Boutons::OK, {}, FrmPlivane::existe());
+  }
   return ok;
 }

@@ -45,7 +45,9 @@ bool marquerRenumerotation(const QString& separateur) {
   return lignefichier::ecrireLigne(fichierReprise(), {lignefichier::sansControle(separateur) ? separateur : QString()});
 }
 
-bool renumerotationInterrompue() { return QFileInfo::exists(fichierReprise()); }
+// Only a file written by the separator dialog is a mark: a folder or a pipe of that name is none
+// (it could never be erased, and the question would come back at every start).
+bool renumerotationInterrompue() { return QFileInfo(fichierReprise()).isFile(); }
 
 void effacerRenumerotation() { QFile::remove(fichierReprise()); }
 

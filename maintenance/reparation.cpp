@@ -113,7 +113,7 @@ bool copieValable(const QString& f) { return QFileInfo(f).isFile() && !baseVide(
 QString nomDeCote(const QString& dossier) {
   for (int i = 2;; ++i) {
     const QString f = chemin(dossier, QStringLiteral("Ancien_repare_Contact_%1.mdb").arg(i));
-    if (!QFileInfo::exists(f)) return f;
+    if (!systeme::present(f)) return f;
   }
 }
 
@@ -530,7 +530,7 @@ bool dossierValable(const QString& dossier) {
 }
 
 bool reparationInterrompue(const QString& dossier) {
-  return !dossier.isEmpty() && !QFileInfo::exists(chemin(dossier, kBase)) &&
+  return !dossier.isEmpty() && !systeme::present(chemin(dossier, kBase)) &&
          (QFileInfo(chemin(dossier, kAncienne)).isFile() || QFileInfo(chemin(dossier, kNouvelle)).isFile());
 }
 
@@ -586,7 +586,8 @@ Achevement acheverReparation(const QString& dossier, QString* detail) {
                 ancienne = chemin(dossier, kAncienne);
   const verrou::Verrou v = verrou::reserver(base);
   if (v.etat() == verrou::Verrou::Etat::Occupe) return Achevement::Occupee;
-  if (QFileInfo::exists(base)) return Achevement::Nouvelle;  // finished meanwhile by another program
+  // Finished meanwhile by another program; or a link to a disk not mounted, never replaced.
+  if (systeme::present(base)) return Achevement::Nouvelle;
   const bool sauvegarde = QFileInfo(ancienne).isFile();
   // Without the backup, New.mdb is the only copy left: put in place whatever its state, so
   // that nothing is lost and Utile can repair it.
@@ -760,7 +761,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   // names: it is kept already, and setting it aside would only give it a third name.
   const bool dejaGardee = memeFichier(ancienne, base);
   // The previous backup gives way; one that fails the check may hold what no other file holds.
-  if (!dejaGardee && QFileInfo::exists(ancienne)) {
+  if (!dejaGardee && systeme::present(ancienne)) {
     const bool garde = !fichierSain(ancienne);
     const QString cote = garde ? nomDeCote(dossier) : QString();
     const bool fait = permis(QStringLiteral("suppression")) &&

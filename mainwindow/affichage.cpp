@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "common/echelle.h"
+#include "platform/erreurs.h"
 #include "common/globals.h"
 #include "mainwindow/frmtaillepg.h"
 #include "platform/lignefichier.h"
@@ -78,6 +79,11 @@ int TailleProgrammeQuiTient(const QSize& clientDesign, int menu) {
 
 void LireAffichage() {
   const QString chemin = FichierAffichage();
+  // A pipe, a folder or a huge file there: told, left, and the defaults apply.
+  if (erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) {
+    AffichageParDefaut();
+    return;
+  }
   // The name must be exactly this one, letter case included.
   if (!QFileInfo(chemin).isFile()) {
     AffichageParDefaut();

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/lignefichier.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
 
 namespace appel {
@@ -54,7 +55,7 @@ QList<PortUsb> portsUsb() {
 void setPortsUsb(std::optional<QList<PortUsb>> ports) { portsEssai() = std::move(ports); }
 
 QString portUsbEnregistre() {
-  if (!QFileInfo::exists(fichierUsb())) return {};
+  if (!QFileInfo::exists(fichierUsb()) || erreurs::reglagesIllisibles(fichierUsb(), cp1252::kLimiteReglages)) return {};
   const auto v = lignefichier::lire(fichierUsb());
   // A damaged value is no port: the numbered one is used.
   return v ? lignefichier::texte(*v, 0, QString(), 64) : QString();

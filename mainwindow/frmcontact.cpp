@@ -525,7 +525,10 @@ void FrmContact::taillesFixes() {
 void FrmContact::lireSaint() {
   const QDate j = QDate::currentDate();
   const QString jjmm = QStringLiteral("%1%2").arg(j.day(), 2, 10, QLatin1Char('0')).arg(j.month(), 2, 10, QLatin1Char('0'));
-  const auto lignes = cp1252::lireLignes(systeme::fichierProgramme(QStringLiteral("Saints.txt")), cp1252::kLimiteListe);
+  const QString saints = systeme::fichierProgramme(QStringLiteral("Saints.txt"));
+  // The window is still hidden while it loads: the box goes to the middle of the screen.
+  if (erreurs::reglagesIllisibles(saints, cp1252::kLimiteListe)) return;
+  const auto lignes = cp1252::lireLignes(saints, cp1252::kLimiteListe);
   if (!lignes) return;
   for (const QString& l : *lignes) {
     if (l.mid(1, 4) != jjmm) continue;
@@ -616,6 +619,8 @@ void FrmContact::chargement() {
   // Centred on the screen for its first showing.
   etape([&] { centrerSurEcran(this); });
   etape([&] {
+    // Alerte, at the session's start, reads it without a word; Contact tells what stands there.
+    erreurs::reglagesIllisibles(notes::cheminOptions(), cp1252::kLimiteReglages);
     const notes::Options o = notes::lireOptions();
     g::LancerMemoretteDW = o.lancerDW;
     g::AssocierMemorette = o.associer;

@@ -1,6 +1,11 @@
 #include "platform/erreurs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cerrno>
+#include <limits>
+#include <sys/stat.h>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +34,10 @@ QString raison(int numero) {
     case ErreurBase::EntreeSortie:
       return QStringLiteral("Le fichier de la base de données n'a pas pu être lu ou écrit (erreur du disque ou "
                             "du réseau). Vérifiez que son dossier est toujours accessible.");
+    case ErreurBase::BaseDeplacee:
+      return QStringLiteral("Le fichier de la base de données, ou son dossier, a été déplacé, renommé ou supprimé "
+                            "pendant que Contact l'utilisait (un disque ou un partage réseau débranché, peut-être). "
+                            "Remettez-le à sa place, puis recommencez.");
     case ErreurBase::FichierIntrouvable:
       return QStringLiteral("Le fichier de la base de données est introuvable ou ne peut pas être ouvert.");
     case ErreurBase::EnregistrementSupprime:
@@ -54,7 +63,9 @@ QString pourquoi(const ErreurBase& e) {
   const QString detail = e.texte().trimmed();
   // Our own texts are French already and say nothing more than the reason; the engine's words
   // for a lock ("database is locked") add nothing to it either.
+  // A file moved away reads as "readonly" in the engine's words, which would mislead.
   const bool moteur = !detail.isEmpty() && e.numero() != ErreurBase::EnregistrementSupprime &&
+                      e.numero() != ErreurBase::BaseDeplacee &&
                       e.numero() != ErreurBase::DonneesModifiees && e.numero() != ErreurBase::AucunEnregistrement &&
                       !passagere(e);
   if (moteur) t += QStringLiteral("\n\nDétail : ") + detail;
@@ -113,7 +124,50 @@ QString avecDetail(QString t, const QString& detail) {
   return t;
 }
 
+namespace {
+QSet<QString>& reglagesSignales() {
+  static QSet<QString> s;
+  return s;
+}
+}  // namespace
+
+QString pourquoiIllisible(const QString& chemin, qint64 limite) {
+  const QByteArray nom = QFile::encodeName(chemin);
+  struct stat st {};
+  if (::stat(nom.constData(), &st) != 0) {
+    if (errno == ELOOP) return QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle de liens)");
+    return {};  // nothing there, or a link to nothing: written afresh like a missing file
+  }
+  if (!S_ISREG(st.st_mode)) return QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)");
+  if (st.st_size > limite)
+    return QStringLiteral("il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé");
+  return {};
+}
+
+QString texteNonRemplace(const QString& quoi, const QString& chemin, const QString& pourquoi) {
+  return quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas été remplacé : %2.").arg(QDir::toNativeSeparators(chemin), pourquoi);
+}
+
+bool reglagesIllisibles(const QString& chemin, qint64 limite, QWidget* parent) {
+  const QString pourquoi = pourquoiIllisible(chemin, limite);
+  if (pourquoi.isEmpty()) return false;
+  if (reglagesSignales().contains(chemin)) return true;
+  reglagesSignales().insert(chemin);
+  dialogues::message(QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par défaut "
+                                    "s'appliquent à sa place.")
+                         .arg(QDir::toNativeSeparators(chemin), pourquoi),
+                     dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, parent);
+  return true;
+}
+
+namespace script {
+void oublierReglages() { reglagesSignales().clear(); }
+}  // namespace script
+
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail) {
+  // A pipe, a folder or a device standing there is why, not the folder or the disk.
+  if (const QString pourquoi = pourquoiIllisible(chemin, std::numeric_limits<qint64>::max()); !pourquoi.isEmpty())
+    return texteNonRemplace(quoi, chemin, pourquoi);
   return avecDetail(quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être écrit : vérifiez que son dossier "
                                           "existe, que vous avez le droit d'y écrire et que le disque n'est pas plein.")
                                .arg(QDir::toNativeSeparators(chemin)),

@@ -53,10 +53,10 @@ QStringList analyser(const QString& texte) {
   return valeurs;
 }
 
-std::optional<QStringList> lire(const QString& chemin, cp1252::Lecture* etat) {
-  auto texte = cp1252::lireFichier(chemin, cp1252::kLimiteReglages, etat);
-  if (!texte) return std::nullopt;
-  return analyser(*texte);
+std::optional<QStringList> lire(const QString& chemin, cp1252::Lecture* etat, QString* erreur) {
+  const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteReglages, etat, erreur);
+  if (!octets) return std::nullopt;
+  return analyser(cp1252::decoder(*octets));
 }
 
 QString formater(const QVariant& valeur) {

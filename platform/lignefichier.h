@@ -13,7 +13,7 @@ namespace lignefichier {
 
 // Every value of the file in reading order, quotes removed (the reading of Input #); nullopt
 // when the file is missing, unreadable or larger than a settings file can be (etat says which).
-std::optional<QStringList> lire(const QString& chemin, cp1252::Lecture* etat = nullptr);
+std::optional<QStringList> lire(const QString& chemin, cp1252::Lecture* etat = nullptr, QString* erreur = nullptr);
 // Parses text the same way (used by lire and by the tests).
 QStringList analyser(const QString& texte);
 

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "platform/jet.h"
+#include "platform/systeme.h"
 
 namespace {
 std::atomic<int> g_numero{0};
@@ -118,8 +119,12 @@ bool egaleJet(const QVariant& valeur, const QVariant& parametre) {
 
 int ErreurBase::numeroDe(const QSqlError& e) {
   bool ok = false;
-  const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+  const int etendu = e.nativeErrorCode().toInt(&ok);
+  const int code = etendu & 0xff;
   const QString t = e.text();
+  // SQLITE_READONLY_DBMOVED: the file is no longer at its name (it, or its folder, was moved,
+  // renamed or removed), which is no read-only file.
+  if (ok && etendu == 1032) return BaseDeplacee;
   if (ok) {
     switch (code) {
       case 5:   // SQLITE_BUSY
@@ -173,8 +178,9 @@ QSqlDatabase Connexion::base() {
 
 void Connexion::ouvrirBase() {
   if (ouverte_) return;
-  if (QFileInfo(fichier_).isDir())
-    throw ErreurBase(ErreurBase::FichierIntrouvable, QStringLiteral("« %1 » est un dossier, et non un fichier.").arg(fichier_));
+  // A dangling link, a loop, a pipe or a device is told for what it is, never as a missing file.
+  if (const QString pourquoi = systeme::pasUnFichier(fichier_); !pourquoi.isEmpty())
+    throw ErreurBase(ErreurBase::FichierIntrouvable, pourquoi);
   if (fichier_.isEmpty() || !QFileInfo(fichier_).isFile())
     throw ErreurBase(ErreurBase::FichierIntrouvable, QStringLiteral("Fichier introuvable : %1").arg(fichier_));
   // Before the first read: the maintenance tool may be replacing the file.
@@ -225,11 +231,25 @@ void Connexion::ouvrirBase() {
 }
 
 void Connexion::exigerOuverte() {
+  // Moved away while open: SQLite keeps the old file, so the name is opened afresh (the user's
+  // next try succeeds once the file is back, and says where it is not).
+  if (ouverte_ && rouvrir_) fermerBase();
   if (!ouverte_) ouvrirBase();
+}
+
+void Connexion::echouer(const QSqlError& e) {
+  ErreurBase erreur = ErreurBase::depuis(e);
+  if (erreur.numero() == ErreurBase::BaseDeplacee) rouvrir_ = true;
+  throw erreur;
 }
 
 void Connexion::fermer() {
   reinitialiser();
+  fermerBase();
+}
+
+void Connexion::fermerBase() {
+  rouvrir_ = false;
   if (ouverte_ && !jet_) {
     {
       QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
@@ -264,11 +284,9 @@ QSqlQuery Connexion::requete(const QString& sql, const QVariantList& parametres)
   if (jet_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Base en lecture seule"));
   QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw ErreurBase::depuis(q.lastError());
+  if (!q.prepare(sql)) echouer(q.lastError());
   for (const QVariant& p : parametres) q.addBindValue(pourLier(p));
-  if (!q.exec()) {
-    throw ErreurBase::depuis(q.lastError());
-  }
+  if (!q.exec()) echouer(q.lastError());
   return q;
 }
 
@@ -538,16 +556,15 @@ void Connexion::ajouter() {
   if (!keyed_) throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Cette source ne peut être modifiée."));
   annulerModification();
   // The key is taken now, as the Windows engine did: a cancelled row leaves it unused.
-  QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
   exigerOuverte();
+  QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
   // Inside a transaction of the caller's, BEGIN fails and the reservation joins it.
   bool propre = false;
   {
     QSqlQuery t(db);
     propre = t.exec(QStringLiteral("BEGIN IMMEDIATE"));
     // Inside the caller's transaction BEGIN fails with a plain error; anything else is real.
-    if (!propre && ErreurBase::numeroDe(t.lastError()) != ErreurBase::Requete)
-      throw ErreurBase::depuis(t.lastError());
+    if (!propre && ErreurBase::numeroDe(t.lastError()) != ErreurBase::Requete) echouer(t.lastError());
   }
   try {
     qint64 seq = 0;

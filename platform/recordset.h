@@ -39,6 +39,7 @@ class ErreurBase : public std::runtime_error {
     EntreeSortie = 3043,        // disk or network error
     DonneesModifiees = 3197,    // the row changed since it was read (another user)
     ReparationEnCours = 3045,   // the maintenance tool holds the database
+    BaseDeplacee = 3044,        // the open file, or its folder, was moved, renamed or removed
   };
   ErreurBase(int numero, const QString& texte) : std::runtime_error(texte.toStdString()), numero_(numero), texte_(texte) {}
   int numero() const { return numero_; }
@@ -138,6 +139,10 @@ class Connexion {
   enum class Mode { Aucun, Ajout, Edition };
   void ouvrirBase();
   void exigerOuverte();
+  // Closes the file, keeping the source and the current row.
+  void fermerBase();
+  // The engine's error as thrown; a file moved away is opened again by its name at the next use.
+  [[noreturn]] void echouer(const QSqlError& e);
   int indexOuErreur(const QString& nom) const;
   const QVariantList& ligneCourante() const;
   QVariant lire(int pos, const QVariant& brut) const;
@@ -152,6 +157,7 @@ class Connexion {
   bool ouverte_ = false;
   bool jet_ = false;
   bool protege_ = false;
+  bool rouvrir_ = false;  // the file was moved while open: opened again by its name at the next use
   verrou::Verrou verrou_;  // Contact.mdb: tells the maintenance tool that it is in use
   bool sansMarque_ = false;
   QElapsedTimer debutAttente_;  // the wait for a lock under way

@@ -88,6 +88,29 @@ bool supprimerFichier(const QString& chemin, QString* detail) {
   return false;
 }
 
+bool present(const QString& chemin) {
+  struct stat st {};
+  return !chemin.isEmpty() && ::lstat(QFile::encodeName(chemin).constData(), &st) == 0;
+}
+
+QString pasUnFichier(const QString& chemin) {
+  const QByteArray nom = QFile::encodeName(chemin);
+  const QString natif = QDir::toNativeSeparators(chemin);
+  struct stat st {};
+  if (chemin.isEmpty() || ::lstat(nom.constData(), &st) != 0) return {};
+  if (::stat(nom.constData(), &st) != 0) {
+    if (errno == ELOOP)
+      return QStringLiteral("« %1 » est un lien qui ne mène à aucun fichier (une boucle de liens).").arg(natif);
+    const QString cible = QFileInfo(chemin).symLinkTarget();
+    return QStringLiteral("« %1 » est un lien vers « %2 », qui est introuvable : le disque ou le partage réseau qui "
+                          "le porte n'est peut-être pas branché ou pas monté.")
+        .arg(natif, QDir::toNativeSeparators(cible));
+  }
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("« %1 » est un dossier, et non un fichier.").arg(natif);
+  return QStringLiteral("« %1 » n'est pas un fichier ordinaire (un tube ou un périphérique).").arg(natif);
+}
+
 QString dossierProgramme() {
   const QString env = qEnvironmentVariable("CONTACT_DOSSIER_PROGRAMME");
   QString d = env.isEmpty() ? QCoreApplication::applicationDirPath() : env;

@@ -49,6 +49,14 @@ bool secondNom(const QString& source, const QString& cible, QString* detail = nu
 // set them (a group he belongs to, an owner when he is root). False when the mode could not be set.
 bool reprendreDroits(const QString& modele, const QString& fichier, QString* detail = nullptr);
 
+// Something stands at chemin, whatever it is: a file, a folder, a link (dangling or not), a pipe
+// or a device. QFile::exists says no for a dangling link, which must never be taken as absent.
+bool present(const QString& chemin);
+// Why what stands at chemin is not a file that can be opened, in a user's words: a link whose
+// target is missing (named), a loop of links, a folder, a pipe or a device. Empty when it is a
+// regular file (through its links) or when nothing stands there.
+QString pasUnFichier(const QString& chemin);
+
 // Deletes a file; a missing one is no error. False, detail (when given) receiving the system's
 // reason, when the file is still there.
 bool supprimerFichier(const QString& chemin, QString* detail = nullptr);

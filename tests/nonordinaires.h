@@ -18,7 +18,8 @@ namespace speciaux {
 // What stands at chemin: "tube", "dossier", "lien vers /dev/zero", "lien vers /dev/null",
 // "lien vers un tube", "lien vers un dossier", "périphérique nul", "lien vers un périphérique nul"
 // (the device nodes are made beside chemin, never the system's own: a writer that replaced them
-// must not damage the machine; only root can make them), "lien vers un fichier", "lien mort".
+// must not damage the machine; only root can make them), "lien vers un fichier", "deux liens vers un
+// fichier" (a link to a link to ailleurs/vrai), "lien mort" (to ailleurs/absent), "boucle de liens".
 // False when it could not be made.
 inline bool creer(const QString& chemin, const QString& genre) {
   const QByteArray nom = QFile::encodeName(chemin);
@@ -46,7 +47,13 @@ inline bool creer(const QString& chemin, const QString& genre) {
     QFile f(ailleurs + QStringLiteral("/vrai"));
     return f.open(QIODevice::WriteOnly) && f.write("ancien\r\n") == 8 && lien(f.fileName());
   }
+  if (g == "deux liens vers un fichier") {
+    QFile f(ailleurs + QStringLiteral("/vrai"));
+    return f.open(QIODevice::WriteOnly) && f.write("ancien\r\n") == 8 &&
+           QFile::link(f.fileName(), ailleurs + QStringLiteral("/relais")) && lien(ailleurs + QStringLiteral("/relais"));
+  }
   if (g == "lien mort") return lien(ailleurs + QStringLiteral("/absent"));
+  if (g == "boucle de liens") return ::symlink(nom.constData(), nom.constData()) == 0;
   return false;
 }
 

@@ -181,10 +181,15 @@ class TstReglesAlertes : public QObject {
   // Both forms of the file: the three values, and the older five whose last is the theme.
   void alarmeIniFormes_data() {
     QTest::addColumn<QByteArray>("ligne");
-    QTest::addColumn<QList<int>>("options");  // DemarrageWindows, DemarrageProgramme, AspectAlerte, older form
-    QTest::newRow("trois valeurs") << QByteArray("1,1,3\r\n") << QList<int>{1, 1, 3, 0};
-    QTest::newRow("cinq valeurs") << QByteArray("7,1,0,2,3\r\n") << QList<int>{1, 0, 3, 1};
-    QTest::newRow("cinq, thème hors limites") << QByteArray("7,1,1,2,9\r\n") << QList<int>{1, 1, 0, 1};
+    // DemarrageWindows, DemarrageProgramme, AspectAlerte, older form, damaged (neither form)
+    QTest::addColumn<QList<int>>("options");
+    QTest::newRow("trois valeurs") << QByteArray("1,1,3\r\n") << QList<int>{1, 1, 3, 0, 0};
+    QTest::newRow("cinq valeurs") << QByteArray("7,1,0,2,3\r\n") << QList<int>{1, 0, 3, 1, 0};
+    QTest::newRow("cinq, thème hors limites") << QByteArray("7,1,1,2,9\r\n") << QList<int>{1, 1, 0, 1, 0};
+    QTest::newRow("quatre valeurs") << QByteArray("7,1,1,0\r\n") << QList<int>{0, 0, 0, 0, 1};
+    QTest::newRow("cinq, une hors d'un octet") << QByteArray("7,1,1,0,300\r\n") << QList<int>{0, 0, 0, 0, 1};
+    QTest::newRow("cinq, une qui n'est pas un nombre") << QByteArray("7,1,x,0,3\r\n") << QList<int>{0, 0, 0, 0, 1};
+    QTest::newRow("six valeurs") << QByteArray("7,1,1,0,3,1\r\n") << QList<int>{0, 0, 0, 0, 1};
   }
   void alarmeIniFormes() {
     QFETCH(QByteArray, ligne);
@@ -192,7 +197,8 @@ class TstReglesAlertes : public QObject {
     QVERIFY(cp1252::ecrireOctets(alarme::fichier(), ligne));
     const auto o = alarme::lire();
     QVERIFY(o);
-    QCOMPARE((QList<int>{o->demarrageWindows, o->demarrageProgramme, o->aspectAlerte, o->ancienneForme ? 1 : 0}),
+    QCOMPARE((QList<int>{o->demarrageWindows, o->demarrageProgramme, o->aspectAlerte, o->ancienneForme ? 1 : 0,
+                         o->endommage ? 1 : 0}),
              options);
     QFile::remove(alarme::fichier());
   }

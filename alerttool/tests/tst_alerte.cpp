@@ -267,6 +267,20 @@ class TstAlerte : public QObject {
     QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_) && chemins::ecrire(chemins::kCheminBase, donnees_));
   }
 
+  // A DataContact folder named in Cheminbase.cfg that holds no database yet (not carried there
+  // yet) is not in use: the alerts come from the local database, as Contact's own start does.
+  void dossierSansBase() {
+    echeances::fixerAujourdhui(QDate(2026, 12, 16));
+    const QString vide = dir_.filePath(QStringLiteral("serveur/DataContact"));
+    QVERIFY(QDir().mkpath(vide));
+    QVERIFY(chemins::ecrire(chemins::kCheminBase, vide));
+    const ulbo::Depart d = ulbo::preparer(QDate(2026, 12, 16));
+    QVERIFY(chemins::ecrire(chemins::kCheminBase, donnees_));
+    QVERIFY(d.baseLue);
+    QVERIFY(d.texteAlertes.contains(QStringLiteral("DUPONT JEAN")));
+    QVERIFY(!QFile::exists(vide + QStringLiteral("/Contact.mdb")));
+  }
+
   // A repair stopped half-way (no Contact.mdb; New.mdb, the backup, or both): Alerte tells it
   // and offers to finish it; refused, nothing is created and every copy stays; accepted, the
   // copy holding the contacts becomes Contact.mdb.

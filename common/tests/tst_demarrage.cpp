@@ -13,7 +13,9 @@
 #include "common/schema.h"
 #include "common/tests/outils.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
+#include "tests/lectureseule.h"
 #include "tests/nonordinaires.h"
 
 using dialogues::Reponse;
@@ -452,6 +454,28 @@ class TstDemarrage : public QObject {
     QVERIFY(QFile::exists(d + QStringLiteral("/Contact.mdb")));
   }
 
+  // A path of exactly the longest length a path file holds is written and read back whole; one
+  // character more is refused, and the file keeps what it held.
+  void cheminALaLimite_data() {
+    QTest::addColumn<int>("longueur");
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow("à la limite") << int(chemins::kLongueurChemin) << true;
+    QTest::newRow("un caractère de trop") << int(chemins::kLongueurChemin + 1) << false;
+  }
+  void cheminALaLimite() {
+    QFETCH(int, longueur);
+    QFETCH(bool, accepte);
+    const QString fin = QStringLiteral("/DataContact");
+    const QString p = QLatin1Char('/') + QString(longueur - fin.size() - 1, QLatin1Char('a')) + fin;
+    QCOMPARE(p.size(), longueur);
+    const QString avant = QStringLiteral("/avant/DataContact");
+    ecrireBrut(pf(QStringLiteral("Cheminbase.cfg")), ligneChemin(avant));
+    QCOMPARE(chemins::ecrire(chemins::kCheminBase, p), accepte);
+    bool endommage = true;
+    QCOMPARE(chemins::lire(chemins::kCheminBase, &endommage).value_or(QString()), accepte ? p : avant);
+    QVERIFY(!endommage);
+  }
+
   // A path file larger than a path can need is damaged: read no further, told, and the start
   // goes on as on the first run (CheminData.cfg) or on the local folder (Cheminbase.cfg).
   void cheminDemesure_data() {
@@ -568,24 +592,97 @@ class TstDemarrage : public QObject {
     for (const QString& c : copies) QVERIFY(estMarquee(donnees + QLatin1Char('/') + c));
   }
 
+  // Whatever stands at Contact.mdb is never taken as no database: a link to a disk that is not
+  // mounted, a loop of links, a pipe is told with its reason at every start, and stays; no
+  // empty address book is made in its place or where the link points.
+  void baseQuiNEstPasUnFichier_data() {
+    QTest::addColumn<QString>("genre");
+    QTest::addColumn<QString>("detail");  // BASE: the database's path; AILLEURS: the link's folder
+    QTest::newRow("lien mort") << "lien mort"
+                               << "« BASE » est un lien vers « AILLEURS/absent », qui est introuvable : le disque ou le "
+                                  "partage réseau qui le porte n'est peut-être pas branché ou pas monté.";
+    QTest::newRow("boucle de liens") << "boucle de liens"
+                                     << "« BASE » est un lien qui ne mène à aucun fichier (une boucle de liens).";
+    QTest::newRow("tube") << "tube" << "« BASE » n'est pas un fichier ordinaire (un tube ou un périphérique).";
+    QTest::newRow("lien vers un tube") << "lien vers un tube"
+                                       << "« BASE » n'est pas un fichier ordinaire (un tube ou un périphérique).";
+  }
+  void baseQuiNEstPasUnFichier() {
+    QFETCH(QString, genre);
+    QFETCH(QString, detail);
+    dejaInstalle();
+    const QString base = donnees + QStringLiteral("/Contact.mdb");
+    QVERIFY(speciaux::creer(base, genre));
+    const mode_t avant = speciaux::genreDe(base);
+    const QStringList contenuAvant = QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    speciaux::Garde garde("démarrage sur une base qui n'est pas un fichier");
+    for (int demarrage = 1; demarrage <= 2; ++demarrage) {
+      dialogues::script::vider();
+      repondre({});
+      QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Interrompre);
+      QCOMPARE(messages(), QStringList{QStringLiteral("Contact ne peut pas démarrer : sa base de données « %1 » n'a pas "
+                                                      "pu être lue.\n\nLe fichier de la base de données est introuvable "
+                                                      "ou ne peut pas être ouvert.\n\nDétail : ")
+                                               .arg(base) +
+                                           QString(detail)
+                                               .replace(QStringLiteral("BASE"), base)
+                                               .replace(QStringLiteral("AILLEURS"), donnees + QStringLiteral("/ailleurs"))});
+      QCOMPARE(speciaux::genreDe(base), avant);
+      // Only the delivered template joined the folder.
+      QStringList apres = QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+      apres.removeAll(QStringLiteral("Contact_base.mdb"));
+      QCOMPARE(apres, contenuAvant);
+      QVERIFY(!systeme::present(donnees + QStringLiteral("/ailleurs/absent")));
+    }
+  }
+
   // An Alarme.ini of an earlier version is brought to its current form by the start, its values
   // and its permissions kept, so that the alert tool then keeps a theme picked in it; while an
-  // upgrade of the database still waits, the file stays for it.
+  // upgrade of the database still waits, the file stays for it. A file of neither form is told
+  // as damaged and left; the alert tool then writes the defaults with the theme picked, and the
+  // next start has nothing to say.
   void alarme_data() {
     QTest::addColumn<QByteArray>("avant");
     QTest::addColumn<bool>("miseAJourRatee");  // an older database whose upgrade fails
+    QTest::addColumn<bool>("bloque");          // Alarme.ini cannot be replaced
     QTest::addColumn<QByteArray>("apres");
-    QTest::addColumn<int>("aspect");  // the theme the alert tool reads
-    QTest::newRow("cinq valeurs") << QByteArray("7,1,0,0,3\r\n") << false << QByteArray("1,0,3\r\n") << 3;
-    QTest::newRow("trois valeurs") << QByteArray("0,1,4\r\n") << false << QByteArray("0,1,4\r\n") << 4;
-    QTest::newRow("cinq valeurs, mise à jour ratée") << QByteArray("7,1,0,0,3\r\n") << true
-                                                     << QByteArray("7,1,0,0,3\r\n") << 3;
+    QTest::addColumn<QString>("message");      // the start's last message, empty for none
+    QTest::addColumn<int>("aspect");           // the theme the alert tool reads
+    QTest::addColumn<QByteArray>("choisi");    // the file once theme 5 is picked; empty: not written
+    const QString endommage = QStringLiteral(
+        "Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : ceux par défaut "
+        "s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous choisirez un aspect dans Alerte."
+        "\n\nLe fichier « ALARME » n'a pas pu être lu : il est illisible ou endommagé.");
+    QTest::newRow("cinq valeurs") << QByteArray("7,1,0,0,3\r\n") << false << false << QByteArray("1,0,3\r\n") << QString()
+                                  << 3 << QByteArray("1,0,5\r\n");
+    QTest::newRow("trois valeurs") << QByteArray("0,1,4\r\n") << false << false << QByteArray("0,1,4\r\n") << QString()
+                                   << 4 << QByteArray("0,1,5\r\n");
+    QTest::newRow("cinq valeurs, mise à jour ratée")
+        << QByteArray("7,1,0,0,3\r\n") << true << false << QByteArray("7,1,0,0,3\r\n")
+        << QStringLiteral("La mise à jour de la base de données n'a pas pu être faite") << 3 << QByteArray();
+    QTest::newRow("cinq valeurs, fichier bloqué")
+        << QByteArray("7,1,0,0,3\r\n") << false << true << QByteArray("7,1,0,0,3\r\n")
+        << QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à jour : l'aspect de la "
+                          "fenêtre des alertes ne peut pas encore être choisi.\n\nLe fichier « ALARME » n'a pas pu "
+                          "être écrit : vérifiez que son dossier existe, que vous avez le droit d'y écrire et que le "
+                          "disque n'est pas plein.")
+        << 3 << QByteArray();
+    QTest::newRow("quatre valeurs") << QByteArray("7,1,1,0\r\n") << false << false << QByteArray("7,1,1,0\r\n")
+                                    << endommage << 0 << QByteArray("0,0,5\r\n");
+    QTest::newRow("cinq valeurs, une hors d'un octet") << QByteArray("7,1,1,0,300\r\n") << false << false
+                                                       << QByteArray("7,1,1,0,300\r\n") << endommage << 0
+                                                       << QByteArray("0,0,5\r\n");
+    QTest::newRow("six valeurs") << QByteArray("7,1,1,0,3,2\r\n") << false << false << QByteArray("7,1,1,0,3,2\r\n")
+                                 << endommage << 0 << QByteArray("0,0,5\r\n");
   }
   void alarme() {
     QFETCH(QByteArray, avant);
     QFETCH(bool, miseAJourRatee);
+    QFETCH(bool, bloque);
     QFETCH(QByteArray, apres);
+    QFETCH(QString, message);
     QFETCH(int, aspect);
+    QFETCH(QByteArray, choisi);
     dejaInstalle();
     const QString base = donnees + QStringLiteral("/Contact.mdb");
     if (miseAJourRatee) {
@@ -606,18 +703,32 @@ class TstDemarrage : public QObject {
     ecrireBrut(fichier, avant);
     const auto droits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(fichier, droits));
-    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    if (bloque && !lectureseule::immuable(fichier, true)) QSKIP("no way to make a file read-only here");
+    const bool demarre = demarrage::preparerDonnees(nullptr) == demarrage::Issue::Poursuivre;
+    lectureseule::immuable(fichier, false);
+    QVERIFY(demarre);
     QCOMPARE(contenu(fichier), apres);
     QCOMPARE(QFile::permissions(fichier) & ~QFileDevice::Permissions(0x0F00), droits);
-    if (miseAJourRatee)
-      QVERIFY(messages().last().startsWith(QStringLiteral("La mise à jour de la base de données n'a pas pu être faite")));
-    else
+    message.replace(QStringLiteral("ALARME"), fichier);
+    if (message.isEmpty())
       QCOMPARE(messages(), QStringList());
+    else if (miseAJourRatee)
+      QVERIFY(messages().last().startsWith(message));
+    else
+      QCOMPARE(messages(), QStringList{message});
     // The alert tool's start reads the theme; a theme picked there is kept once the file is current.
     const ulbo::Depart depart = ulbo::preparer(QDate(2026, 12, 16));
     QCOMPARE(depart.options.aspectAlerte, aspect);
-    QCOMPARE(ulbo::ecrireTheme(5) == ulbo::EcritureTheme::Ecrit, !miseAJourRatee);
-    if (!miseAJourRatee) QCOMPARE(contenu(fichier), apres.left(apres.size() - 3) + "5\r\n");
+    if (bloque) return;
+    QCOMPARE(ulbo::ecrireTheme(5) == ulbo::EcritureTheme::Ecrit, !choisi.isEmpty());
+    if (choisi.isEmpty()) return;
+    QCOMPARE(contenu(fichier), choisi);
+    // The next start has nothing more to say, and leaves the theme.
+    dialogues::script::activer();
+    repondre({});
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(contenu(fichier), choisi);
   }
 
   void ancienneBaseDuDossierProgramme() {
@@ -792,6 +903,46 @@ class TstDemarrage : public QObject {
                                                           "ou un dossier). Il n'a pas été remplacé.")),
              qPrintable(ecriture.first()));
     QCOMPARE(speciaux::genreDe(pf(fichier)), avant);
+  }
+
+  // Liaison.cfg or Alarme.ini in a form no reader can use: the start goes on with their
+  // defaults and tells it once, with why; the thing that stands there is left as it is.
+  void reglagesSpeciaux_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("genre");
+    for (const char* f : {"Liaison.cfg", "Alarme.ini"})
+      for (const char* g : {"tube", "dossier", "lien vers un périphérique nul", "2 Go"})
+        QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g);
+  }
+  void reglagesSpeciaux() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, genre);
+    dejaInstalle();
+    const QString chemin = pf(fichier);
+    const qint64 deuxGo = qint64(2) << 30;
+    if (genre == QLatin1String("2 Go")) {
+      QFile f(chemin);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QVERIFY(f.resize(deuxGo));  // sparse: no disk space taken
+    } else if (!speciaux::creer(chemin, genre)) {
+      QSKIP("seul root peut créer un nœud de périphérique");
+    }
+    const mode_t avant = speciaux::genreDe(chemin);
+    erreurs::script::oublierReglages();
+    g::LiaisonTel = QStringLiteral("x");
+    speciaux::Garde garde("démarrage avec un fichier de réglages qui n'est pas ordinaire");
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(messages(),
+             QStringList{QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par "
+                                        "défaut s'appliquent à sa place.")
+                             .arg(chemin, genre == QLatin1String("2 Go")
+                                              ? QStringLiteral("il est bien plus grand qu'un tel fichier ne peut "
+                                                               "l'être, il est donc endommagé")
+                                              : QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un "
+                                                               "périphérique ou un dossier)"))});
+    if (fichier == QLatin1String("Liaison.cfg")) QCOMPARE(g::LiaisonTel, QStringLiteral(" "));
+    QCOMPARE(speciaux::genreDe(chemin), avant);
+    if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(chemin).size(), deuxGo);
   }
 
   void fenetreDepart_data() {

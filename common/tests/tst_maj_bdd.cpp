@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "alerts/alarme.h"
 #include "common/maj_bdd.h"
 #include "common/schema.h"
 #include "common/telephone.h"
@@ -254,6 +255,12 @@ class TstMajBdd : public QObject {
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     QCOMPARE(fichier.readAll(), QByteArray("1,0,2\r\n"));
     QVERIFY(!maj::lireAncienneAlarme(QStringLiteral("/nulle/part/Alarme.ini")));
+    // Neither form: not converted, as the alert tool does not take it for the older one.
+    for (const char* l : {"7,1,1,0", "7,1,1,0,300", "7,1,1,0,3,1"}) {
+      QVERIFY(cp1252::ecrireLignes(f, {QString::fromLatin1(l)}));
+      QVERIFY2(!maj::lireAncienneAlarme(f), l);
+      QVERIFY(alarme::lire(f)->endommage);
+    }
   }
 
   // The whole upgrade from an older layout, with an earlier backup in the folder.

@@ -161,16 +161,25 @@ class TstEnveloppes : public QObject {
   // a pipe or a device standing in its place: told, and left as it is.
   void reglagesIllisibles_data() {
     QTest::addColumn<QString>("genre");
-    QTest::newRow("un dossier à sa place") << "dossier";
-    QTest::newRow("fichier illisible") << "";
-    QTest::newRow("un tube à sa place") << "tube";
-    QTest::newRow("lien vers un périphérique") << "lien vers un périphérique nul";
+    QTest::addColumn<QString>("pourquoi");
+    const QString special = QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)");
+    QTest::newRow("un dossier à sa place") << "dossier" << special;
+    QTest::newRow("fichier illisible") << "" << "il n'a pas pu être lu, et ses autres réglages seraient perdus";
+    QTest::newRow("un tube à sa place") << "tube" << special;
+    QTest::newRow("lien vers un périphérique") << "lien vers un périphérique nul" << special;
+    QTest::newRow("2 Go") << "2 Go" << "il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé";
   }
   void reglagesIllisibles() {
     QFETCH(QString, genre);
+    QFETCH(QString, pourquoi);
     const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
     const QByteArray avant = "[Autre]\r\nX=1\r\n[Defaut]\r\nTailleA=14\r\n";
-    if (!genre.isEmpty()) {
+    const qint64 deuxGo = qint64(2) << 30;
+    if (genre == QLatin1String("2 Go")) {
+      QFile f(chemin);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QVERIFY(f.resize(deuxGo));  // sparse: no disk space taken
+    } else if (!genre.isEmpty()) {
       if (!speciaux::creer(chemin, genre)) QSKIP("seul root peut créer un nœud de périphérique");
     } else {
       QVERIFY(ecrireOctets(chemin, avant));
@@ -184,10 +193,16 @@ class TstEnveloppes : public QObject {
     }
     ini::script::vider();
     QVERIFY(!ecrit);
-    QCOMPARE(dialogues::script::boites().size(), 1);
-    QVERIFY(dialogues::script::textes().value(0).startsWith(QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.")));
+    QCOMPARE(dialogues::script::textes(),
+             QStringList{QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.\n\nLe fichier « %1 » "
+                                        "n'a pas été remplacé : %2.")
+                             .arg(chemin, pourquoi)});
     QCOMPARE(speciaux::genreDe(chemin), genreAvant);
     if (genre.isEmpty()) QCOMPARE(lireOctets(chemin), avant);
+    if (genre == QLatin1String("2 Go")) {
+      QCOMPARE(QFileInfo(chemin).size(), deuxGo);
+      QFile::remove(chemin);
+    }
   }
 
   // A file that cannot be written is told, and the file there is left alone.

@@ -142,11 +142,14 @@ class TstFenetresEchanges : public QObject {
   // Non nothing changes and the next start asks again.
   void repriseRenumerotation_data() {
     QTest::addColumn<bool>("oui");
-    QTest::newRow("Oui") << true;
-    QTest::newRow("Non") << false;
+    QTest::addColumn<bool>("echec");  // the rewriting fails again: the mark stays for the next start
+    QTest::newRow("Oui") << true << false;
+    QTest::newRow("Non") << false << false;
+    QTest::newRow("Oui, nouvel échec") << true << true;
   }
   void repriseRenumerotation() {
     QFETCH(bool, oui);
+    QFETCH(bool, echec);
     remplir({{"Durand", "0 1 2 3 4 5", "+33 6 12", "", QVariant()}});
     // What OK in the dialog leaves, then a first batch of one row before the stop.
     QVERIFY(liaison::marquerRenumerotation(QStringLiteral("-")));
@@ -157,7 +160,7 @@ class TstFenetresEchanges : public QObject {
       c.executer(QStringLiteral("CREATE TRIGGER arret BEFORE UPDATE ON Adresse WHEN old.\"Index\">1 "
                                 "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
       QVERIFY(liaison::renumeroter(c, QStringLiteral("-"), 1).erreur);
-      c.executer(QStringLiteral("DROP TRIGGER arret"));
+      if (!echec) c.executer(QStringLiteral("DROP TRIGGER arret"));
     }
     QCOMPARE(colonne("Tel"), (QStringList{"01-23-45", "0123", "0 1 2 3 4 5"}));
     g::LiaisonTel = QStringLiteral("-");  // as the next start reads Liaison.cfg
@@ -171,7 +174,15 @@ class TstFenetresEchanges : public QObject {
         "caractère en usage est « - ». Voulez-vous terminer la mise à jour maintenant ?\n\n(Sinon, elle vous sera "
         "proposée au prochain lancement.)";
     QCOMPARE(messages().value(0), question);
-    if (oui) {
+    if (echec) {
+      QCOMPARE(messages().size(), 2);
+      QVERIFY2(messages().at(1).startsWith(QStringLiteral("La mise à jour des numéros a été interrompue : ")),
+               qPrintable(messages().at(1)));
+      QVERIFY(QFile::exists(liaison::fichierReprise()));
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("DROP TRIGGER arret"));
+    } else if (oui) {
       QCOMPARE(messages(), (QStringList{question, "La base a été mise à jour avec succès."}));
       QCOMPARE(colonne("Tel"), (QStringList{"01-23-45", "01-23", "01-23-45"}));
       QCOMPARE(colonne("Portable"), (QStringList{"06-12", "", "+33-6-12"}));
@@ -189,7 +200,39 @@ class TstFenetresEchanges : public QObject {
     FrmContact::decharger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrmContact::charger()->show();  // the next start: asked again until done
-    QCOMPARE(messages(), oui ? QStringList() : (QStringList{question, "La base a été mise à jour avec succès."}));
+    QCOMPARE(messages(),
+             oui && !echec ? QStringList() : (QStringList{question, "La base a été mise à jour avec succès."}));
+  }
+
+  // The separator cannot be written (a folder named Liaison.cfg): told, and no mark of a
+  // rewriting is left behind to be offered at every start.
+  void liaisonNonEnregistrable() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Liaison.cfg")));
+    FrmContact* f = FrmContact::charger();
+    pendantModal([](QDialog* d) {
+      auto* l = qobject_cast<FrmLiaison*>(d);
+      if (!l) return;
+      cliquer(l->OptL[1]);
+      cliquer(l->CmdOK);
+      cliquer(l->CmdAnn);
+    });
+    f->mnuLiaison->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Le caractère de liaison n'a pas été enregistré.\n\nLe fichier « %1 » n'a pas été "
+                            "remplacé : ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier).")
+                 .arg(dir_->filePath(QStringLiteral("Liaison.cfg"))));
+    QVERIFY(!systeme::present(liaison::fichierReprise()));
+    QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("Liaison.cfg"))).isDir());
+    QCOMPARE(colonne("Tel"), (QStringList{"01 23 45", "0123"}));
+  }
+
+  // A folder named Renumerotation.cfg is no mark of a rewriting stopped: nothing is asked or
+  // rewritten at the start, and the folder stays.
+  void marqueQuiNEstPasUnFichier() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Renumerotation.cfg")));
+    FrmContact::charger()->show();
+    QCOMPARE(messages(), QStringList());
+    QVERIFY(QFileInfo(liaison::fichierReprise()).isDir());
   }
 
   // A read-only database is told before the separator dialog opens and before the import's

@@ -112,6 +112,19 @@ class TstGardolo : public QObject {
     });
   }
 
+  // The take-over lands in the database in use: the network folder's, or the local one while the
+  // DataContact folder named in Cheminbase.cfg holds no database yet.
+  void baseCible_data() {
+    QTest::addColumn<bool>("baseSurServeur");
+    QTest::newRow("base sur le serveur") << true;
+    QTest::newRow("DataContact sans base") << false;
+  }
+  void baseCible() {
+    QFETCH(bool, baseSurServeur);
+    if (!baseSurServeur) QVERIFY(QFile::remove(base()));
+    QCOMPARE(reprise::baseCible(), baseSurServeur ? base() : baseLocale());
+  }
+
   // Loading and activation: the buttons and the first message follow Gardolo.cfg.
   void chargement_data() {
     QTest::addColumn<QByteArray>("cfg");
@@ -357,7 +370,9 @@ class TstGardolo : public QObject {
     QCOMPARE(messages().size(), 3);
     QVERIFY2(messages().at(2).startsWith(QStringLiteral("Les options de Plivane'Print n'ont pas été récupérées.")),
              qPrintable(messages().at(2)));
-    QVERIFY2(messages().at(2).contains(QStringLiteral("Defaut.ini » n'a pas pu être écrit")), qPrintable(messages().at(2)));
+    QVERIFY2(messages().at(2).endsWith(QStringLiteral("Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier "
+                                                      "ordinaire (un tube, un périphérique ou un dossier).")),
+             qPrintable(messages().at(2)));
     QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
   }
 

@@ -1364,19 +1364,27 @@ class TstUtile : public QObject {
     QVERIFY(f.isVisible());
   }
 
-  // The database folder in use is the one worked on; the local one is left alone.
+  // The database folder in use is the one worked on; the local one is left alone. A DataContact
+  // folder named in Cheminbase.cfg that holds no database yet is not in use: the local one is.
+  void dossierEnUsage_data() {
+    QTest::addColumn<bool>("baseSurServeur");
+    QTest::newRow("base sur le serveur") << true;
+    QTest::newRow("DataContact sans base") << false;
+  }
   void dossierEnUsage() {
+    QFETCH(bool, baseSurServeur);
     const QString reseau = racine.filePath(QStringLiteral("serveur/DataContact"));
     QDir().mkpath(reseau);
-    creer(reseau + QStringLiteral("/Contact.mdb"));
+    if (baseSurServeur) creer(reseau + QStringLiteral("/Contact.mdb"));
     ecrireBrut(prog + QStringLiteral("/Cheminbase.cfg"), ligneChemin(reseau));
     const QByteArray locale = contenu(base());
     FrmUtile f;
     reparer(f);
     QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
-    QVERIFY(QFile::exists(reseau + QStringLiteral("/Ancien_repare_Contact.mdb")));
-    QCOMPARE(contenu(base()), locale);
-    QVERIFY(!QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))));
+    QCOMPARE(QFile::exists(reseau + QStringLiteral("/Ancien_repare_Contact.mdb")), baseSurServeur);
+    QCOMPARE(QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), !baseSurServeur);
+    if (baseSurServeur) QCOMPARE(contenu(base()), locale);
+    else QVERIFY(!QFile::exists(reseau + QStringLiteral("/Contact.mdb")));  // nothing made there
   }
 
   // The build lays the two programs beside Contact, where its menus start them.

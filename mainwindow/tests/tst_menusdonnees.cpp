@@ -18,6 +18,7 @@
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/frmloupe.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 
@@ -223,6 +224,7 @@ class TstMenusDonnees : public QObject {
       ecrireBrut(config_ + QStringLiteral("/autostart"), "pas un dossier");  // no entry can go in
     else
       QVERIFY(QDir().mkpath(ini()));  // a folder in the file's place
+    erreurs::script::oublierReglages();
     FrmContact* c = FrmContact::charger();
     menu(c, commande)->trigger();
     QVERIFY(!menu(c, QStringLiteral("mnuLancerOxteDW"))->isChecked());
@@ -231,8 +233,14 @@ class TstMenusDonnees : public QObject {
     QCOMPARE(g::AssocierMemorette, 0);
     QVERIFY(!QFileInfo(entreeDemarrage()).isFile());
     QVERIFY(!QFileInfo(ini()).isFile());
-    QCOMPARE(dialogues::script::boites().size(), 1);
-    QCOMPARE(dialogues::script::boites().first().icone, dialogues::Icone::Critique);
+    // A folder in Memorette.ini's place was told once already, as the window loaded.
+    const bool ini = bloque == QLatin1String("ini");
+    const auto boites = dialogues::script::boites();
+    QCOMPARE(boites.size(), ini ? 2 : 1);
+    if (ini)
+      QVERIFY2(boites.first().texte.startsWith(QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu").arg(this->ini())),
+               qPrintable(boites.first().texte));
+    QCOMPARE(boites.last().icone, dialogues::Icone::Critique);
   }
 
   // Working on a server folder, the user gives up choosing another one: the local database

@@ -33,6 +33,7 @@
 #include "platform/recordset.h"
 #include "platform/widgets.h"
 #include "tests/lectureseule.h"
+#include "tests/nonordinaires.h"
 
 using dialogues::Reponse;
 using lectureseule::liberer;
@@ -143,6 +144,112 @@ class TstPannes : public QObject {
     autre_.reset();
     liberer(base());
     script::vider();
+  }
+
+  // A settings file in a form that no reader can use (a pipe, a folder, a link to a device, a
+  // file of 2 GB) is told once a run with why, and its defaults apply; a pipe, a folder or a link
+  // stays as it is. The main window loaded again in the same run says nothing more.
+  void reglagesSpeciaux_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("genre");
+    for (const char* f : {"ZkColor.ini", "Saints.txt", "Defaut.ini", "Memorette.ini", "ModemUsb.cfg"})
+      for (const char* g : {"tube", "dossier", "lien vers un périphérique nul", "2 Go"})
+        QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g);
+  }
+  void reglagesSpeciaux() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, genre);
+    const QString chemin = dir_->filePath(fichier);
+    const qint64 deuxGo = qint64(2) << 30;
+    if (genre == QLatin1String("2 Go")) {
+      QFile f(chemin);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QVERIFY(f.resize(deuxGo));  // sparse: no disk space taken
+    } else if (!speciaux::creer(chemin, genre)) {
+      QSKIP("seul root peut créer un nœud de périphérique");
+    }
+    const mode_t avant = speciaux::genreDe(chemin);
+    const QString attendu =
+        QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par défaut "
+                       "s'appliquent à sa place.")
+            .arg(chemin, genre == QLatin1String("2 Go")
+                             ? QStringLiteral("il est bien plus grand qu'un tel fichier ne peut l'être, il est donc "
+                                              "endommagé")
+                             : QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un "
+                                              "dossier)"));
+    erreurs::script::oublierReglages();
+    script::vider();
+    speciaux::Garde garde("lecture d'un fichier de réglages qui n'est pas ordinaire");
+    for (int fois = 0; fois < 2; ++fois) {
+      FrmContact* f = FrmContact::charger();
+      f->show();
+      QVERIFY(QTest::qWaitForWindowExposed(f));
+      QCOMPARE(boites(QStringLiteral("Le fichier de réglages")), fois == 0 ? QStringList{attendu} : QStringList());
+      FrmContact::decharger();
+      FrmPlivane::decharger();
+      FrmLoupe::decharger();
+      script::vider();
+    }
+    QCOMPARE(speciaux::genreDe(chemin), avant);
+    // The display settings are saved at the close: the damaged file then holds them.
+    if (genre == QLatin1String("2 Go") && fichier != QLatin1String("ZkColor.ini"))
+      QCOMPARE(QFileInfo(chemin).size(), deuxGo);
+    speciaux::supprimer(chemin);
+  }
+
+  // The database's folder moved away while Contact runs (a share unmounted, a folder renamed):
+  // the save says so in French alone and the dialog keeps what was typed; once the folder is
+  // back (the same, or a copy put in its place, as a share mounted again gives), the next click
+  // on OK saves, without a restart.
+  void dossierDeplace_data() {
+    QTest::addColumn<bool>("copie");
+    QTest::newRow("remis à sa place") << false;
+    QTest::newRow("une copie à sa place") << true;
+  }
+  void dossierDeplace() {
+    QFETCH(bool, copie);
+    const qint64 a = inserer(QStringLiteral("Dupont"));
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    cliquer(f, a);
+    const QString dossier = QFileInfo(base()).absolutePath();
+    const QString ailleurs = dossier + QStringLiteral("-ailleurs");
+    const QString tape = QStringLiteral("jean@exemple.fr");
+    bool ouvertApresEchec = false, fermeApresRetour = false, deplace = false, revenu = false;
+    QString saisie;
+    dansLeDialogue([&](FrmNewMod* d) {
+      d->TxtMail->setFocus();
+      QTest::keyClicks(d->TxtMail, tape);
+      deplace = QDir().rename(dossier, ailleurs);
+      QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+      ouvertApresEchec = d->isVisible();
+      saisie = d->TxtMail->text();
+      if (copie) {
+        // Other files, other inodes: what the engine keeps open is no longer the file there.
+        revenu = QDir().mkpath(dossier);
+        for (const QString& n : QDir(ailleurs).entryList(QDir::Files | QDir::Hidden))
+          revenu = revenu && QFile::copy(ailleurs + QLatin1Char('/') + n, dossier + QLatin1Char('/') + n);
+        revenu = revenu && QDir(ailleurs).removeRecursively();
+      } else {
+        revenu = QDir().rename(ailleurs, dossier);
+      }
+      QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+      fermeApresRetour = !d->isVisible();
+    });
+    QTest::mouseClick(f->ImgBouton[1], Qt::LeftButton);
+    QVERIFY(deplace);
+    QVERIFY(revenu);
+    QCOMPARE(script::textes(),
+             QStringList{QStringLiteral(
+                 "Le contact n'a pas été enregistré.\n\nLe fichier de la base de données, ou son dossier, a été "
+                 "déplacé, renommé ou supprimé pendant que Contact l'utilisait (un disque ou un partage réseau "
+                 "débranché, peut-être). Remettez-le à sa place, puis recommencez.")});
+    QVERIFY(ouvertApresEchec);
+    QCOMPARE(saisie, tape);
+    QVERIFY(fermeApresRetour);
+    autre_->setFichier(base());  // the file now there, whichever it is
+    QCOMPARE(colonne(QStringLiteral("Mail"), a), tape);
   }
 
   void ecritures_data() {

@@ -110,6 +110,24 @@ class TstFormats : public QObject {
     QVERIFY(!q.isOpen());
   }
 
+  // A file under a folder that is a regular file is simply not there (as under a missing folder),
+  // never an unreadable file: its default applies without a word.
+  void sousUnFichier() {
+    QTemporaryDir d;
+    QFile f(d.filePath(QStringLiteral("dossier")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString chemin = d.filePath(QStringLiteral("dossier/Plivane.ini"));
+    cp1252::Lecture lu = cp1252::Lecture::Lu;
+    QString erreur;
+    QVERIFY(!cp1252::lireOctets(chemin, cp1252::kLimiteReglages, &lu, &erreur));
+    QCOMPARE(lu, cp1252::Lecture::Absent);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    lu = cp1252::Lecture::Lu;
+    QVERIFY(!lignefichier::lire(chemin, &lu));
+    QCOMPARE(lu, cp1252::Lecture::Absent);
+  }
+
   // Memory follows the file's size, never the limit of its kind: a small Contact.txt (whose
   // limit is a gigabyte) takes a buffer of its own size.
   void lectureSelonTaille_data() {
@@ -138,6 +156,7 @@ class TstFormats : public QObject {
     QTest::addColumn<QString>("genre");
     QTest::addColumn<bool>("ecrit");
     QTest::newRow("lien vers un fichier") << "lien vers un fichier" << true;
+    QTest::newRow("deux liens vers un fichier") << "deux liens vers un fichier" << true;
     QTest::newRow("lien mort") << "lien mort" << true;
     QTest::newRow("lien vers un périphérique") << "lien vers un périphérique nul" << false;
     QTest::newRow("périphérique") << "périphérique nul" << false;
@@ -152,13 +171,15 @@ class TstFormats : public QObject {
     QTemporaryDir d;
     const QString f = d.filePath(QStringLiteral("Plivane.ini"));
     if (!speciaux::creer(f, genre)) QSKIP("seul root peut créer un nœud de périphérique");
-    const QString cible = QFileInfo(f).isSymLink() ? QFileInfo(f).symLinkTarget() : f;
+    // The file at the end of the links, however many.
+    QString cible = f;
+    while (QFileInfo(cible).isSymLink()) cible = QFileInfo(cible).symLinkTarget();
     if (QFileInfo(cible).isFile()) QCOMPARE(::chmod(QFile::encodeName(cible).constData(), 0640), 0);
     const mode_t avant = speciaux::genreDe(cible);
     speciaux::Garde garde("écriture d'un fichier qui n'est pas ordinaire");
     QString erreur;
     QCOMPARE(cp1252::ecrireOctets(f, "nouveau\r\n", &erreur), ecrit);
-    QCOMPARE(speciaux::genreDe(f), genre.startsWith(QLatin1String("lien")) ? mode_t(S_IFLNK) : avant);
+    QCOMPARE(speciaux::genreDe(f), genre.contains(QLatin1String("lien")) ? mode_t(S_IFLNK) : avant);
     if (ecrit) {
       QVERIFY(erreur.isEmpty());
       QCOMPARE(speciaux::genreDe(cible), mode_t(S_IFREG));
@@ -176,8 +197,11 @@ class TstFormats : public QObject {
     for (const QString& dossier : {d.path(), QFileInfo(cible).absolutePath()})
       for (const QString& n : QDir(dossier).entryList(QDir::Files | QDir::System | QDir::Hidden))
         QVERIFY2(!n.contains(QLatin1String("Plivane.ini.")) && !n.contains(QLatin1String("vrai.")) &&
-                     !n.contains(QLatin1String("nul.")),
+                     !n.contains(QLatin1String("relais.")) && !n.contains(QLatin1String("nul.")),
                  qPrintable(n));
+    // Every link of the way stays a link.
+    if (genre == QLatin1String("deux liens vers un fichier"))
+      QCOMPARE(speciaux::genreDe(d.filePath(QStringLiteral("ailleurs/relais"))), mode_t(S_IFLNK));
   }
 
   // Files holding a path: UTF-8 when the bytes are valid UTF-8, else Windows-1252; written in
