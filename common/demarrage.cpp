@@ -264,6 +264,9 @@ void lireLiaison() {
   // A value missing or damaged (a control character, an overlong text) keeps the one before.
   g::LiaisonTel = lignefichier::texte(*v, 0, g::LiaisonTel, liaison::kLongueurMax);
   g::LiaisonCPVille = lignefichier::texte(*v, 1, g::LiaisonCPVille, liaison::kLongueurMax);
+  // A separator holding a digit, a letter or a sign the modem dials (an older file) would change
+  // the numbers it groups: the first-start blank takes its place.
+  if (!liaison::separateurValide(g::LiaisonTel)) g::LiaisonTel = QStringLiteral(" ");
 }
 
 }  // namespace

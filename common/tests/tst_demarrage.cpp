@@ -746,6 +746,10 @@ class TstDemarrage : public QObject {
     QTest::newRow("absent") << QByteArray() << " " << "avant";
     QTest::newRow("deux valeurs") << QByteArray("\"-\",\" - \"\r\n") << "-" << " - ";
     QTest::newRow("une valeur") << QByteArray("\".\"\r\n") << "." << "avant";
+    QTest::newRow("lettre") << QByteArray("\"t\",\" - \"\r\n") << " " << " - ";
+    QTest::newRow("chiffre") << QByteArray("\"0\",\" - \"\r\n") << " " << " - ";
+    QTest::newRow("signe composé") << QByteArray("\"#\",\" - \"\r\n") << " " << " - ";
+    QTest::newRow("pause") << QByteArray("\",\",\" - \"\r\n") << " " << " - ";
   }
   void liaison() {
     QFETCH(QByteArray, fichier);
