@@ -19,8 +19,11 @@ namespace speciaux {
 // "lien vers un tube", "lien vers un dossier", "périphérique nul", "lien vers un périphérique nul"
 // (the device nodes are made beside chemin, never the system's own: a writer that replaced them
 // must not damage the machine; only root can make them), "lien vers un fichier", "deux liens vers un
-// fichier" (a link to a link to ailleurs/vrai), "lien mort" (to ailleurs/absent), "boucle de liens".
+// fichier" (a link to a link to ailleurs/vrai), "lien mort" (to ailleurs/absent), "boucle de liens",
+// "2 Go" (a sparse regular file of kDeuxGo bytes, far larger than any settings file).
 // False when it could not be made.
+inline constexpr qint64 kDeuxGo = qint64(2) << 30;
+
 inline bool creer(const QString& chemin, const QString& genre) {
   const QByteArray nom = QFile::encodeName(chemin);
   const QByteArray g = genre.toUtf8();
@@ -54,6 +57,10 @@ inline bool creer(const QString& chemin, const QString& genre) {
   }
   if (g == "lien mort") return lien(ailleurs + QStringLiteral("/absent"));
   if (g == "boucle de liens") return ::symlink(nom.constData(), nom.constData()) == 0;
+  if (g == "2 Go") {
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly) && f.resize(kDeuxGo);  // sparse: no disk space taken
+  }
   return false;
 }
 

@@ -923,14 +923,7 @@ class TstDemarrage : public QObject {
     QFETCH(QString, genre);
     dejaInstalle();
     const QString chemin = pf(fichier);
-    const qint64 deuxGo = qint64(2) << 30;
-    if (genre == QLatin1String("2 Go")) {
-      QFile f(chemin);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      QVERIFY(f.resize(deuxGo));  // sparse: no disk space taken
-    } else if (!speciaux::creer(chemin, genre)) {
-      QSKIP("seul root peut créer un nœud de périphérique");
-    }
+    if (!speciaux::creer(chemin, genre)) QSKIP("seul root peut créer un nœud de périphérique");
     const mode_t avant = speciaux::genreDe(chemin);
     erreurs::script::oublierReglages();
     g::LiaisonTel = QStringLiteral("x");
@@ -946,7 +939,7 @@ class TstDemarrage : public QObject {
                                                                "périphérique ou un dossier)"))});
     if (fichier == QLatin1String("Liaison.cfg")) QCOMPARE(g::LiaisonTel, QStringLiteral(" "));
     QCOMPARE(speciaux::genreDe(chemin), avant);
-    if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(chemin).size(), deuxGo);
+    if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(chemin).size(), speciaux::kDeuxGo);
   }
 
   void fenetreDepart_data() {

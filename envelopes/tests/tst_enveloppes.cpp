@@ -174,12 +174,7 @@ class TstEnveloppes : public QObject {
     QFETCH(QString, pourquoi);
     const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
     const QByteArray avant = "[Autre]\r\nX=1\r\n[Defaut]\r\nTailleA=14\r\n";
-    const qint64 deuxGo = qint64(2) << 30;
-    if (genre == QLatin1String("2 Go")) {
-      QFile f(chemin);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      QVERIFY(f.resize(deuxGo));  // sparse: no disk space taken
-    } else if (!genre.isEmpty()) {
+    if (!genre.isEmpty()) {
       if (!speciaux::creer(chemin, genre)) QSKIP("seul root peut créer un nœud de périphérique");
     } else {
       QVERIFY(ecrireOctets(chemin, avant));
@@ -200,7 +195,7 @@ class TstEnveloppes : public QObject {
     QCOMPARE(speciaux::genreDe(chemin), genreAvant);
     if (genre.isEmpty()) QCOMPARE(lireOctets(chemin), avant);
     if (genre == QLatin1String("2 Go")) {
-      QCOMPARE(QFileInfo(chemin).size(), deuxGo);
+      QCOMPARE(QFileInfo(chemin).size(), speciaux::kDeuxGo);
       QFile::remove(chemin);
     }
   }

@@ -160,14 +160,7 @@ class TstPannes : public QObject {
     QFETCH(QString, fichier);
     QFETCH(QString, genre);
     const QString chemin = dir_->filePath(fichier);
-    const qint64 deuxGo = qint64(2) << 30;
-    if (genre == QLatin1String("2 Go")) {
-      QFile f(chemin);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      QVERIFY(f.resize(deuxGo));  // sparse: no disk space taken
-    } else if (!speciaux::creer(chemin, genre)) {
-      QSKIP("seul root peut créer un nœud de périphérique");
-    }
+    if (!speciaux::creer(chemin, genre)) QSKIP("seul root peut créer un nœud de périphérique");
     const mode_t avant = speciaux::genreDe(chemin);
     const QString attendu =
         QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par défaut "
@@ -193,7 +186,7 @@ class TstPannes : public QObject {
     QCOMPARE(speciaux::genreDe(chemin), avant);
     // The display settings are saved at the close: the damaged file then holds them.
     if (genre == QLatin1String("2 Go") && fichier != QLatin1String("ZkColor.ini"))
-      QCOMPARE(QFileInfo(chemin).size(), deuxGo);
+      QCOMPARE(QFileInfo(chemin).size(), speciaux::kDeuxGo);
     speciaux::supprimer(chemin);
   }
 
