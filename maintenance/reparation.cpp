@@ -160,10 +160,11 @@ class Ecriture {
     if (noms == schema::colonnes(table)) disposition_ = sauvetage::disposition(dispositions_, table);
   }
 
-  // valeurs: every column, the key first.
-  Issue ecrire(const QVariantList& valeurs) {
+  // valeurs: every column, the key first. verifiee: read from the pages, where it was checked
+  // to fit the layout already.
+  Issue ecrire(const QVariantList& valeurs, bool verifiee = false) {
     if (!valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
-    if (valeurs.size() != colonnes_ || (disposition_ && !sauvetage::convient(*disposition_, valeurs.mid(1)))) {
+    if (valeurs.size() != colonnes_ || (disposition_ && !verifiee && !sauvetage::convient(*disposition_, valeurs, false, 1))) {
       ++ecartees_;
       return Issue::Ecartee;
     }
@@ -306,7 +307,7 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
 int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses) {
   int ajoutees = 0;
   for (const sauvetage::Ligne& l : lignes) {
-    if (ecriture.ecrire(QVariantList{l.cle} + l.valeurs) != Ecriture::Issue::Ecrite) continue;
+    if (ecriture.ecrire(l.valeurs, true) != Ecriture::Issue::Ecrite) continue;
     ++ajoutees;
     if (l.douteuse) ++douteuses;
   }
@@ -388,13 +389,21 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     }
     // No more passes over a table than the file could hold rows.
     const qint64 plafond = QFileInfo(base).size() / 4 + 64;
+    const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
     for (const QString& t : tables) {
       Ecriture ecriture(n, t);
+      int copiees = 0, douteuses = 0;
       bool perte = !lisible || absentes.contains(t);
-      int copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
+      if (pages.fichierLu && sauvetage::disposition(dispositions, t)) {
+        // SQLite's own walk follows a stray pointer without an error: the rows of the system's
+        // tables come from the leaves that their trees were checked to own.
+        copiees = sauverTable(ecriture, pages.lignes.value(t), douteuses);
+        perte = perte || !pages.entieres.contains(t) || ecriture.ecartees() > 0;
+      } else {
+        copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
+        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(t), douteuses);
+      }
       if (perte) {
-        int douteuses = 0;
-        copiees += sauverTable(ecriture, pages.lignes.value(t), douteuses);
         r.pertes = true;
         if (t == QLatin1String("Adresse")) {
           r.pertesContacts = true;
