@@ -134,6 +134,7 @@ struct Atteinte {
   qint64 bas, haut;  // the keys of the page lie above bas, up to haut
   bool sure;         // given by parents whose keys rise within their own bounds
   quint32 parent;    // the interior page it hangs from (0: the root itself)
+  int profondeur;    // how many interior pages lie above it
 };
 
 // The tree of a table or of an index, as its root in the schema gives it.
@@ -143,6 +144,7 @@ struct Arbre {
   const Disposition* disposition = nullptr;   // a table of a known layout
   int colonne = -1;                           // an index: the column it holds, in a row key first
   bool entier = true;                         // every page reached and taken, none refused or missing
+  int profondeur = 0;                         // the depth at which most of its leaves were reached
   QHash<quint32, Atteinte> feuilles;          // the leaves taken, with the bounds they were taken under
   QHash<quint32, quint32> parents;            // interior page: the one it hangs from
   // Interior pages one of whose children was refused: the bounds they and theirs give are not
@@ -182,6 +184,7 @@ struct Candidat {
   quint32 page;
   bool arbre;      // on a leaf its table's tree took
   bool horsPlace;  // its key out of its place on the page: kept only when an index gives it its key
+  qint64 bas, haut;  // the keys its place on the page allows: above bas, up to haut
   bool confirmee = false;
 };
 
@@ -286,7 +289,7 @@ class Fichier {
       Atteinte prise{};
       for (const Atteinte& a : atteintes) {
         Arbre& t = arbres_[a.arbre];
-        if (t.feuilles.contains(p)) {
+        if (t.feuilles.contains(p) || a.profondeur != t.profondeur) {
           refuser(a);
           continue;
         }
@@ -336,6 +339,8 @@ class Fichier {
         const qint64 cle = x.cle;
         const bool suivanteHorsPlace = suivante && cellules.at(j).cle <= avant;
         const bool horsPlace = cle <= avant || cle > haut || (suivante && cle >= cellules.at(j).cle && !suivanteHorsPlace);
+        // Between the key before it and the one after it.
+        const qint64 place = avant, finPlace = suivante && !suivanteHorsPlace && cellules.at(j).cle > avant ? cellules.at(j).cle - 1 : haut;
         if (!horsPlace) avant = cle;
         if (!arbre && x.etat == Cellule::Autre) continue;  // a record of sqlite_master or sqlite_sequence
         const Disposition* t = nullptr;
@@ -351,7 +356,7 @@ class Fichier {
         } else {
           compter(t->table, cle);
         }
-        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v), false}, p, arbre != nullptr, horsPlace};
+        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v), false}, p, arbre != nullptr, horsPlace, place, finPlace};
       }
       if (!intacte) abimees_.insert(p);
     }
@@ -586,8 +591,10 @@ class Fichier {
       qint64 bas, haut;
       bool sure;
       quint32 parent;
+      int profondeur;
     };
-    QList<Suite> file{{racine, kMin, kMax, true, 0}};
+    QList<Suite> file{{racine, kMin, kMax, true, 0, 0}};
+    QHash<int, int> profondeurs;  // of the leaves reached
     QSet<quint32> vus;
     while (!file.isEmpty()) {
       const Suite s = file.takeLast();
@@ -608,7 +615,8 @@ class Fichier {
       const quint32 n = lire16(page + h + 3);
       if (page[h] == (index ? kLeafIndex : kLeafTable)) {
         if (!index) {
-          atteintes_[p] << Atteinte{i, s.bas, s.haut, s.sure, s.parent};
+          atteintes_[p] << Atteinte{i, s.bas, s.haut, s.sure, s.parent, s.profondeur};
+          ++profondeurs[s.profondeur];
           continue;
         }
         vus.insert(p);
@@ -633,9 +641,9 @@ class Fichier {
             a.entier = false;
             if (c < h + 12 + 2 * n || c + 4 >= utile_) continue;
           }
-          file << Suite{lire32(page + c), kMin, kMax, false, p};
+          file << Suite{lire32(page + c), kMin, kMax, false, p, s.profondeur + 1};
         }
-        file << Suite{lire32(page + h + 8), kMin, kMax, false, p};
+        file << Suite{lire32(page + h + 8), kMin, kMax, false, p, s.profondeur + 1};
         continue;
       }
       // The children and their keys. A page most of whose keys lie outside the bounds it was
@@ -668,17 +676,21 @@ class Fichier {
       a.parents.insert(p, s.parent);
       if (!enOrdre) {
         a.entier = false;
-        for (const auto& [enfant, cle] : enfants) file << Suite{enfant, kMin, kMax, false, p};
-        file << Suite{lire32(page + h + 8), kMin, kMax, false, p};
+        for (const auto& [enfant, cle] : enfants) file << Suite{enfant, kMin, kMax, false, p, s.profondeur + 1};
+        file << Suite{lire32(page + h + 8), kMin, kMax, false, p, s.profondeur + 1};
         continue;
       }
       bas = s.bas;
       for (const auto& [enfant, cle] : enfants) {
-        file << Suite{enfant, bas, cle, s.sure, p};
+        file << Suite{enfant, bas, cle, s.sure, p, s.profondeur + 1};
         bas = cle;
       }
-      file << Suite{lire32(page + h + 8), bas, s.haut, s.sure, p};
+      file << Suite{lire32(page + h + 8), bas, s.haut, s.sure, p, s.profondeur + 1};
     }
+    // Every leaf of a tree lies at the same depth: one reached higher or lower hangs from a stray
+    // pointer.
+    for (auto x = profondeurs.cbegin(); x != profondeurs.cend(); ++x)
+      if (x.value() > profondeurs.value(a.profondeur)) a.profondeur = x.key();
   }
 
   // The trees of the tables and of the system's indexes, from the schema table whose tree
@@ -762,7 +774,8 @@ class Fichier {
       if (!c.horsPlace) tenues.insert(c.ligne.cle);
     }
     // A row whose name a whole index holds under one key that no row holds, and not under its
-    // own, takes that key.
+    // own, takes that key, when its place among the keys of its page allows it (else the
+    // index's entry may be the damaged one).
     for (const Arbre* i : index) {
       if (!i->entier || d.colonnes.at(i->colonne - 1) != Genre::Texte) continue;
       QHash<QString, QList<qint64>> parNom;
@@ -785,7 +798,7 @@ class Fichier {
             libre = k;
             ++libres;
           }
-        if (libres != 1) continue;
+        if (libres != 1 || libre <= c.bas || libre > c.haut) continue;
         c.ligne.cle = libre;
         c.ligne.valeurs[0] = libre;
         c.confirmee = true;
