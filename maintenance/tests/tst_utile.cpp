@@ -608,10 +608,13 @@ class TstUtile : public QObject {
     QTest::newRow("coupé avant une page intérieure") << "coupe";
     QTest::newRow("pointeur vers la page 1") << "page1";
     QTest::newRow("pointeur vers une feuille des villes") << "ville";
+    QTest::newRow("pointeur vers une feuille des villes, racine des villes effacée") << "villes";
     QTest::newRow("pointeur vers une page libre") << "libre";
     QTest::newRow("pointeur vers sa propre page") << "elle";
     QTest::newRow("pointeur au-delà de la fin") << "fin";
+    QTest::newRow("pointeur de la racine vers une feuille") << "racinefeuille";
     QTest::newRow("clé donnée deux fois, racine effacée") << "doublon";
+    QTest::newRow("clé donnée deux fois, racine et une page de l'index effacées") << "doublonindex";
     QTest::newRow("clé changée en celle d'un contact effacé") << "effacee";
   }
   void troisNiveaux() {
@@ -640,20 +643,27 @@ class TstUtile : public QObject {
     const int pages = int(original.size() / kPetite);
     QByteArray f = original;
     QSet<int> touchees;
-    // A child pointer of an interior page in the middle.
+    // The cut: before an interior page in the middle. The pointer: the first child of the first
+    // interior page, whose keys are low enough for the towns' and the schema's keys to fit among
+    // them.
     const int milieu = interieures.at(interieures.size() / 2);
-    const qint64 pointeur = enfants(f, milieu, kPetite).at(1);
+    const int premiere = compter(base(), "SELECT pageno FROM dbstat WHERE name='Adresse' AND path='/000/'");
+    const qint64 pointeur = enfants(f, premiere, kPetite).at(0);
     if (cas == QLatin1String("coupe")) {
       f.truncate(qint64(milieu - 1) * kPetite);
       for (int p = milieu; p <= pages; ++p) touchees << p;
     } else if (cas == QLatin1String("page1")) {
       ecrire32(f, pointeur, 1);
-    } else if (cas == QLatin1String("ville")) {
+    } else if (cas.startsWith(QLatin1String("ville"))) {
+      // villes: the towns' own tree no longer reaches the leaf, which only the contacts' then
+      // claims: it stays the towns'.
       Connexion c;
       c.setFichier(base());
       QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Ville' AND pagetype='leaf' LIMIT 1"));
       QVERIFY(q.next());
       ecrire32(f, pointeur, quint32(q.value(0).toInt()));
+      const int villes = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+      if (cas == QLatin1String("villes")) f.replace(qint64(villes - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
     } else if (cas == QLatin1String("libre")) {
       // A free page that still holds deleted contacts.
       int libre = 0;
@@ -662,30 +672,49 @@ class TstUtile : public QObject {
       QVERIFY(libre > 0);
       ecrire32(f, pointeur, quint32(libre));
     } else if (cas == QLatin1String("elle")) {
-      ecrire32(f, pointeur, quint32(milieu));
+      ecrire32(f, pointeur, quint32(premiere));
+    } else if (cas == QLatin1String("racinefeuille")) {
+      // A leaf of the first interior page, whose keys lie within the bounds the root gives it.
+      ecrire32(f, enfants(f, racine, kPetite).at(0), lire32(f, pointeur));
     } else if (cas == QLatin1String("fin")) {
       ecrire32(f, pointeur, quint32(pages + 40));
-    } else if (cas == QLatin1String("doublon") || cas == QLatin1String("effacee")) {
+    } else if (cas.startsWith(QLatin1String("doublon")) || cas == QLatin1String("effacee")) {
       // doublon: the first key of a leaf made the last key of the leaf before it, the root zeroed;
-      // effacee: a key made the deleted key just below it.
+      // the whole name index gives the changed row its key back. doublonindex: the last key of a
+      // leaf made the first of the next leaf, the root and a page of the name index zeroed: the
+      // row the index still confirms wins, whatever page is read first. effacee: a key made the
+      // deleted key just below it.
+      const int pas = cas == QLatin1String("doublonindex") ? 1 : -1;
       qint64 cle = 0;
       for (auto i = vivants.cbegin(); i != vivants.cend(); ++i) {
         const qint64 k = i.key();
         // A key of one byte, on a leaf without overflow pages.
-        if (k < 2 || k > 127 || pagesDe.value(k).size() != 1) continue;
+        if (k < 2 || k > 120 || pagesDe.value(k).size() != 1) continue;
         const int page = pagesDe.value(k).values().first();
-        const bool premiere = cellules(f, page, kPetite).firstKey() == k;
-        const bool ok = cas == QLatin1String("doublon") ? premiere && vivants.contains(k - 1) && !pagesDe.value(k - 1).contains(page)
-                                                        : !vivants.contains(k - 1);
+        const auto ici = cellules(f, page, kPetite);
+        const bool bord = pas < 0 ? ici.firstKey() == k : ici.lastKey() == k;
+        const bool ok = cas == QLatin1String("effacee")
+                            ? !vivants.contains(k - 1)
+                            : bord && vivants.contains(k + pas) && !pagesDe.value(k + pas).contains(page);
         if (ok && (!cle || k < cle)) cle = k;
       }
       QVERIFY(cle > 0);
       const int page = pagesDe.value(cle).values().first();
-      f[cellules(f, page, kPetite).value(cle).placeCle] = char(cle - 1);
+      f[cellules(f, page, kPetite).value(cle).placeCle] = char(cas == QLatin1String("doublonindex") ? cle + 1 : cle - 1);
       touchees << page;
-      if (cas == QLatin1String("doublon")) {
+      if (cas.startsWith(QLatin1String("doublon"))) {
         f.replace(qint64(racine - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
         touchees << racine;
+      }
+      if (cas == QLatin1String("doublonindex")) {
+        // The last leaf of the index holds the names that sort last ("Contact 99..."), none of
+        // those of the changed keys.
+        Connexion c;
+        c.setFichier(base());
+        QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND "
+                                               "pagetype='leaf' ORDER BY path DESC LIMIT 1"));
+        QVERIFY(q.next());
+        f.replace(qint64(q.value(0).toInt() - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
       }
     }
     ecrireBrut(base(), f);
