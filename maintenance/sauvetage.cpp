@@ -16,7 +16,7 @@ namespace {
 constexpr char kEntete[] = "SQLite format 3";
 constexpr int kLeafTable = 0x0D, kInteriorTable = 0x05;
 // Enough texts to tell the encoding; the rest of the file is not read twice.
-constexpr int kTextesEchantillon = 20000;
+constexpr int kTextesEchantillon = 2000;
 
 quint32 lire16(const uchar* p) { return (quint32(p[0]) << 8) | p[1]; }
 quint32 lire32(const uchar* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
@@ -52,6 +52,7 @@ struct Champ {
 // The values of a record as SQLite requires it: a header whose types are known and whose sizes
 // add up to the record exactly.
 bool analyser(const QByteArray& charge, QList<Champ>& champs) {
+  champs.resize(0);  // its room kept for the next record
   const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
   const uchar* fin = debut + charge.size();
   const uchar* p = debut;
@@ -83,6 +84,7 @@ QString texte(const Champ& c, int utf16) {
 
 QVariantList valeurs(const QList<Champ>& champs, int utf16) {
   QVariantList l;
+  l.reserve(champs.size());
   for (const Champ& c : champs) {
     const int t = c.type;
     if (t == 0) {
@@ -240,6 +242,7 @@ class Fichier {
     };
     QList<Cellule> cellules;
     QList<char> convenance, convenancePrise;
+    QList<Champ> champs;
     for (quint32 p = 1; p <= pages_; ++p) {
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
       const quint32 h = p == 1 ? 100 : 0;
@@ -255,7 +258,6 @@ class Fichier {
         Cellule x;
         const quint32 c = lire16(page + h + 8 + 2 * i);
         QByteArray charge;
-        QList<Champ> champs;
         if (c >= h + 8 + 2 * n && c < utile_ && lireCellule(page, c, x.cle, charge)) {
           x.etat = Cellule::Abimee;
           if (analyser(charge, champs)) {
@@ -421,6 +423,7 @@ class Fichier {
   int choisirCodage(int codageEntete) const {
     qint64 lus[3] = {0, 0, 0}, latins[3] = {0, 0, 0};
     int textes = 0;
+    QList<Champ> champs;
     for (quint32 p = 1; p <= pages_ && textes < kTextesEchantillon; ++p) {
       if (libres_.contains(p)) continue;
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
@@ -432,7 +435,6 @@ class Fichier {
         const quint32 c = lire16(page + h + 8 + 2 * i);
         qint64 cle = 0;
         QByteArray charge;
-        QList<Champ> champs;
         if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs)) continue;
         for (const Champ& x : champs) {
           if (!x.texte() || x.n == 0) continue;
@@ -525,8 +527,12 @@ class Fichier {
       locale = k <= x ? k : m;
     }
     if (locale + (locale < taille ? 4 : 0) > fin - p) return false;
+    // A payload whole on its page is read where it lies: the file stays mapped while it is read.
+    if (locale == taille) {
+      charge = QByteArray::fromRawData(reinterpret_cast<const char*>(p), int(locale));
+      return true;
+    }
     charge = QByteArray(reinterpret_cast<const char*>(p), int(locale));
-    if (locale == taille) return true;
     quint32 suite = lire32(p + locale);
     QSet<quint32> vus;
     while (charge.size() < taille) {
@@ -553,7 +559,7 @@ class Fichier {
     const uchar* fin = page + utile_;
     qint64 taille = 0;
     QByteArray charge;
-    QList<Champ> champs;
+    QList<Champ>& champs = champs_;
     if (!varint(p, fin, taille) || !lireCharge(p, fin, taille, (qint64(utile_) - 12) * 64 / 255 - 23, charge) ||
         !analyser(charge, champs) || champs.size() != 2)
       return false;
@@ -870,19 +876,21 @@ class Fichier {
   QList<Arbre> arbres_;                       // the schema's first
   QHash<quint32, QList<Atteinte>> atteintes_;  // table leaves by the trees that reach them
   QSet<quint32> abimees_;                     // leaves a cell of which was passed over
+  mutable QList<Champ> champs_;               // the fields of the index entry being read
 };
 
 }  // namespace
 
 bool texteLisible(const QString& s) {
-  for (int i = 0; i < s.size(); ++i) {
-    const QChar c = s.at(i);
-    if (c.isNull() || c == QChar::ReplacementCharacter) return false;
-    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-      ++i;
-      continue;
-    }
-    if (c.isSurrogate()) return false;
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+  const char16_t* fin = p + s.size();
+  for (; p < fin; ++p) {
+    const char16_t c = *p;
+    if (c == 0 || c == 0xFFFD) return false;
+    if ((c & 0xF800) != 0xD800) continue;
+    // A surrogate: a high one followed by a low one, or none.
+    if (c >= 0xDC00 || p + 1 == fin || (p[1] & 0xFC00) != 0xDC00) return false;
+    ++p;
   }
   return true;
 }
