@@ -317,8 +317,8 @@ int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& 
 // The readable part of a damaged database into a new file of the same layout and version; c
 // is null when SQLite cannot read the file at all. ErreurBase when nothing could be read.
 Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, Resultat r) {
-  // Read first: the counters and the deleted keys of every table, and whether the header tells
-  // the truth. SQLite trusts the header's page size and encoding: when the pages say otherwise,
+  // Read first: the rows of the system's tables, the counters and the deleted keys of every
+  // table, and whether the header tells the truth. SQLite trusts the header's page size and encoding: when the pages say otherwise,
   // what it reads is wrong, and the rows come from the pages alone.
   const sauvetage::Lecture pages = sauvetage::lire(base, sauvetage::dispositionsContact());
   if (pages.enteteFaux) c = nullptr;
