@@ -62,10 +62,12 @@ bool remplacer(const QString& fichier, const QString& base, QString* detail) {
 
 // PRAGMA integrity_check answers one row "ok" for a sound file; a sound file that lacks one of
 // the system's tables, or holds one of another layout, would send every program back here or
-// show the columns shifted.
-bool integre(Connexion& c) {
+// show the columns shifted. structure: PRAGMA quick_check, which reads every page, row and
+// constraint but not whether the indexes hold what their tables hold (a file that SQLite has
+// just written, or one whose rows only are at stake), at a fraction of the cost.
+bool integre(Connexion& c, bool structure = false) {
   try {
-    QSqlQuery q = c.requete(QStringLiteral("PRAGMA integrity_check"));
+    QSqlQuery q = c.requete(structure ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
     if (!(q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next())) return false;
     for (const QString& t : schema::tables())
       if (!schema::conforme(c, t)) return false;
@@ -83,10 +85,10 @@ QHash<QString, QString> indexSysteme() {
   return h;
 }
 
-bool fichierSain(const QString& f) {
+bool fichierSain(const QString& f, bool structure = false) {
   Connexion n;
   n.setFichier(f);
-  return integre(n);
+  return integre(n, structure);
 }
 
 // Readable contacts of a kept database: by the engine, else from its intact pages.
@@ -683,7 +685,9 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
                                                                                                  : Issue::Echec;
     return r;
   }
-  if (!permis(QStringLiteral("controle")) || !fichierSain(nouvelle)) {
+  // New.mdb was written by SQLite a moment ago: its indexes were made from its rows, what a full
+  // disk or a failed write would spoil is its pages.
+  if (!permis(QStringLiteral("controle")) || !fichierSain(nouvelle, true)) {
     QFile::remove(nouvelle);
     r.issue = Issue::CopieInvalide;
     return r;
@@ -697,7 +701,8 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   }
   // The previous backup gives way; one that fails the check may hold what no other file holds.
   if (QFileInfo::exists(ancienne)) {
-    const bool garde = !fichierSain(ancienne);
+    // Its rows are what is at stake: an index that disagrees with them loses none.
+    const bool garde = !fichierSain(ancienne, true);
     const QString cote = garde ? nomDeCote(dossier) : QString();
     const bool fait = permis(QStringLiteral("suppression")) &&
                       (garde ? ::rename(QFile::encodeName(ancienne).constData(), QFile::encodeName(cote).constData()) == 0
