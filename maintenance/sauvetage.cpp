@@ -82,31 +82,30 @@ QString texte(const Champ& c, int utf16) {
   return s;
 }
 
+QVariant valeur(const Champ& c, int utf16) {
+  const int t = c.type;
+  if (t == 0) return QVariant();
+  if (t <= 6) {
+    qint64 x = (c.v[0] & 0x80) ? -1 : 0;
+    for (int i = 0; i < c.n; ++i) x = qint64((quint64(x) << 8) | c.v[i]);
+    return x;
+  }
+  if (t == 7) {
+    quint64 b = 0;
+    for (int i = 0; i < 8; ++i) b = (b << 8) | c.v[i];
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+  }
+  if (t == 8 || t == 9) return qint64(t - 8);
+  if (c.texte()) return texte(c, utf16);
+  return QByteArray(reinterpret_cast<const char*>(c.v), int(c.n));
+}
+
 QVariantList valeurs(const QList<Champ>& champs, int utf16) {
   QVariantList l;
   l.reserve(champs.size());
-  for (const Champ& c : champs) {
-    const int t = c.type;
-    if (t == 0) {
-      l << QVariant();
-    } else if (t <= 6) {
-      qint64 x = (c.v[0] & 0x80) ? -1 : 0;
-      for (int i = 0; i < c.n; ++i) x = qint64((quint64(x) << 8) | c.v[i]);
-      l << x;
-    } else if (t == 7) {
-      quint64 b = 0;
-      for (int i = 0; i < 8; ++i) b = (b << 8) | c.v[i];
-      double d;
-      std::memcpy(&d, &b, sizeof d);
-      l << d;
-    } else if (t == 8 || t == 9) {
-      l << qint64(t - 8);
-    } else if (c.texte()) {
-      l << texte(c, utf16);
-    } else {
-      l << QByteArray(reinterpret_cast<const char*>(c.v), int(c.n));
-    }
-  }
+  for (const Champ& c : champs) l << valeur(c, utf16);
   return l;
 }
 
@@ -276,7 +275,7 @@ class Fichier {
             }
           }
         }
-        cellules << x;
+        cellules << std::move(x);
       }
       if (libres_.contains(p)) {
         // A deleted key is never given again while its row is still in the file.
@@ -563,12 +562,13 @@ class Fichier {
     if (!varint(p, fin, taille) || !lireCharge(p, fin, taille, (qint64(utile_) - 12) * 64 / 255 - 23, charge) ||
         !analyser(charge, champs) || champs.size() != 2)
       return false;
-    const QVariantList v = valeurs(champs, utf16_);
-    if (v.last().typeId() != QMetaType::LongLong) return false;
-    const qint64 cle = v.last().toLongLong();
+    const Champ& k = champs.last();
+    if (k.type < 1 || k.type > 9 || k.type == 7) return false;
+    const qint64 cle = valeur(k, utf16_).toLongLong();
+    QVariant v = valeur(champs.first(), utf16_);
     const auto e = a.entrees.constFind(cle);
-    if (e != a.entrees.cend()) return *e == v.first();  // one key under two values: damaged
-    a.entrees.insert(cle, v.first());
+    if (e != a.entrees.cend()) return *e == v;  // one key under two values: damaged
+    a.entrees.insert(cle, std::move(v));
     return true;
   }
 
