@@ -1,8 +1,34 @@
 #pragma once
-// Telephone number text: the form in which every number column of Adresse is stored.
+// Telephone number text: the form in which every number column of Adresse is stored, and what
+// the modem dials of it. Both read a typed number the same way, so that a stored number dials
+// the person it was typed for:
+// - the number runs from its first digit (or the "+", "*", "#" or bracket just before it) up to
+//   the next letter; the words before it ("tél. :") and from that letter on ("poste 12",
+//   "FLEURS") are kept as typed and never dialled;
+// - "*", "#" and "," (a pause) are the modem's own characters: kept in place, dialled;
+// - a "+" before the digits is the international prefix (dialled "00"), and a "(0)" after the
+//   country code ("+33 (0)1 ...", "0033 (0)1 ...") is the trunk 0, dialled only inside the
+//   country: dropped;
+// - every other character (blanks, dots, dashes, brackets, the separator) only separates.
 #include <QString>
 
-// Drops every character but the digits, then puts the digits in pairs from the left joined
-// by liaison (g::LiaisonTel); an odd count puts the first digit alone; an empty liaison
-// gives the digits run together. "01 23.45-67 89" with "." gives "01.23.45.67.89".
+// The number with its digits in pairs from the left joined by liaison (g::LiaisonTel); an odd
+// count puts the first digit alone; an empty liaison gives the digits run together. "01
+// 23.45-67 89" with "." gives "01.23.45.67.89". An international number keeps its prefix and
+// country code apart: "+33 (0)6 12 34 56 78" gives "+33 6 12 34 56 78". The words before and
+// after the number stay, a blank between each part. Without a digit, only the words stay ("" when
+// there are none: an empty text, never Null).
 QString texteTelephone(const QString& numero, const QString& liaison);
+
+namespace telephone {
+// What is sent after ATDT: digits, "*", "#" and ",", nothing else; "+" as "00". Empty when
+// the number holds no digit.
+QString chaineNumerotation(const QString& numero);
+// The words before and after the number, which are not dialled ("" when there are none).
+QString nonCompose(const QString& numero);
+// A text made of digits, blanks, separators (. - _ / brackets) and the modem's characters
+// (+ * # ,), possibly followed by words ("0800 FLEURS", "poste 12"); it begins with a digit, a
+// bracket or one of the modem's characters. An e-mail address is not. The characters of liaison
+// separate too.
+bool estNumero(const QString& texte, const QString& liaison = {});
+}  // namespace telephone

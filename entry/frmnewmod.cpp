@@ -323,7 +323,8 @@ void FrmNewMod::construire() {
     im->installEventFilter(this);
   }
   etiquette(QStringLiteral("Label8"), QStringLiteral("Ville"), 7200, 3360);
-  CboVille = new QComboBox(this);
+  auto* ville = new ComboChoix(this);
+  CboVille = ville;
   CboVille->setObjectName(QStringLiteral("CboVille"));
   CboVille->setEditable(true);
   CboVille->setInsertPolicy(QComboBox::NoInsert);
@@ -353,7 +354,8 @@ void FrmNewMod::construire() {
   connect(CmdModSup, &QPushButton::clicked, this, &FrmNewMod::modifierCategorie);
   connect(CmdCP, &QPushButton::clicked, this, &FrmNewMod::rechercherCodePostal);
   connect(CmdPurge, &QPushButton::clicked, this, [] { ComboTitres::aide(); });
-  connect(CboVille, &QComboBox::activated, this, &FrmNewMod::choisirVille);
+  // A town is chosen in its list; leaving the box with a known town typed keeps the code typed.
+  connect(ville, &ComboChoix::choisi, this, &FrmNewMod::choisirVille);
   cadre->raise();
 }
 

@@ -133,7 +133,8 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
     im->installEventFilter(this);
   }
   etiquette(QStringLiteral("Ville"), 250, 226);
-  CboVille = new QComboBox(this);
+  auto* ville = new ComboChoix(this);
+  CboVille = ville;
   CboVille->setObjectName(QStringLiteral("CboVille"));
   CboVille->setEditable(true);
   CboVille->setInsertPolicy(QComboBox::NoInsert);
@@ -156,7 +157,8 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
   connect(CmdNew, &Bouton_Tesk_XP::clic, this, [this] { nouvelle(); });
   connect(CmdPurge, &Bouton_Tesk_XP::clic, this, [] { ComboTitres::aide(); });
   connect(CmdCP, &Bouton_Tesk_XP::clic, this, [this] { FrmCP::charger(this)->exec(); });
-  connect(CboVille, &QComboBox::activated, this, [this](int index) {
+  // A town is chosen in its list; leaving the box with a known town typed keeps the code typed.
+  connect(ville, &ComboChoix::choisi, this, [this](int index) {
     if (index < 0) return;
     try {
       saisie::choisirVille(donnees(), CboVille->itemData(index).toLongLong(), this, this);

@@ -78,19 +78,51 @@ void DialogueAdresse::ecrireCommune(const QString& code, const QString& ville) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Choice in a list
+
+ComboChoix::ComboChoix(QWidget* parent) : QComboBox(parent) {
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    if (!sansChoix_) emit choisi(index);
+  });
+}
+
+template <typename F>
+void ComboChoix::sansChoix(F f) {
+  const QString saisie = currentText();
+  const bool avant = sansChoix_;
+  sansChoix_ = true;
+  f();
+  sansChoix_ = avant;
+  // Qt also puts the matching entry's text in place of the typed one ("lyon" for "LYON").
+  if (isEditable() && currentText() != saisie) setEditText(saisie);
+}
+
+void ComboChoix::focusOutEvent(QFocusEvent* e) {
+  sansChoix([&] { QComboBox::focusOutEvent(e); });
+}
+
+void ComboChoix::keyPressEvent(QKeyEvent* e) {
+  // Enter in the open list reaches the list itself, not the box.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+    sansChoix([&] { QComboBox::keyPressEvent(e); });
+  else
+    QComboBox::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Titles
 
 namespace {
 QString fichierTitres() { return systeme::fichierProgramme(QStringLiteral("Civilite.txt")); }
 }  // namespace
 
-ComboTitres::ComboTitres(bool trie, QWidget* parent) : QComboBox(parent), trie_(trie) {
+ComboTitres::ComboTitres(bool trie, QWidget* parent) : ComboChoix(parent), trie_(trie) {
   setObjectName(QStringLiteral("CboTitre"));
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
   lineEdit()->installEventFilter(this);
-  connect(this, &QComboBox::activated, this, &ComboTitres::choisirTitre);
+  connect(this, &ComboChoix::choisi, this, &ComboTitres::choisirTitre);
 }
 
 void ComboTitres::chargerTitres() {
@@ -154,7 +186,7 @@ void ComboTitres::keyPressEvent(QKeyEvent* e) {
   // The keys typed in the box arrive here (its text box is the combo's focus proxy); a key sent
   // to the text box itself goes through the event filter instead.
   if (e->key() == Qt::Key_Delete) supprimerTitre();
-  QComboBox::keyPressEvent(e);
+  ComboChoix::keyPressEvent(e);
 }
 
 void ComboTitres::enregistrer(bool ecrit) {

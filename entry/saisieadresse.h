@@ -40,10 +40,33 @@ class DialogueAdresse {
   virtual ~DialogueAdresse();
 };
 
+// An editable drop-down box whose entry is chosen (choisi) by a click on it in the open list,
+// by Enter there, or by the arrow keys and the wheel that step through the entries: never by
+// leaving the box, nor by Enter in its text, on a text that happens to match an entry (Qt counts
+// both as an activation). The text typed stays as typed then, its case included.
+class ComboChoix : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit ComboChoix(QWidget* parent = nullptr);
+
+ signals:
+  void choisi(int index);
+
+ protected:
+  void focusOutEvent(QFocusEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  // Runs Qt's own handling of an event while its activation is not a choice.
+  template <typename F>
+  void sansChoix(F f);
+  bool sansChoix_ = false;
+};
+
 // The title box beside the first address line: a title typed is added (and Civilite.txt
 // rewritten) when the list is opened, the Delete key removes the picked title after a
 // question, and picking a title puts it before the name on the line.
-class ComboTitres : public QComboBox {
+class ComboTitres : public ComboChoix {
   Q_OBJECT
  public:
   // trie: the list is kept in alphabetical order (else in file order, additions last).

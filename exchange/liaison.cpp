@@ -13,13 +13,16 @@
 namespace liaison {
 
 bool separateurValide(const QString& s) {
+  // A letter would be read as the words after a number, and a sign the modem dials as part of
+  // the number: either would change the number that is dialled.
   for (const QChar c : s)
-    if (c.isDigit() || c == QLatin1Char('"')) return false;
+    if (c.isDigit() || c.isLetter() || QStringLiteral("\"+*#,").contains(c)) return false;
   return lignefichier::sansControle(s);
 }
 
 QString texteRefus() {
-  return QStringLiteral("Le caractère de liaison ne peut contenir ni chiffre, ni guillemet, ni retour à la ligne.");
+  return QStringLiteral("Le caractère de liaison ne peut contenir ni chiffre, ni lettre, ni guillemet, ni retour à la "
+                        "ligne, ni signe composé par le modem (+ * # ,).");
 }
 
 bool ecrireFichier(const QString& separateur, const QString& cpVille) {

@@ -8,7 +8,8 @@
 namespace liaison {
 
 // A separator that the numbers and Liaison.cfg can hold: no digit (it would read back as part
-// of the number), no double quote (Liaison.cfg has no escape for it), no line break or other
+// of the number), no letter (the words after a number begin there), none of the signs the modem
+// dials (+ * # ,), no double quote (Liaison.cfg has no escape for it), no line break or other
 // control character.
 bool separateurValide(const QString& separateur);
 // What the user is told when a typed separator is refused.

@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
@@ -29,47 +28,8 @@ Etat& etat() {
 }
 }  // namespace
 
-namespace {
-bool chiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-}  // namespace
-
-bool estNumero(const QString& texte) {
-  const QString t = texte.trimmed();
-  if (t.isEmpty() || !(chiffre(t[0]) || t[0] == QLatin1Char('+') || t[0] == QLatin1Char('('))) return false;
-  bool unChiffre = false;
-  for (const QChar c : t) {
-    if (chiffre(c)) {
-      unChiffre = true;
-      continue;
-    }
-    // Letters are kept as on a card ("0800 FLEURS"), and not dialled.
-    if (!c.isLetter() && !QStringLiteral(" .-/()+*#").contains(c)) return false;
-  }
-  return unChiffre;
-}
-
-QString chaineNumerotation(const QString& numero) {
-  QString r;
-  QString t = numero.trimmed();
-  if (t.startsWith(QLatin1Char('+'))) r = QStringLiteral("00");
-  // "+33 (0)1 ...": the trunk 0 in brackets is dialled only inside the country.
-  if (t.startsWith(QLatin1Char('+')) || t.startsWith(QStringLiteral("00"))) {
-    static const QRegularExpression zero(QStringLiteral("\\(\\s*0\\s*\\)"));
-    t.remove(zero);
-  }
-  for (const QChar c : t)
-    if (chiffre(c) || c == QLatin1Char('*') || c == QLatin1Char('#')) r += c;
-  return r;
-}
-
 bool estPortUsb(const QString& nom) {
   return nom.startsWith(QLatin1String("ttyACM")) || nom.startsWith(QLatin1String("ttyUSB"));
-}
-
-bool contientLettres(const QString& numero) {
-  for (const QChar c : numero)
-    if (c.isLetter()) return true;
-  return false;
 }
 
 namespace {

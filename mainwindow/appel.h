@@ -12,16 +12,8 @@ class QSerialPort;
 
 namespace appel {
 
-// A telephone number as the user types it: beginning with a digit, "+" or a bracket; digits,
-// possibly with blanks, dots, dashes, slashes, brackets, "+", "*", "#" and letters ("0800
-// FLEURS", whose letters are not dialled); at least one digit. An e-mail address is not.
-bool estNumero(const QString& texte);
-// What is sent after ATDT: the digits, "*" and "#" of the number, nothing else; a leading "+"
-// is the international prefix of a French line, "00", and a "(0)" after an international
-// prefix ("+33 (0)1 ...") is not dialled.
-QString chaineNumerotation(const QString& numero);
-// True when the number holds letters (they are not dialled).
-bool contientLettres(const QString& numero);
+// What is dialled of a number, and whether a typed text is one: common/telephone.h.
+
 // The port number typed under "Autre ...": 1 to 255, rounded; nullopt for anything else.
 std::optional<int> lirePort(const QString& texte);
 

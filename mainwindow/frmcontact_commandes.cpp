@@ -24,6 +24,7 @@
 #include "common/frmapropos.h"
 #include "common/globals.h"
 #include "common/menuscommuns.h"
+#include "common/telephone.h"
 #include "envelopes/frmplivane.h"
 #include "envelopes/options.h"
 #include "mainwindow/affichage.h"
@@ -213,7 +214,7 @@ void FrmContact::ImgBouton_Click(int index) {
                                      {}, {}, this)
                        .value_or(QString());
       if (TexteAppel.isEmpty()) return;
-      if (!appel::estNumero(TexteAppel) && !TexteAppel.contains(QLatin1Char('@'))) {
+      if (!telephone::estNumero(TexteAppel, g::LiaisonTel) && !TexteAppel.contains(QLatin1Char('@'))) {
         info(QStringLiteral("Mauvaise adresse e-mail !"), this);
         return;
       }
@@ -289,7 +290,7 @@ void FrmContact::ConnexionTel() {
   } fin{enAppel_};
 
   if (SourceAppel == 0) {
-    if (!appel::estNumero(TexteAppel)) {
+    if (!telephone::estNumero(TexteAppel, g::LiaisonTel)) {
       if (const auto url = urlMail(TexteAppel))
         systeme::ouvrirUrl(*url);
       else
@@ -300,14 +301,15 @@ void FrmContact::ConnexionTel() {
     const QLabel* source = SourceAppel == 1 ? Lblphone : SourceAppel == 2 ? LblPhoneT : LblPort;
     TexteAppel = source->text();
   }
-  // Only the digits, "*" and "#" reach the modem, and the user confirms what is dialled.
-  const QString chaine = appel::chaineNumerotation(TexteAppel);
+  // Only the digits and the modem's own characters reach it, up to the first letter; the user
+  // confirms what is dialled and is told what is not.
+  const QString chaine = telephone::chaineNumerotation(TexteAppel);
   if (chaine.isEmpty()) {
     dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
     return;
   }
   QString confirmation = QStringLiteral("Composition du numéro ") + chaine;
-  if (appel::contientLettres(TexteAppel))
+  if (!telephone::nonCompose(TexteAppel).isEmpty())
     confirmation += LF +
                     (SourceAppel == 0 ? QStringLiteral("Les lettres du numéro (")
                                       : QStringLiteral("Les lettres du numéro enregistré (")) +

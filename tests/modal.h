@@ -31,4 +31,19 @@ inline void ensuite(const std::function<void()>& etape) {
   });
 }
 
+// Runs etape once pret() holds (a window that a later call opens is shown), looking every
+// 20 ms; when one of its checks failed, every modal window is closed.
+inline void quand(const std::function<bool()>& pret, const std::function<void()>& etape) {
+  auto* t = new QTimer;
+  t->setInterval(20);
+  QObject::connect(t, &QTimer::timeout, [t, pret, etape] {
+    if (!pret()) return;
+    t->stop();
+    t->deleteLater();
+    etape();
+    if (QTest::currentTestFailed()) fermerTout();
+  });
+  t->start();
+}
+
 }  // namespace modal

@@ -20,6 +20,8 @@
 #include "common/globals.h"
 #include "common/schema.h"
 #include "entry/frmnewmod.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcontact.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
@@ -354,20 +356,47 @@ class TstFrmOptionsUlbo : public QObject {
     QCOMPARE(arbre(), QStringList({QStringLiteral("MARTIN    (DDN : 02/03/1990)"), QStringLiteral("SANS DATE")}));
   }
 
-  // A new contact through the entry dialog goes into the address book and the alerts.
+  // A new contact through the entry dialog goes into the address book and the alerts: its row
+  // among the people followed holds its name and date of birth, in the editor's list and in
+  // the main window's tree when that window is open.
+  void nouveauContact_data() {
+    QTest::addColumn<bool>("principale");
+    QTest::newRow("éditeur seul") << false;
+    QTest::newRow("fenêtre principale ouverte") << true;
+  }
   void nouveauContact() {
+    QFETCH(bool, principale);
+    if (principale) {
+      FrmContact::charger();
+      QVERIFY(FrmContact::existe());
+    }
+    struct Fin {
+      ~Fin() { FrmContact::decharger(); }
+    } fin;
     ouvrir();
     QTimer::singleShot(0, [] {
       FrmNewMod* d = FrmNewMod::existe();
-      if (!d) return;
+      QVERIFY(d);
       QVERIFY(!d->ChkAl->isVisible());
+      d->txtName->setFocus();
       QTest::keyClicks(d->txtName, QStringLiteral("Leroy Anne"));
+      d->TxtDN->setFocus();
+      QTest::keyClicks(d->TxtDN, QStringLiteral("02/03/1990"));
       QTest::mouseClick(d->CmdOK, Qt::LeftButton);
       if (FrmNewMod::existe() && FrmNewMod::existe()->isVisible()) FrmNewMod::existe()->reject();
     });
     QTest::mouseClick(f_->CmdContatct, Qt::LeftButton);
-    QCOMPARE(lignes(QStringLiteral("SELECT NomContact, DansAlertes FROM Adresse")), QStringList({"Leroy Anne|1"}));
-    QCOMPARE(arbre(), QStringList({QStringLiteral("LEROY ANNE")}));
+    // Joined by its own save: the editor, active again, finds someone followed and offers no
+    // import of the address book (an import would hide a contact left out).
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(lignes(QStringLiteral("SELECT NomContact, DateNaissance, DansAlertes FROM Adresse")),
+             QStringList({"Leroy Anne|02/03/1990|1"}));
+    QCOMPARE(lignes(QStringLiteral("SELECT Nom, DDN, Disponible FROM Listecoal")),
+             QStringList({"Leroy Anne|02/03/1990|1"}));
+    QCOMPARE(arbre(), QStringList({QStringLiteral("LEROY ANNE    (DDN : 02/03/1990)")}));
+    if (principale) {
+      QVERIFY(!FrmContact::existe()->TV->findItems(QStringLiteral("Leroy Anne"), Qt::MatchContains | Qt::MatchRecursive).isEmpty());
+    }
   }
 
   // A database that cannot be written to: the alert's save says so first, once, and neither

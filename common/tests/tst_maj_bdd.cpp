@@ -181,6 +181,8 @@ class TstMajBdd : public QObject {
     nouveauDossier();
   }
 
+  // The stored form of a typed number, and what it dials: the same as what was typed, and the
+  // stored form stays as it is when it is formed again (the renumbering).
   void telephone_data() {
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("liaison");
@@ -191,14 +193,40 @@ class TstMajBdd : public QObject {
     QTest::newRow("sans liaison") << "01 23 45" << "" << "012345";
     QTest::newRow("liaison longue") << "0123" << " - " << "01 - 23";
     QTest::newRow("un chiffre") << "7" << "." << "7";
-    QTest::newRow("sans chiffre") << "tél." << "." << "";
+    QTest::newRow("(0) national") << "(0)1 23 45 67 89" << "." << "01.23.45.67.89";
+    QTest::newRow("+33 (0)6") << "+33 (0)6 12 34 56 78" << " " << "+33 6 12 34 56 78";
+    QTest::newRow("+33 (0)1, tiret") << "+33 (0)1 23 45 67 89" << "-" << "+33-1-23-45-67-89";
+    QTest::newRow("+33 collé") << "+33612345678" << " " << "+33 6 12 34 56 78";
+    QTest::newRow("+33, sans liaison") << "+33 (0)6 12 34 56 78" << "" << "+33612345678";
+    QTest::newRow("0033") << "0033 6 12 34 56 78" << " " << "00 33 6 12 34 56 78";
+    QTest::newRow("0033 (0)") << "0033 (0)6 12 34 56 78" << "." << "00.33.6.12.34.56.78";
+    QTest::newRow("+1") << "+1 (212) 555-0100" << " " << "+1 21 25 55 01 00";
+    QTest::newRow("+352") << "+352 26 12 34" << " " << "+352 26 12 34";
+    QTest::newRow("+ au milieu") << "01 +2" << " " << "0 12";
+    QTest::newRow("+ seul") << "+" << " " << "";
+    QTest::newRow("service") << "#31#01 23 45 67 89" << " " << "#31#01 23 45 67 89";
+    QTest::newRow("service puis +33") << "#31# +33 (0)6 12 34 56 78" << " " << "#31#+33 6 12 34 56 78";
+    QTest::newRow("pause") << "01 23 45 67 89, 12" << " " << "01 23 45 67 89,12";
+    QTest::newRow("poste") << "01.23.45.67.89 poste 12" << " " << "01 23 45 67 89 poste 12";
+    QTest::newRow("poste entre parenthèses") << "0123456789 (poste 12)" << "-" << "01-23-45-67-89 (poste 12)";
+    QTest::newRow("lettres") << "0800 FLEURS" << " " << "08 00 FLEURS";
+    QTest::newRow("sans chiffre") << "tél." << "." << "tél.";
+    QTest::newRow("mots avant") << "tél. : 0123456789" << " " << "tél. : 01 23 45 67 89";
+    QTest::newRow("mots avant +33") << "Tél. +33 (0)6 12 34 56 78" << "." << "Tél. +33.6.12.34.56.78";
+    QTest::newRow("mots avant et après") << "bureau 01 23 45 67 89 poste 12" << "-" << "bureau 01-23-45-67-89 poste 12";
     QTest::newRow("vide") << "" << "." << "";
   }
   void telephone() {
     QFETCH(QString, numero);
     QFETCH(QString, liaison);
     QFETCH(QString, attendu);
-    QCOMPARE(texteTelephone(numero, liaison), attendu);
+    const QString stocke = texteTelephone(numero, liaison);
+    QCOMPARE(stocke, attendu);
+    QVERIFY(!stocke.isNull());
+    QCOMPARE(telephone::chaineNumerotation(stocke), telephone::chaineNumerotation(numero));
+    QCOMPARE(telephone::nonCompose(stocke), telephone::nonCompose(numero));
+    QCOMPARE(texteTelephone(stocke, liaison), stocke);
+    QCOMPARE(texteTelephone(stocke, QStringLiteral(".")), texteTelephone(numero, QStringLiteral(".")));
   }
 
   void conversions() {
@@ -264,7 +292,7 @@ class TstMajBdd : public QObject {
     QCOMPARE(adr[0][12].toString(), QString());
     QCOMPARE(adr[0][15].toString(), QStringLiteral("06-12-34-56-78"));
     QCOMPARE(adr[0][19].toString(), QStringLiteral("1-23-45-67-89"));
-    QCOMPARE(adr[1][11].toString(), QStringLiteral("01-23"));
+    QCOMPARE(adr[1][11].toString(), QStringLiteral("tel: 01-23"));  // the words kept, the number regrouped
     // The other columns as they were.
     QCOMPARE(adr[0][1].toString(), QStringLiteral("a1"));
     QCOMPARE(adr[0][13].toString(), QStringLiteral("m@x.fr"));

@@ -22,6 +22,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/listes.h"
 #include "tests/modal.h"
 
 using dialogues::Reponse;
@@ -95,12 +96,15 @@ class TstFrmNewMod : public QObject {
     QTest::newRow("point") << "." << "01-23 45.67 89" << "01.23.45.67.89";
     QTest::newRow("tiret entoure, impair") << " - " << "123456789" << "1 - 23 - 45 - 67 - 89";
     QTest::newRow("blanc, parentheses") << " " << "(01) 23" << "01 23";
-    QTest::newRow("blanc, international") << " " << "+33 (0)1 23 45 67 89" << "33 01 23 45 67 89";
+    QTest::newRow("blanc, international") << " " << "+33 (0)6 12 34 56 78" << "+33 6 12 34 56 78";
+    QTest::newRow("blanc, 0033") << " " << "0033 6 12 34 56 78" << "00 33 6 12 34 56 78";
+    QTest::newRow("point, poste") << "." << "01 23 45 67 89 poste 12" << "01.23.45.67.89 poste 12";
+    QTest::newRow("blanc, service") << " " << "#31#0123456789" << "#31#01 23 45 67 89";
     QTest::newRow("tiret") << "-" << "0123456789" << "01-23-45-67-89";
     QTest::newRow("tiret bas") << "_" << "01 23" << "01_23";
     QTest::newRow("vide") << "" << "01.23.45.67.89" << "0123456789";
     QTest::newRow("un chiffre") << " " << "7" << "7";
-    QTest::newRow("sans chiffre") << "." << "abc" << "";
+    QTest::newRow("sans chiffre") << "." << "abc" << "abc";
   }
   void telephones() {
     QFETCH(QString, separateur);
@@ -109,8 +113,11 @@ class TstFrmNewMod : public QObject {
     g::LiaisonTel = separateur;
     QVERIFY(!ouvrir([&](FrmNewMod* f) {
       f->txtName->setText(QStringLiteral("Dupont"));
-      for (QLineEdit* t : {f->TxtPhone, f->TxtFax, f->TxtPort, f->TxtPhoneT}) t->setText(saisie);
-      f->CmdOK->click();
+      for (QLineEdit* t : {f->TxtPhone, f->TxtFax, f->TxtPort, f->TxtPhoneT}) {
+        t->setFocus();
+        QTest::keyClicks(t, saisie);
+      }
+      QTest::mouseClick(f->CmdOK, Qt::LeftButton);
     }));
     QCOMPARE(g::TelFiche, texte);
     QCOMPARE(g::FaxFiche, texte);
@@ -537,6 +544,23 @@ class TstFrmNewMod : public QObject {
     }));
   }
 
+  // A known title typed and left with Tab leaves the name line alone; picked in the open list,
+  // it goes before the name.
+  void titreTape() {
+    QVERIFY(ouvrir([&](FrmNewMod* f) {
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      f->Txt[0]->setFocus();
+      QTest::keyClicks(f->Txt[0], QStringLiteral("M. Dupont"));
+      f->CboTitre->setFocus();
+      QTest::keyClicks(f->CboTitre, QStringLiteral("Mme"));
+      QTest::keyClick(f->CboTitre, Qt::Key_Tab);
+      QVERIFY(!f->CboTitre->hasFocus());
+      QCOMPARE(f->Txt[0]->text(), QStringLiteral("M. Dupont"));
+      listes::cliquer(f->CboTitre, QStringLiteral("Mme"));
+      QCOMPARE(f->Txt[0]->text(), QStringLiteral("Mme Dupont"));
+    }));
+  }
+
   void titres() {
     QVERIFY(ouvrir([&](FrmNewMod* f) {
       ComboTitres* c = f->CboTitre;
@@ -646,28 +670,114 @@ class TstFrmNewMod : public QObject {
     }));
   }
 
-  void choixDeVille() {
+  // Runs etape on the code chooser once it shows (the click that opens it waits for the list).
+  static void quandCode(const std::function<void()>& etape) {
+    modal::quand([] { return FrmCode::existe() && FrmCode::existe()->isVisible(); }, etape);
+  }
+  // Clicks the entry of the code chooser whose text is texte.
+  static void cliquerCode(const QString& texte) {
+    FrmCode* c = FrmCode::existe();
+    QVERIFY(c);
+    const auto l = c->LstCode->findItems(texte, Qt::MatchExactly);
+    QVERIFY2(!l.isEmpty(), qPrintable(texte));
+    QTest::mouseClick(c->LstCode->viewport(), Qt::LeftButton, {}, c->LstCode->visualItemRect(l.first()).center());
+  }
+  void villes() {
     base_.executer(QStringLiteral("INSERT INTO Ville (\"Index\", CodePostal, Ville, ListeVille) VALUES "
                                   "(101, '44300', 'Nantes', '101*102'), (102, '44000', 'Nantes', '101*102'), "
-                                  "(103, '44120', 'Vertou', '')"));
+                                  "(103, '69002', 'LYON', '')"));
+  }
+
+  // A known town typed after a code: leaving the town box (Tab, a click on "Enregistrer", Enter)
+  // is no choice of the town. The code and the town are stored as typed.
+  void villeTapee_data() {
+    QTest::addColumn<QString>("ville");
+    QTest::addColumn<QString>("geste");
+    QTest::newRow("Tab") << "LYON" << "Tab";
+    QTest::newRow("clic sur Enregistrer") << "LYON" << "Enregistrer";
+    QTest::newRow("Entrée") << "LYON" << "Entrée";
+    QTest::newRow("minuscules, Tab") << "lyon" << "Tab";
+    QTest::newRow("ville de deux codes, Tab") << "Nantes" << "Tab";
+  }
+  void villeTapee() {
+    QFETCH(QString, ville);
+    QFETCH(QString, geste);
+    villes();
+    qint64 cle = 0;
+    bool ecrit = false;
+    // A code chooser that opens is told and closed, so that the test fails instead of waiting.
+    bool chooser = false;
+    QTimer garde;
+    connect(&garde, &QTimer::timeout, this, [&] {
+      if (FrmCode* c = FrmCode::existe(); c && c->isVisible()) chooser = true, c->reject();
+    });
+    garde.start(50);
+    QVERIFY(!ouvrir([&](FrmNewMod* f) {
+      f->ecrireDans(base_, cle, ecrit);
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      f->txtName->setFocus();
+      QTest::keyClicks(f->txtName, QStringLiteral("Durand"));
+      f->Txt[5]->setFocus();
+      QTest::keyClicks(f->Txt[5], QStringLiteral("69003"));
+      f->CboVille->setFocus();
+      QTest::keyClicks(f->CboVille, ville);
+      if (geste == QLatin1String("Tab")) {
+        QTest::keyClick(f->CboVille, Qt::Key_Tab);
+        QVERIFY(!f->CboVille->hasFocus());
+        QCOMPARE(f->Txt[5]->text(), QStringLiteral("69003"));
+        QCOMPARE(f->CboVille->currentText(), ville);
+        QTest::mouseClick(f->CmdOK, Qt::LeftButton);
+      } else if (geste == QLatin1String("Enregistrer")) {
+        QTest::mouseClick(f->CmdOK, Qt::LeftButton);
+      } else {
+        QTest::keyClick(f->CboVille, Qt::Key_Return);
+      }
+    }));
+    QVERIFY(!chooser);
+    QVERIFY(ecrit);
+    QCOMPARE(lignes(QStringLiteral("SELECT CodePostal || '|' || VilleContact FROM Adresse")),
+             QStringList{QStringLiteral("69003|") + ville});
+  }
+
+  // A town chosen in its open list, by a click on its entry or with the arrow keys and Enter:
+  // its only code replaces the typed one; a town of several codes opens the code chooser.
+  void villeChoisie_data() {
+    QTest::addColumn<bool>("clavier");
+    QTest::newRow("clic") << false;
+    QTest::newRow("clavier") << true;
+  }
+  void villeChoisie() {
+    QFETCH(bool, clavier);
+    villes();
     QVERIFY(ouvrir([&](FrmNewMod* f) {
+      QVERIFY(QTest::qWaitForWindowActive(f));
       QCOMPARE(f->CboVille->count(), 2);
-      QCOMPARE(f->CboVille->itemText(1), QStringLiteral("Vertou"));
-      f->choisirVille(1);
-      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44120"));
-      ensuite([] {
+      f->Txt[5]->setFocus();
+      QTest::keyClicks(f->Txt[5], QStringLiteral("69003"));
+      auto choisir = [&](const QString& ville) {
+        if (clavier)
+          listes::auClavier(f->CboVille, ville);
+        else
+          listes::cliquer(f->CboVille, ville);
+      };
+      choisir(QStringLiteral("LYON"));
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("69002"));
+      QCOMPARE(f->CboVille->currentText(), QStringLiteral("LYON"));
+
+      quandCode([] {
         FrmCode* c = FrmCode::existe();
-        QVERIFY(c);
         QCOMPARE(entrees(c->LstCode), QStringList({"Nouveau/Quitter", "", "44000", "44300"}));
-        c->choisir(1);  // the empty line does nothing
-        QVERIFY(FrmCode::existe());
-        c->choisir(3);
+        cliquerCode(QString());  // the empty line does nothing
+        QVERIFY(FrmCode::existe() && FrmCode::existe()->isVisible());
+        cliquerCode(QStringLiteral("44300"));
       });
-      f->choisirVille(0);
+      choisir(QStringLiteral("Nantes"));
       QCOMPARE(f->Txt[5]->text(), QStringLiteral("44300"));
-      ensuite([] { FrmCode::existe()->choisir(0); });
-      f->choisirVille(0);
+      quandCode([] { cliquerCode(QStringLiteral("Nouveau/Quitter")); });
+      choisir(QStringLiteral("Nantes"));
       QCOMPARE(f->Txt[5]->text(), QString());
+      // The focus waits on the code box for the window's next activation.
+      QTRY_COMPARE(f->focusWidget(), f->Txt[5]);
     }));
   }
 

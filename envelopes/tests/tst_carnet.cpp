@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "common/globals.h"
+#include "entry/frmcode.h"
 #include "entry/frmnewmod.h"
 #include "entry/frmnouveau.h"
 #include "entry/titres.h"
@@ -35,6 +36,8 @@
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 #include "tests/lectureseule.h"
+#include "tests/listes.h"
+#include "tests/modal.h"
 #include "mainwindow/arbrecontacts.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/tests/banc.h"
@@ -701,6 +704,61 @@ class TstCarnet : public QObject {
     QVERIFY(FrmContact::existe()->noeudDe(q.value(0).toLongLong()));
     QVERIFY(!q.next());
     QCOMPARE(p->EtqA->caption(), QStringLiteral("M. Durand\n4 quai C\n69003 - Lyon"));
+  }
+
+  // The town box of the new-address dialog: a known town typed after a code, then Tab and
+  // "Enregistrer", keeps the typed code up to the contact stored; a click on the town's entry in
+  // the open list, or the arrow keys and Enter there, takes the town's code.
+  void villeNouvelleAdresse() {
+    c_.executer(QStringLiteral("INSERT INTO Ville (\"Index\", CodePostal, Ville, ListeVille) VALUES "
+                               "(1, '69002', 'LYON', ''), (2, '44000', 'Nantes', '')"));
+    FrmContact::charger();
+    FrmPlivane* p = FrmPlivane::charger();
+    banc::pendantModal([](QDialog* d) {
+      auto* f = qobject_cast<FrmNouveau*>(d);
+      QVERIFY(f);
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      f->Txt[0]->setFocus();
+      QTest::keyClicks(f->Txt[0], QStringLiteral("M. Durand"));
+      f->Txt[5]->setFocus();
+      QTest::keyClicks(f->Txt[5], QStringLiteral("69003"));
+      f->CboVille->setFocus();
+      QTest::keyClicks(f->CboVille, QStringLiteral("LYON"));
+      QTest::keyClick(f->CboVille, Qt::Key_Tab);
+      QVERIFY(!f->CboVille->hasFocus());
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("69003"));
+      banc::pendantModal([](QDialog* d) {
+        auto* n = qobject_cast<FrmNewMod*>(d);
+        QVERIFY(n);
+        QCOMPARE(n->Txt[5]->text(), QStringLiteral("69003"));
+        QCOMPARE(n->CboVille->currentText(), QStringLiteral("LYON"));
+        n->txtName->setFocus();
+        QTest::keyClicks(n->txtName, QStringLiteral("Durand"));
+        QTest::mouseClick(n->CmdOK, Qt::LeftButton);
+      });
+      QTest::mouseClick(f->CmdEnregistre, Qt::LeftButton);
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("69003"));
+
+      listes::cliquer(f->CboVille, QStringLiteral("Nantes"));
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("44000"));
+      QCOMPARE(f->CboVille->currentText(), QStringLiteral("Nantes"));
+      // LYON has learnt 69003 with the contact: its codes are offered.
+      modal::quand([] { return FrmCode::existe() && FrmCode::existe()->isVisible(); }, [] {
+        QListWidget* l = FrmCode::existe()->LstCode;
+        QCOMPARE(textes(l), (QStringList{"Nouveau/Quitter", "", "69002", "69003"}));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+      });
+      listes::auClavier(f->CboVille, QStringLiteral("LYON"));
+      QCOMPARE(f->Txt[5]->text(), QStringLiteral("69002"));
+      QCOMPARE(f->CboVille->currentText(), QStringLiteral("LYON"));
+      clic(f->CmdAnnule);
+    });
+    p->mnuNouvAdresse->trigger();
+    QSqlQuery q = c_.requete(QStringLiteral("SELECT CodePostal, VilleContact FROM Adresse WHERE NomContact = ?"),
+                             {QStringLiteral("Durand")});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("69003"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("LYON"));
   }
 
   // Both dialogs write Civilite.txt through one routine that reads it first.

@@ -101,7 +101,11 @@ class TstEchanges : public QObject {
     QTest::addColumn<QVariant>("apres");
     QTest::newRow("points") << QVariant("01.23.45.67.89") << "-" << QVariant("01-23-45-67-89");
     QTest::newRow("impair") << QVariant("12.345") << "-" << QVariant("1-23-45");
-    QTest::newRow("international") << QVariant("+33 (0)1 23 45 67 89") << "-" << QVariant("33-01-23-45-67-89");
+    // The international prefix and the country code kept, the trunk 0 left out: the same person.
+    QTest::newRow("international") << QVariant("+33 (0)1 23 45 67 89") << "-" << QVariant("+33-1-23-45-67-89");
+    QTest::newRow("0033") << QVariant("0033 6 12 34 56 78") << "." << QVariant("00.33.6.12.34.56.78");
+    QTest::newRow("service") << QVariant("#31#01 23 45 67 89") << "." << QVariant("#31#01.23.45.67.89");
+    QTest::newRow("poste") << QVariant("01 23 45 67 89 poste 12") << "-" << QVariant("01-23-45-67-89 poste 12");
     QTest::newRow("un chiffre") << QVariant("5") << "-" << QVariant("5");
     QTest::newRow("portable") << QVariant("06-12-34-56-78") << "." << QVariant("06.12.34.56.78");
     QTest::newRow("sans séparateur") << QVariant("1 23") << "" << QVariant("123");
@@ -181,6 +185,10 @@ class TstEchanges : public QObject {
     QTest::newRow("barre") << " / " << ", " << true;
     QTest::newRow("chiffre") << "0" << " - " << false;
     QTest::newRow("guillemet") << "\"" << " - " << false;
+    QTest::newRow("lettre") << "x" << " - " << false;
+    QTest::newRow("étoile") << "*" << " - " << false;
+    QTest::newRow("virgule") << " , " << " - " << false;
+    QTest::newRow("plus") << "+" << " - " << false;
     QTest::newRow("saut") << "-\n" << " - " << false;
     QTest::newRow("retour") << "\r" << " - " << false;
     QTest::newRow("liaison avec saut") << "." << " -\n" << false;

@@ -112,7 +112,8 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(messages(), (QStringList{
                              "Le caractère de liaison formatant les numéros téléphoniques est actuellement : \" \"\n"
                              "En cas de fonctionnement réseau, son changement affectera tous les utilisateurs.",
-                             "Le caractère de liaison ne peut contenir ni chiffre, ni guillemet, ni retour à la ligne.",
+                             "Le caractère de liaison ne peut contenir ni chiffre, ni lettre, ni guillemet, ni retour "
+                             "à la ligne, ni signe composé par le modem (+ * # ,).",
                              "Votre base de données doit être mise à jour.", "La base a été mise à jour avec succès."}));
 
     // OK on the same separator regroups the numbers typed in free form meanwhile.
@@ -124,7 +125,7 @@ class TstFenetresEchanges : public QObject {
     f->mnuLiaison->trigger();
     QCOMPARE(messages().last(), QStringLiteral("La base a été mise à jour avec succès."));
     QCOMPARE(colonne("Tel"), (QStringList{"01.23.45", "01.23", "01.23.45"}));
-    QCOMPARE(colonne("Portable"), (QStringList{"06.12", "", "3.36.12"}));
+    QCOMPARE(colonne("Portable"), (QStringList{"06.12", "", "+33.6.12"}));
   }
 
   // A change of separator stopped after its first batch of rows (the program killed): the
@@ -164,7 +165,7 @@ class TstFenetresEchanges : public QObject {
     if (oui) {
       QCOMPARE(messages(), (QStringList{question, "La base a été mise à jour avec succès."}));
       QCOMPARE(colonne("Tel"), (QStringList{"01-23-45", "01-23", "01-23-45"}));
-      QCOMPARE(colonne("Portable"), (QStringList{"06-12", "", "3-36-12"}));
+      QCOMPARE(colonne("Portable"), (QStringList{"06-12", "", "+33-6-12"}));
       QVERIFY(!QFile::exists(liaison::fichierReprise()));
     } else {
       QCOMPARE(messages(), QStringList{question});

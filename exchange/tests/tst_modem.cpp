@@ -1,6 +1,9 @@
 // Dialing against a pseudo-terminal that answers as a modem does.
 #include <QSerialPort>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSocketNotifier>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QtTest>
 #include <fcntl.h>
@@ -9,6 +12,10 @@
 #include <unistd.h>
 
 #include "common/globals.h"
+#include "common/telephone.h"
+#include "entry/frmnewmod.h"
+#include "exchange/frmliaison.h"
+#include "mainwindow/arbrecontacts.h"
 #include "mainwindow/appel.h"
 #include "mainwindow/frmcontact.h"
 #include "mainwindow/tests/banc.h"
@@ -86,7 +93,7 @@ class TstModem : public QObject {
     appel::Ligne ligne;
     QVERIFY(ligne.ouvrirPeripherique(modem.chemin()));
     int boites = 0;
-    const QString chaine = appel::chaineNumerotation(QStringLiteral("01 23.45-67 89 *5# (p)"));
+    const QString chaine = telephone::chaineNumerotation(QStringLiteral("01 23.45-67 89 *5# (p)"));
     QCOMPARE(chaine, QStringLiteral("0123456789*5#"));
     QCOMPARE(appel::composer(ligne, chaine, [&] { ++boites; }, 1500), ok);
     ligne.fermer();
@@ -172,6 +179,83 @@ class TstModem : public QObject {
     QCOMPARE(g::PortCom, 3);
   }
 
+  // A number typed on the card as a user types it, stored, dialled from the card to a modem on
+  // a pseudo-terminal; then the separator changed through the menu and the same number dialled
+  // again: the modem receives the same bytes, those of the person it was typed for.
+  void carteAuModem_data() {
+    QTest::addColumn<QString>("tape");
+    QTest::addColumn<QString>("stocke");
+    QTest::addColumn<QString>("renumerote");
+    QTest::addColumn<QByteArray>("octets");
+    QTest::newRow("+33 (0)6") << "+33 (0)6 12 34 56 78" << "+33 6 12 34 56 78" << "+33.6.12.34.56.78"
+                              << QByteArray("ATDT 0033612345678;\rATH\r");
+    QTest::newRow("0033 6") << "0033 6 12 34 56 78" << "00 33 6 12 34 56 78" << "00.33.6.12.34.56.78"
+                            << QByteArray("ATDT 0033612345678;\rATH\r");
+    QTest::newRow("#31#") << "#31#01 23 45 67 89" << "#31#01 23 45 67 89" << "#31#01.23.45.67.89"
+                          << QByteArray("ATDT #31#0123456789;\rATH\r");
+    QTest::newRow("pause") << "01 23 45 67 89, 12" << "01 23 45 67 89,12" << "01.23.45.67.89,12"
+                           << QByteArray("ATDT 0123456789,12;\rATH\r");
+  }
+  void carteAuModem() {
+    QFETCH(QString, tape);
+    QFETCH(QString, stocke);
+    QFETCH(QString, renumerote);
+    QFETCH(QByteArray, octets);
+    QTemporaryDir dir;
+    banc::preparer(dir);
+    appel::script::activer(false);
+    g::LiaisonTel = QStringLiteral(" ");
+    Modem modem({"\r\nOK\r\n"});
+    QVERIFY(!modem.chemin().isEmpty());
+    appel::setPortsUsb(QList<appel::PortUsb>{{QStringLiteral("ttyUSB0"), modem.chemin(), {}}});
+    QVERIFY(appel::enregistrerPortUsb(QStringLiteral("ttyUSB0")));
+    struct Fin {
+      ~Fin() {
+        appel::setPortsUsb(std::nullopt);
+        FrmContact::decharger();
+      }
+    } fin;
+    g::NumerotationActive = 1;
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->Activation();
+    auto cliquer = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+
+    banc::pendantModal([&](QDialog* d) {
+      auto* n = qobject_cast<FrmNewMod*>(d);
+      QVERIFY(n);
+      n->txtName->setFocus();
+      QTest::keyClicks(n->txtName, QStringLiteral("Dupont"));
+      n->TxtPhone->setFocus();
+      QTest::keyClicks(n->TxtPhone, tape);
+      cliquer(n->CmdOK);
+    });
+    cliquer(f->ImgBouton[0]);
+    QCOMPARE(f->Lblphone->text(), stocke);
+    dialogues::script::vider();
+    cliquer(f->CmdTel[0]);
+    QCOMPARE(banc::messages(), (QStringList{"Composition du numéro " + QString::fromLatin1(octets.mid(5, octets.indexOf(';') - 5)),
+                                            "Appuyez sur le bouton OK pour raccrocher."}));
+    QTRY_COMPARE(modem.recu(), octets);
+
+    banc::pendantModal([&](QDialog* d) {
+      auto* l = qobject_cast<FrmLiaison*>(d);
+      QVERIFY(l);
+      cliquer(l->OptL[1]);  // "Point"
+      cliquer(l->CmdOK);
+    });
+    f->mnuLiaison->trigger();
+    QCOMPARE(banc::messages().last(), QStringLiteral("La base a été mise à jour avec succès."));
+    QTreeWidgetItem* n = f->noeudDe(1);
+    QVERIFY(n);
+    f->TV->scrollToItem(n);
+    QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, f->TV->visualItemRect(n).center());
+    QCOMPARE(f->Lblphone->text(), renumerote);
+    cliquer(f->CmdTel[0]);
+    QTRY_COMPARE(modem.recu(), octets + octets);
+  }
+
   void ports_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<int>("port");
@@ -189,27 +273,46 @@ class TstModem : public QObject {
     QCOMPARE(appel::nomPort(2), QStringLiteral("/dev/ttyS1"));
   }
 
-  // What reaches the modem, and whether a typed text is a number.
+  // What reaches the modem, and whether a typed text is a number: up to the first letter, the
+  // digits and the modem's own characters; "+" as "00", the trunk 0 after a country code left out.
   void numeros_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<bool>("numero");
     QTest::addColumn<QString>("chaine");
-    QTest::newRow("national") << "01 23.45-67 89" << true << "0123456789";
-    QTest::newRow("(0) après +33") << "+33 (0)1 23 45 67 89" << true << "0033123456789";
-    QTest::newRow("(0) après 0033") << "0033 ( 0 ) 1 23" << true << "0033123";
-    QTest::newRow("(0) sans indicatif") << "(0)1 23" << true << "0123";
-    QTest::newRow("+ au milieu") << "01 +2" << true << "012";
-    QTest::newRow("lettres") << "0800 FLEURS" << true << "0800";
-    QTest::newRow("mot") << "Dupont" << false << "";
-    QTest::newRow("mot et chiffre") << "jean2" << false << "2";
-    QTest::newRow("adresse") << "jean2@exemple.fr" << false << "2";
+    QTest::addColumn<QString>("nonCompose");
+    QTest::newRow("national") << "01 23.45-67 89" << true << "0123456789" << "";
+    QTest::newRow("tiret bas") << "01_23_45" << true << "012345" << "";
+    QTest::newRow("(0) après +33") << "+33 (0)1 23 45 67 89" << true << "0033123456789" << "";
+    QTest::newRow("(0) après 0033") << "0033 ( 0 ) 1 23" << true << "0033123" << "";
+    QTest::newRow("(0) sans indicatif") << "(0)1 23" << true << "0123" << "";
+    QTest::newRow("enregistré +33") << "+33 6 12 34 56 78" << true << "0033612345678" << "";
+    QTest::newRow("enregistré 0033") << "00 33 6 12 34 56 78" << true << "0033612345678" << "";
+    QTest::newRow("+ au milieu") << "01 +2" << true << "012" << "";
+    QTest::newRow("+ seul") << "+" << true << "" << "";
+    QTest::newRow("service avant") << "#31#01 23 45 67 89" << true << "#31#0123456789" << "";
+    QTest::newRow("service puis +") << "#31# +33 (0)6 12" << true << "#31#0033612" << "";
+    QTest::newRow("pause") << "01 23 45 67 89, 12" << true << "0123456789,12" << "";
+    QTest::newRow("étoile") << "*5#" << true << "*5#" << "";
+    QTest::newRow("lettres") << "0800 FLEURS" << true << "0800" << "FLEURS";
+    QTest::newRow("poste") << "01 23 45 67 89 poste 12" << true << "0123456789" << "poste 12";
+    QTest::newRow("poste entre parenthèses") << "01 23 45 67 89 (poste 12)" << true << "0123456789" << "(poste 12)";
+    QTest::newRow("poste, deux-points") << "01 23 45 67 89 poste: 12" << true << "0123456789" << "poste: 12";
+    QTest::newRow("mots avant") << "tél. +33 (0)1 23" << false << "0033123" << "tél.";
+    QTest::newRow("mots avant et après") << "bureau 01 23 poste 4" << false << "0123" << "bureau poste 4";
+    QTest::newRow("mot") << "Dupont" << false << "" << "Dupont";
+    QTest::newRow("mot et chiffre") << "jean2" << false << "2" << "jean";
+    QTest::newRow("adresse") << "jean2@exemple.fr" << false << "2" << "jean exemple.fr";
+    QTest::newRow("chiffres et adresse") << "06@exemple.fr" << false << "06" << "exemple.fr";
+    QTest::newRow("point seul") << "." << false << "" << "";
   }
   void numeros() {
     QFETCH(QString, texte);
     QFETCH(bool, numero);
     QFETCH(QString, chaine);
-    QCOMPARE(appel::estNumero(texte), numero);
-    QCOMPARE(appel::chaineNumerotation(texte), chaine);
+    QFETCH(QString, nonCompose);
+    QCOMPARE(telephone::estNumero(texte), numero);
+    QCOMPARE(telephone::chaineNumerotation(texte), chaine);
+    QCOMPARE(telephone::nonCompose(texte), nonCompose);
   }
 
   void portsUsb_data() {

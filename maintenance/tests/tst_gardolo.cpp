@@ -327,6 +327,12 @@ class TstGardolo : public QObject {
                                              << "Luc Roux*Le Bourg$44000*Nantes$ \r\n0\r\n";
     QTest::newRow("vide") << "\r\n" << "";
     QTest::newRow("code après la ville") << "M. Luc Roux - 44000 Nantes\r\n1\r\n" << "M. Luc Roux$44000*Nantes$ \r\n1\r\n";
+    // A Belgian or Swiss code has four digits.
+    QTest::newRow("code à quatre chiffres") << "Luc Roux - 1000 Bruxelles - Belgique\r\n"
+                                            << "Luc Roux$1000*Bruxelles$Belgique\r\n0\r\n";
+    // Six pieces before the code: the sixth joins the fifth line, none is lost.
+    QTest::newRow("six lignes") << "Luc Roux - Bât. A - Esc. 2 - 3 rue Basse - BP 7 - Cedex 9 - 44000 Nantes\r\n"
+                                << "Luc Roux*Bât. A*Esc. 2*3 rue Basse*BP 7 - Cedex 9$44000*Nantes$ \r\n0\r\n";
   }
   void defaut() {
     QFETCH(QString, ancien);

@@ -931,6 +931,21 @@ class TstCommandes : public QObject {
                                             "composées.",
                                             "Appuyez sur le bouton OK pour raccrocher."}
                              << QString() << QList<QByteArray>{"ATDT 0800;\r", "ATH\r"};
+    // The modem's own characters make a number: a service code, a pause; the words after a
+    // number are not dialled, nor anything after them; a "+" without digits dials nothing.
+    QTest::newRow("#31#") << 1 << std::optional<QString>("#31#01 23 45 67 89")
+                          << QStringList{"Composition du numéro #31#0123456789", "Appuyez sur le bouton OK pour raccrocher."}
+                          << QString() << QList<QByteArray>{"ATDT #31#0123456789;\r", "ATH\r"};
+    QTest::newRow("pause") << 1 << std::optional<QString>("01 23 45 67 89, 12")
+                           << QStringList{"Composition du numéro 0123456789,12", "Appuyez sur le bouton OK pour raccrocher."}
+                           << QString() << QList<QByteArray>{"ATDT 0123456789,12;\r", "ATH\r"};
+    QTest::newRow("poste") << 1 << std::optional<QString>("01 23 45 67 89 poste 12")
+                           << QStringList{"Composition du numéro 0123456789\nLes lettres du numéro (01 23 45 67 89 poste "
+                                          "12) ne sont pas composées.",
+                                          "Appuyez sur le bouton OK pour raccrocher."}
+                           << QString() << QList<QByteArray>{"ATDT 0123456789;\r", "ATH\r"};
+    QTest::newRow("+ seul") << 1 << std::optional<QString>("+") << QStringList{"Pas de numéro valide"} << QString()
+                            << QList<QByteArray>{};
   }
   void appeler() {
     QFETCH(int, numerotation);
