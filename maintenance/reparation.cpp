@@ -165,7 +165,8 @@ class Ecriture {
   // valeurs: every column, the key first. verifiee: read from the pages, where it was checked
   // to fit the layout already.
   Issue ecrire(const QVariantList& valeurs, bool verifiee = false) {
-    if (!valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
+    // Rows from the pages come once per key: a key SQLite's walk wrote is told by the insert.
+    if (!verifiee && !valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
     if (valeurs.size() != colonnes_ || (disposition_ && !verifiee && !sauvetage::convient(*disposition_, valeurs, false, 1))) {
       ++ecartees_;
       return Issue::Ecartee;

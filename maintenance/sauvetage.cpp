@@ -899,17 +899,17 @@ bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, qs
   if (valeurs.size() - debut != d.colonnes.size()) return false;
   for (int i = 0; i < d.colonnes.size(); ++i) {
     const QVariant& v = valeurs.at(debut + i);
-    const bool nul = v.isNull();
-    const int t = nul ? QMetaType::UnknownType : v.typeId();
+    // A Null read from the pages has no type; one read by SQLite has its column's.
+    const int t = v.typeId();
     const bool texte = t == QMetaType::QString, blob = t == QMetaType::QByteArray;
     const bool entier = t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong;
-    if (texte && !texteLisible(v.toString())) return false;
+    if (texte && !texteLisible(*static_cast<const QString*>(v.constData()))) return false;
     switch (d.colonnes.at(i)) {
       case Genre::Texte:
-        if (!nul && !texte && !blob) return false;
+        if (!texte && !blob && t != QMetaType::UnknownType && !v.isNull()) return false;
         break;
       case Genre::Booleen:
-        if (!entier && (strict || !nul)) return false;
+        if (!entier && (strict || (t != QMetaType::UnknownType && !v.isNull()))) return false;
         break;
       case Genre::Autre:
         if (blob) return false;
