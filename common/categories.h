@@ -32,8 +32,10 @@ QStringList decouper(const QString& valeur);
 // "", "Favoris" and "Recherche Rapide"; names differing only in case are both kept.
 // Sorted with trier().
 QList<Entree> distinctes(const QList<QPair<qint64, QString>>& lignes);
-// Case-insensitive French order (accents after their letter, as a sorted Windows list does);
-// stable for names that compare equal.
+// Case-insensitive French order (accents after their letter, as a sorted Windows list does;
+// "Œ" and "Æ" read as "OE" and "AE"); a blank, then a hyphen, ends a word before any digit or
+// letter, so "Dupont Jean" and "Dupont-Aignan" come before "Dupontel". Stable for names that
+// compare equal.
 void trier(QList<Entree>& entrees);
 bool avant(const QString& a, const QString& b);
 

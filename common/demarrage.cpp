@@ -13,6 +13,7 @@
 #include "common/maj_bdd.h"
 #include "common/requetessysteme.h"
 #include "common/schema.h"
+#include "exchange/liaison.h"
 #include "maintenance/reparation.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
@@ -30,7 +31,6 @@ using systeme::chemin;
 
 const QString kBase = QStringLiteral("Contact.mdb");
 const QString kModele = QStringLiteral("Contact_base.mdb");
-constexpr qsizetype kLongueurLiaison = 20;
 
 const QString kTitrePicker = QStringLiteral("Sélectionnez uniquement le répertoire à votre NOM D'UTILISATEUR");
 
@@ -257,8 +257,8 @@ void lireLiaison() {
   const auto v = lignefichier::lire(f);
   if (!v) return;
   // A value missing or damaged (a control character, an overlong text) keeps the one before.
-  g::LiaisonTel = lignefichier::texte(*v, 0, g::LiaisonTel, kLongueurLiaison);
-  g::LiaisonCPVille = lignefichier::texte(*v, 1, g::LiaisonCPVille, kLongueurLiaison);
+  g::LiaisonTel = lignefichier::texte(*v, 0, g::LiaisonTel, liaison::kLongueurMax);
+  g::LiaisonCPVille = lignefichier::texte(*v, 1, g::LiaisonCPVille, liaison::kLongueurMax);
 }
 
 }  // namespace

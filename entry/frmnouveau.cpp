@@ -32,6 +32,7 @@ constexpr int kRoleCle = Qt::UserRole;
 
 const QString kExpediteur = QStringLiteral("   Expéditeur");
 const QString kEchecExpediteur = QStringLiteral("L'expéditeur n'a pas été enregistré.");
+const QString kPasEnregistre = QStringLiteral("L'expéditeur ne peut pas être enregistré.");
 
 }  // namespace
 
@@ -447,6 +448,8 @@ void FrmNouveau::choisirOrdre(int k) {
 }
 
 void FrmNouveau::nouveauExpediteur() {
+  // Said before anything is typed: a database that cannot be written to takes no sender.
+  if (!erreurs::modifiable(donnees(), kPasEnregistre, this)) return;
   nouveau::SaisieExpediteur = 1;
   nouveau::NouvelExpediteur = true;
   CboTitre->setEnabled(true);
@@ -465,6 +468,7 @@ void FrmNouveau::modifierExpediteur() {
     dialogues::information(QStringLiteral("Sélectionnez l'adresse à modifier !"), {}, this);
     return;
   }
+  if (!erreurs::modifiable(donnees(), kPasEnregistre, this)) return;
   cleModifiee_ = cleCourante();
   verrouiller(false);
   CmdEcrire->setEnabled(false);
@@ -512,8 +516,9 @@ void FrmNouveau::enregistrer() {
     if (champ) champ->setFocus();
     return;
   }
-  // Said before the question: a database that cannot be written to takes no sender.
-  if (!erreurs::modifiable(donnees(), QStringLiteral("L'expéditeur ne peut pas être enregistré."), this)) return;
+  // Said before the question: a database that cannot be written to takes no sender (it may have
+  // become so since the typing began).
+  if (!erreurs::modifiable(donnees(), kPasEnregistre, this)) return;
   expediteurs::Expediteur x;
   for (int i = 0; i < 5; ++i) x.lignes[i] = Txt[i]->text();
   x.codePostal = Txt[5]->text();

@@ -61,7 +61,7 @@ bool supprimerDefaut(QWidget* parent) {
 }
 
 bool liaisonAcceptable(const QString& texte) {
-  return !texte.contains(QLatin1Char('"')) && lignefichier::sansControle(texte);
+  return texte.size() <= liaison::kLongueurMax && !texte.contains(QLatin1Char('"')) && lignefichier::sansControle(texte);
 }
 
 QString refusLiaison(const QString& texte, const QString& precedent) {
@@ -78,8 +78,15 @@ QString refusLiaison(const QString& texte, const QString& precedent) {
                  .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     if (!quoi.isEmpty()) break;
   }
-  if (quoi.isEmpty()) return {};
-  QString t = QStringLiteral("Le texte de liaison ne peut pas contenir %1").arg(quoi);
+  QString t;
+  if (!quoi.isEmpty())
+    t = QStringLiteral("Le texte de liaison ne peut pas contenir %1").arg(quoi);
+  else if (texte.size() > liaison::kLongueurMax)
+    t = QStringLiteral("Le texte de liaison ne peut pas compter plus de %1 caractères (celui-ci en compte %2)")
+            .arg(liaison::kLongueurMax)
+            .arg(texte.size());
+  else
+    return {};
   return t + (precedent.isNull() ? QStringLiteral(".")
                                  : QStringLiteral(" : le texte précédent, « %1 », reste en usage.").arg(precedent));
 }

@@ -31,7 +31,8 @@ bool supprimerDefaut(QWidget* parent = nullptr);
 
 // Liaison.cfg: the telephone separator and the postal-code/town link text, each in double
 // quotes; a double quote or a control character (tab, line break...) in the link text would
-// break the file or be refused when it is read back.
+// break the file, and a text longer than liaison::kLongueurMax would be refused when it is read
+// back.
 bool liaisonAcceptable(const QString& texte);
 // Why texte cannot be the link text, naming the character, and that precedent stays in use
 // (unless it is a null text); empty when it can.

@@ -245,9 +245,13 @@ void FrmPlivane::dimensionner() {
   g::HauteurInitiale = echelle::versTwips(client.height());
   g::LargeurInitiale = echelle::versTwips(client.width());
   const double forme = static_cast<double>(g::LargeurInitiale) / g::HauteurInitiale;
-  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * TailleProgrammeEnUsage() / 9000.0));
+  // On a screen too small for it (640 x 480), smaller still: the whole window in sight.
+  const int taille = TailleProgrammeQuiTient(QSize(g::LargeurInitiale, g::HauteurInitiale), menuBar()->sizeHint().height());
+  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * taille / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * forme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->sizeHint().height());
+  // Its controls are laid out for this size once: smaller, the window would only cut them.
+  setMinimumSize(size());
   AjusterForm(this);
   const double rx = g::RapportsEchelle[0], ry = g::RapportsEchelle[1];
   const QRect c = CboFormat->geometry();

@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <array>
+#include <cstring>
 
 #include "common/fiche.h"
 #include "platform/cp1252.h"
@@ -72,8 +75,16 @@ QStringList colonnesFichier() {
 }
 
 QString formeFichier(const QString& nom) {
+  // Most names hold no line break and no blank at either end: one look at each character.
+  bool saut = false;
+  for (const QChar c : nom)
+    if (c.unicode() <= u'\r' && (c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+      saut = true;
+      break;
+    }
+  if (!saut && (nom.isEmpty() || (nom.front() != QLatin1Char(' ') && nom.back() != QLatin1Char(' ')))) return nom;
   QString t = nom;
-  if (t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) {
+  if (saut) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -88,7 +99,11 @@ QString cleNom(const QString& nom) {
   // One character for one character (simple case mapping): "ß" stays "ß", so "GROSS" is
   // another name than "Groß".
   const QString t = formeFichier(nom);
-  QString cle;
+  // Full case mapping only ever lengthens a text ("ß" into "SS"): a text of unchanged length
+  // got the simple mapping of each letter, those outside the BMP included.
+  QString cle = t.toUpper();
+  if (cle.size() == t.size()) return cle;
+  cle.clear();
   cle.reserve(t.size());
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
@@ -148,8 +163,113 @@ bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erre
 }
 }  // namespace
 
+namespace {
+// What the bytes of a file hold beyond ASCII: UTF-8 sequences (a lead byte and its right
+// continuation bytes) and bytes that begin none (Windows-1252 letters).
+struct Examen {
+  bool utf8 = false, autres = false;
+  // Counted only when asked: how many lines hold each kind, and the first of them. Lines end
+  // with CR LF, CR or LF, as analyser counts them.
+  int lignesUtf8 = 0, lignesAutres = 0;
+  QList<int> premieresUtf8, premieresAutres;
+};
+constexpr int kLignesNommees = 10;
+
+// The length of the UTF-8 sequence at p (n bytes left), or 0 when none begins there.
+int sequenceUtf8(const unsigned char* p, qsizetype n) {
+  const unsigned char c = p[0];
+  auto suite = [&](int i, unsigned char bas = 0x80, unsigned char haut = 0xBF) {
+    return i < n && p[i] >= bas && p[i] <= haut;
+  };
+  if (c >= 0xC2 && c <= 0xDF) return suite(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    // No overlong form, no surrogate.
+    const unsigned char bas = c == 0xE0 ? 0xA0 : 0x80, haut = c == 0xED ? 0x9F : 0xBF;
+    return suite(1, bas, haut) && suite(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    const unsigned char bas = c == 0xF0 ? 0x90 : 0x80, haut = c == 0xF4 ? 0x8F : 0xBF;
+    return suite(1, bas, haut) && suite(2) && suite(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// The first byte beyond ASCII from i on (eight looked at a time), or the end.
+qsizetype nonAscii(const unsigned char* p, qsizetype i, qsizetype n) {
+  for (; i + 8 <= n; i += 8) {
+    quint64 m;
+    std::memcpy(&m, p + i, 8);
+    if (m & 0x8080808080808080ULL) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+Examen examiner(const QByteArray& octets, qsizetype debut, bool compterLignes) {
+  Examen x;
+  const auto* p = reinterpret_cast<const unsigned char*>(octets.constData());
+  const qsizetype n = octets.size();
+  if (!compterLignes) {
+    for (qsizetype i = nonAscii(p, debut, n); i < n; i = nonAscii(p, i, n)) {
+      if (const int k = sequenceUtf8(p + i, n - i)) {
+        x.utf8 = true;
+        i += k;
+      } else {
+        x.autres = true;
+        ++i;
+      }
+    }
+    return x;
+  }
+  int ligne = 1, derniereUtf8 = 0, derniereAutre = 0;
+  for (qsizetype i = debut; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      if (c == '\n' || (c == '\r' && (i + 1 >= n || p[i + 1] != '\n'))) ++ligne;
+      ++i;
+      continue;
+    }
+    if (const int k = sequenceUtf8(p + i, n - i)) {
+      if (derniereUtf8 != ligne) {
+        derniereUtf8 = ligne;
+        if (x.lignesUtf8++ < kLignesNommees) x.premieresUtf8 << ligne;
+      }
+      x.utf8 = true;
+      i += k;
+    } else {
+      if (derniereAutre != ligne) {
+        derniereAutre = ligne;
+        if (x.lignesAutres++ < kLignesNommees) x.premieresAutres << ligne;
+      }
+      x.autres = true;
+      ++i;
+    }
+  }
+  return x;
+}
+
+QString nommerLignes(const QList<int>& premieres, int combien) {
+  QStringList l;
+  for (const int n : premieres) l << QString::number(n);
+  QString t = (combien == 1 ? QStringLiteral("la ligne ") : QStringLiteral("les lignes ")) +
+              l.join(QStringLiteral(", "));
+  if (combien > premieres.size()) t += QStringLiteral(" (et %1 autres)").arg(combien - premieres.size());
+  return t;
+}
+}  // namespace
+
+QByteArray encoder(const QString& texte) {
+  if (cp1252::representable(texte)) {
+    QByteArray b = cp1252::encoder(texte);
+    // Windows-1252 bytes that also read as UTF-8 ("Ã©" for "é") would be read back as such,
+    // or make the file look mixed: such a text goes in UTF-8.
+    if (!examiner(b, 0, false).utf8) return b;
+  }
+  return QByteArray(cp1252::marqueUtf8) + texte.toUtf8();
+}
+
 bool ecrire(const QString& chemin, const QString& texte, QString* erreur) {
-  return ecrireOctets(chemin, cp1252::encoderAuto(texte), erreur);
+  return ecrireOctets(chemin, encoder(texte), erreur);
 }
 
 namespace {
@@ -178,8 +298,40 @@ std::optional<QString> decoder(const QByteArray& octets, QString* erreur) {
     return std::nullopt;
   }
   // Marked: UTF-8. Unmarked: UTF-8 when its bytes are valid UTF-8 (a Linux editor's file),
-  // else Windows-1252 (the Windows program's).
-  return cp1252::decoderAuto(octets);
+  // else Windows-1252 (the Windows program's). A file holding both kinds was edited with two
+  // settings: read either way, some of its names would be stored garbled.
+  const bool marque = octets.startsWith(cp1252::marqueUtf8);
+  Examen x = examiner(octets, marque ? 3 : 0, false);
+  // Only a file refused has its lines counted.
+  if (x.autres && (marque || x.utf8)) x = examiner(octets, marque ? 3 : 0, true);
+  if (marque && x.lignesAutres > 0) {
+    if (erreur)
+      *erreur = QStringLiteral("Le fichier est marqué comme écrit en UTF-8, mais %1 %2 des caractères d'un autre "
+                               "codage (Windows-1252, ANSI ?). Corrigez %3 dans un éditeur de texte, puis importez à "
+                               "nouveau.")
+                    .arg(nommerLignes(x.premieresAutres, x.lignesAutres),
+                         x.lignesAutres == 1 ? QStringLiteral("contient") : QStringLiteral("contiennent"),
+                         x.lignesAutres == 1 ? QStringLiteral("cette ligne") : QStringLiteral("ces lignes"));
+    return std::nullopt;
+  }
+  if (!marque && x.lignesAutres > 0 && x.lignesUtf8 > 0) {
+    // The kind that fewer lines hold is the stray one.
+    const bool utf8 = x.lignesUtf8 >= x.lignesAutres;
+    const int combien = utf8 ? x.lignesAutres : x.lignesUtf8;
+    if (erreur)
+      *erreur = QStringLiteral("Le fichier mélange deux codages de caractères : la plupart de ses lignes sont en %1, "
+                               "mais %2 %3 en %4. Enregistrez tout le fichier dans un seul codage (ou corrigez %5), "
+                               "puis importez à nouveau.")
+                    .arg(utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252 (ANSI)"),
+                         nommerLignes(utf8 ? x.premieresAutres : x.premieresUtf8, combien),
+                         combien == 1 ? QStringLiteral("est") : QStringLiteral("sont"),
+                         utf8 ? QStringLiteral("Windows-1252 (ANSI)") : QStringLiteral("UTF-8"),
+                         combien == 1 ? QStringLiteral("cette ligne") : QStringLiteral("ces lignes"));
+    return std::nullopt;
+  }
+  if (marque) return QString::fromUtf8(octets.constData() + 3, octets.size() - 3);
+  if (!x.autres) return QString::fromUtf8(octets);
+  return cp1252::decoder(octets);
 }
 
 std::optional<QString> lire(const QString& chemin, QString* erreur) {
@@ -201,7 +353,7 @@ QStringList horsWindows(const QList<Ligne>& lignes) {
 
 std::optional<Export> exporter(Connexion& base, const QString& utilisateur, const QString& chemin, QString* erreur) {
   const QList<Ligne> l = lignesVisibles(base, utilisateur);
-  const QByteArray octets = cp1252::encoderAuto(formater(l));
+  const QByteArray octets = encoder(formater(l));
   if (!ecrireOctets(chemin, octets, erreur)) return std::nullopt;
   Export fait;
   fait.ecrits = static_cast<int>(l.size());
@@ -223,17 +375,36 @@ QString refusNom(const QString& nom) {
   return {};
 }
 
+namespace {
+// The lines of a text, each without its end (CR LF, CR or LF); finLigne tells whether the text
+// ends with one, which then opens no further line.
+QStringList lignesDe(const QString& texte, bool* finLigne) {
+  const QChar* d = texte.constData();
+  const qsizetype n = texte.size();
+  QStringList l;
+  qsizetype debut = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c > u'\r' || (c != u'\r' && c != u'\n')) continue;
+    l << texte.mid(debut, i - debut);
+    if (c == u'\r' && i + 1 < n && d[i + 1] == QLatin1Char('\n')) ++i;
+    debut = i + 1;
+  }
+  *finLigne = n > 0 && debut == n;
+  if (!*finLigne) l << texte.mid(debut);
+  return l;
+}
+}  // namespace
+
 std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QList<int>* ignorees) {
   auto refus = [erreur](const QString& t) {
     if (erreur) *erreur = t;
     return std::nullopt;
   };
-  // Lines end with CR LF (a lone LF is taken too); the file ends with its closing empty line.
-  const bool finLigne = texte.endsWith(QLatin1Char('\n'));
-  QStringList lignes = texte.split(QLatin1Char('\n'));
-  if (finLigne) lignes.removeLast();
-  for (QString& l : lignes)
-    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  // Lines end with CR LF, CR or LF (as each system's editors save them); the file ends with
+  // its closing empty line.
+  bool finLigne = false;
+  const QStringList lignes = lignesDe(texte, &finLigne);
   // The last line of a record is a flag, never empty: an empty last line is the closing one.
   const bool fermee = finLigne && !lignes.isEmpty() && lignes.last().isEmpty();
   const int n = static_cast<int>(lignes.size()) - (fermee ? 1 : 0);  // lines of the records
@@ -300,17 +471,23 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
   base.commencer();
   try {
     QSqlDatabase db = base.base();
-    // The first row in table order for each upper-cased name; a name without value takes part
-    // as an empty name.
+    // The row of each upper-cased name, or kPlusieurs when several rows bear it; a name
+    // without value takes part as an empty name.
+    constexpr qint64 kPlusieurs = -1;
     QHash<QString, qint64> index;
     {
       QSqlQuery q = preparer(db, QStringLiteral("SELECT \"Index\",\"NomContact\" FROM \"Adresse\" ORDER BY \"Index\""));
       executer(q);
       while (q.next()) {
         const QString cle = cleNom(q.value(1).toString());
-        if (!index.contains(cle)) index.insert(cle, q.value(0).toLongLong());
+        const auto it = index.find(cle);
+        if (it == index.end())
+          index.insert(cle, q.value(0).toLongLong());
+        else
+          *it = kPlusieurs;
       }
     }
+    QSet<QString> homonymes;
     QStringList marques;
     for (int k = 0; k < kValeurs; ++k) marques << QStringLiteral("?");
     QSqlQuery ajout = preparer(db, QStringLiteral("INSERT INTO \"Adresse\" (\"NomContact\",%1) VALUES (?,%2)")
@@ -346,16 +523,25 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         ++bilan.ajoutes;
         continue;
       }
-      lecture.addBindValue(*trouve);
+      if (*trouve == kPlusieurs) {
+        ++bilan.homonymes;
+        if (!homonymes.contains(cle)) {
+          homonymes.insert(cle);
+          bilan.nomsHomonymes << f.nom;
+        }
+        continue;
+      }
+      lecture.bindValue(0, *trouve);
       executer(lecture);
       if (!lecture.next()) continue;  // gone meanwhile: nothing to complete
       // Each column receives the file's value, or Null to keep its own.
-      QVariantList valeurs;
+      std::array<QVariant, kValeurs> valeurs;
+      int poses = 0;
       bool change = false;
       for (int k = 0; k < kValeurs; ++k) {
         if (!completable(k)) continue;
         const QVariant actuelle = lecture.value(k);
-        QVariant valeur;
+        QVariant& valeur = valeurs[poses++];
         if (k == kStyleCP) {
           // The export writes "0" for a Null: a 0 is no value to give a Null.
           if (actuelle.isNull() && f.styleCP.value_or(0) != 0) valeur = *f.styleCP;
@@ -363,12 +549,11 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
           valeur = f.valeurs[k];
         }
         change = change || !valeur.isNull();
-        valeurs << valeur;
       }
       lecture.finish();
       if (!change) continue;
-      for (const QVariant& v : valeurs) completer.addBindValue(v);
-      completer.addBindValue(*trouve);
+      for (int i = 0; i < poses; ++i) completer.bindValue(i, valeurs[i]);
+      completer.bindValue(poses, *trouve);
       executer(completer);
       ++bilan.completes;
     }

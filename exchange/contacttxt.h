@@ -30,15 +30,19 @@ QString formater(const QList<Ligne>& lignes);
 // The rows of Adresse, in table order, that utilisateur may see (the contact list's rule).
 QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur);
 
-// Writes the file whole (QSaveFile), marked UTF-8 when a character does not fit Windows-1252
-// (or when its Windows-1252 bytes would read back as UTF-8): false and the reason in erreur
-// when it could not.
+// The file's bytes for this text: Windows-1252 when every character fits and no run of its
+// Windows-1252 bytes would read as UTF-8 (the reader would then take the file, or that line,
+// for UTF-8), else UTF-8 behind the byte-order mark.
+QByteArray encoder(const QString& texte);
+// Writes encoder(texte) whole: false and the reason in erreur when it could not.
 bool ecrire(const QString& chemin, const QString& texte, QString* erreur);
 // The file's bytes; nullopt (and the system's reason in erreur) when it cannot be read or is
 // larger than any Contact.txt.
 std::optional<QByteArray> lireOctets(const QString& chemin, QString* erreur = nullptr);
 // Their text: a marked file is UTF-8; an unmarked one UTF-8 when its bytes are valid UTF-8 (a
-// Linux editor's), else Windows-1252. A UTF-16 file is refused: nullopt, erreur says so.
+// Linux editor's), else Windows-1252. Refused (nullopt, erreur says why): UTF-16; a marked file
+// holding bytes that are not UTF-8; an unmarked one that mixes UTF-8 sequences and bytes that
+// are not UTF-8 (erreur names the lines of the rarer kind). Lines are counted as analyser does.
 std::optional<QString> decoder(const QByteArray& octets, QString* erreur = nullptr);
 // Both: nullopt (and the reason in erreur) when the file cannot be read or is refused.
 std::optional<QString> lire(const QString& chemin, QString* erreur = nullptr);
@@ -74,21 +78,24 @@ inline constexpr int kLongueurNom = 32767;
 // an empty text when it takes it.
 QString refusNom(const QString& nom);
 
-// Reads a file's text. A record cut short by the end of the file, a name that the entry dialog
-// refuses, a flag line that is neither "True" nor "False", a StyleCP line that is no number
-// from 0 to 255, or a file that does not end with its closing empty line is refused: nullopt,
-// and erreur names the line. ignorees receives the numbers of the lines passed over outside
-// the records.
+// Reads a file's text, whose lines end with CR LF, CR or LF alike. A record cut short by the
+// end of the file, a name that the entry dialog refuses, a flag line that is neither "True"
+// nor "False", a StyleCP line that is no number from 0 to 255, or a file that does not end
+// with its closing empty line is refused: nullopt, and erreur names the line. ignorees
+// receives the numbers of the lines passed over outside the records.
 std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QList<int>* ignorees = nullptr);
 
 // The merge into Adresse, in one transaction: a record whose name (cleNom) matches no row
-// adds a contact (empty protection marker, DansAlertes False, no notes); otherwise the first
-// matching row in table order only receives the file's values for its empty text columns and,
-// when it held none, a StyleCP other than 0 (the export writes 0 for none); its flags and its
-// protection marker never change.
+// adds a contact (empty protection marker, DansAlertes False, no notes); a record whose name
+// matches one row only fills that row's empty text columns and, when it held none, its StyleCP
+// with one other than 0 (the export writes 0 for none); its flags and its protection marker
+// never change. A record whose name matches several rows completes none of them: which one it
+// was written from cannot be told (two "Martin", or "Dupond" and "DUPOND").
 struct Bilan {
   int ajoutes = 0;
-  int completes = 0;  // known contacts of which a column was filled
+  int completes = 0;    // known contacts of which a column was filled
+  int homonymes = 0;    // records left aside: several contacts bear their name
+  QStringList nomsHomonymes;  // those names, each once, in file order
 };
 // Throws ErreurBase; the database is then as it was.
 Bilan importer(Connexion& base, const QList<Fiche>& fiches);

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -52,13 +51,43 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index) {
   return l;
 }
 
+namespace {
+bool hex(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+// The characters written as "_xHHHH_": those XML cannot carry, and CR, which a reader of XML
+// turns into a line feed.
+bool controle(QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'); }
+// Whether the "_" at i begins "_xHHHH_" once written: its closing "_" may also be the first
+// one of the escape of a control character.
+bool debutSequence(const QString& t, qsizetype i) {
+  if (i + 6 >= t.size() || t[i + 1] != QLatin1Char('x')) return false;
+  for (qsizetype k = i + 2; k < i + 6; ++k)
+    if (!hex(t[k])) return false;
+  return t[i + 6] == QLatin1Char('_') || controle(t[i + 6]);
+}
+}  // namespace
+
 QString echapper(const QString& texte) {
-  // The workbook format reads "_xHHHH_" as the character HHHH: a text holding one literally
-  // gets "_x005F_" (the "_" itself) before it. The writer escapes control characters itself.
-  static const QRegularExpression sequence(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-  if (!texte.contains(QStringLiteral("_x"))) return texte;
-  QString t = texte;
-  t.replace(sequence, QStringLiteral("_x005F_\\1"));
+  // The workbook format reads "_xHHHH_" as the character HHHH. Every "_" that begins one in the
+  // text becomes "_x005F_" (the "_" itself), overlapping ones included ("_x0041_x0042_"), and
+  // each control character is written in that form, NUL included (the writer would stop at it).
+  qsizetype i = 0;
+  for (; i < texte.size(); ++i)
+    if (controle(texte[i]) || (texte[i] == QLatin1Char('_') && debutSequence(texte, i))) break;
+  if (i == texte.size()) return texte;
+  QString t = texte.left(i);
+  t.reserve(texte.size() + 16);
+  for (; i < texte.size(); ++i) {
+    const QChar c = texte[i];
+    if (controle(c))
+      t += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    else if (c == QLatin1Char('_') && debutSequence(texte, i))
+      t += QStringLiteral("_x005F_");
+    else
+      t += c;
+  }
   return t;
 }
 
@@ -160,8 +189,9 @@ bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, Q
       // limit is no cut worth telling.
       const qsizetype utile = c < 7 && t.endsWith(QLatin1Char(' ')) ? t.size() - 1 : t.size();
       qsizetype garde = std::min(t.size(), kLongueurCellule);
-      // The escaped form is what the writer measures.
-      // Dropping k characters shortens it by k at least: a pass or two.
+      // The writer measures the escaped form (it refuses a longer one, escapes and all, although
+      // the spreadsheet would read it back within the limit). Dropping k characters shortens it
+      // by k at least: a pass or two.
       while (garde > 0) {
         const qsizetype e = echapper(t.left(garde)).size();
         if (e <= kLongueurCellule) break;

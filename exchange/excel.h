@@ -23,15 +23,17 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index);
 // one per line.
 QString blocAdresse(const QStringList& six);
 
-// A text as the workbook stores it: "_x005F_" before each literal "_xHHHH_", which a
-// spreadsheet would otherwise show as the character HHHH.
+// A text as the workbook stores it, so that it reads back as typed: "_x005F_" in place of each
+// "_" that begins a literal "_xHHHH_" (which a spreadsheet would otherwise show as the
+// character HHHH), overlapping ones included, and each control character other than tab and
+// line feed as "_xHHHH_", NUL included.
 QString echapper(const QString& texte);
 // The most characters a cell holds.
 inline constexpr qsizetype kLongueurCellule = 32767;
 // Writes the workbook to chemin, which must not exist yet (the file appears whole, or not at
 // all). False and the reason in erreur, in French, when it could not. A text longer than a cell
-// holds is cut to kLongueurCellule characters; coupes (when given) receives the names of those
-// contacts.
+// holds (as it reads back, escapes aside) is cut to kLongueurCellule characters; coupes (when
+// given) receives the names of those contacts.
 bool ecrireClasseur(const QString& chemin, const QList<LigneClasseur>& lignes, QString* erreur,
                     QStringList* coupes = nullptr);
 // A new file in dossier for this export: "Contact <date heure>.xlsx", numbered when taken.

@@ -223,6 +223,12 @@ void FrmContact::mnuImport_Click() {
   // A known name (case aside) completes its contact: the user learns how many did.
   fin += PP + QStringLiteral("Contacts ajoutés : %1.").arg(bilan.ajoutes) + LF +
          QStringLiteral("Contacts existants complétés : %1.").arg(bilan.completes);
+  // Which of several contacts of one name a record was written from cannot be told: none is
+  // completed, and the user learns which names.
+  if (bilan.homonymes > 0)
+    fin += LF + QStringLiteral("Contacts non complétés, leur nom étant porté par plusieurs contacts : %1.")
+                    .arg(bilan.homonymes) +
+           LF + listeNoms(bilan.nomsHomonymes);
   if (!ignorees.isEmpty()) {
     QStringList numeros;
     for (const int n : ignorees.mid(0, 10)) numeros << QString::number(n);
@@ -309,8 +315,9 @@ void FrmContact::CmdExcel_Click() {
              QDir::toNativeSeparators(fichier),
          this);
   if (!coupes.isEmpty())
-    dialogues::message(QStringLiteral("Une cellule ne peut contenir que 32 767 caractères : des textes plus longs de "
-                                      "ces contacts ont été coupés dans le classeur.") +
+    dialogues::message(QStringLiteral("Une cellule ne peut contenir que 32 767 caractères (chaque suite « _xHHHH_ » "
+                                      "d'un texte y en occupe 6 de plus) : des textes plus longs de ces contacts ont "
+                                      "été coupés dans le classeur.") +
                            LF + listeNoms(coupes),
                        dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
   CmdAnnExp->hide();

@@ -88,7 +88,7 @@ void FrmLiaison::OptL_Click(int index) {
       dialogues::message(QStringLiteral("Vous avez choisi une chaine vide, le numéro ne sera pas formaté !"),
                          dialogues::Icone::Critique, dialogues::Boutons::OK, {}, this);
     } else if (!liaison::separateurValide(*t)) {
-      dialogues::message(liaison::texteRefus(), dialogues::Icone::Information, dialogues::Boutons::OK, {}, this);
+      dialogues::message(liaison::texteRefus(*t), dialogues::Icone::Information, dialogues::Boutons::OK, {}, this);
     } else {
       g::LiaisonTel = *t;
     }

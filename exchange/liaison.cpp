@@ -13,6 +13,7 @@
 namespace liaison {
 
 bool separateurValide(const QString& s) {
+  if (s.size() > kLongueurMax) return false;
   // A letter would be read as the words after a number, and a sign the modem dials as part of
   // the number: either would change the number that is dialled.
   for (const QChar c : s)
@@ -20,14 +21,20 @@ bool separateurValide(const QString& s) {
   return lignefichier::sansControle(s);
 }
 
-QString texteRefus() {
+QString texteRefus(const QString& s) {
+  if (s.size() > kLongueurMax)
+    return QStringLiteral("Le caractère de liaison ne peut pas compter plus de %1 caractères (celui-ci en compte %2).")
+        .arg(kLongueurMax)
+        .arg(s.size());
   return QStringLiteral("Le caractère de liaison ne peut contenir ni chiffre, ni lettre, ni guillemet, ni retour à la "
                         "ligne, ni signe composé par le modem (+ * # ,).");
 }
 
 bool ecrireFichier(const QString& separateur, const QString& cpVille) {
-  // A line break would split the line, and the start-up refuses a control character.
+  // A line break would split the line, and the start-up refuses a control character or a
+  // longer text.
   if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
+  if (separateur.size() > kLongueurMax || cpVille.size() > kLongueurMax) return false;
   return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
 }
 

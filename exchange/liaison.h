@@ -7,17 +7,22 @@
 
 namespace liaison {
 
+// The longest text that either value of Liaison.cfg may hold: the start reads no longer one,
+// so a longer separator would give numbers that the next run's separator does not match.
+inline constexpr qsizetype kLongueurMax = 20;
+
 // A separator that the numbers and Liaison.cfg can hold: no digit (it would read back as part
 // of the number), no letter (the words after a number begin there), none of the signs the modem
 // dials (+ * # ,), no double quote (Liaison.cfg has no escape for it), no line break or other
-// control character.
+// control character, at most kLongueurMax characters.
 bool separateurValide(const QString& separateur);
-// What the user is told when a typed separator is refused.
-QString texteRefus();
+// What the user is told when this typed separator is refused.
+QString texteRefus(const QString& separateur);
 
 // Rewrites Liaison.cfg of the program folder whole: the separator, then the postal-code-and-
 // town text. False when it could not be written, or when either text holds a double quote or a
-// control character (a line break would split the file's line); the file is then unchanged.
+// control character (a line break would split the file's line), or is longer than
+// kLongueurMax; the file is then unchanged.
 bool ecrireFichier(const QString& separateur, const QString& cpVille);
 
 // A rewriting of the numbers under way: Renumerotation.cfg beside Liaison.cfg (a file of its

@@ -137,7 +137,7 @@ template <class Donnees>
 QString reprendre(const QString& produit, const QString& fichier, Donnees (*lire)(const QString&),
                   reprise::Bilan (*ecrire)(const QString&, const Donnees&, const reprise::Avancement&), QWidget* w) {
   const QString dossier = ChoisirRepertoire(
-      QStringLiteral("Sélectionnez le dossier de %1, et cliquez sur OK").arg(produit), w);
+      QStringLiteral("Sélectionnez le dossier de %1, et cliquez sur Choisir").arg(produit), w);
   if (dossier.isEmpty()) return {};
   const QString quoi = QStringLiteral("Les données de %1 n'ont pas été récupérées.").arg(produit);
   const QString base = cible(quoi, w);

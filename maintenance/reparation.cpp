@@ -9,10 +9,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -117,6 +119,13 @@ QString nomDeCote(const QString& dossier) {
   }
 }
 
+// Two names of one file (hard links; a symbolic link names another file's place, not it).
+bool memeFichier(const QString& a, const QString& b) {
+  struct stat x {}, y {};
+  return ::lstat(QFile::encodeName(a).constData(), &x) == 0 && ::lstat(QFile::encodeName(b).constData(), &y) == 0 &&
+         x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 // New.mdb is made empty and private: the old file's mode and owner come at the end, never a
 // wider mode meanwhile.
 bool creerPrive(const QString& f, QString* detail) {
@@ -162,12 +171,13 @@ class Ecriture {
     if (noms == schema::colonnes(table)) disposition_ = sauvetage::disposition(dispositions_, table);
   }
 
-  // valeurs: every column, the key first. verifiee: read from the pages, where it was checked
-  // to fit the layout already.
-  Issue ecrire(const QVariantList& valeurs, bool verifiee = false) {
+  // valeurs: every column, the key first. remplacementsEcrits (rows of SQLite's walk): whether
+  // the characters of replacement of its texts were written as such. verifiee: read from the
+  // pages, where it was checked to fit the layout already.
+  Issue ecrire(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits = {}, bool verifiee = false) {
     // Rows from the pages come once per key: a key SQLite's walk wrote is told by the insert.
     if (!verifiee && !valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
-    if (valeurs.size() != colonnes_ || (disposition_ && !verifiee && !sauvetage::convient(*disposition_, valeurs, false, 1))) {
+    if (valeurs.size() != colonnes_ || (disposition_ && !verifiee && !convient(valeurs, remplacementsEcrits))) {
       ++ecartees_;
       return Issue::Ecartee;
     }
@@ -187,6 +197,11 @@ class Ecriture {
   int ecartees() const { return ecartees_; }
 
  private:
+  bool convient(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits) const {
+    if (sauvetage::convient(*disposition_, valeurs, false, 1)) return true;
+    return remplacementsEcrits && sauvetage::convient(*disposition_, valeurs, false, 1, true) && remplacementsEcrits();
+  }
+
   QSqlQuery ins_, existe_;
   int colonnes_ = 0;
   const QList<sauvetage::Disposition> dispositions_ = sauvetage::dispositionsContact();
@@ -194,6 +209,33 @@ class Ecriture {
   int ecartees_ = 0;
   QSet<qint64> ecrites_;  // the keys written, not looked up again
 };
+
+// SQLite gives a character of replacement for stored bytes that do not decode: a text that
+// holds one is a damaged one unless its stored bytes are that character, written so.
+bool remplacementsEcrits(Connexion& s, const QString& table, const QStringList& colonnes, qint64 cle,
+                         const QVariantList& valeurs) {
+  try {
+    QSqlQuery e = s.requete(QStringLiteral("PRAGMA encoding"));
+    // UTF-16 texts reach the program as they are stored.
+    if (!e.next()) return false;
+    if (e.value(0).toString() != QLatin1String("UTF-8")) return true;
+    for (int i = 0; i < valeurs.size() && i < colonnes.size(); ++i) {
+      if (valeurs.at(i).typeId() != QMetaType::QString) continue;
+      const QString texte = valeurs.at(i).toString();
+      if (!texte.contains(QChar::ReplacementCharacter)) continue;
+      QSqlQuery q = s.requete(QStringLiteral("SELECT CAST(%1 AS BLOB) FROM %2 WHERE rowid = ?")
+                                  .arg(guillemets(colonnes.at(i)), guillemets(table)),
+                              {cle});
+      if (!q.next()) return false;
+      QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+      const QString lu = utf8.decode(q.value(0).toByteArray());
+      if (utf8.hasError() || lu != texte) return false;
+    }
+    return true;
+  } catch (const ErreurBase&) {
+    return false;
+  }
+}
 
 // The rows of a table from the first to the last, read by key. A row that fails on its own is
 // passed over; a part of the tree that cannot be read is stepped over and the reading goes on
@@ -227,6 +269,7 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
   // given twice the first row stays. One row waits for the next to be judged.
   qint64 avant = kMin;
   std::optional<std::pair<qint64, QVariantList>> attente;
+  QStringList colonnes;  // of the rows' values, the key first
   auto juger = [&](std::optional<qint64> suivante) {
     if (!attente) return;
     const qint64 cle = attente->first;
@@ -235,7 +278,10 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
       perte = true;
     } else {
       avant = cle;
-      if (ecriture.ecrire(attente->second) == Ecriture::Issue::Ecrite) ++copiees;
+      const QVariantList& valeurs = attente->second;
+      if (ecriture.ecrire(valeurs, [&] { return remplacementsEcrits(s, table, colonnes, cle, valeurs); }) ==
+          Ecriture::Issue::Ecrite)
+        ++copiees;
       else perte = true;  // a key given twice, or a row that does not fit: the tree is damaged
     }
     attente.reset();
@@ -249,12 +295,15 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
     bool erreur = false, avance = false;
     try {
       QSqlQuery q = s.requete(lire, {depuis});
-      const int colonnes = q.record().count();
+      const QSqlRecord champs = q.record();
+      const int nombre = champs.count();
+      if (colonnes.isEmpty())
+        for (int i = 1; i < nombre; ++i) colonnes << champs.fieldName(i);
       while (q.next()) {
         const qint64 cle = q.value(0).toLongLong();
         QVariantList valeurs;
-        valeurs.reserve(colonnes);
-        for (int i = 1; i < colonnes; ++i) valeurs << q.value(i);
+        valeurs.reserve(nombre);
+        for (int i = 1; i < nombre; ++i) valeurs << q.value(i);
         juger(cle);
         attente.emplace(cle, std::move(valeurs));
         if (cle < depuis) continue;  // a key going back: the tree is damaged
@@ -310,11 +359,18 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
 int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses) {
   int ajoutees = 0;
   for (const sauvetage::Ligne& l : lignes) {
-    if (ecriture.ecrire(l.valeurs, true) != Ecriture::Issue::Ecrite) continue;
+    if (ecriture.ecrire(l.valeurs, {}, true) != Ecriture::Issue::Ecrite) continue;
     ++ajoutees;
     if (l.douteuse) ++douteuses;
   }
   return ajoutees;
+}
+
+// The layout's name of a table that SQLite names without regard to case.
+QString nomSysteme(const QString& table) {
+  for (const QString& t : schema::tables())
+    if (t.compare(table, Qt::CaseInsensitive) == 0) return t;
+  return table;
 }
 
 // The readable part of a damaged database into a new file of the same layout and version; c
@@ -400,15 +456,15 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
       if (pages.fichierLu && sauvetage::disposition(dispositions, t)) {
         // SQLite's own walk follows a stray pointer without an error: the rows of the system's
         // tables come from the leaves that their trees were checked to own.
-        copiees = sauverTable(ecriture, pages.lignes.value(t), douteuses);
-        perte = perte || !pages.entieres.contains(t) || ecriture.ecartees() > 0;
+        copiees = sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses);
+        perte = perte || !pages.entieres.contains(nomSysteme(t)) || ecriture.ecartees() > 0;
       } else {
         copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
-        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(t), douteuses);
+        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses);
       }
       if (perte) {
         r.pertes = true;
-        if (t == QLatin1String("Adresse")) {
+        if (nomSysteme(t) == QLatin1String("Adresse")) {
           r.pertesContacts = true;
           r.contactsDouteux = douteuses;
         }
@@ -417,9 +473,19 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
       lignes += copiees;
     }
     // Keys are never given twice: the counters are never below the highest key found nor
-    // below a counter that could be read.
-    for (auto i = pages.compteurs.cbegin(); i != pages.compteurs.cend(); ++i)
-      if (tables.contains(i.key())) sequences[i.key()] = qMax(sequences.value(i.key()), i.value());
+    // below a counter that could be read. Each under the name of its table in the new file
+    // (SQLite finds a table's counter by its exact name).
+    QStringList nommees;
+    {
+      QSqlQuery q = n.requete(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+      while (q.next()) nommees << q.value(0).toString();
+    }
+    QHash<QString, qint64> compteurs;
+    const QHash<QString, qint64>* lus[] = {&sequences, &pages.compteurs};
+    for (const QHash<QString, qint64>* h : lus)
+      for (auto i = h->cbegin(); i != h->cend(); ++i)
+        for (const QString& t : std::as_const(nommees))
+          if (t.compare(i.key(), Qt::CaseInsensitive) == 0) compteurs[t] = qMax(compteurs.value(t), i.value());
     // The system's indexes from its layout (a stored statement may be damaged); the file's
     // other objects as they are, when their statement still reads.
     const QHash<QString, QString> index = indexSysteme();
@@ -433,7 +499,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
           // An index or trigger whose statement no longer reads holds no data: left out.
         }
       }
-    for (auto i = sequences.cbegin(); i != sequences.cend(); ++i) {
+    for (auto i = compteurs.cbegin(); i != compteurs.cend(); ++i) {
       n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {i.value(), i.key()});
       n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
                                 "(SELECT 1 FROM sqlite_sequence WHERE name=?)"),
@@ -441,7 +507,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     }
     n.executer(QStringLiteral("PRAGMA user_version = %1").arg(version));
     {
-      QSqlQuery q = n.requete(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='Adresse'"));
+      QSqlQuery q = n.requete(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='Adresse' COLLATE NOCASE"));
       if (q.next() && q.value(0).toInt() > 0) {
         QSqlQuery k = n.requete(QStringLiteral("SELECT count(*) FROM \"Adresse\""));
         r.contacts = k.next() ? k.value(0).toInt() : 0;
@@ -563,11 +629,14 @@ bool verifierReparation(const QString& dossier, QWidget* w) {
   using dialogues::Icone;
   const QString programme = QCoreApplication::applicationName();
   const QString lieu = QDir::toNativeSeparators(dossier);
+  // Only a copy that is there is named.
+  const QString conservee = QFileInfo(chemin(dossier, kAncienne)).isFile()
+                                ? QStringLiteral("la base d'avant la réparation y est conservée sous le nom « %1 »").arg(kAncienne)
+                                : QStringLiteral("la copie réparée y est conservée sous le nom « %1 »").arg(kNouvelle);
   const QString texte =
       QStringLiteral("Une réparation de la base de données par Utile a été interrompue : le fichier Contact.mdb "
-                     "manque dans le dossier\n%1\nmais la base d'avant la réparation y est conservée sous le nom "
-                     "« %2 ».\n\nAchever la réparation maintenant ?")
-          .arg(lieu, kAncienne);
+                     "manque dans le dossier\n%1\nmais %2.\n\nAchever la réparation maintenant ?")
+          .arg(lieu, conservee);
   if (dialogues::message(texte, Icone::Question, dialogues::Boutons::OuiNon, {}, w) != dialogues::Reponse::Oui) {
     dialogues::message(QStringLiteral("%1 n'ouvrira pas la base de données tant que la réparation n'aura pas été "
                                       "achevée. Elle vous sera proposée de nouveau au prochain démarrage.")
@@ -700,8 +769,11 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     QFile::remove(nouvelle);
     return echecFichier(r, nouvelle, QStringLiteral("écrit"), detail);
   }
+  // A run stopped after its backup and before its last rename left the database under both
+  // names: it is kept already, and setting it aside would only give it a third name.
+  const bool dejaGardee = memeFichier(ancienne, base);
   // The previous backup gives way; one that fails the check may hold what no other file holds.
-  if (QFileInfo::exists(ancienne)) {
+  if (!dejaGardee && QFileInfo::exists(ancienne)) {
     // Its rows are what is at stake: an index that disagrees with them loses none.
     const bool garde = !fichierSain(ancienne, true);
     const QString cote = garde ? nomDeCote(dossier) : QString();
@@ -714,7 +786,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     }
     if (garde) r.misDeCote = QFileInfo(cote).fileName();
   }
-  if (!garder(base, ancienne, &detail)) {
+  if (!dejaGardee && !garder(base, ancienne, &detail)) {
     QFile::remove(nouvelle);
     return echecFichier(r, ancienne, QStringLiteral("écrit"), detail);
   }

@@ -72,10 +72,16 @@ bool analyser(const QByteArray& charge, QList<Champ>& champs) {
   return p == finEntete && v == fin;
 }
 
+// A text as stored; one that does not decode reads as a NUL, which no stored text holds, so that
+// a character of replacement is one that was written.
 QString texte(const Champ& c, int utf16) {
   const char* o = reinterpret_cast<const char*>(c.v);
-  if (utf16 == 0) return QString::fromUtf8(o, c.n);
-  if (c.n & 1) return QString(QChar::ReplacementCharacter);  // not UTF-16
+  if (utf16 == 0) {
+    QString s = QString::fromUtf8(o, c.n);
+    if (s.contains(QChar::ReplacementCharacter) && s.toUtf8() != QByteArray::fromRawData(o, int(c.n))) return QString(QChar(0));
+    return s;
+  }
+  if (c.n & 1) return QString(QChar(0));  // not UTF-16
   QString s(int(c.n / 2), Qt::Uninitialized);
   for (int i = 0; i < c.n / 2; ++i)
     s[i] = QChar(utf16 == 1 ? ushort(c.v[2 * i] | (c.v[2 * i + 1] << 8)) : ushort((c.v[2 * i] << 8) | c.v[2 * i + 1]));
@@ -161,7 +167,7 @@ const Disposition* trouver(const QList<Disposition>& dispositions, const QVarian
     const Disposition* trouvee = nullptr;
     int n = 0;
     for (const Disposition& x : dispositions)
-      if (convient(x, v, strict, 1)) {
+      if (convient(x, v, strict, 1, true)) {
         trouvee = &x;
         ++n;
       }
@@ -210,9 +216,12 @@ class Fichier {
     if (!taille_page_) return false;
     pages_ = quint32(qMin<qint64>(taille_ / taille_page_, 0xFFFFFFFFll));
     if (pages_ == 0) return false;
-    // The bytes reserved at the end of each page: none when cells lie there.
+    // The bytes reserved at the end of each page: none when cells lie there, or when the cells
+    // and the overflow chains of long records add up without them.
     const quint32 reserveEntete = reserve_;
-    if (taille_page_ <= reserve_ || taille_page_ - reserve_ < 480 || cellulesEnFin(taille_page_ - reserve_)) reserve_ = 0;
+    if (taille_page_ <= reserve_ || taille_page_ - reserve_ < 480 || cellulesEnFin(taille_page_ - reserve_) ||
+        (reserve_ && !reserveTenue(taille_page_ - reserve_)))
+      reserve_ = 0;
     utile_ = taille_page_ - reserve_;
     if (entete) {
       // The page count of the header, as SQLite trusts it (written by the same version as the
@@ -301,7 +310,7 @@ class Fichier {
           if (x.etat == Cellule::Illisible) continue;
           ++(x.cle > a.bas && x.cle <= a.haut ? dans : hors);
           if (!t.disposition || x.etat == Cellule::Abimee) continue;
-          convenance[i] = x.etat == Cellule::Rangee && convient(*t.disposition, x.v, false, 1);
+          convenance[i] = x.etat == Cellule::Rangee && convient(*t.disposition, x.v, false, 1, true);
           ++(convenance.at(i) ? va : vaPas);
         }
         if (hors > dans || vaPas > va) {
@@ -417,6 +426,36 @@ class Fichier {
     return false;
   }
 
+  // Whether the cells of the table leaf pages read at least as well with utile bytes of a page
+  // as with the whole page: each cell within the page, and the record of a long one whole once
+  // its overflow chain is followed (where that chain lands depends on the bytes of a page).
+  // Only the cells read differently under the two count, until enough of them have told.
+  bool reserveTenue(quint32 utile) const {
+    constexpr int kTemoins = 256;
+    int pour = 0, contre = 0;
+    for (quint32 p = 1; p <= pages_ && pour + contre < kTemoins; ++p) {
+      const uchar* page = d_ + qint64(p - 1) * taille_page_;
+      const quint32 h = p == 1 ? 100 : 0;
+      if (page[h] != kLeafTable) continue;
+      const quint32 n = lire16(page + h + 3);
+      if (h + 8 + 2 * n > utile) continue;
+      for (quint32 i = 0; i < n && pour + contre < kTemoins; ++i) {
+        const quint32 c = lire16(page + h + 8 + 2 * i);
+        if (c < h + 8 + 2 * n || c >= utile) continue;
+        const bool avec = recordEntier(page, c, utile), sans = recordEntier(page, c, taille_page_);
+        if (avec != sans) ++(avec ? pour : contre);
+      }
+    }
+    return pour >= contre;
+  }
+
+  bool recordEntier(const uchar* page, quint32 c, quint32 utile) const {
+    qint64 cle = 0;
+    QByteArray charge;
+    QList<Champ> champs;
+    return lireCellule(page, c, cle, charge, utile) && analyser(charge, champs);
+  }
+
   // The encoding under which most texts of the leaf pages read; the header's unless another
   // reads more.
   int choisirCodage(int codageEntete) const {
@@ -516,13 +555,13 @@ class Fichier {
   }
 
   // A cell's payload of taille bytes from p, its overflow chain followed; x: the most of it a
-  // page keeps (the rest spills).
-  bool lireCharge(const uchar* p, const uchar* fin, qint64 taille, qint64 x, QByteArray& charge) const {
-    if (taille < 0 || taille > qint64(pages_) * utile_) return false;
+  // page keeps (the rest spills); u: the bytes of a page that hold cells.
+  bool lireCharge(const uchar* p, const uchar* fin, qint64 taille, qint64 x, QByteArray& charge, quint32 u) const {
+    if (taille < 0 || taille > qint64(pages_) * u) return false;
     qint64 locale = taille;
     if (taille > x) {
-      const qint64 m = (qint64(utile_) - 12) * 32 / 255 - 23;
-      const qint64 k = m + (taille - m) % (qint64(utile_) - 4);
+      const qint64 m = (qint64(u) - 12) * 32 / 255 - 23;
+      const qint64 k = m + (taille - m) % (qint64(u) - 4);
       locale = k <= x ? k : m;
     }
     if (locale + (locale < taille ? 4 : 0) > fin - p) return false;
@@ -538,7 +577,7 @@ class Fichier {
       if (suite < 1 || suite > pages_ || vus.contains(suite)) return false;
       vus.insert(suite);
       const uchar* o = d_ + qint64(suite - 1) * taille_page_;
-      const qint64 n = qMin<qint64>(taille - charge.size(), qint64(utile_) - 4);
+      const qint64 n = qMin<qint64>(taille - charge.size(), qint64(u) - 4);
       charge.append(reinterpret_cast<const char*>(o + 4), int(n));
       suite = lire32(o);
     }
@@ -546,11 +585,13 @@ class Fichier {
   }
 
   // A table leaf cell: its key and its whole payload (overflow pages followed).
-  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge) const {
+  // utile: the bytes of a page that hold cells, when not yet known.
+  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0) const {
+    const quint32 u = utile ? utile : utile_;
     const uchar* p = page + c;
-    const uchar* fin = page + utile_;
+    const uchar* fin = page + u;
     qint64 taille = 0;
-    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(utile_) - 35, charge);
+    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u);
   }
 
   // An index cell from p: a value and the key of its row, kept in a.entrees.
@@ -559,7 +600,7 @@ class Fichier {
     qint64 taille = 0;
     QByteArray charge;
     QList<Champ>& champs = champs_;
-    if (!varint(p, fin, taille) || !lireCharge(p, fin, taille, (qint64(utile_) - 12) * 64 / 255 - 23, charge) ||
+    if (!varint(p, fin, taille) || !lireCharge(p, fin, taille, (qint64(utile_) - 12) * 64 / 255 - 23, charge, utile_) ||
         !analyser(charge, champs) || champs.size() != 2)
       return false;
     const Champ& k = champs.last();
@@ -731,8 +772,8 @@ class Fichier {
         const QString type = v.at(0).toString(), nom = v.at(1).toString();
         Arbre a;
         if (type == QLatin1String("table")) {
-          a.table = nom;
           a.disposition = disposition(dispositions_, nom);
+          a.table = a.disposition ? a.disposition->table : nom;
         } else if (type == QLatin1String("index") && systeme.contains(nom.toLower())) {
           const auto [table, colonne] = systeme.value(nom.toLower());
           if (v.at(2).toString().compare(table, Qt::CaseInsensitive) != 0) continue;
@@ -881,12 +922,12 @@ class Fichier {
 
 }  // namespace
 
-bool texteLisible(const QString& s) {
+bool texteLisible(const QString& s, bool remplacements) {
   const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
   const char16_t* fin = p + s.size();
   for (; p < fin; ++p) {
     const char16_t c = *p;
-    if (c == 0 || c == 0xFFFD) return false;
+    if (c == 0 || (c == 0xFFFD && !remplacements)) return false;
     if ((c & 0xF800) != 0xD800) continue;
     // A surrogate: a high one followed by a low one, or none.
     if (c >= 0xDC00 || p + 1 == fin || (p[1] & 0xFC00) != 0xDC00) return false;
@@ -895,7 +936,7 @@ bool texteLisible(const QString& s) {
   return true;
 }
 
-bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, qsizetype debut) {
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, qsizetype debut, bool remplacements) {
   if (valeurs.size() - debut != d.colonnes.size()) return false;
   for (int i = 0; i < d.colonnes.size(); ++i) {
     const QVariant& v = valeurs.at(debut + i);
@@ -903,7 +944,7 @@ bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, qs
     const int t = v.typeId();
     const bool texte = t == QMetaType::QString, blob = t == QMetaType::QByteArray;
     const bool entier = t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong;
-    if (texte && !texteLisible(*static_cast<const QString*>(v.constData()))) return false;
+    if (texte && !texteLisible(*static_cast<const QString*>(v.constData()), remplacements)) return false;
     switch (d.colonnes.at(i)) {
       case Genre::Texte:
         if (!texte && !blob && t != QMetaType::UnknownType && !v.isNull()) return false;
@@ -947,8 +988,9 @@ QList<Disposition> dispositionsContact() {
 }
 
 const Disposition* disposition(const QList<Disposition>& dispositions, const QString& table) {
+  // Table names are told apart without regard to case, as SQLite tells them.
   for (const Disposition& d : dispositions)
-    if (d.table == table) return &d;
+    if (d.table.compare(table, Qt::CaseInsensitive) == 0) return &d;
   return nullptr;
 }
 

@@ -3,14 +3,14 @@
 // table from its root (root page overwritten, header zeroed, file cut short). The file format
 // is SQLite's documented one: every page that is a table leaf has its cells decoded, and a
 // record is kept when it fits the known layout of a table (its column count and the kind of
-// value each column holds), under its own key. The header is not trusted: its page size and
-// text encoding are checked against the pages themselves. A leaf is its table's when the
-// table's tree reaches it once, it is neither page 1 nor free nor another tree's, its keys lie
-// within the bounds its parents give and its records fit the table. Pages on the free list are
-// passed over, so that deleted rows do not come back; a leaf that no tree or free list claims
-// is read too, its rows marked as possibly deleted unless the free list was read whole or an
-// index of the table confirms them. The table's indexes settle a key found twice and give back
-// a key that damage changed. Every walk is bounded by the file's own pages and cells.
+// value each column holds), under its own key. The header is not trusted: its page size, text
+// encoding and reserved bytes are checked against the pages themselves. A leaf is its table's
+// when the table's tree reaches it once, it is neither page 1 nor free nor another tree's, its
+// keys lie within the bounds its parents give and its records fit the table. Pages on the free
+// list are passed over, so that deleted rows do not come back; a leaf that no tree or free list
+// claims is read too, its rows marked as possibly deleted unless the free list was read whole or
+// an index of the table confirms them. The table's indexes settle a key found twice and give
+// back a key that damage changed. Every walk is bounded by the file's own pages and cells.
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -39,8 +39,8 @@ struct Ligne {
 
 struct Lecture {
   bool fichierLu = false;  // the file could be opened and holds at least one page
-  // The header's page size or text encoding is not the one the pages are written in: SQLite,
-  // which trusts the header, would read the file wrong.
+  // The header's page size, text encoding or reserved bytes are not those the pages are written
+  // with: SQLite, which trusts the header, would read the file wrong.
   bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
   // The tables whose every row was read: their tree whole, no cell passed over, no key found
@@ -62,10 +62,14 @@ const Disposition* disposition(const QList<Disposition>& dispositions, const QSt
 
 // Whether the columns after the key fit a layout: their number, the kind of each value, texts
 // that decode. strict: a Null in a yes/no column does not fit (when several layouts may fit).
-// debut: the place of the first of those columns in valeurs.
-bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false, qsizetype debut = 0);
+// debut: the place of the first of those columns in valeurs. remplacements: a character of
+// replacement is one that was written (its stored bytes were checked), not the mark of bytes
+// that do not decode.
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false, qsizetype debut = 0,
+              bool remplacements = false);
 
-// A text that decodes: no character of replacement, no NUL, no lone surrogate.
-bool texteLisible(const QString& s);
+// A text that decodes: no character of replacement (unless remplacements), no NUL, no lone
+// surrogate.
+bool texteLisible(const QString& s, bool remplacements = false);
 
 }  // namespace sauvetage

@@ -1,6 +1,11 @@
 #include "mainwindow/affichage.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,6 +57,23 @@ int TailleProgrammeMaximale() {
 int TailleProgrammeEnUsage() {
   const int t = g::TailleProgramme <= 1 ? 9000 : g::TailleProgramme;
   return qMin(t, TailleProgrammeMaximale());
+}
+
+int TailleProgrammeQuiTient(const QSize& clientDesign, int menu) {
+  const int t = TailleProgrammeEnUsage();
+  // The free part of the screen the size dialog measures.
+  QRect libre(QPoint(), FrmTaillepg::ecranForce);
+  if (libre.isEmpty())
+    if (const QScreen* s = QGuiApplication::primaryScreen()) libre = s->availableGeometry();
+  if (libre.isEmpty() || clientDesign.isEmpty()) return t;
+  // Room for the frame of the usual window managers (caption, edges), not yet known before the
+  // window is first shown.
+  const QMargins cadre(6, 32, 6, 8);
+  const qint64 hauteur = libre.height() - cadre.top() - cadre.bottom() - menu;
+  const qint64 largeur = libre.width() - cadre.left() - cadre.right();
+  const qint64 parHauteur = hauteur * echelle::kTwipsParPixel * 9000 / clientDesign.height();
+  const qint64 parLargeur = largeur * echelle::kTwipsParPixel * 9000 / clientDesign.width();
+  return static_cast<int>(qMax<qint64>(kTailleProgrammeMinimale, qMin<qint64>(t, qMin(parHauteur, parLargeur))));
 }
 
 void LireAffichage() {

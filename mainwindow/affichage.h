@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
+class QSize;
 class QWidget;
 
 // Gives the fourteen settings their defaults (the line written when the file is missing).
@@ -22,6 +23,12 @@ inline constexpr int kTailleProgrammeLimite = 16384 * 15;
 // size) brought down to what the screen allows. The choice stays as it is in ZkColor.ini, so a
 // run on a smaller screen never loses it.
 int TailleProgrammeEnUsage();
+// That size brought lower still when a main window of that design (its client area in twips,
+// below a menu bar of `menu` pixels, plus a window manager's frame) would not lie whole on the
+// free part of the screen (a screen of 640 x 480): the whole window stays in sight. Never below
+// kTailleProgrammeMinimale.
+int TailleProgrammeQuiTient(const QSize& clientDesign, int menu);
+inline constexpr int kTailleProgrammeMinimale = 4500;
 inline constexpr int kLongueurNomPerso = 255;
 // Rewrites ZkColor.ini whole from the fourteen settings. False when it could not be written,
 // or when the user's name holds a double quote (the line format has no escape): the file

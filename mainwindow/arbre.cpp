@@ -88,8 +88,8 @@ void trier(QVector<Noeud>& noeuds) {
 
 QString texteCompteur(int n) {
   if (n <= 1) return QStringLiteral("Pas d'enregistrement");
-  if (n == 2) return QStringLiteral("1  enregistrement");
-  return QString::number(n - 1) + QStringLiteral("  enregistrements ");
+  if (n == 2) return QStringLiteral("1 enregistrement");
+  return QString::number(n - 1) + QStringLiteral(" enregistrements ");
 }
 
 }  // namespace arbre

@@ -541,10 +541,14 @@ void FrmContact::dimensionner() {
   g::HauteurInitiale = echelle::versTwips(client.height());
   g::LargeurInitiale = echelle::versTwips(client.width());
   HauteurDesign = g::HauteurInitiale;
+  // On a screen too small for it (640 x 480), smaller still: the whole window in sight.
+  const int taille = TailleProgrammeQuiTient(QSize(g::LargeurInitiale, g::HauteurInitiale), menuBar()->height());
   // Rounded to the nearest twip, a half to the even neighbour.
-  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * TailleProgrammeEnUsage() / 9000.0));
+  g::HauteurCible = static_cast<int>(std::nearbyint(static_cast<double>(g::HauteurInitiale) * taille / 9000.0));
   g::LargeurCible = static_cast<int>(std::nearbyint(g::HauteurCible * RapportForme));
   resize(echelle::versPixels(g::LargeurCible), echelle::versPixels(g::HauteurCible) + menuBar()->height());
+  // Its controls are laid out for this size once: smaller, the window would only cut them.
+  setMinimumSize(size());
   layout()->invalidate();
   layout()->activate();
   AjusterForm(this);

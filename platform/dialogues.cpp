@@ -43,7 +43,13 @@ Reponse premierBouton(Boutons b) {
   return Reponse::OK;
 }
 
-QWidget* parentDe(QWidget* p) { return p ? p : QApplication::activeWindow(); }
+// The window a box opens over: the one it is given, or while that one is not shown yet (still
+// loading) the window it belongs to, else the active one. A box over a hidden window would open
+// in the screen's corner.
+QWidget* parentDe(QWidget* p) {
+  while (p && !p->isVisible()) p = p->parentWidget();
+  return p ? p->window() : QApplication::activeWindow();
+}
 
 // What the box shows: a group in brackets, "(répondre OUI)", is never split by the wrapping.
 QString insecable(const QString& texte) {
@@ -119,6 +125,7 @@ Reponse message(const QString& texte, Icone icone, Boutons boutons, Reponse defa
   Etat& e = etat();
   if (e.actif) {
     Boite b{Genre::Message, icone, boutons, t, texte, {}};
+    b.fenetre = parentDe(parent);
     if (defaut != premierBouton(boutons)) b.boutonDefaut = defaut;
     e.boites << b;
     if (e.surMessage) return e.surMessage(b);
@@ -166,6 +173,7 @@ int choix(const QString& texte, Icone icone, const QStringList& boutons, const Q
   Etat& e = etat();
   if (e.actif) {
     Boite b{Genre::Choix, icone, Boutons::OK, t, texte, {}};
+    b.fenetre = parentDe(parent);
     b.elements = boutons;
     e.boites << b;
     const int r = e.surChoix ? e.surChoix(b) : (e.choix.isEmpty() ? dernier : e.choix.dequeue());
@@ -252,8 +260,18 @@ QString choisirEnregistrement(const QString& titre, const QString& depart, const
 }
 
 QString choisirRepertoire(const QString& titre, const QString& depart, QWidget* parent) {
-  QString r = etat().actif ? cheminScripte(Genre::Repertoire, titre, depart)
-                           : QFileDialog::getExistingDirectory(parentDe(parent), titre, depart);
+  QString r;
+  if (etat().actif) {
+    r = cheminScripte(Genre::Repertoire, titre, depart);
+  } else {
+    // Its button says "Choisir" whatever the translations found: the titles name it.
+    QFileDialog d(parentDe(parent), titre, depart);
+    d.setObjectName(QStringLiteral("ChoixDossier"));
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    d.setLabelText(QFileDialog::Accept, kBoutonChoixDossier);
+    if (d.exec() == QDialog::Accepted) r = d.selectedFiles().value(0);
+  }
   if (!r.isEmpty() && !r.endsWith(QLatin1Char('/'))) r += QLatin1Char('/');
   return r;
 }

@@ -3,6 +3,7 @@
 // tests can answer them in advance and read back what was shown.
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -28,6 +29,7 @@ struct Boite {
   std::optional<Reponse> boutonDefaut;  // a message's default button when it is not the first
   QStringList elements;  // the buttons of a choice, the entries of a list
   QString filtre;        // the file types a chooser offers
+  QPointer<QWidget> fenetre;  // the window a message or a choice opens over (none: the screen)
 };
 
 // Title of the boxes that are given none ("Contact" unless a program sets its own).
@@ -69,7 +71,9 @@ std::optional<QString> saisie(const QString& invite, const QString& titre = {}, 
 QString choisirFichier(const QString& titre, const QString& depart, const QString& filtre, QWidget* parent = nullptr);
 QString choisirEnregistrement(const QString& titre, const QString& depart, const QString& filtre,
                               QWidget* parent = nullptr);
-// The chosen folder ending with "/", or an empty text when cancelled.
+// The chosen folder ending with "/", or an empty text when cancelled. The chooser's button reads
+// kBoutonChoixDossier, which the titles that tell what to click name.
+inline const QString kBoutonChoixDossier = QStringLiteral("Choisir");
 QString choisirRepertoire(const QString& titre, const QString& depart, QWidget* parent = nullptr);
 std::optional<QColor> choisirCouleur(const QColor& initiale, QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "platform/widgets.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -88,15 +89,105 @@ void garderPlace(QWidget* fenetre, std::optional<QPoint> place) {
   if (place) fenetre->installEventFilter(new GardePlace(fenetre, place));
 }
 
-void centrerSurEcran(QWidget* fenetre) {
+namespace {
+// The frame the window manager put around the window; none until it has framed it (and none
+// without a window manager).
+QMargins margesCadre(const QWidget* w) {
+  const QRect dedans = w->geometry(), cadre = w->frameGeometry();
+  return QMargins(dedans.left() - cadre.left(), dedans.top() - cadre.top(), cadre.right() - dedans.right(),
+                  cadre.bottom() - dedans.bottom());
+}
+
+// The frame, as known now, centred on the free part of the screen; a window whose frame would
+// not fit is made smaller (down to its minimum size) and put at the top left corner.
+void placerAuCentre(QWidget* fenetre) {
   const QScreen* ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
   if (!ecran) return;
   const QRect libre = ecran->availableGeometry();
-  QRect r = fenetre->frameGeometry();
+  const QMargins cadre = margesCadre(fenetre);
+  const QSize place = libre.size().shrunkBy(cadre);
+  const QSize taille = fenetre->size();
+  if (taille.width() > place.width() || taille.height() > place.height()) {
+    const QSize ajustee = taille.boundedTo(place).expandedTo(fenetre->minimumSize());
+    if (ajustee != taille) fenetre->resize(ajustee);
+  }
+  QRect r(QPoint(), fenetre->size().grownBy(cadre));
   r.moveCenter(libre.center());
-  const QPoint place(qMax(r.left(), libre.left()), qMax(r.top(), libre.top()));
-  fenetre->move(place);
-  if (fenetre->windowFlags() & Qt::FramelessWindowHint) garderPlace(fenetre, place);
+  const QPoint coin(qMax(r.left(), libre.left()), qMax(r.top(), libre.top()));
+  fenetre->move(coin);
+  if (fenetre->windowFlags() & Qt::FramelessWindowHint) garderPlace(fenetre, coin);
+}
+
+// Before its first showing a window has no frame yet, and Qt takes its inner size for its frame:
+// centred so, a framed window lies lower than the centre by half its caption, and a window
+// made to fit the screen overflows it by its frame. Once the window manager has framed it, the
+// window is placed again by its real frame, once; a window manager that draws no frame (or none
+// at all) leaves it where it is.
+class CentreApresCadre : public QObject {
+ public:
+  explicit CentreApresCadre(QWidget* fenetre) : QObject(fenetre), fenetre_(fenetre) {
+    sonde_.setInterval(50);
+    connect(&sonde_, &QTimer::timeout, this, &CentreApresCadre::verifier);
+  }
+  void armer() {
+    arme_ = true;
+    lu_ = QMargins();
+    if (fenetre_->isVisible()) demarrer();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (!arme_) return false;
+    if (e->type() == QEvent::Show) demarrer();
+    // A move or resize is what the window manager's framing brings; looked at once it is handled.
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+      QTimer::singleShot(0, this, &CentreApresCadre::verifier);
+    return false;
+  }
+
+ private:
+  void demarrer() {
+    depuis_.start();
+    sonde_.start();
+  }
+  void verifier() {
+    if (!arme_ || !fenetre_->isVisible()) return;
+    const QMargins m = margesCadre(fenetre_);
+    // While the window manager reparents the window, Qt may read a frame that is not one yet: a
+    // frame is taken once read the same twice in a row, and of a plausible size.
+    const bool plausible = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+                           m.left() + m.right() < 200 && m.top() + m.bottom() < 200;
+    if (!m.isNull() && plausible && m != lu_) {
+      lu_ = m;
+    } else if (!m.isNull() && plausible) {
+      arme_ = false;
+      sonde_.stop();
+      placerAuCentre(fenetre_);
+    } else if (depuis_.isValid() && depuis_.elapsed() > 5000) {
+      // No frame came: none is drawn around this window.
+      arme_ = false;
+      sonde_.stop();
+    }
+  }
+  QWidget* fenetre_;
+  QTimer sonde_;
+  QElapsedTimer depuis_;
+  QMargins lu_;
+  bool arme_ = false;
+};
+}  // namespace
+
+void centrerSurEcran(QWidget* fenetre) {
+  placerAuCentre(fenetre);
+  if (fenetre->isVisible() && !margesCadre(fenetre).isNull()) return;
+  CentreApresCadre* suivi = nullptr;
+  for (QObject* enfant : fenetre->children())
+    if ((suivi = dynamic_cast<CentreApresCadre*>(enfant))) break;
+  if (!suivi) {
+    suivi = new CentreApresCadre(fenetre);
+    fenetre->installEventFilter(suivi);
+  }
+  suivi->armer();
 }
 
 namespace {

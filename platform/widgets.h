@@ -18,9 +18,11 @@ class QPlainTextEdit;
 int indexControle(const QObject* controle);
 
 // Places a top-level window at the centre of the free part of its screen (the primary one when
-// it has none yet), frame included; one larger than the screen keeps its top left corner on it,
-// its caption within reach. Left to the window manager, a window lands in a corner. A frameless
-// window (which the user cannot move) is kept there.
+// it has none yet), frame included: a window not yet framed is placed again by its frame once the
+// window manager has framed it. One whose frame is larger than the screen is made smaller, down
+// to its minimum size, and put at the top left corner, its caption within reach. Left to the
+// window manager, a window lands in a corner. A frameless window (which the user cannot move) is
+// kept there.
 void centrerSurEcran(QWidget* fenetre);
 
 // Keeps a shown frameless top-level window at `place`: a window manager that puts it elsewhere

@@ -279,9 +279,10 @@ inline void attendre(int ms = 300) { QTest::qWait(ms); }
 }  // namespace bureau
 
 // A test's main: the desktop first, then the application on it (offscreen where it cannot start).
-#define BUREAU_MAIN(Classe)                                                    \
+// BUREAU_MAIN_ECRAN gives the desktop a screen of its own size (a small one, say).
+#define BUREAU_MAIN_ECRAN(Classe, taille)                                      \
   int main(int argc, char** argv) {                                            \
-    bureau::Bureau b;                                                          \
+    bureau::Bureau b(taille);                                                  \
     bureau::courant() = &b;                                                    \
     if (b.pret()) {                                                            \
       qputenv("DISPLAY", b.affichage());                                       \
@@ -296,3 +297,4 @@ inline void attendre(int ms = 300) { QTest::qWait(ms); }
     bureau::courant() = nullptr;                                               \
     return r;                                                                  \
   }
+#define BUREAU_MAIN(Classe) BUREAU_MAIN_ECRAN(Classe, QSize(1600, 1000))

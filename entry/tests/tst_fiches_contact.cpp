@@ -135,7 +135,7 @@ class TstFichesContact : public QObject {
     QCOMPARE(FrmContact::tagDe(f->TV->currentItem()), QStringLiteral("2"));
     QCOMPARE(f->LblName->text(), QStringLiteral(" Zoé Martin "));
     QVERIFY(entrees(f->CboCat).contains(QStringLiteral("Voisins")));
-    QCOMPARE(f->LblNomBE->text(), QStringLiteral("2  enregistrements "));
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("2 enregistrements "));
     QCOMPARE(g::DansAlertesFiche, quint8(0));
   }
 
@@ -157,7 +157,7 @@ class TstFichesContact : public QObject {
     terminer();
     QCOMPARE(f->racine()->text(0), QStringLiteral("TOUTES CATÉGORIES"));
     QCOMPARE(noeuds(f), QStringList({"Seul"}));
-    QCOMPARE(f->LblNomBE->text(), QStringLiteral("1  enregistrement"));
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("1 enregistrement"));
     QVERIFY(valeurs(QStringLiteral("SELECT * FROM Listecoal")).isEmpty());
     // A name alone: empty texts (not Null) in the columns the entry writes, False and 0 elsewhere.
     QCOMPARE(valeurs(QStringLiteral("SELECT quote(Adr1), quote(Categories), quote(Tel), quote(Photo), "
@@ -301,7 +301,7 @@ class TstFichesContact : public QObject {
     QCOMPARE(noeuds(f), QStringList({"Bernard"}));
     QCOMPARE(f->TV->currentItem(), f->racine());
     QVERIFY(!entrees(f->CboCat).contains(QStringLiteral("Club")));
-    QCOMPARE(f->LblNomBE->text(), QStringLiteral("1  enregistrement"));
+    QCOMPARE(f->LblNomBE->text(), QStringLiteral("1 enregistrement"));
 
     // The last contact of a category: told so, and all the contacts are shown.
     f->choisirCategorie(QStringLiteral("Travail"));

@@ -401,7 +401,7 @@ class TstCarnet : public QObject {
     QSqlQuery a = c_.requete(QStringLiteral("SELECT COUNT(*) FROM Listecoal WHERE Nom='Nouvel Ami'"));
     QVERIFY(a.next());
     QCOMPARE(a.value(0).toInt(), 1);
-    QCOMPARE(fc->LblNomBE->text(), QStringLiteral("1  enregistrement"));
+    QCOMPARE(fc->LblNomBE->text(), QStringLiteral("1 enregistrement"));
   }
 
   // ---- Senders ----------------------------------------------------------------------
@@ -523,9 +523,18 @@ class TstCarnet : public QObject {
     QDir().rmdir(fichiers::FichierDefaut());
   }
 
-  // A database that cannot be written to takes no sender: said before the default question,
-  // once, and the typed sender stays in the fields.
+  // A database that cannot be written to takes no sender: said once, when "Nouveau" or
+  // "Modifier" is pressed, before anything is typed; the fields stay locked.
+  void expediteurEnLectureSeule_data() {
+    QTest::addColumn<QString>("bouton");
+    QTest::newRow("nouveau") << QStringLiteral("Nouveau");
+    QTest::newRow("modifier") << QStringLiteral("Modifier");
+  }
   void expediteurEnLectureSeule() {
+    QFETCH(QString, bouton);
+    c_.executer(QStringLiteral("INSERT INTO Expediteur (Adr1, Adr2, CodePostal, VilleExpediteur, ExpediteurParDefaut) "
+                               "VALUES ('Paul', '5 rue C', '75001', 'Paris', 0)"));
+    c_.fermer();
     FrmPlivane* p = FrmPlivane::charger();
     if (!lectureseule::proteger(g::fichierBase())) QSKIP("no way to make a file read-only here");
     struct Liberer {
@@ -534,21 +543,51 @@ class TstCarnet : public QObject {
     banc::pendantModal([&](QDialog* d) {
       auto* f = qobject_cast<FrmNouveau*>(d);
       QVERIFY(f);
-      clic(f->CmdNouveau);
-      QTest::keyClicks(f->Txt[0], QStringLiteral("Marie"));
-      QTest::keyClicks(f->Txt[5], QStringLiteral("69002"));
-      QTest::keyClicks(f->CboVille, QStringLiteral("Lyon"));
-      clic(f->CmdEnregistre);
+      if (bouton == QLatin1String("Nouveau")) {
+        clic(f->CmdNouveau);
+      } else {
+        choisir(f->LstExp, QStringLiteral("Paul"));
+        clic(f->CmdModifie);
+      }
       QCOMPARE(dialogues::script::textes(),
                QStringList{QStringLiteral("L'expéditeur ne peut pas être enregistré.\n\nLa base de données est en "
                                           "lecture seule : vérifiez que vous avez le droit d'écrire dans le fichier "
                                           "Contact.mdb et dans son dossier.")});
-      QCOMPARE(f->Txt[0]->text(), QStringLiteral("Marie"));
-      QCOMPARE(f->CboVille->currentText(), QStringLiteral("Lyon"));
-      clic(f->CmdAnnule);
+      // Nothing can be typed: the dialog is as it was.
+      QVERIFY(f->Txt[0]->isReadOnly());
+      QVERIFY(!f->CmdEnregistre->isEnabled());
+      QVERIFY(f->CmdNouveau->isEnabled());
+      QCOMPARE(f->windowTitle(), QStringLiteral("   Expéditeur"));
       clic(f->CmdAnnule);
     });
     p->mnuExp->trigger();
+  }
+
+  // The database's folder gone: the senders' dialog says so over the envelope window, where the
+  // user looks, not in the screen's corner (the dialog itself is not shown yet).
+  void expediteursSansDossier() {
+    FrmPlivane* p = FrmPlivane::charger();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    const QString dossier = QFileInfo(g::fichierBase()).absolutePath();
+    QVERIFY(QDir().rename(dossier, dossier + QStringLiteral("-parti")));
+    struct Remettre {
+      QString d;
+      ~Remettre() { QDir().rename(d + QStringLiteral("-parti"), d); }
+    } remettre{dossier};
+    banc::pendantModal([&](QDialog* d) {
+      QVERIFY(qobject_cast<FrmNouveau*>(d));
+      d->reject();
+    });
+    p->mnuExp->trigger();
+    const QList<dialogues::Boite> boites = dialogues::script::boites();
+    QVERIFY(!boites.isEmpty());
+    QStringList textes;
+    for (const dialogues::Boite& b : boites) {
+      textes << b.texte.section(QLatin1Char('\n'), 0, 0);
+      QVERIFY2(b.fenetre == p, qPrintable(b.texte));
+    }
+    QVERIFY2(textes.contains(QStringLiteral("La liste des expéditeurs n'a pas pu être lue.")), qPrintable(textes.join('|')));
   }
 
   // Unticking the default when Defaut.ini cannot be deleted: told, and the tick, the table and
@@ -929,10 +968,24 @@ class TstCarnet : public QObject {
     g::SautLigne = g::SautDLigne = g::SautPLigne = 0;
   }
 
-  // A tab pasted into the link text: refused in the options, naming it; the dialog stays
-  // open, the text in use and Liaison.cfg keep the previous one, and the separator can still
-  // be written afterwards.
+  // A tab pasted into the link text, or a text typed longer than the start reads back: refused
+  // in the options, naming why; the dialog stays open, the text in use and Liaison.cfg keep
+  // the previous one, and the separator can still be written afterwards.
+  void optionsLiaisonRefusee_data() {
+    QTest::addColumn<QString>("colle");  // pasted
+    QTest::addColumn<QString>("tape");   // typed
+    QTest::addColumn<QString>("refus");
+    QTest::newRow("tabulation") << "\t" << ""
+                                << "Le texte de liaison ne peut pas contenir de tabulation : le texte précédent, «  -  », "
+                                   "reste en usage.";
+    QTest::newRow("21 caractères") << "" << " - ville de naissance"
+                                   << "Le texte de liaison ne peut pas compter plus de 20 caractères (celui-ci en compte "
+                                      "21) : le texte précédent, «  -  », reste en usage.";
+  }
   void optionsLiaisonRefusee() {
+    QFETCH(QString, colle);
+    QFETCH(QString, tape);
+    QFETCH(QString, refus);
     FrmPlivane::charger();
     g::LiaisonTel = QStringLiteral(" ");
     g::LiaisonCPVille = QStringLiteral(" - ");
@@ -941,14 +994,15 @@ class TstCarnet : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(f));
     f->TxtLiaison->setFocus();
     f->TxtLiaison->selectAll();
-    QApplication::clipboard()->setText(QStringLiteral("\t"));
-    QTest::keyClick(f->TxtLiaison, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f->TxtLiaison->text(), QStringLiteral("\t"));
+    if (!colle.isEmpty()) {
+      QApplication::clipboard()->setText(colle);
+      QTest::keyClick(f->TxtLiaison, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClicks(f->TxtLiaison, tape);
+    QCOMPARE(f->TxtLiaison->text(), colle + tape);
     dialogues::script::vider();
     clic(f->CmdQuitter);
-    QCOMPARE(dialogues::script::textes(),
-             QStringList{QStringLiteral("Le texte de liaison ne peut pas contenir de tabulation : le texte "
-                                        "précédent, «  -  », reste en usage.")});
+    QCOMPARE(dialogues::script::textes(), QStringList{refus});
     QCOMPARE(FrmOptions::existe(), f);
     QVERIFY(f->isVisible());
     QCOMPARE(g::LiaisonCPVille, QStringLiteral(" - "));

@@ -252,6 +252,9 @@ class TstEnveloppes : public QObject {
     QTest::newRow("tabulation") << "\t" << "Le texte de liaison ne peut pas contenir de tabulation : le texte précédent, « / », reste en usage.";
     QTest::newRow("saut de ligne") << " -\n" << "Le texte de liaison ne peut pas contenir de retour à la ligne : le texte précédent, « / », reste en usage.";
     QTest::newRow("contrôle") << QString(QChar(0x1B)) << "Le texte de liaison ne peut pas contenir le caractère de contrôle U+001B : le texte précédent, « / », reste en usage.";
+    QTest::newRow("DEL") << "a\x7F" << "Le texte de liaison ne peut pas contenir le caractère de contrôle U+007F : le texte précédent, « / », reste en usage.";
+    QTest::newRow("20 caractères") << QString(20, QLatin1Char('-')) << "";
+    QTest::newRow("21 caractères") << QString(21, QLatin1Char('-')) << "Le texte de liaison ne peut pas compter plus de 20 caractères (celui-ci en compte 21) : le texte précédent, « / », reste en usage.";
   }
   void refusLiaison() {
     QFETCH(QString, texte);

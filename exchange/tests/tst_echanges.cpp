@@ -1,4 +1,5 @@
 // The exchange rules without a window: renumbering, Contact.txt, the workbook.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -193,6 +194,10 @@ class TstEchanges : public QObject {
     QTest::newRow("retour") << "\r" << " - " << false;
     QTest::newRow("liaison avec saut") << "." << " -\n" << false;
     QTest::newRow("liaison avec retour") << "." << "\r - " << false;
+    // The start reads no more than 20 characters of either.
+    QTest::newRow("20 caractères") << QString(20, QLatin1Char('-')) << QString(20, QLatin1Char('/')) << true;
+    QTest::newRow("21 caractères") << QString(21, QLatin1Char('-')) << " - " << false;
+    QTest::newRow("liaison de 21") << "." << QString(21, QLatin1Char('/')) << false;
   }
   void separateurs() {
     QFETCH(QString, separateur);
@@ -383,8 +388,70 @@ class TstEchanges : public QObject {
     QCOMPARE(tout(c), avant);
   }
 
+  // Contacts sharing a name, also case aside, exported and imported back into their own
+  // database: none is completed from another's record, and those records are counted apart.
+  void reimportHomonymes() {
+    Connexion& c = nouvelleBase();
+    ajouter(c, {{"NomContact", "Martin"}, {"Mail", "m@a.fr"}, {"Adr2", "1 rue A"}, {"Web", "a.fr"}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", "Martin"}, {"Tel", "01 02"}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", "Dupond"}, {"Mail", "d@b.fr"}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", "DUPOND"}, {"Adr2", "2 rue B"}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", "Seul"}, {"DataProt", ""}});
+    const QVariantList avant = tout(c);
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QString e;
+    QVERIFY2(contacttxt::exporter(c, QStringLiteral("moi"), f, &e), qPrintable(e));
+    const contacttxt::Bilan bilan = contacttxt::importer(c, lire(contacttxt::lire(f).value_or(QString())));
+    QCOMPARE(bilan.ajoutes, 0);
+    QCOMPARE(bilan.completes, 0);
+    QCOMPARE(bilan.homonymes, 4);
+    QCOMPARE(bilan.nomsHomonymes, (QStringList{"Martin", "Dupond"}));
+    QCOMPARE(tout(c), avant);
+  }
+
+  // The file is Windows-1252 unless a character does not fit, or its Windows-1252 bytes would
+  // read back as UTF-8 ("Ã©" for "é"): every name comes back as typed, into its own database
+  // (nothing added or changed) and into an empty one.
+  void marque_data() {
+    QTest::addColumn<QStringList>("noms");
+    QTest::addColumn<bool>("marque");
+    QTest::newRow("ASCII") << QStringList{"Paul"} << false;
+    QTest::newRow("français") << QStringList{"Émile", "Hélène Noël"} << false;
+    QTest::newRow("lu comme UTF-8") << QStringList{"Ã©tÃ©"} << true;
+    QTest::newRow("avec du Windows-1252") << QStringList{"Hélène", "Ã©tÃ©"} << true;
+    QTest::newRow("hors Windows-1252") << QStringList{"Ŝtefan"} << true;
+  }
+  void marque() {
+    QFETCH(QStringList, noms);
+    QFETCH(bool, marque);
+    Connexion& c = nouvelleBase();
+    for (const QString& n : noms) ajouter(c, {{"NomContact", n}, {"DataProt", ""}});
+    const QVariantList avant = tout(c);
+    const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
+    QString e;
+    QVERIFY2(contacttxt::exporter(c, QStringLiteral("moi"), f, &e), qPrintable(e));
+    QFile x(f);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    QCOMPARE(x.readAll().startsWith("\xEF\xBB\xBF"), marque);
+    const auto texte = contacttxt::lire(f, &e);
+    QVERIFY2(texte, qPrintable(e));
+    const QList<contacttxt::Fiche> fiches = lire(*texte);
+    const contacttxt::Bilan bilan = contacttxt::importer(c, fiches);
+    QCOMPARE(bilan.ajoutes, 0);
+    QCOMPARE(bilan.completes, 0);
+    QCOMPARE(tout(c), avant);
+    Connexion& b = nouvelleBase();
+    contacttxt::importer(b, fiches);
+    QStringList lus;
+    QSqlQuery q = b.requete(QStringLiteral("SELECT NomContact FROM Adresse ORDER BY \"Index\""));
+    while (q.next()) lus << q.value(0).toString();
+    QCOMPARE(lus, noms);
+  }
+
   // Unmarked UTF-8 (a Linux editor's file) reads as UTF-8, unmarked Windows-1252 as
-  // Windows-1252; UTF-16 is refused as such.
+  // Windows-1252; lines end with CR LF, CR or LF alike. UTF-16 is refused as such, and a file
+  // mixing encodings naming the lines of the rarer one: read either way, names would be stored
+  // garbled.
   void codages_data() {
     QTest::addColumn<QByteArray>("octets");
     QTest::addColumn<QString>("attendu");  // the first name, or the start of the refusal
@@ -392,6 +459,32 @@ class TstEchanges : public QObject {
     QTest::newRow("UTF-8 sans marque") << texte.toUtf8() << "Hélène Noël";
     QTest::newRow("UTF-8 marqué") << QByteArray("\xEF\xBB\xBF") + texte.toUtf8() << "Hélène Noël";
     QTest::newRow("Windows-1252") << cp1252::encoder(texte) << "Hélène Noël";
+    QString cr = texte, lf = texte, melees = texte;
+    cr.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    melees.replace(melees.indexOf(QStringLiteral("\r\n")), 2, QStringLiteral("\r"));
+    melees.replace(melees.lastIndexOf(QStringLiteral("\r\n")), 2, QStringLiteral("\n"));
+    QTest::newRow("fins de ligne CR") << cp1252::encoder(cr) << "Hélène Noël";
+    QTest::newRow("fins de ligne LF") << lf.toUtf8() << "Hélène Noël";
+    QTest::newRow("fins de ligne mêlées") << cp1252::encoder(melees) << "Hélène Noël";
+    const QString fin = QStringLiteral("\r\n");
+    QTest::newRow("UTF-8 et un octet Windows-1252")
+        << fiche(QStringLiteral("Hélène Noël"), QStringLiteral("rue de l'Église")).toUtf8() +
+               cp1252::encoder(fiche(QStringLiteral("Zoé")) + fin)
+        << "Le fichier mélange deux codages de caractères : la plupart de ses lignes sont en UTF-8, mais la ligne 25 "
+           "est en Windows-1252 (ANSI). Enregistrez tout le fichier dans un seul codage (ou corrigez cette ligne), "
+           "puis importez à nouveau.";
+    QTest::newRow("Windows-1252 et des lignes UTF-8")
+        << cp1252::encoder(fiche(QStringLiteral("Hélène"), QStringLiteral("rue de l'Église"), QStringLiteral("*École*"))) +
+               (fiche(QStringLiteral("Zoé"), QStringLiteral("Noël")) + fin).toUtf8()
+        << "Le fichier mélange deux codages de caractères : la plupart de ses lignes sont en Windows-1252 (ANSI), "
+           "mais les lignes 25, 27 sont en UTF-8. Enregistrez tout le fichier dans un seul codage (ou corrigez ces "
+           "lignes), puis importez à nouveau.";
+    QTest::newRow("UTF-8 marqué et un octet faux")
+        << QByteArray("\xEF\xBB\xBF") + fiche(QStringLiteral("Hélène")).toUtf8() + "*Zo\xE9\r\n" +
+               fiche(QString()).mid(3).toUtf8() + "\r\n"
+        << "Le fichier est marqué comme écrit en UTF-8, mais la ligne 25 contient des caractères d'un autre codage "
+           "(Windows-1252, ANSI ?). Corrigez cette ligne dans un éditeur de texte, puis importez à nouveau.";
     const QString ascii = fiche(QStringLiteral("Noel")) + QStringLiteral("\r\n");
     auto utf16 = [](const QString& t, bool be, bool marque) {
       QByteArray o;
@@ -417,7 +510,7 @@ class TstEchanges : public QObject {
     const auto texte = contacttxt::lire(f, &e);
     if (attendu.startsWith(QStringLiteral("Le fichier"))) {
       QVERIFY(!texte);
-      QVERIFY2(e.startsWith(attendu), qPrintable(e));
+      QCOMPARE(e.left(attendu.size()), attendu);
       return;
     }
     QVERIFY2(texte, qPrintable(e));
@@ -458,9 +551,14 @@ class TstEchanges : public QObject {
                                         << QStringList{"Émile|rue A|<null>|<null>|<null>|0|0"};
     QTest::newRow("accent") << QList<Ligne>{{{"NomContact", "Emile"}}} << fiche("Émile", "rue A")
                             << QStringList{"Emile|<null>|<null>|<null>|<null>|0|0", "Émile|rue A|||0|0|0"};
-    QTest::newRow("premier") << QList<Ligne>{{{"NomContact", "Martin"}}, {{"NomContact", "MARTIN"}}}
-                             << fiche("martin", "x")
-                             << QStringList{"Martin|x|<null>|<null>|<null>|0|0", "MARTIN|<null>|<null>|<null>|<null>|0|0"};
+    // Two contacts bear the name: which one the record was written from cannot be told.
+    QTest::newRow("homonymes") << QList<Ligne>{{{"NomContact", "Martin"}}, {{"NomContact", "MARTIN"}}}
+                               << fiche("martin", "x")
+                               << QStringList{"Martin|<null>|<null>|<null>|<null>|0|0",
+                                              "MARTIN|<null>|<null>|<null>|<null>|0|0"};
+    // Letters outside the BMP have capitals too (Deseret).
+    QTest::newRow("hors BMP") << QList<Ligne>{{{"NomContact", "𐐨𐐯"}}} << fiche("𐐀𐐇", "a")
+                              << QStringList{"𐐨𐐯|a|<null>|<null>|<null>|0|0"};
     QTest::newRow("rempli") << QList<Ligne>{{{"NomContact", "Dupont"}, {"Adr2", "rue B"}, {"Categories", "*Amis*"}, {"StyleCP", 0}}}
                             << fiche("Dupont", "rue A", "*Travail*", "", "1")
                             << QStringList{"Dupont|rue B|*Amis*|<null>|0|0|0"};
@@ -617,16 +715,22 @@ print(json.dumps(out))
     QCOMPARE(o.value("rows").toInt(), 4);
   }
 
-  // "_xHHHH_" typed in a text stays as typed in the workbook: escaped once, by us (the writer
-  // escapes control characters only), so that a spreadsheet does not show "A".
+  // "_xHHHH_" typed in a text stays as typed in the workbook: every "_" that begins one is
+  // escaped, overlapping ones too, and control characters (NUL included) are written escaped,
+  // so that a spreadsheet shows what was typed. Read back by a real reader.
   void classeurEchappement_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("stocke");  // as sharedStrings.xml holds it
     QTest::newRow("séquence") << "a_x0041_b" << "a_x005F_x0041_b";
     QTest::newRow("minuscules") << "_x00e9_" << "_x005F_x00e9_";
     QTest::newRow("deux") << "_x0041__x0042_" << "_x005F_x0041__x005F_x0042_";
+    QTest::newRow("chevauchées") << "_x0041_x0042_" << "_x005F_x0041_x005F_x0042_";
+    QTest::newRow("échappement écrit") << "_x005F_x0041_" << "_x005F_x005F_x005F_x0041_";
     QTest::newRow("incomplète") << "_x004_ _x00G1_" << "_x004_ _x00G1_";
     QTest::newRow("contrôle") << QString(QChar(1)) << "_x0001_";
+    QTest::newRow("NUL") << QString::fromUtf16(u"Nul\0Byte", 8) << "Nul_x0000_Byte";
+    QTest::newRow("retour") << "a\rb" << "a_x000D_b";
+    QTest::newRow("séquence puis contrôle") << QString::fromUtf16(u"_x0041\0", 7) << "_x005F_x0041_x0000_";
   }
   void classeurEchappement() {
     QFETCH(QString, texte);
@@ -635,12 +739,28 @@ print(json.dumps(out))
     l.cellules[0] = texte;
     const QString f = dir_->filePath(QStringLiteral("e.xlsx"));
     QString e;
-    QVERIFY2(excel::ecrireClasseur(f, {l}, &e), qPrintable(e));
+    QStringList coupes;
+    QVERIFY2(excel::ecrireClasseur(f, {l}, &e, &coupes), qPrintable(e));
+    QCOMPARE(coupes, QStringList());
     const QByteArray lu = python(QStringLiteral("import zipfile,sys,re; x=zipfile.ZipFile(sys.argv[1]).read("
                                                 "'xl/sharedStrings.xml').decode(); "
                                                 "print(re.findall(r'<t[^>]*>([^<]*)</t>', x)[-1])"),
                                  f);
     QCOMPARE(QString::fromUtf8(lu).chopped(1), stocke);
+    // The cell as a spreadsheet reads it: the XML parsed, then every "_xHHHH_" read from left to
+    // right (openpyxl's unescape; its cell reader only drops "x005F_").
+    const QByteArray cellule = python(QStringLiteral(R"(
+import json, sys, zipfile
+from xml.etree import ElementTree as ET
+from openpyxl.utils.escape import unescape
+m = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+si = ET.fromstring(z.read('xl/sharedStrings.xml')).findall(m + 'si')
+c = [c for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(m + 'c') if c.get('r') == 'A3'][0]
+print(json.dumps(unescape(''.join(t.text or '' for t in si[int(c.find(m + 'v').text)].iter(m + 't')))))
+)"),
+                                      f);
+    QCOMPARE(QJsonDocument::fromJson("[" + cellule + "]").array().at(0).toString(), texte);
   }
 
   // A text longer than a cell holds is cut and the contact named; a folder that cannot receive
@@ -668,6 +788,20 @@ print(json.dumps(out))
     coupes.clear();
     QVERIFY2(excel::ecrireClasseur(dir_->filePath(QStringLiteral("p.xlsx")), {pleine}, &e, &coupes), qPrintable(e));
     QCOMPARE(coupes, QStringList());
+    // The writer refuses a text whose escaped form is longer than a cell, although it would
+    // read back within the limit: cut before the escape, never inside it, and told.
+    excel::LigneClasseur echappee;
+    echappee.cellules[0] =
+        QString(excel::kLongueurCellule - 7, QLatin1Char('n')) + QStringLiteral("_x0041_") + QLatin1Char(' ');
+    const QString fe = dir_->filePath(QStringLiteral("x.xlsx"));
+    QVERIFY2(excel::ecrireClasseur(fe, {echappee}, &e, &coupes), qPrintable(e));
+    QCOMPARE(coupes.size(), 1);
+    QCOMPARE(python(QStringLiteral("import openpyxl,sys; c=openpyxl.load_workbook(sys.argv[1]).active['A3'].value; "
+                                   "print(len(c), c[-3:])"),
+                    fe)
+                 .trimmed(),
+             QByteArray("32761 nn_"));
+    coupes.clear();
 
     QVERIFY(!excel::ecrireClasseur(dir_->filePath(QStringLiteral("absent/c.xlsx")), {longue}, &e));
     QCOMPARE(e, QStringLiteral("Le fichier du classeur n'a pas pu être créé : le dossier n'existe pas, n'accepte pas "

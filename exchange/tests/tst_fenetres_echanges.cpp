@@ -72,8 +72,9 @@ class TstFenetresEchanges : public QObject {
     dir_.reset();
   }
 
-  // "Point" then "Annuler": nothing changes. "Autre ..." with "." selects "Point", a digit is
-  // refused; OK writes Liaison.cfg, then every number is rewritten.
+  // "Point" then "Annuler": nothing changes. "Autre ..." with "." selects "Point", a digit and a
+  // separator longer than the next start reads are refused; OK writes Liaison.cfg, then every
+  // number is rewritten.
   void separateur() {
     FrmContact* f = FrmContact::charger();
     pendantModal([](QDialog* d) {
@@ -91,6 +92,8 @@ class TstFenetresEchanges : public QObject {
 
     dialogues::script::vider();
     dialogues::script::saisie(QStringLiteral("1"));
+    dialogues::script::saisie(QStringLiteral(" -- //// -- //// -- "));  // 20 characters
+    dialogues::script::saisie(QStringLiteral(" -- //// -- //// --- "));  // 21
     dialogues::script::saisie(QStringLiteral("."));
     pendantModal([](QDialog* d) {
       auto* l = qobject_cast<FrmLiaison*>(d);
@@ -98,6 +101,11 @@ class TstFenetresEchanges : public QObject {
       l->show();
       cliquer(l->OptL[4]);  // "1": refused
       QVERIFY(l->OptL[0]->isChecked());
+      cliquer(l->OptL[4]);  // 20 characters: taken
+      QCOMPARE(g::LiaisonTel, QStringLiteral(" -- //// -- //// -- "));
+      QVERIFY(l->OptL[4]->isChecked());
+      cliquer(l->OptL[4]);  // 21: refused, the 20 stay
+      QCOMPARE(g::LiaisonTel, QStringLiteral(" -- //// -- //// -- "));
       cliquer(l->OptL[4]);  // "."
       QVERIFY(l->OptL[1]->isChecked());
       capturer(l, QStringLiteral("FrmLiaison"));
@@ -114,6 +122,7 @@ class TstFenetresEchanges : public QObject {
                              "En cas de fonctionnement réseau, son changement affectera tous les utilisateurs.",
                              "Le caractère de liaison ne peut contenir ni chiffre, ni lettre, ni guillemet, ni retour "
                              "à la ligne, ni signe composé par le modem (+ * # ,).",
+                             "Le caractère de liaison ne peut pas compter plus de 20 caractères (celui-ci en compte 21).",
                              "Votre base de données doit être mise à jour.", "La base a été mise à jour avec succès."}));
 
     // OK on the same separator regroups the numbers typed in free form meanwhile.
@@ -341,6 +350,48 @@ class TstFenetresEchanges : public QObject {
              qPrintable(messages().last()));
     QVERIFY(!messages().last().contains(QStringLiteral("écrit")));
     QCOMPARE(colonne("NomContact").size(), 5);
+  }
+
+  // Through the menu: contacts sharing a name re-imported from their own export are counted
+  // apart and named, none completed; a file mixing encodings is refused naming its lines.
+  void importHomonymes() {
+    remplir({{"Durand", "01 02", QVariant(), "", QVariant()}, {"DURAND", QVariant(), QVariant(), "", "rue B"},
+             {"Leroy", QVariant(), QVariant(), "", QVariant()}, {"Leroy", QVariant(), "06", "", QVariant()}});
+    const QStringList tel = colonne("Tel"), adr2 = colonne("Adr2"), portable = colonne("Portable");
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->mnuExport->trigger();
+    QCOMPARE(messages().last(), QStringLiteral("Le fichier Contact.txt a été créé avec succès !"));
+    dialogues::script::vider();
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.\n\nSi de nouvelles "
+                            "catégories ont été enregistrées, elles n'apparaitront dans la liste déroulante qu'au "
+                            "prochain lancement du programme.\n\nContacts ajoutés : 0.\nContacts existants complétés : 0."
+                            "\nContacts non complétés, leur nom étant porté par plusieurs contacts : 4.\n- Durand\n- Leroy"));
+    capturer(f, QStringLiteral("ImportHomonymes"));
+    QCOMPARE(colonne("Tel"), tel);
+    QCOMPARE(colonne("Adr2"), adr2);
+    QCOMPARE(colonne("Portable"), portable);
+
+    QFile x(dir_->filePath("Contact.txt"));
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    QByteArray octets = x.readAll();
+    x.close();
+    QVERIFY(!octets.startsWith("\xEF\xBB\xBF"));
+    // Two names typed in UTF-8, one in Windows-1252.
+    octets.replace("*Durand\r\n", "*Zo\xC3\xA9\r\n").replace("*DURAND\r\n", "*L\xC3\xA9" "a\r\n");
+    octets.replace("*Dupont\r\n", "*Dupont\xE9\r\n");
+    QVERIFY(x.open(QIODevice::WriteOnly));
+    x.write(octets);
+    x.close();
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(),
+             QStringLiteral("Le fichier Contact.txt n'a pas été importé : votre base de données n'a pas été modifiée."
+                            "\n\nLe fichier mélange deux codages de caractères : la plupart de ses lignes sont en "
+                            "UTF-8, mais la ligne 1 est en Windows-1252 (ANSI). Enregistrez tout le fichier dans un "
+                            "seul codage (ou corrigez cette ligne), puis importez à nouveau."));
+    QCOMPARE(colonne("NomContact").size(), 6);
   }
 
   // The export button's selection, one contact unticked, then a new workbook opened.

@@ -1,6 +1,7 @@
 // Utile and Gardolo on a desktop, under each window manager (some centre a window that says
-// nothing of its place) and without one (X puts it in the corner): each opens centred; a window
-// larger than the screen opens at its top left corner, its caption within reach.
+// nothing of its place) and without one (X puts it in the corner): each opens with its frame
+// centred; a window larger than the screen is made to fit it and opens at its top left corner,
+// its caption within reach; one that cannot be made smaller keeps that corner.
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,7 +26,7 @@ class TstBureauMaintenance : public QObject {
     QTest::addColumn<QString>("programme");
     QTest::addColumn<QString>("gestionnaire");
     for (const char* g : {"openbox", "fluxbox", ""})
-      for (const char* p : {"Utile", "Gardolo", "plus grande que l'écran"})
+      for (const char* p : {"Utile", "Gardolo", "plus grande que l'écran", "minimum plus grand que l'écran"})
         QTest::addRow("%s, %s", p, *g ? g : "sans gestionnaire") << QString::fromUtf8(p) << QString::fromLatin1(g);
   }
   void centrees() {
@@ -34,6 +35,8 @@ class TstBureauMaintenance : public QObject {
     if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     std::unique_ptr<QWidget> f;
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool grande = programme.contains(QLatin1String("que l'écran"));
+    const bool minimum = programme.startsWith(QLatin1String("minimum"));
     if (programme == QLatin1String("Utile")) {
       f = std::make_unique<FrmUtile>();
     } else if (programme == QLatin1String("Gardolo")) {
@@ -41,6 +44,7 @@ class TstBureauMaintenance : public QObject {
     } else {
       f = std::make_unique<QWidget>();
       f->setWindowTitle(programme);
+      if (minimum) f->setMinimumSize(ecran.size() + QSize(100, 80));
       f->resize(ecran.size() + QSize(300, 200));
       centrerSurEcran(f.get());
     }
@@ -48,16 +52,22 @@ class TstBureauMaintenance : public QObject {
     QVERIFY(bureau::montree(f.get()));
     // Where the X server has it, the window manager's frame included, once it has had its say.
     QRect cadre;
-    const auto place = [&cadre] {
-      return QStringLiteral("%1,%2 %3x%4").arg(cadre.x()).arg(cadre.y()).arg(cadre.width()).arg(cadre.height());
+    const auto place = [&] {
+      return QStringLiteral("frame %1,%2 %3x%4 on %5x%6").arg(cadre.x()).arg(cadre.y()).arg(cadre.width()).arg(cadre.height())
+          .arg(ecran.width()).arg(ecran.height());
     };
-    const bool grande = f->width() > ecran.width();
-    // Its caption makes it a little lower than half.
-    const bool placee = bureau::quand([&] {
+    const auto placee = [&] {
       cadre = bureau::cadreX(f.get());
-      return grande ? cadre.topLeft() == ecran.topLeft() : (cadre.center() - ecran.center()).manhattanLength() <= 30;
-    });
-    QVERIFY2(placee, qPrintable(place()));
+      if (cadre.isEmpty()) return false;
+      if (minimum) return cadre.topLeft() == ecran.topLeft();
+      if (grande) return cadre.topLeft() == ecran.topLeft() && ecran.contains(cadre);
+      const QPoint ecart = cadre.center() - ecran.center();
+      return qAbs(ecart.x()) <= 2 && qAbs(ecart.y()) <= 2;
+    };
+    QVERIFY2(bureau::quand(placee), qPrintable(place()));
+    // And it stays there: nothing moves it again once the window manager has framed it.
+    bureau::attendre(500);
+    QVERIFY2(placee(), qPrintable(place()));
   }
 };
 

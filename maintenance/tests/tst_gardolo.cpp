@@ -200,7 +200,7 @@ class TstGardolo : public QObject {
     FrmGardolo f;
     cliquer(f.CmdGardoloQuelbrin);
     QCOMPARE(dialogues::script::boites().first().texte,
-             QStringLiteral("Sélectionnez le dossier de Quelbrin, et cliquez sur OK"));
+             QStringLiteral("Sélectionnez le dossier de Quelbrin, et cliquez sur Choisir"));
     QCOMPARE(messages().size(), 2);
     QCOMPARE(messages().at(1), QStringLiteral("Les adresses importées de Quelbrin pourront être consultées\n(Menu "
                                               "\"Options / Afficher les adresses importées de Quelbrin\" de Contact),\n"

@@ -23,6 +23,7 @@
 #include "maintenance/frmutile.h"
 #include "maintenance/tests/pagesqlite.h"
 #include "maintenance/reparation.h"
+#include "maintenance/sauvetage.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -334,16 +335,32 @@ class TstUtile : public QObject {
     QTest::addColumn<QByteArray>("declaration");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("minuscules");  // the contacts' table declared as "adresse"
     QTest::newRow("villes") << QByteArray("\"CodePostal\" TEXT, \"Ville\"")
                             << "Détail : Les colonnes de la table « Ville » ne sont pas celles de Contact."
-                            << "tous ses contacts (900) ont été recopiés";
+                            << "tous ses contacts (900) ont été recopiés" << false;
+    QTest::newRow("villes, contacts déclarés « adresse »")
+        << QByteArray("\"CodePostal\" TEXT, \"Ville\"")
+        << "Détail : Les colonnes de la table « Ville » ne sont pas celles de Contact."
+        << "tous ses contacts (900) ont été recopiés" << true;
     QTest::newRow("contacts") << QByteArray("\"VilleContact\" TEXT, \"Pays\"") << "Détail : NULL value in Adresse.ListeRouge"
-                              << " : 900 contacts ont été récupérés";
+                              << " : 900 contacts ont été récupérés" << false;
   }
   void declarationAbimee() {
     QFETCH(QByteArray, declaration);
     QFETCH(QString, detail);
     QFETCH(QString, message);
+    QFETCH(bool, minuscules);
+    if (minuscules) {
+      // SQLite names tables without regard to case: the file is sound and its table is the
+      // contacts' one.
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA writable_schema = ON"));
+      c.executer(QStringLiteral("UPDATE sqlite_master SET name = 'adresse', tbl_name = 'adresse', "
+                                "sql = replace(sql, '\"Adresse\"', '\"adresse\"') WHERE name = 'Adresse'"));
+    }
     QByteArray f = contenu(base());
     const qsizetype i = f.indexOf(declaration);
     QVERIFY(i > 0 && i < kPage);
@@ -368,6 +385,13 @@ class TstUtile : public QObject {
              300);
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
     QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Poursuivre);
+    // The deleted contacts' keys are not given again.
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact) VALUES ('Nouveau')"));
+    }
+    QCOMPARE(compter(base(), "SELECT \"Index\" FROM Adresse WHERE NomContact = 'Nouveau'"), kContacts + 1);
   }
 
   // Each shape of damage: the rows of every intact page come back under their own keys with
@@ -402,6 +426,12 @@ class TstUtile : public QObject {
     QTest::newRow("table des contacts absente du schéma") << "oubliee" << manquer << false;
     QTest::newRow("clé d'une fiche changée") << "cle" << manquer << false;
     QTest::newRow("lien et clé de la racine abîmés") << "racinecle" << manquer << false;
+    QTest::newRow("feuilles illisibles au milieu") << "feuillemilieu" << manquer << false;
+    QTest::newRow("encodage de l'en-tête seul") << "encodage" << manquer << false;
+    QTest::newRow("compteur au-dessus des clés, sa clé hors de place") << "compteurdesordre" << toutes << false;
+    QTest::newRow("taille d'un texte raccourcie, racine abîmée") << "texteraccourci" << manquer << false;
+    QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << toutes << false;
+    QTest::newRow("journal d'un autre fichier") << "journal" << manquer << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
@@ -423,6 +453,46 @@ class TstUtile : public QObject {
       c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" BETWEEN 101 AND 200"));
       c.fermer();
     }
+    // Names that hold a character of replacement, written so: only SQLite's walk, which is
+    // told how they are stored, gives them back. One follows a row that fails, one starts the
+    // leaf after leaves that cannot be read; those hold an even number of rows, so that the
+    // halving that looks for the first readable key past them ends one step from that key.
+    QSet<qint64> remplacees;
+    auto remplacer = [&](qint64 cle) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET NomContact = NomContact || char(65533) WHERE \"Index\" = ?"), {cle});
+      remplacees << cle;
+    };
+    // The first key of each leaf of the contacts, in the order of the keys.
+    auto debutsDeFeuilles = [&] {
+      const QByteArray b = contenu(base());
+      QMap<qint64, int> l;
+      for (const auto& [page, lignes] : feuilles(QStringLiteral("Adresse")))
+        if (!cellules(b, page).isEmpty()) l.insert(cellules(b, page).firstKey(), page);
+      return l;
+    };
+    if (cas == QLatin1String("milieu")) remplacer(451);
+    QList<int> feuillesIllisibles;
+    if (cas == QLatin1String("feuillemilieu")) {
+      const qint64 cle = debutsDeFeuilles().keys().at(debutsDeFeuilles().size() / 2);
+      remplacer(cle);
+      const QMap<qint64, int> apres = debutsDeFeuilles();
+      QVERIFY(apres.contains(cle));
+      int rangs = 0;
+      for (auto i = apres.find(cle); rangs == 0 || rangs % 2;) {
+        QVERIFY(i != apres.begin());
+        --i;
+        feuillesIllisibles << i.value();
+        rangs += int(cellules(contenu(base()), i.value()).size());
+      }
+    }
+    if (cas == QLatin1String("compteurdesordre")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE sqlite_sequence SET seq = 5000 WHERE name = 'Adresse'"));
+    }
+    const int compteurContacts = cas == QLatin1String("compteurdesordre") ? 5000 : kContacts;
     const auto contacts = feuilles(QStringLiteral("Adresse"));
     const auto villes = feuilles(QStringLiteral("Ville"));
     QByteArray f = contenu(base());
@@ -446,7 +516,32 @@ class TstUtile : public QObject {
       return Cellule{};
     };
     const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
-    if (cas == QLatin1String("feuilles")) {
+    if (cas == QLatin1String("feuillemilieu")) {
+      for (int page : feuillesIllisibles) {
+        attendues.subtract(clesDe(page));
+        remplir(qint64(page - 1) * kPage, kPage);
+      }
+    } else if (cas == QLatin1String("encodage")) {
+      ecrire32(56, 2);
+    } else if (cas == QLatin1String("compteurdesordre")) {
+      // The contacts' counter (key 1) given key 5: out of order before the others' 2, 3, 4.
+      const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='sqlite_sequence'");
+      QCOMPARE(cellules(f, page).keys(), (QList<qint64>{1, 2, 3, 4}));
+      f[cellules(f, page).value(1).placeCle] = 5;
+    } else if (cas == QLatin1String("texteraccourci")) {
+      // NomContact one byte shorter: the record ends one byte before its cell does.
+      const qint64 place = typeColonne(f, cellule(300).enregistrement, 10);
+      QVERIFY(uchar(f.at(place)) >= 15 && (uchar(f.at(place)) & 1));
+      f[place] = char(uchar(f.at(place)) - 2);
+      attendues.remove(300);
+      remplir(qint64(racine - 1) * kPage, kPage);
+    } else if (cas == QLatin1String("troncfeuille")) {
+      ecrire32(32, quint32(contacts.at(contacts.size() / 2).first));
+    } else if (cas == QLatin1String("journal")) {
+      const int page = contacts.at(contacts.size() / 3).first;
+      attendues.subtract(clesDe(page));
+      remplir(qint64(page - 1) * kPage, kPage);
+    } else if (cas == QLatin1String("feuilles")) {
       for (int i : {1, 2, 3}) {
         const int page = contacts.at(contacts.size() * i / 4).first;
         attendues.subtract(clesDe(page));
@@ -539,6 +634,32 @@ class TstUtile : public QObject {
       f[typeColonne(f, cellules(f, page).value(1).enregistrement, 1)] = char(0x7F);
     }
     ecrireBrut(base(), f);
+    if (cas == QLatin1String("journal")) {
+      // The journal of a write under way in another database, left where the repair makes its
+      // copy: were it played back, that database's pages would be in the new one.
+      const QString autre = fichier(QStringLiteral("Autre.mdb"));
+      QVERIFY(schema::creerBase(autre));
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journal"));
+      db.setDatabaseName(autre);
+      QVERIFY(db.open());
+      {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE Etrangere (x TEXT)")));
+        for (int i = 0; i < 200; ++i)
+          QVERIFY(q.exec(QStringLiteral("INSERT INTO Adresse (NomContact) VALUES ('Étranger %1')").arg(i)));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size = 1")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE Adresse SET NomContact = NomContact || ' bis'")));
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE Etrangere")));
+        QVERIFY(QFileInfo(autre + QStringLiteral("-journal")).size() > 0);
+        QVERIFY(QFile::copy(autre + QStringLiteral("-journal"), fichier(QStringLiteral("New.mdb-journal"))));
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+      }
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("journal"));
+      QVERIFY(QFile::remove(autre));
+    }
     if (cas == QLatin1String("oubliee")) {
       // The schema no longer lists the contacts' table nor its index; their pages are intact.
       Connexion c;
@@ -578,10 +699,12 @@ class TstUtile : public QObject {
     }
     QCOMPARE(trie(obtenues), trie(attendues));
     // Each under its own key, with its values.
-    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact IS NOT 'Contact ' || (\"Index\" - 1) "
-                             "OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
+                             "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
                              "OR (\"Index\" > 1 AND length(Commentaires) <> 300)"),
              0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact LIKE '%' || char(65533)"), int(remplacees.size()));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'Etrangere'"), 0);
     if (attendues.contains(1)) {
       Connexion c;
       c.setFichier(base());
@@ -593,7 +716,7 @@ class TstUtile : public QObject {
     if (!cas.endsWith(QLatin1String("coupe"))) QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), villesAttendues);
     QCOMPARE(compter(base(), "SELECT count(*) FROM ListeAlerte"), 3);
     // The counters go on from where they were: deleted keys are never given again.
-    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), compteurContacts);
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='ListeAlerte'"), 5);
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
@@ -860,6 +983,14 @@ class TstUtile : public QObject {
       }
       touchees << page;
     }
+    // The reserved-bytes field of the header, on which the place of a long record's overflow
+    // chain depends; from a generator of its own, so that the damage above stays the same.
+    QRandomGenerator reserve{quint32(graine) * 2654435761u};
+    if (reserve.bounded(3) == 0) {
+      const int octets = 1 + reserve.bounded(4);
+      f[20] = char(octets);
+      faits << QStringLiteral("%1 octets réservés").arg(octets);
+    }
     ecrireBrut(base(), f);
     const QString quoi = faits.join(QLatin1String(", "));
     reparation::Resultat r;
@@ -993,6 +1124,13 @@ class TstUtile : public QObject {
     const bool sauvegarde = !copie.startsWith(QLatin1String("seule"));
     if (sauvegarde) QVERIFY(QFile::rename(base(), ancienne));
     else QVERIFY(QFile::remove(base()));
+    // The database's mode is the backup's: the copy put in place takes it.
+    auto mode = [](const QString& f) {
+      struct stat t {};
+      return ::stat(QFile::encodeName(f).constData(), &t) == 0 ? int(t.st_mode & 07777) : -1;
+    };
+    if (sauvegarde) QCOMPARE(::chmod(QFile::encodeName(ancienne).constData(), 0640), 0);
+    if (QFile::exists(nouvelle)) QCOMPARE(::chmod(QFile::encodeName(nouvelle).constData(), 0644), 0);
     const QByteArray ancien = contenu(ancienne), copieFaite = contenu(nouvelle);
     if (programme == QLatin1String("Utile")) {
       repondre({Reponse::Oui, achever ? Reponse::Oui : Reponse::Non});
@@ -1006,9 +1144,15 @@ class TstUtile : public QObject {
     }
     const QStringList m = messages();
     const int q = programme == QLatin1String("Utile") ? 1 : 0;
-    QVERIFY2(m.value(q).startsWith(QStringLiteral("Une réparation de la base de données par Utile a été interrompue")),
-             qPrintable(m.join(QLatin1String(" | "))));
-    QVERIFY(m.value(q).endsWith(QStringLiteral("Achever la réparation maintenant ?")));
+    // Only a copy that is there is named.
+    QCOMPARE(m.value(q), QStringLiteral("Une réparation de la base de données par Utile a été interrompue : le fichier "
+                                        "Contact.mdb manque dans le dossier\n") +
+                             donnees +
+                             (sauvegarde ? QStringLiteral("\nmais la base d'avant la réparation y est conservée sous le "
+                                                          "nom « Ancien_repare_Contact.mdb ».\n\n")
+                                         : QStringLiteral("\nmais la copie réparée y est conservée sous le nom « New.mdb "
+                                                          "».\n\n")) +
+                             QStringLiteral("Achever la réparation maintenant ?"));
     QCOMPARE(contenu(ancienne), ancien);
     if (!achever) {
       QVERIFY2(m.value(q + 1).contains(QStringLiteral("n'ouvrira pas la base de données tant que la réparation n'aura pas été achevée")),
@@ -1018,6 +1162,7 @@ class TstUtile : public QObject {
       return;
     }
     QVERIFY(!QFile::exists(nouvelle));
+    if (sauvegarde) QCOMPARE(mode(base()), 0640);
     if (copie == QLatin1String("saine") || copie == QLatin1String("seule")) {
       QCOMPARE(m.value(q + 1), QStringLiteral("La réparation a été achevée : la copie réparée est devenue la base de "
                                               "données Contact.mdb."));
@@ -1039,6 +1184,79 @@ class TstUtile : public QObject {
     }
     // Nothing after it: no invitation to a repair that would set the kept database aside.
     QCOMPARE(m.size(), q + 2);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+  }
+
+  // A table of the user's beside the system's: only SQLite's walk reads it, the pages being
+  // read by the layouts of the system's tables. A row that fails, leaves that cannot be read
+  // (an even number of rows, so that the halving that looks for the first readable key past
+  // them ends one step from it) or a root that cannot be read are stepped over: every row on
+  // an intact page comes back, and the repair ends.
+  void tableEnPlus_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("ligne illisible") << "ligne";
+    QTest::newRow("feuilles illisibles") << "feuilles";
+    QTest::newRow("racine illisible") << "racine";
+  }
+  void tableEnPlus() {
+    QFETCH(QString, cas);
+    QHash<qint64, QStringList> valeurs;
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE Carnet (id INTEGER PRIMARY KEY, court TEXT, long TEXT)"));
+      c.commencer();
+      for (int i = 1; i <= 300; ++i) {
+        valeurs.insert(i, {QStringLiteral("c%1").arg(i), QString(300, QLatin1Char('a' + i % 26))});
+        c.executer(QStringLiteral("INSERT INTO Carnet (id, court, long) VALUES (?, ?, ?)"),
+                   {i, valeurs.value(i).at(0), valeurs.value(i).at(1)});
+      }
+      c.valider();
+    }
+    const auto pages = feuilles(QStringLiteral("Carnet"));
+    if (pages.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    QMap<qint64, int> debuts;  // the first key of each leaf, in the order of the keys
+    for (const auto& [page, lignes] : pages) debuts.insert(cellules(f, page).firstKey(), page);
+    QSet<qint64> attendues(valeurs.keyBegin(), valeurs.keyEnd());
+    auto effacer = [&](int page) {
+      for (qint64 cle : cellules(f, page).keys()) attendues.remove(cle);
+      f.replace(qint64(page - 1) * kPage, kPage, QByteArray(kPage, 0));
+    };
+    if (cas == QLatin1String("ligne")) {
+      // The short text's size made 57 bytes: the long one then runs past the record.
+      const int page = std::prev(debuts.upperBound(150)).value();
+      f[typeColonne(f, cellules(f, page).value(150).enregistrement, 1)] = char(0x7F);
+      attendues.remove(150);
+    } else if (cas == QLatin1String("feuilles")) {
+      auto i = std::next(debuts.cbegin(), debuts.size() / 2);
+      for (int rangs = 0; rangs == 0 || rangs % 2;) {
+        QVERIFY(i != debuts.cbegin());
+        --i;
+        rangs += int(cellules(f, i.value()).size());
+        effacer(i.value());
+      }
+    } else {
+      const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Carnet'");
+      QVERIFY(!debuts.values().contains(racine));
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+      attendues.clear();
+    }
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QHash<qint64, QStringList> obtenues;
+    Connexion c;
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT id, court, long FROM Carnet"));
+    while (q.next()) obtenues.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+    QCOMPARE(trie(QSet<qint64>(obtenues.keyBegin(), obtenues.keyEnd())), trie(attendues));
+    for (qint64 cle : std::as_const(attendues)) QCOMPARE(obtenues.value(cle), valeurs.value(cle));
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
   }
 
@@ -1070,6 +1288,116 @@ class TstUtile : public QObject {
                                               "la réparation précédente n'a pas passé la vérification : elle n'a pas "
                                               "été supprimée, mais gardée sous le nom « Ancien_repare_Contact_3.mdb »."));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
+  }
+
+  // A run stopped just before its last rename left the damaged database under its backup name
+  // too (one file, two names): the next repair keeps it under that one name and says nothing
+  // of a copy set aside.
+  void sauvegardeDejaFaite() {
+    if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    abimerPage(base(), contacts.at(contacts.size() / 2).first);
+    const QByteArray original = contenu(base());
+    const QString ancienne = fichier(QStringLiteral("Ancien_repare_Contact.mdb"));
+    QCOMPARE(::link(QFile::encodeName(base()).constData(), QFile::encodeName(ancienne).constData()), 0);
+    ecrireBrut(fichier(QStringLiteral("New.mdb")), "copie faite");
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(messages().size(), 2);
+    QVERIFY2(messages().at(1).endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom "
+                                                      "« Ancien_repare_Contact.mdb ».")),
+             qPrintable(messages().at(1)));
+    QCOMPARE(QDir(donnees).entryList({QStringLiteral("Ancien_repare_Contact*")}, QDir::Files),
+             QStringList{QStringLiteral("Ancien_repare_Contact.mdb")});
+    QCOMPARE(contenu(ancienne), original);
+    struct stat t {};
+    QCOMPARE(::stat(QFile::encodeName(ancienne).constData(), &t), 0);
+    QCOMPARE(int(t.st_nlink), 1);
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+  }
+
+  // The reserved-bytes field of the header changed, the file otherwise whole: the value under
+  // which the cells and the overflow chains of long notes add up is the one kept, the header is
+  // not trusted, and every contact comes back with its notes.
+  void octetsReserves_data() {
+    QTest::addColumn<int>("taille");
+    QTest::addColumn<int>("octets");
+    for (int o : {1, 2, 3, 4, 8, 32}) QTest::newRow(qPrintable(QStringLiteral("4096, %1").arg(o))) << 4096 << o;
+    for (int o : {1, 4}) QTest::newRow(qPrintable(QStringLiteral("8192, %1").arg(o))) << 8192 << o;
+  }
+  void octetsReserves() {
+    QFETCH(int, taille);
+    QFETCH(int, octets);
+    QFile::remove(base());
+    QVERIFY(schema::creerBase(base()));
+    QHash<qint64, QStringList> valeurs;
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA page_size = %1").arg(taille));
+      c.executer(QStringLiteral("VACUUM"));
+      c.commencer();
+      // Every third note spills onto overflow pages, each by another length.
+      for (int i = 0; i < 60; ++i)
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) VALUES (?, ?)"),
+                   {QStringLiteral("Contact %1").arg(i),
+                    i % 3 ? QStringLiteral("Courte %1").arg(i) : QStringLiteral("Note %1. ").arg(i).repeated(taille / 6 + 97 * i)});
+      c.valider();
+      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Commentaires FROM Adresse"));
+      while (q.next()) valeurs.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+      QCOMPARE(compter(base(), "PRAGMA page_size"), taille);
+    }
+    QCOMPARE(valeurs.size(), 60);
+    QByteArray f = contenu(base());
+    QCOMPARE(int(f.at(20)), 0);
+    f[20] = char(octets);
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QVERIFY(r.issue == reparation::Issue::Termine || r.issue == reparation::Issue::Recuperee);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QHash<qint64, QStringList> obtenues;
+    Connexion c;
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Commentaires FROM Adresse"));
+    while (q.next()) obtenues.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+    QCOMPARE(obtenues.keys().size(), 60);
+    for (auto i = valeurs.cbegin(); i != valeurs.cend(); ++i)
+      QVERIFY2(obtenues.value(i.key()) == i.value(), qPrintable(QStringLiteral("%1").arg(i.key())));
+    QVERIFY(sauvetage::lire(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), sauvetage::dispositionsContact()).enteteFaux);
+  }
+
+  // A record that fits two layouts of one shape belongs to neither: nothing tells which.
+  void deuxDispositions() {
+    const QString f = racine.filePath(QStringLiteral("deux.db"));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("deux"));
+      db.setDatabaseName(f);
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, a TEXT, b TEXT)")));
+      for (int i = 0; i < 20; ++i)
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO T (a, b) VALUES ('un %1', 'deux %1')").arg(i)));
+      // The schema no longer names the table: its leaves are no tree's, read by their layout.
+      QVERIFY(q.exec(QStringLiteral("PRAGMA writable_schema = ON")));
+      QVERIFY(q.exec(QStringLiteral("DELETE FROM sqlite_master WHERE name = 'T'")));
+      q = QSqlQuery();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("deux"));
+    using sauvetage::Genre;
+    const sauvetage::Disposition a{QStringLiteral("A"), {Genre::Texte, Genre::Texte}};
+    const sauvetage::Disposition b{QStringLiteral("B"), {Genre::Texte, Genre::Texte}};
+    QCOMPARE(sauvetage::lire(f, {a}).lignes.value(QStringLiteral("A")).size(), 20);
+    const sauvetage::Lecture l = sauvetage::lire(f, {a, b});
+    QVERIFY(l.fichierLu);
+    QCOMPARE(l.lignes.value(QStringLiteral("A")).size(), 0);
+    QCOMPARE(l.lignes.value(QStringLiteral("B")).size(), 0);
   }
 
   // The count of contacts that came back, said as French says it.
@@ -1218,9 +1546,9 @@ class TstUtile : public QObject {
     QTest::addColumn<bool>("abimee");
     QTest::addColumn<int>("mode");
     for (const bool a : {false, true})
-      for (const int m : {0640, 0600, 0444, 0660}) {
+      for (const int m : {0640, 0600, 0444, 0660, 02770, 04750}) {
         const QString nom = QStringLiteral("%1, %2").arg(a ? QStringLiteral("réparation") : QStringLiteral("compaction"))
-                                .arg(m, 4, 8, QLatin1Char('0'));
+                                .arg(QStringLiteral("0") + QString::number(m, 8));
         QTest::newRow(qPrintable(nom)) << a << m;
       }
   }
@@ -1237,6 +1565,11 @@ class TstUtile : public QObject {
     const gid_t gid = ::geteuid() == 0 ? 8765 : ::getegid();
     QCOMPARE(::chown(b.constData(), uid, gid), 0);
     QCOMPARE(::chmod(b.constData(), mode_t(mode)), 0);
+    {
+      struct stat t {};
+      QCOMPARE(::stat(b.constData(), &t), 0);
+      if (int(t.st_mode & 07777) != mode) QSKIP("The system does not let this user set these set-id bits");
+    }
     int modeTravail = -1;
     reparation::essai::avantEtape = [&](const QString& e) {
       struct stat t {};

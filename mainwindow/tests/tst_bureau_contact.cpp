@@ -1,7 +1,7 @@
-// Contact on a desktop, under each window manager: the main window opens centred, the alert
-// editor, opened twice over it with people in its list, is known by Qt where the X server has
-// it and opens its lists at their fields; the splash, the letter pad and the envelope preview
-// stay out of the task bar.
+// Contact on a desktop, under each window manager: the main window opens with its frame
+// centred, the alert editor, opened twice over it with people in its list, is known by Qt where
+// the X server has it and opens its lists at their fields; the splash, the letter pad and the
+// envelope preview stay out of the task bar.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QProcess>
@@ -64,6 +64,27 @@ class TstBureauContact : public QObject {
   void cleanup() {
     FrmContact::decharger();
     dialogues::script::vider();
+  }
+
+  void fenetreCentree_data() { bureau::lignesGestionnaires(); }
+  // The main window's frame, caption included, at the centre of the screen, and it stays there.
+  void fenetreCentree() {
+    QFETCH(QString, gestionnaire);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    FrmContact* f = FrmContact::charger();
+    QVERIFY(f);
+    f->show();
+    QVERIFY(bureau::montree(f));
+    const QRect ecran = f->screen()->availableGeometry();
+    QRect cadre;
+    const auto centree = [&] {
+      cadre = bureau::cadreX(f);
+      const QPoint ecart = cadre.center() - ecran.center();
+      return !cadre.isEmpty() && qAbs(ecart.x()) <= 2 && qAbs(ecart.y()) <= 2;
+    };
+    QVERIFY2(bureau::quand(centree), qPrintable(texte(cadre.topLeft()) + QStringLiteral(" %1x%2").arg(cadre.width()).arg(cadre.height())));
+    bureau::attendre(500);
+    QVERIFY2(centree(), qPrintable(texte(cadre.topLeft())));
   }
 
   void editeurDesAlertes_data() { bureau::lignesGestionnaires(false); }

@@ -296,12 +296,12 @@ class TstFrmContact : public QObject {
     QTest::addColumn<QString>("compte");
     // Martin Claire (2) is protected by another user who hides it.
     QTest::newRow("toutes") << categories::kToutes << QStringList{"1", "3", "4", "5", "6", "7"}
-                            << QStringLiteral("6  enregistrements ");
-    QTest::newRow("favoris") << categories::kFavoris << QStringList{"3", "6"} << QStringLiteral("2  enregistrements ");
+                            << QStringLiteral("6 enregistrements ");
+    QTest::newRow("favoris") << categories::kFavoris << QStringList{"3", "6"} << QStringLiteral("2 enregistrements ");
     // Exact "*Amis*": not "amis", not "Amis proches".
-    QTest::newRow("amis") << QStringLiteral("Amis") << QStringList{"1"} << QStringLiteral("1  enregistrement");
-    QTest::newRow("travail") << QStringLiteral("Travail") << QStringList{"1", "7"} << QStringLiteral("2  enregistrements ");
-    QTest::newRow("vide") << QStringLiteral("Amis proches") << QStringList{"3"} << QStringLiteral("1  enregistrement");
+    QTest::newRow("amis") << QStringLiteral("Amis") << QStringList{"1"} << QStringLiteral("1 enregistrement");
+    QTest::newRow("travail") << QStringLiteral("Travail") << QStringList{"1", "7"} << QStringLiteral("2 enregistrements ");
+    QTest::newRow("vide") << QStringLiteral("Amis proches") << QStringList{"3"} << QStringLiteral("1 enregistrement");
   }
   void arbreParCategorie() {
     QFETCH(QString, categorie);

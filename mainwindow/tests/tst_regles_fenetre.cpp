@@ -124,15 +124,76 @@ class TstReglesFenetre : public QObject {
 
   // Many nodes are sorted by several threads: the result is the order of the category lists,
   // equal texts in the order of the rows.
+  // The tree's order as a French reader expects it, written out: an accent or the case does not
+  // part a letter from its plain form (an accented one after it when the rest is equal), "Œ"
+  // and "Æ" read as "OE" and "AE" (after them when the rest is equal, as an accent), a blank
+  // or a hyphen ends a word before any letter (a blank first), digits before letters. Each line holds names that compare equal: they keep the
+  // order of their rows. Small lists and large ones (sorted in shares) alike.
+  void triDesNoeuds_data() {
+    QTest::addColumn<int>("taille");
+    QTest::newRow("quelques noms") << 0;
+    QTest::newRow("30 011 noms") << 30011;
+  }
   void triDesNoeuds() {
-    const QStringList noms = {"dupont", "Dupont", "Émile", "emile", "Zoé", "zoe", "Éric", "Eric", "  ", "1 rue", "Ana"};
-    QVector<arbre::Noeud> n;
-    for (int i = 0; i < 30011; ++i) n.append({i, noms[(i * 7) % noms.size()] + QString::number(i % 13), i});
-    arbre::trier(n);
-    QCOMPARE(n.size(), 30011);
-    for (int i = 1; i < n.size(); ++i) {
-      QVERIFY2(!categories::avant(n[i].texte, n[i - 1].texte), qPrintable(n[i - 1].texte + " / " + n[i].texte));
-      if (!categories::avant(n[i - 1].texte, n[i].texte)) QVERIFY(n[i - 1].numero < n[i].numero);
+    QFETCH(int, taille);
+    const QList<QStringList> ordre = {
+        {""},
+        {"1 rue"},
+        {"12 Bis"},
+        {"Ana"},
+        {"ana-maria"},
+        {"Anaïs"},
+        {"Ça ira"},
+        {"Cedric"},
+        {"Cédric"},
+        {"Céline"},
+        {"de la Tour"},
+        {"Delacroix"},
+        {"Dupont", "dupont", "DUPONT"},
+        {"Dupont Jean"},
+        {"Dupont-Aignan"},
+        {"Dupontel"},
+        {"emile"},
+        {"Émile"},
+        {"Eric"},
+        {"Éric"},
+        {"Étienne"},
+        {"Lætitia"},
+        {"Lafont"},
+        {"Odile"},
+        {"Oeuvre"},
+        {"Œuvre", "œuvre"},
+        {"Olivier"},
+        {"Ophélie"},
+        {"zoe"},
+        {"Zoé"},
+        {"Zola"},
+    };
+    // Names and their line, in an order of rows far from the sorted one (each name once in the
+    // small list).
+    QStringList noms;
+    QList<int> lignes;
+    for (int l = 0; l < ordre.size(); ++l)
+      for (const QString& n : ordre[l]) {
+        noms << n;
+        lignes << l;
+      }
+    const int n = taille ? taille : static_cast<int>(noms.size());
+    QVector<arbre::Noeud> noeuds;
+    QList<int> ligneDe;
+    for (int i = 0; i < n; ++i) {
+      const int k = taille ? (i * 7919) % noms.size() : (i * 7) % noms.size();
+      noeuds.append({i, noms[k], i});
+      ligneDe << lignes[k];
+    }
+    arbre::trier(noeuds);
+    QCOMPARE(noeuds.size(), n);
+    for (int i = 1; i < n; ++i) {
+      const arbre::Noeud& a = noeuds[i - 1];
+      const arbre::Noeud& b = noeuds[i];
+      const QString paire = QStringLiteral("« %1 » (row %2) before « %3 » (row %4)").arg(a.texte).arg(a.numero).arg(b.texte).arg(b.numero);
+      QVERIFY2(ligneDe[a.numero] < ligneDe[b.numero] || (ligneDe[a.numero] == ligneDe[b.numero] && a.numero < b.numero),
+               qPrintable(paire));
     }
   }
 
@@ -141,8 +202,8 @@ class TstReglesFenetre : public QObject {
     QCOMPARE(arbre::texteNoeud(QStringLiteral("  Abcdefghijklmnopqrstuv   fin du nom")), QStringLiteral("Abcdefghijklmnopqrstuv"));
     QCOMPARE(arbre::texteCompteur(0), QStringLiteral("Pas d'enregistrement"));
     QCOMPARE(arbre::texteCompteur(1), QStringLiteral("Pas d'enregistrement"));
-    QCOMPARE(arbre::texteCompteur(2), QStringLiteral("1  enregistrement"));
-    QCOMPARE(arbre::texteCompteur(4), QStringLiteral("3  enregistrements "));
+    QCOMPARE(arbre::texteCompteur(2), QStringLiteral("1 enregistrement"));
+    QCOMPARE(arbre::texteCompteur(4), QStringLiteral("3 enregistrements "));
   }
 };
 

@@ -99,6 +99,42 @@ class TstBureauMemorette : public QObject {
     QCOMPARE(bureau::cadreX(h_).topLeft(), QPoint(101, 14));
   }
 
+  void revenueAuMemeEndroit_data() {
+    QTest::addColumn<QString>("gestionnaire");
+    QTest::addColumn<QPoint>("place");
+    for (const char* g : {"openbox", "fluxbox"}) {
+      // Its first place, 14 px from the top ("Réinitialiser taille et position").
+      QTest::addRow("%s, près du haut", g) << QString::fromLatin1(g) << QPoint(101, 14);
+      QTest::addRow("%s, en partie au-dessus", g) << QString::fromLatin1(g) << QPoint(200, -30);
+    }
+  }
+  // Moved near or over the top edge, put away and shown again (twice), the note comes back
+  // where it was: a window manager that would put it at the edge is asked again at each showing.
+  void revenueAuMemeEndroit() {
+    QFETCH(QString, gestionnaire);
+    QFETCH(QPoint, place);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    demarrer();
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
+    if (place == QPoint(101, 14))
+      h_->mnuReInitialise->trigger();
+    else
+      h_->placer(QRect(place, h_->size()));
+    QVERIFY(bureau::quand([&] { return bureau::cadreX(h_).topLeft() == place; }));
+    for (int fois = 1; fois <= 2; ++fois) {
+      h_->ReduireNote();
+      QTRY_VERIFY(!h_->isVisible());
+      bureau::attendre();
+      h_->montrerNormale();
+      QVERIFY(bureau::montree(h_));
+      QRect cadre;
+      const bool placee = bureau::quand([&] { return (cadre = bureau::cadreX(h_)).topLeft() == place; });
+      QVERIFY2(placee, qPrintable(QStringLiteral("showing %1: ").arg(fois) + texte(cadre)));
+      bureau::attendre(500);
+      QCOMPARE(bureau::cadreX(h_).topLeft(), place);
+    }
+  }
+
   void horsBarre_data() { bureau::lignesGestionnaires(); }
   // Out of the task bar and the pager, also when shown again after "Réduire".
   void horsBarre() {

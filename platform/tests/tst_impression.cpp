@@ -48,6 +48,9 @@ class TstImpression : public QObject {
     QTest::newRow("Minus90, fin de fichier") << debut + "*LandscapeOrientation:  Minus90 " << true;
     QTest::newRow("Minus90, lignes finies par CR") << QByteArray("*PPD-Adobe: \"4.3\"\r*LandscapeOrientation: Minus90\r")
                                                   << true;
+    QTest::newRow("Plus90, lignes finies par CR") << QByteArray("*PPD-Adobe: \"4.3\"\r*LandscapeOrientation: Plus90\r")
+                                                 << false;
+    QTest::newRow("Plus90, CR LF") << QByteArray("*PPD-Adobe: \"4.3\"\r\n*LandscapeOrientation: Plus90\r\n") << false;
     QTest::newRow("Minus90, CR LF") << QByteArray("*PPD-Adobe: \"4.3\"\r\n*LandscapeOrientation: Minus90\r\n") << true;
     // CUPS turns a page clockwise unless the PPD says Plus90.
     QTest::newRow("Any") << debut + "*LandscapeOrientation: Any\n" << true;

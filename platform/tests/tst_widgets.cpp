@@ -2,7 +2,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -61,6 +66,63 @@ class TstWidgets : public QObject {
     QCOMPARE(dialogues::choix(QStringLiteral("Introuvable"), dialogues::Icone::Exclamation, boutons), 2);
     modal::ensuite([] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     QCOMPARE(dialogues::choix(QStringLiteral("Introuvable"), dialogues::Icone::Exclamation, boutons), 3);
+  }
+
+  // The folder chooser: its button reads the word the titles tell the user to click, and it
+  // gives back the folder typed, ending with "/".
+  void choixDossier() {
+    QTemporaryDir dossier;
+    QString bouton, titre;
+    modal::ensuite([&] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      titre = d->windowTitle();
+      auto* boutons = d->findChild<QDialogButtonBox*>();
+      QVERIFY(boutons);
+      QPushButton* ok = boutons->button(QDialogButtonBox::Open);
+      if (!ok) ok = boutons->button(QDialogButtonBox::Save);
+      QVERIFY(ok);
+      bouton = ok->text();
+      auto* nom = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(nom);
+      nom->setText(dossier.path());
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    const QString r = dialogues::choisirRepertoire(QStringLiteral("Sélectionnez le dossier, et cliquez sur Choisir"),
+                                                   QDir::tempPath());
+    QCOMPARE(bouton, QStringLiteral("Choisir"));
+    QCOMPARE(titre, QStringLiteral("Sélectionnez le dossier, et cliquez sur Choisir"));
+    QCOMPARE(r, dossier.path() + QLatin1Char('/'));
+  }
+
+  // A box asked over a window not shown yet (a dialog still loading) opens over the shown window
+  // it belongs to, not in the screen's corner.
+  void boiteSurFenetreCachee() {
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Fenêtre"));
+    fenetre.resize(400, 300);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QDialog chargement(&fenetre);
+    QWidget* dessus = nullptr;
+    modal::ensuite([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      dessus = box->parentWidget();
+      box->button(QMessageBox::Ok)->click();
+    });
+    dialogues::message(QStringLiteral("La liste n'a pas pu être lue."), dialogues::Icone::Critique,
+                       dialogues::Boutons::OK, {}, &chargement);
+    QCOMPARE(dessus, &fenetre);
+    // The same read back by the tests.
+    dialogues::script::activer();
+    dialogues::message(QStringLiteral("La liste n'a pas pu être lue."), dialogues::Icone::Critique,
+                       dialogues::Boutons::OK, {}, &chargement);
+    const QList<dialogues::Boite> boites = dialogues::script::boites();
+    dialogues::script::vider();
+    dialogues::script::activer(false);
+    QCOMPARE(boites.size(), 1);
+    QCOMPARE(boites.first().fenetre.data(), &fenetre);
   }
 
   void bouton() {
