@@ -64,10 +64,12 @@ bool remplacer(const QString& fichier, const QString& base, QString* detail) {
 
 // PRAGMA integrity_check answers one row "ok" for a sound file; a sound file that lacks one of
 // the system's tables, or holds one of another layout, would send every program back here or
-// show the columns shifted.
-bool integre(Connexion& c) {
+// show the columns shifted. structure: PRAGMA quick_check, which reads every page, row and
+// constraint but not whether the indexes hold what their tables hold (a file that SQLite has
+// just written, or one whose rows only are at stake), at a fraction of the cost.
+bool integre(Connexion& c, bool structure = false) {
   try {
-    QSqlQuery q = c.requete(QStringLiteral("PRAGMA integrity_check"));
+    QSqlQuery q = c.requete(structure ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
     if (!(q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next())) return false;
     for (const QString& t : schema::tables())
       if (!schema::conforme(c, t)) return false;
@@ -85,10 +87,10 @@ QHash<QString, QString> indexSysteme() {
   return h;
 }
 
-bool fichierSain(const QString& f) {
+bool fichierSain(const QString& f, bool structure = false) {
   Connexion n;
   n.setFichier(f);
-  return integre(n);
+  return integre(n, structure);
 }
 
 // Readable contacts of a kept database: by the engine, else from its intact pages.
@@ -170,10 +172,12 @@ class Ecriture {
   }
 
   // valeurs: every column, the key first. remplacementsEcrits (rows of SQLite's walk): whether
-  // the characters of replacement of its texts were written as such.
-  Issue ecrire(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits = {}) {
-    if (!valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
-    if (valeurs.size() != colonnes_ || (disposition_ && !convient(valeurs, remplacementsEcrits))) {
+  // the characters of replacement of its texts were written as such. verifiee: read from the
+  // pages, where it was checked to fit the layout already.
+  Issue ecrire(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits = {}, bool verifiee = false) {
+    // Rows from the pages come once per key: a key SQLite's walk wrote is told by the insert.
+    if (!verifiee && !valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
+    if (valeurs.size() != colonnes_ || (disposition_ && !verifiee && !convient(valeurs, remplacementsEcrits))) {
       ++ecartees_;
       return Issue::Ecartee;
     }
@@ -194,9 +198,8 @@ class Ecriture {
 
  private:
   bool convient(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits) const {
-    const QVariantList v = valeurs.mid(1);
-    if (sauvetage::convient(*disposition_, v)) return true;
-    return remplacementsEcrits && sauvetage::convient(*disposition_, v, false, true) && remplacementsEcrits();
+    if (sauvetage::convient(*disposition_, valeurs, false, 1)) return true;
+    return remplacementsEcrits && sauvetage::convient(*disposition_, valeurs, false, 1, true) && remplacementsEcrits();
   }
 
   QSqlQuery ins_, existe_;
@@ -356,7 +359,7 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
 int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses) {
   int ajoutees = 0;
   for (const sauvetage::Ligne& l : lignes) {
-    if (ecriture.ecrire(QVariantList{l.cle} + l.valeurs) != Ecriture::Issue::Ecrite) continue;
+    if (ecriture.ecrire(l.valeurs, {}, true) != Ecriture::Issue::Ecrite) continue;
     ++ajoutees;
     if (l.douteuse) ++douteuses;
   }
@@ -373,8 +376,8 @@ QString nomSysteme(const QString& table) {
 // The readable part of a damaged database into a new file of the same layout and version; c
 // is null when SQLite cannot read the file at all. ErreurBase when nothing could be read.
 Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, Resultat r) {
-  // Read first: the counters and the deleted keys of every table, and whether the header tells
-  // the truth. SQLite trusts the header's page size and encoding: when the pages say otherwise,
+  // Read first: the rows of the system's tables, the counters and the deleted keys of every
+  // table, and whether the header tells the truth. SQLite trusts the header's page size and encoding: when the pages say otherwise,
   // what it reads is wrong, and the rows come from the pages alone.
   const sauvetage::Lecture pages = sauvetage::lire(base, sauvetage::dispositionsContact());
   if (pages.enteteFaux) c = nullptr;
@@ -445,13 +448,21 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     }
     // No more passes over a table than the file could hold rows.
     const qint64 plafond = QFileInfo(base).size() / 4 + 64;
+    const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
     for (const QString& t : tables) {
       Ecriture ecriture(n, t);
+      int copiees = 0, douteuses = 0;
       bool perte = !lisible || absentes.contains(t);
-      int copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
+      if (pages.fichierLu && sauvetage::disposition(dispositions, t)) {
+        // SQLite's own walk follows a stray pointer without an error: the rows of the system's
+        // tables come from the leaves that their trees were checked to own.
+        copiees = sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses);
+        perte = perte || !pages.entieres.contains(nomSysteme(t)) || ecriture.ecartees() > 0;
+      } else {
+        copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
+        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses);
+      }
       if (perte) {
-        int douteuses = 0;
-        copiees += sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses);
         r.pertes = true;
         if (nomSysteme(t) == QLatin1String("Adresse")) {
           r.pertesContacts = true;
@@ -745,7 +756,9 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
                                                                                                  : Issue::Echec;
     return r;
   }
-  if (!permis(QStringLiteral("controle")) || !fichierSain(nouvelle)) {
+  // New.mdb was written by SQLite a moment ago: its indexes were made from its rows, what a full
+  // disk or a failed write would spoil is its pages.
+  if (!permis(QStringLiteral("controle")) || !fichierSain(nouvelle, true)) {
     QFile::remove(nouvelle);
     r.issue = Issue::CopieInvalide;
     return r;
@@ -762,7 +775,8 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   const bool dejaGardee = memeFichier(ancienne, base);
   // The previous backup gives way; one that fails the check may hold what no other file holds.
   if (!dejaGardee && systeme::present(ancienne)) {
-    const bool garde = !fichierSain(ancienne);
+    // Its rows are what is at stake: an index that disagrees with them loses none.
+    const bool garde = !fichierSain(ancienne, true);
     const QString cote = garde ? nomDeCote(dossier) : QString();
     const bool fait = permis(QStringLiteral("suppression")) &&
                       (garde ? ::rename(QFile::encodeName(ancienne).constData(), QFile::encodeName(cote).constData()) == 0

@@ -2,8 +2,9 @@
 // Repair and compaction of Contact.mdb. SQLite's integrity check stands for the Windows engine's
 // repair and VACUUM INTO for its compaction. The repair never writes to Contact.mdb: a sound
 // database is compacted into New.mdb; a damaged one has its readable rows copied, table by
-// table, into New.mdb, and the rows of a table that cannot be walked are read from the file's
-// intact pages. Only when New.mdb is whole, checked and flushed does the swap begin: the old
+// table, into New.mdb: those of the system's tables read from the leaves that their trees were
+// checked to own (SQLite's own walk follows a stray pointer without an error), those of any
+// other table by SQLite. Only when New.mdb is whole, checked and flushed does the swap begin: the old
 // file is kept under the name Ancien_repare_Contact.mdb by a link, then New.mdb replaces
 // Contact.mdb in one rename. Contact.mdb exists, whole, at every instant.
 #include <QString>

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "common/schema.h"
 #include "platform/cp1252.h"
@@ -14,7 +16,7 @@ namespace {
 constexpr char kEntete[] = "SQLite format 3";
 constexpr int kLeafTable = 0x0D, kInteriorTable = 0x05;
 // Enough texts to tell the encoding; the rest of the file is not read twice.
-constexpr int kTextesEchantillon = 20000;
+constexpr int kTextesEchantillon = 2000;
 
 quint32 lire16(const uchar* p) { return (quint32(p[0]) << 8) | p[1]; }
 quint32 lire32(const uchar* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
@@ -50,6 +52,7 @@ struct Champ {
 // The values of a record as SQLite requires it: a header whose types are known and whose sizes
 // add up to the record exactly.
 bool analyser(const QByteArray& charge, QList<Champ>& champs) {
+  champs.resize(0);  // its room kept for the next record
   const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
   const uchar* fin = debut + charge.size();
   const uchar* p = debut;
@@ -69,40 +72,46 @@ bool analyser(const QByteArray& charge, QList<Champ>& champs) {
   return p == finEntete && v == fin;
 }
 
+// A text as stored; one that does not decode reads as a NUL, which no stored text holds, so that
+// a character of replacement is one that was written.
 QString texte(const Champ& c, int utf16) {
   const char* o = reinterpret_cast<const char*>(c.v);
-  if (utf16 == 0) return QString::fromUtf8(o, c.n);
-  if (c.n & 1) return QString(QChar::ReplacementCharacter);  // not UTF-16
+  if (utf16 == 0) {
+    QString s = QString::fromUtf8(o, c.n);
+    if (s.contains(QChar::ReplacementCharacter) && s.toUtf8() != QByteArray::fromRawData(o, int(c.n))) return QString(QChar(0));
+    return s;
+  }
+  if (c.n & 1) return QString(QChar(0));  // not UTF-16
   QString s(int(c.n / 2), Qt::Uninitialized);
   for (int i = 0; i < c.n / 2; ++i)
     s[i] = QChar(utf16 == 1 ? ushort(c.v[2 * i] | (c.v[2 * i + 1] << 8)) : ushort((c.v[2 * i] << 8) | c.v[2 * i + 1]));
   return s;
 }
 
+QVariant valeur(const Champ& c, int utf16) {
+  const int t = c.type;
+  if (t == 0) return QVariant();
+  if (t <= 6) {
+    qint64 x = (c.v[0] & 0x80) ? -1 : 0;
+    for (int i = 0; i < c.n; ++i) x = qint64((quint64(x) << 8) | c.v[i]);
+    return x;
+  }
+  if (t == 7) {
+    quint64 b = 0;
+    for (int i = 0; i < 8; ++i) b = (b << 8) | c.v[i];
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+  }
+  if (t == 8 || t == 9) return qint64(t - 8);
+  if (c.texte()) return texte(c, utf16);
+  return QByteArray(reinterpret_cast<const char*>(c.v), int(c.n));
+}
+
 QVariantList valeurs(const QList<Champ>& champs, int utf16) {
   QVariantList l;
-  for (const Champ& c : champs) {
-    const int t = c.type;
-    if (t == 0) {
-      l << QVariant();
-    } else if (t <= 6) {
-      qint64 x = (c.v[0] & 0x80) ? -1 : 0;
-      for (int i = 0; i < c.n; ++i) x = qint64((quint64(x) << 8) | c.v[i]);
-      l << x;
-    } else if (t == 7) {
-      quint64 b = 0;
-      for (int i = 0; i < 8; ++i) b = (b << 8) | c.v[i];
-      double d;
-      std::memcpy(&d, &b, sizeof d);
-      l << d;
-    } else if (t == 8 || t == 9) {
-      l << qint64(t - 8);
-    } else if (c.texte()) {
-      l << texte(c, utf16);
-    } else {
-      l << QByteArray(reinterpret_cast<const char*>(c.v), int(c.n));
-    }
-  }
+  l.reserve(champs.size());
+  for (const Champ& c : champs) l << valeur(c, utf16);
   return l;
 }
 
@@ -123,14 +132,73 @@ qint64 lecture(const QString& s) {
   return 1 + latins;
 }
 
+constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
+constexpr int kLeafIndex = 0x0A, kInteriorIndex = 0x02;
+
+// A leaf page reached by a table's tree, with the bounds its parents give its keys.
+struct Atteinte {
+  int arbre;
+  qint64 bas, haut;  // the keys of the page lie above bas, up to haut
+  bool sure;         // given by parents whose keys rise within their own bounds
+  quint32 parent;    // the interior page it hangs from (0: the root itself)
+  int profondeur;    // how many interior pages lie above it
+};
+
+// The tree of a table or of an index, as its root in the schema gives it.
 struct Arbre {
-  QSet<quint32> feuilles;
-  bool entier = true;  // every page of the tree read: a leaf it does not reach is not its own
+  QString table;
+  QString index;                              // empty for a table's tree
+  const Disposition* disposition = nullptr;   // a table of a known layout
+  int colonne = -1;                           // an index: the column it holds, in a row key first
+  bool entier = true;                         // every page reached and taken, none refused or missing
+  int profondeur = 0;                         // the depth at which most of its leaves were reached
+  QHash<quint32, Atteinte> feuilles;          // the leaves taken, with the bounds they were taken under
+  QHash<quint32, quint32> parents;            // interior page: the one it hangs from
+  // Interior pages one of whose children was refused: the bounds they and theirs give are not
+  // trusted to say where a key does not lie.
+  QSet<quint32> suspectes;
+  QHash<qint64, QVariant> entrees;            // an index: the value it holds for each key
+};
+
+// The one layout that a record fits: strictly if one does, else with Nulls in yes/no columns.
+const Disposition* trouver(const QList<Disposition>& dispositions, const QVariantList& v) {
+  // v: every column, the key first.
+  for (bool strict : {true, false}) {
+    const Disposition* trouvee = nullptr;
+    int n = 0;
+    for (const Disposition& x : dispositions)
+      if (convient(x, v, strict, 1, true)) {
+        trouvee = &x;
+        ++n;
+      }
+    if (n == 1) return trouvee;
+    if (n > 1) return nullptr;  // fits two layouts: nothing tells which
+  }
+  return nullptr;
+}
+
+// A cell of a table leaf as read.
+struct Cellule {
+  enum Etat { Illisible, Abimee, Autre, Rangee };  // no key; a key, no record; another table's kind; a row
+  qint64 cle = 0;
+  QVariantList v;  // a row: every column, the key first
+  Etat etat = Illisible;
+};
+
+// A row found for a table, before the rows found twice are settled.
+struct Candidat {
+  sauvetage::Ligne ligne;
+  quint32 page;
+  bool arbre;      // on a leaf its table's tree took
+  bool horsPlace;  // its key out of its place on the page: kept only when an index gives it its key
+  qint64 bas, haut;  // the keys its place on the page allows: above bas, up to haut
+  bool confirmee = false;
 };
 
 class Fichier {
  public:
-  Fichier(const uchar* d, qint64 taille) : d_(d), taille_(taille) {}
+  Fichier(const uchar* d, qint64 taille, const QList<Disposition>& dispositions)
+      : d_(d), taille_(taille), dispositions_(dispositions) {}
 
   bool preparer() {
     const bool entete = taille_ >= 100 && std::memcmp(d_, kEntete, sizeof kEntete) == 0;
@@ -170,58 +238,142 @@ class Fichier {
     return true;
   }
 
-  // Every cell of every table leaf page, in page order, with the page's number. A page keeps
-  // its keys in order, within the bounds its parent gives it: a key out of its place is a
-  // damaged one and its cell is passed over.
-  template <class F>
-  void parcourir(F&& cellule) const {
-    struct Cellule {
-      qint64 cle;
-      QByteArray charge;
+  // Every row of the layouts that a leaf holds, its table's as its tree and the indexes tell.
+  void lire(Lecture& l) {
+    QSet<QString> noms;
+    for (const Disposition& x : dispositions_) noms.insert(x.table);
+    QHash<QString, QList<Candidat>> candidats;
+    QSet<QString> passees;  // tables a cell of whose leaves was passed over
+    auto compter = [&](const QString& table, qint64 cle) {
+      qint64& s = l.compteurs[table];
+      s = qMax(s, cle);
     };
     QList<Cellule> cellules;
+    QList<char> convenance, convenancePrise;
+    QList<Champ> champs;
     for (quint32 p = 1; p <= pages_; ++p) {
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
       const quint32 h = p == 1 ? 100 : 0;
       if (page[h] != kLeafTable) continue;
+      const QList<Atteinte> atteintes = atteintes_.value(p);
       const quint32 n = lire16(page + h + 3);
-      if (h + 8 + 2 * n > utile_) continue;
+      if (h + 8 + 2 * n > utile_) {
+        for (const Atteinte& a : atteintes) refuser(a);
+        continue;
+      }
       cellules.clear();
       for (quint32 i = 0; i < n; ++i) {
-        const quint32 c = lire16(page + h + 8 + 2 * i);
-        if (c < h + 8 + 2 * n || c >= utile_) continue;
         Cellule x;
-        if (lireCellule(page, c, x.cle, x.charge)) cellules << x;
+        const quint32 c = lire16(page + h + 8 + 2 * i);
+        QByteArray charge;
+        if (c >= h + 8 + 2 * n && c < utile_ && lireCellule(page, c, x.cle, charge)) {
+          x.etat = Cellule::Abimee;
+          if (analyser(charge, champs)) {
+            x.v = valeurs(champs, utf16_);
+            // A row of sqlite_sequence: the name of one of these tables and its counter. Those of
+            // free pages too: a counter is never lowered.
+            if (x.v.size() == 2 && x.v.at(0).typeId() == QMetaType::QString && noms.contains(x.v.at(0).toString()) &&
+                x.v.at(1).typeId() == QMetaType::LongLong) {
+              compter(x.v.at(0).toString(), x.v.at(1).toLongLong());
+              x.etat = Cellule::Autre;
+            } else if (!x.v.isEmpty() && x.v.first().isNull()) {
+              x.v[0] = x.cle;
+              x.etat = Cellule::Rangee;
+            } else {
+              x.etat = Cellule::Autre;
+            }
+          }
+        }
+        cellules << std::move(x);
       }
-      const auto b = bornes_.constFind(p);
-      qint64 avant = b != bornes_.cend() ? b->first : std::numeric_limits<qint64>::min();
-      const qint64 haut = b != bornes_.cend() ? b->second : std::numeric_limits<qint64>::max();
-      for (qsizetype i = 0; i < cellules.size(); ++i) {
-        const qint64 cle = cellules.at(i).cle;
-        const bool suivanteHorsPlace = i + 1 < cellules.size() && cellules.at(i + 1).cle <= avant;
-        if (cle <= avant || cle > haut || (i + 1 < cellules.size() && cle >= cellules.at(i + 1).cle && !suivanteHorsPlace))
+      if (libres_.contains(p)) {
+        // A deleted key is never given again while its row is still in the file.
+        for (const Cellule& x : cellules)
+          if (x.etat == Cellule::Rangee)
+            if (const Disposition* t = trouver(dispositions_, x.v)) compter(t->table, x.cle);
+        continue;
+      }
+      // The trees that take the page: its keys within the bounds the tree gives, its records
+      // of the tree's table, reached once.
+      int proprietaires = 0;
+      Atteinte prise{};
+      for (const Atteinte& a : atteintes) {
+        Arbre& t = arbres_[a.arbre];
+        if (t.feuilles.contains(p) || a.profondeur != t.profondeur) {
+          refuser(a);
           continue;
-        avant = cle;
-        cellule(p, cle, cellules.at(i).charge);
+        }
+        int dans = 0, hors = 0, va = 0, vaPas = 0;
+        convenance.fill(0, cellules.size());
+        for (qsizetype i = 0; i < cellules.size(); ++i) {
+          const Cellule& x = cellules.at(i);
+          if (x.etat == Cellule::Illisible) continue;
+          ++(x.cle > a.bas && x.cle <= a.haut ? dans : hors);
+          if (!t.disposition || x.etat == Cellule::Abimee) continue;
+          convenance[i] = x.etat == Cellule::Rangee && convient(*t.disposition, x.v, false, 1, true);
+          ++(convenance.at(i) ? va : vaPas);
+        }
+        if (hors > dans || vaPas > va) {
+          refuser(a);
+          continue;
+        }
+        t.feuilles.insert(p, a);
+        ++proprietaires;
+        prise = a;
+        convenancePrise.swap(convenance);
       }
+      if (proprietaires > 1) {
+        // Taken by two trees: no one's.
+        for (const Atteinte& a : atteintes) {
+          arbres_[a.arbre].feuilles.remove(p);
+          refuser(a);
+        }
+        proprietaires = 0;
+      }
+      const Arbre* arbre = proprietaires == 1 ? &arbres_.at(prise.arbre) : nullptr;
+      if (arbre && !arbre->disposition) continue;  // the schema's, the counters' or another table's
+      // A page keeps its keys in order, within the bounds its parent gives it: a key out of its
+      // place is a damaged one, its row kept aside for an index to give it its key.
+      qint64 avant = arbre ? prise.bas : kMin;
+      const qint64 haut = arbre ? prise.haut : kMax;
+      bool intacte = true;
+      for (qsizetype i = 0; i < cellules.size(); ++i) {
+        Cellule& x = cellules[i];
+        if (x.etat == Cellule::Illisible) {
+          intacte = false;
+          continue;
+        }
+        qsizetype j = i + 1;
+        while (j < cellules.size() && cellules.at(j).etat == Cellule::Illisible) ++j;
+        const bool suivante = j < cellules.size();
+        const qint64 cle = x.cle;
+        const bool suivanteHorsPlace = suivante && cellules.at(j).cle <= avant;
+        const bool horsPlace = cle <= avant || cle > haut || (suivante && cle >= cellules.at(j).cle && !suivanteHorsPlace);
+        // Between the key before it and the one after it.
+        const qint64 place = avant, finPlace = suivante && !suivanteHorsPlace && cellules.at(j).cle > avant ? cellules.at(j).cle - 1 : haut;
+        if (!horsPlace) avant = cle;
+        if (!arbre && x.etat == Cellule::Autre) continue;  // a record of sqlite_master or sqlite_sequence
+        const Disposition* t = nullptr;
+        if (x.etat == Cellule::Rangee) t = arbre ? (convenancePrise.at(i) ? arbre->disposition : nullptr) : trouver(dispositions_, x.v);
+        if (!t) {
+          intacte = false;
+          if (arbre) passees.insert(arbre->table);
+          continue;
+        }
+        if (horsPlace) {
+          intacte = false;
+          if (arbre) passees.insert(arbre->table);
+        } else {
+          compter(t->table, cle);
+        }
+        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v), false}, p, arbre != nullptr, horsPlace, place, finPlace};
+      }
+      if (!intacte) abimees_.insert(p);
     }
+    for (const Disposition& d : dispositions_) resoudre(d, candidats[d.table], passees.contains(d.table), l);
   }
 
-  int utf16() const { return utf16_; }
   bool enteteFaux() const { return enteteFaux_; }
-  bool libre(quint32 p) const { return libres_.contains(p); }
-
-  enum class Page { Vivante, Etrangere, Douteuse };
-  // What a page holding rows of table is to it.
-  Page page(const QString& table, quint32 p) const {
-    const auto a = arbres_.constFind(table);
-    if (a != arbres_.cend()) {
-      if (a->feuilles.contains(p)) return Page::Vivante;
-      if (a->entier) return Page::Etrangere;
-    }
-    // Every page is either in a tree or free: with the whole free list known, the page is live.
-    return listeEntiere_ ? Page::Vivante : Page::Douteuse;
-  }
 
  private:
   // The size under which most pages read as b-tree pages; the header's unless another reads more.
@@ -309,6 +461,7 @@ class Fichier {
   int choisirCodage(int codageEntete) const {
     qint64 lus[3] = {0, 0, 0}, latins[3] = {0, 0, 0};
     int textes = 0;
+    QList<Champ> champs;
     for (quint32 p = 1; p <= pages_ && textes < kTextesEchantillon; ++p) {
       if (libres_.contains(p)) continue;
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
@@ -320,7 +473,6 @@ class Fichier {
         const quint32 c = lire16(page + h + 8 + 2 * i);
         qint64 cle = 0;
         QByteArray charge;
-        QList<Champ> champs;
         if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs)) continue;
         for (const Champ& x : champs) {
           if (!x.texte() || x.n == 0) continue;
@@ -402,15 +554,10 @@ class Fichier {
     listeEntiere_ = chaine == suites.size();
   }
 
-  // A table leaf cell: its key and its whole payload (overflow pages followed).
-  // utile: the bytes of a page that hold cells, when not yet known.
-  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0) const {
-    const quint32 u = utile ? utile : utile_;
-    const uchar* p = page + c;
-    const uchar* fin = page + u;
-    qint64 taille = 0;
-    if (!varint(p, fin, taille) || !varint(p, fin, cle) || taille < 0 || taille > qint64(pages_) * u) return false;
-    const qint64 x = qint64(u) - 35;
+  // A cell's payload of taille bytes from p, its overflow chain followed; x: the most of it a
+  // page keeps (the rest spills); u: the bytes of a page that hold cells.
+  bool lireCharge(const uchar* p, const uchar* fin, qint64 taille, qint64 x, QByteArray& charge, quint32 u) const {
+    if (taille < 0 || taille > qint64(pages_) * u) return false;
     qint64 locale = taille;
     if (taille > x) {
       const qint64 m = (qint64(u) - 12) * 32 / 255 - 23;
@@ -418,8 +565,12 @@ class Fichier {
       locale = k <= x ? k : m;
     }
     if (locale + (locale < taille ? 4 : 0) > fin - p) return false;
+    // A payload whole on its page is read where it lies: the file stays mapped while it is read.
+    if (locale == taille) {
+      charge = QByteArray::fromRawData(reinterpret_cast<const char*>(p), int(locale));
+      return true;
+    }
     charge = QByteArray(reinterpret_cast<const char*>(p), int(locale));
-    if (locale == taille) return true;
     quint32 suite = lire32(p + locale);
     QSet<quint32> vus;
     while (charge.size() < taille) {
@@ -433,80 +584,175 @@ class Fichier {
     return true;
   }
 
-  // The leaf pages reached from a root through interior table pages, with the bounds of the
-  // keys of each leaf.
-  Arbre arbre(quint32 racine) {
+  // A table leaf cell: its key and its whole payload (overflow pages followed).
+  // utile: the bytes of a page that hold cells, when not yet known.
+  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0) const {
+    const quint32 u = utile ? utile : utile_;
+    const uchar* p = page + c;
+    const uchar* fin = page + u;
+    qint64 taille = 0;
+    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u);
+  }
+
+  // An index cell from p: a value and the key of its row, kept in a.entrees.
+  bool lireEntree(Arbre& a, const uchar* page, const uchar* p) const {
+    const uchar* fin = page + utile_;
+    qint64 taille = 0;
+    QByteArray charge;
+    QList<Champ>& champs = champs_;
+    if (!varint(p, fin, taille) || !lireCharge(p, fin, taille, (qint64(utile_) - 12) * 64 / 255 - 23, charge, utile_) ||
+        !analyser(charge, champs) || champs.size() != 2)
+      return false;
+    const Champ& k = champs.last();
+    if (k.type < 1 || k.type > 9 || k.type == 7) return false;
+    const qint64 cle = valeur(k, utf16_).toLongLong();
+    QVariant v = valeur(champs.first(), utf16_);
+    const auto e = a.entrees.constFind(cle);
+    if (e != a.entrees.cend()) return *e == v;  // one key under two values: damaged
+    a.entrees.insert(cle, std::move(v));
+    return true;
+  }
+
+  // A page a tree reached was refused: the tree is not whole, and the bounds given by the pages
+  // above it are not trusted any more.
+  void refuser(const Atteinte& a) { refuser(arbres_[a.arbre], a.parent); }
+  static void refuser(Arbre& a, quint32 parent) {
+    a.entier = false;
+    for (quint32 q = parent; q != 0 && !a.suspectes.contains(q); q = a.parents.value(q)) a.suspectes.insert(q);
+  }
+  static bool suspecte(const Arbre& a, quint32 parent) {
+    for (quint32 q = parent; q != 0; q = a.parents.value(q))
+      if (a.suspectes.contains(q)) return true;
+    return false;
+  }
+
+  // The pages reached from a root: a table's leaves are noted with their bounds and taken or
+  // refused when their cells are read; an index's entries are read as its pages are reached.
+  // A child that is missing, past the end, free, page 1, of the wrong kind or already met
+  // leaves the tree not whole.
+  void marcher(int i, quint32 racine) {
+    Arbre& a = arbres_[i];
+    const bool index = !a.index.isEmpty();
     struct Suite {
       quint32 page;
-      qint64 bas, haut;  // the keys of the page lie above bas, up to haut
+      qint64 bas, haut;
+      bool sure;
+      quint32 parent;
+      int profondeur;
     };
-    Arbre a;
-    QList<Suite> file{{racine, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}};
+    QList<Suite> file{{racine, kMin, kMax, true, 0, 0}};
+    QHash<int, int> profondeurs;  // of the leaves reached
     QSet<quint32> vus;
     while (!file.isEmpty()) {
       const Suite s = file.takeLast();
       const quint32 p = s.page;
       if (p == 0 || p > pages_) {
-        // Past the end of a file cut short (the header still counts the page), or a wrong number.
-        if (!(p > pages_ && p <= pagesEntete_)) a.entier = false;
-        continue;
-      }
-      if (vus.contains(p) || libres_.contains(p)) {
+        // Past the end of a file cut short, where the header still counts the page: missing, its
+        // parent not at fault. Else a wrong number.
         a.entier = false;
+        if (!(p > pages_ && p <= pagesEntete_)) refuser(a, s.parent);
         continue;
       }
-      vus.insert(p);
+      if ((p == 1 && racine != 1) || vus.contains(p) || libres_.contains(p)) {
+        refuser(a, s.parent);
+        continue;
+      }
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
       const quint32 h = p == 1 ? 100 : 0;
-      if (page[h] == kLeafTable) {
-        a.feuilles.insert(p);
-        bornes_.insert(p, {s.bas, s.haut});
-        continue;
-      }
       const quint32 n = lire16(page + h + 3);
-      if (page[h] != kInteriorTable || h + 12 + 2 * n > utile_) {
-        a.entier = false;
+      if (page[h] == (index ? kLeafIndex : kLeafTable)) {
+        if (!index) {
+          atteintes_[p] << Atteinte{i, s.bas, s.haut, s.sure, s.parent, s.profondeur};
+          ++profondeurs[s.profondeur];
+          continue;
+        }
+        vus.insert(p);
+        if (h + 8 + 2 * n > utile_) a.entier = false;
+        else
+          for (quint32 k = 0; k < n; ++k) {
+            const quint32 c = lire16(page + h + 8 + 2 * k);
+            if (c < h + 8 + 2 * n || c >= utile_ || !lireEntree(a, page, page + c)) a.entier = false;
+          }
         continue;
       }
-      // The children and their keys; a page whose keys do not rise within its own bounds is
-      // damaged, and the bounds it would give its children are not trusted: a leaf left intact
-      // under it keeps every key in order on the page.
+      if (page[h] != (index ? kInteriorIndex : kInteriorTable) || h + 12 + 2 * n > utile_) {
+        refuser(a, s.parent);
+        continue;
+      }
+      if (index) {
+        vus.insert(p);
+        a.parents.insert(p, s.parent);
+        for (quint32 k = 0; k < n; ++k) {
+          const quint32 c = lire16(page + h + 12 + 2 * k);
+          if (c < h + 12 + 2 * n || c + 4 >= utile_ || !lireEntree(a, page, page + c + 4)) {
+            a.entier = false;
+            if (c < h + 12 + 2 * n || c + 4 >= utile_) continue;
+          }
+          file << Suite{lire32(page + c), kMin, kMax, false, p, s.profondeur + 1};
+        }
+        file << Suite{lire32(page + h + 8), kMin, kMax, false, p, s.profondeur + 1};
+        continue;
+      }
+      // The children and their keys. A page most of whose keys lie outside the bounds it was
+      // reached under is not there (a stray pointer): refused, so that its own parent may still
+      // reach it. A page whose keys do not rise within its bounds is damaged, and the bounds it
+      // would give its children are not trusted: a leaf left intact under it keeps every key in
+      // order on the page.
       QList<QPair<quint32, qint64>> enfants;
       bool enOrdre = true;
+      int dehors = 0;
       qint64 bas = s.bas;
-      for (quint32 i = 0; i < n; ++i) {
-        const quint32 c = lire16(page + h + 12 + 2 * i);
-        const uchar* k = page + c + 4;
+      for (quint32 k = 0; k < n; ++k) {
+        const quint32 c = lire16(page + h + 12 + 2 * k);
+        const uchar* x = page + c + 4;
         qint64 cle = 0;
-        if (c < h + 12 + 2 * n || c + 4 > utile_ || !varint(k, page + utile_, cle)) {
+        if (c < h + 12 + 2 * n || c + 4 > utile_ || !varint(x, page + utile_, cle)) {
           enOrdre = false;
           continue;
         }
+        if (cle < s.bas || cle > s.haut) ++dehors;
         if (cle < bas || cle > s.haut) enOrdre = false;
         enfants << qMakePair(lire32(page + c), cle);
         bas = qMax(bas, cle);
       }
+      if (dehors * 2 > int(n)) {
+        refuser(a, s.parent);
+        continue;
+      }
+      vus.insert(p);
+      a.parents.insert(p, s.parent);
       if (!enOrdre) {
         a.entier = false;
-        constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
-        for (const auto& [enfant, cle] : enfants) file << Suite{enfant, kMin, kMax};
-        file << Suite{lire32(page + h + 8), kMin, kMax};
+        for (const auto& [enfant, cle] : enfants) file << Suite{enfant, kMin, kMax, false, p, s.profondeur + 1};
+        file << Suite{lire32(page + h + 8), kMin, kMax, false, p, s.profondeur + 1};
         continue;
       }
       bas = s.bas;
       for (const auto& [enfant, cle] : enfants) {
-        file << Suite{enfant, bas, cle};
+        file << Suite{enfant, bas, cle, s.sure, p, s.profondeur + 1};
         bas = cle;
       }
-      file << Suite{lire32(page + h + 8), bas, s.haut};
+      file << Suite{lire32(page + h + 8), bas, s.haut, s.sure, p, s.profondeur + 1};
     }
-    return a;
+    // Every leaf of a tree lies at the same depth: one reached higher or lower hangs from a stray
+    // pointer.
+    for (auto x = profondeurs.cbegin(); x != profondeurs.cend(); ++x)
+      if (x.value() > profondeurs.value(a.profondeur)) a.profondeur = x.key();
   }
 
-  // The tables' roots from the schema table, whose tree starts on page 1.
+  // The trees of the tables and of the system's indexes, from the schema table whose tree
+  // starts on page 1.
   void lireSchema() {
-    const Arbre schema = arbre(1);
-    for (quint32 p : schema.feuilles) {
+    arbres_ << Arbre{QStringLiteral("sqlite_master")};
+    marcher(0, 1);
+    QHash<QString, QPair<QString, QString>> systeme;  // index: its table and column
+    for (const QString& s : schema::instructions())
+      if (s.startsWith(QLatin1String("CREATE INDEX \"")))
+        systeme.insert(s.section(QLatin1Char('"'), 1, 1).toLower(),
+                       qMakePair(s.section(QLatin1Char('"'), 3, 3), s.section(QLatin1Char('"'), 5, 5)));
+    QList<QPair<Arbre, quint32>> arbres;
+    for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f) {
+      const quint32 p = f.key();
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
       const quint32 h = p == 1 ? 100 : 0;
       const quint32 n = lire16(page + h + 3);
@@ -520,11 +766,140 @@ class Fichier {
             champs.size() != 5)
           continue;
         const QVariantList v = valeurs(champs, utf16_);
-        if (v.at(0).toString() != QLatin1String("table") || v.at(3).typeId() != QMetaType::LongLong) continue;
+        if (v.at(3).typeId() != QMetaType::LongLong) continue;
         const qint64 racine = v.at(3).toLongLong();
-        if (racine >= 2 && racine <= 0xFFFFFFFFll) arbres_.insert(v.at(1).toString(), arbre(quint32(racine)));
+        if (racine < 2 || racine > 0xFFFFFFFFll) continue;
+        const QString type = v.at(0).toString(), nom = v.at(1).toString();
+        Arbre a;
+        if (type == QLatin1String("table")) {
+          a.disposition = disposition(dispositions_, nom);
+          a.table = a.disposition ? a.disposition->table : nom;
+        } else if (type == QLatin1String("index") && systeme.contains(nom.toLower())) {
+          const auto [table, colonne] = systeme.value(nom.toLower());
+          if (v.at(2).toString().compare(table, Qt::CaseInsensitive) != 0) continue;
+          a.table = table;
+          a.index = nom;
+          a.colonne = int(schema::colonnes(table).indexOf(colonne));
+        } else {
+          continue;
+        }
+        arbres << qMakePair(a, quint32(racine));
       }
     }
+    for (const auto& [a, racine] : arbres) {
+      arbres_ << a;
+      marcher(int(arbres_.size() - 1), racine);
+    }
+  }
+
+  // The rows of a table read from its leaves and from leaves no tree claims, settled: rows of
+  // unclaimed leaves are not the table's when its tree is whole, nor when the tree places their
+  // key on a leaf that lacks it; a whole index of names gives back a key that damage changed; of
+  // a key found twice one row stays.
+  void resoudre(const Disposition& d, QList<Candidat>& candidats, bool passees, Lecture& l) const {
+    const Arbre* arbre = nullptr;
+    QList<const Arbre*> index;
+    for (const Arbre& a : arbres_) {
+      if (a.table != d.table) continue;
+      if (a.index.isEmpty() && !arbre) arbre = &a;
+      if (!a.index.isEmpty() && a.colonne > 0 && a.colonne <= d.colonnes.size()) index << &a;
+    }
+    bool entiere = arbre && arbre->entier && !passees;
+    if (arbre && arbre->entier) candidats.removeIf([](const Candidat& c) { return !c.arbre; });
+    auto confirmee = [&](const Candidat& c) {
+      for (const Arbre* i : index) {
+        const auto e = i->entrees.constFind(c.ligne.cle);
+        if (e != i->entrees.cend() && *e == c.ligne.valeurs.at(i->colonne)) return true;
+      }
+      return false;
+    };
+    QSet<qint64> tenues;
+    for (Candidat& c : candidats) {
+      // A key out of its place that an index confirms is the row's own: another cell took it.
+      c.confirmee = confirmee(c);
+      if (c.confirmee) c.horsPlace = false;
+      if (!c.horsPlace) tenues.insert(c.ligne.cle);
+    }
+    // A row whose name a whole index holds under one key that no row holds, and not under its
+    // own, takes that key, when its place among the keys of its page allows it (else the
+    // index's entry may be the damaged one).
+    for (const Arbre* i : index) {
+      if (!i->entier || d.colonnes.at(i->colonne - 1) != Genre::Texte) continue;
+      QHash<QString, QList<qint64>> parNom;
+      bool lu = false;
+      for (Candidat& c : candidats) {
+        if (c.confirmee) continue;
+        const QVariant& v = c.ligne.valeurs.at(i->colonne);
+        if (v.typeId() != QMetaType::QString) continue;
+        if (!lu) {
+          for (auto e = i->entrees.cbegin(); e != i->entrees.cend(); ++e)
+            if (e->typeId() == QMetaType::QString) parNom[e->toString()] << e.key();
+          lu = true;
+        }
+        const QList<qint64> cles = parNom.value(v.toString());
+        if (cles.contains(c.ligne.cle)) continue;
+        qint64 libre = 0;
+        int libres = 0;
+        for (qint64 k : cles)
+          if (!tenues.contains(k)) {
+            libre = k;
+            ++libres;
+          }
+        if (libres != 1 || libre <= c.bas || libre > c.haut) continue;
+        c.ligne.cle = libre;
+        c.ligne.valeurs[0] = libre;
+        c.confirmee = true;
+        c.horsPlace = false;
+        tenues.insert(libre);
+        entiere = false;
+      }
+    }
+    // Where the tree says a key lies: the bounds of the leaves it took, given by pages none of
+    // whose children was refused.
+    QList<QPair<qint64, qint64>> sures;
+    if (arbre)
+      for (const Atteinte& f : arbre->feuilles)
+        if (f.sure && !suspecte(*arbre, f.parent)) sures << qMakePair(f.bas, f.haut);
+    std::sort(sures.begin(), sures.end());
+    auto placee = [&](qint64 cle) {
+      const auto i = std::partition_point(sures.cbegin(), sures.cend(), [&](const auto& s) { return s.first < cle; });
+      return i != sures.cbegin() && cle <= std::prev(i)->second;
+    };
+    auto rang = [&](const Candidat& c) {
+      return std::make_tuple(c.confirmee, c.arbre, !abimees_.contains(c.page), !c.ligne.douteuse);
+    };
+    QList<Candidat> gardes;
+    QHash<qint64, qsizetype> places;
+    for (Candidat& c : candidats) {
+      if (c.horsPlace) continue;
+      if (!c.arbre) {
+        if (!c.confirmee && placee(c.ligne.cle)) continue;  // the tree holds that key elsewhere: a deleted row
+        c.ligne.douteuse = !listeEntiere_ && !c.confirmee;
+        entiere = false;
+      }
+      const auto deja = places.constFind(c.ligne.cle);
+      if (deja == places.cend()) {
+        places.insert(c.ligne.cle, gardes.size());
+        gardes << std::move(c);
+        continue;
+      }
+      entiere = false;  // a key found twice: one of its rows is lost
+      if (rang(c) > rang(gardes.at(*deja))) gardes[*deja] = std::move(c);
+    }
+    // Every index read agrees with the rows: each of its entries is a row's, and a whole one
+    // holds every row.
+    for (const Arbre* i : index) {
+      qsizetype accords = 0;
+      for (const Candidat& g : gardes) {
+        const auto e = i->entrees.constFind(g.ligne.cle);
+        if (e != i->entrees.cend() && *e == g.ligne.valeurs.at(i->colonne)) ++accords;
+      }
+      if (accords != i->entrees.size() || (i->entier && accords != gardes.size())) entiere = false;
+    }
+    QList<Ligne>& sortie = l.lignes[d.table];
+    sortie.reserve(gardes.size());
+    for (Candidat& g : gardes) sortie << std::move(g.ligne);
+    if (entiere) l.entieres.insert(d.table);
   }
 
   const uchar* d_;
@@ -538,56 +913,44 @@ class Fichier {
   bool enteteFaux_ = false;
   QSet<quint32> libres_;
   bool listeEntiere_ = false;
-  QHash<QString, Arbre> arbres_;
-  QHash<quint32, QPair<qint64, qint64>> bornes_;  // of the leaves of the trees read
+  const QList<Disposition>& dispositions_;
+  QList<Arbre> arbres_;                       // the schema's first
+  QHash<quint32, QList<Atteinte>> atteintes_;  // table leaves by the trees that reach them
+  QSet<quint32> abimees_;                     // leaves a cell of which was passed over
+  mutable QList<Champ> champs_;               // the fields of the index entry being read
 };
-
-// The one layout that a record fits: strictly if one does, else with Nulls in yes/no columns.
-const Disposition* trouver(const QList<Disposition>& dispositions, const QVariantList& v) {
-  for (bool strict : {true, false}) {
-    const Disposition* trouvee = nullptr;
-    int n = 0;
-    for (const Disposition& x : dispositions)
-      if (convient(x, v, strict)) {
-        trouvee = &x;
-        ++n;
-      }
-    if (n == 1) return trouvee;
-    if (n > 1) return nullptr;  // fits two layouts: nothing tells which
-  }
-  return nullptr;
-}
 
 }  // namespace
 
 bool texteLisible(const QString& s, bool remplacements) {
-  for (int i = 0; i < s.size(); ++i) {
-    const QChar c = s.at(i);
-    if (c.isNull() || (c == QChar::ReplacementCharacter && !remplacements)) return false;
-    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-      ++i;
-      continue;
-    }
-    if (c.isSurrogate()) return false;
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+  const char16_t* fin = p + s.size();
+  for (; p < fin; ++p) {
+    const char16_t c = *p;
+    if (c == 0 || (c == 0xFFFD && !remplacements)) return false;
+    if ((c & 0xF800) != 0xD800) continue;
+    // A surrogate: a high one followed by a low one, or none.
+    if (c >= 0xDC00 || p + 1 == fin || (p[1] & 0xFC00) != 0xDC00) return false;
+    ++p;
   }
   return true;
 }
 
-bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, bool remplacements) {
-  if (valeurs.size() != d.colonnes.size()) return false;
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, qsizetype debut, bool remplacements) {
+  if (valeurs.size() - debut != d.colonnes.size()) return false;
   for (int i = 0; i < d.colonnes.size(); ++i) {
-    const QVariant& v = valeurs.at(i);
-    const bool nul = v.isNull();
-    const int t = nul ? QMetaType::UnknownType : v.typeId();
+    const QVariant& v = valeurs.at(debut + i);
+    // A Null read from the pages has no type; one read by SQLite has its column's.
+    const int t = v.typeId();
     const bool texte = t == QMetaType::QString, blob = t == QMetaType::QByteArray;
     const bool entier = t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong;
-    if (texte && !texteLisible(v.toString(), remplacements)) return false;
+    if (texte && !texteLisible(*static_cast<const QString*>(v.constData()), remplacements)) return false;
     switch (d.colonnes.at(i)) {
       case Genre::Texte:
-        if (!nul && !texte && !blob) return false;
+        if (!texte && !blob && t != QMetaType::UnknownType && !v.isNull()) return false;
         break;
       case Genre::Booleen:
-        if (!entier && (strict || !nul)) return false;
+        if (!entier && (strict || (t != QMetaType::UnknownType && !v.isNull()))) return false;
         break;
       case Genre::Autre:
         if (blob) return false;
@@ -603,46 +966,11 @@ Lecture lire(const QString& chemin, const QList<Disposition>& dispositions) {
   if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return l;
   const uchar* d = f.map(0, f.size());
   if (!d) return l;
-  Fichier fichier(d, f.size());
+  Fichier fichier(d, f.size(), dispositions);
   if (!fichier.preparer()) return l;
   l.fichierLu = true;
   l.enteteFaux = fichier.enteteFaux();
-  QSet<QString> noms;
-  for (const Disposition& x : dispositions) noms.insert(x.table);
-  QHash<QString, QHash<qint64, qsizetype>> places;
-  fichier.parcourir([&](quint32 page, qint64 cle, const QByteArray& charge) {
-    QList<Champ> champs;
-    if (!analyser(charge, champs)) return;
-    QVariantList v = valeurs(champs, fichier.utf16());
-    // A row of sqlite_sequence: the name of one of these tables and its counter. Those of free
-    // pages too: a counter is never lowered.
-    if (v.size() == 2 && v.at(0).typeId() == QMetaType::QString && noms.contains(v.at(0).toString()) &&
-        v.at(1).typeId() == QMetaType::LongLong) {
-      qint64& s = l.compteurs[v.at(0).toString()];
-      s = qMax(s, v.at(1).toLongLong());
-      return;
-    }
-    if (v.isEmpty() || !v.first().isNull()) return;
-    v.removeFirst();
-    const Disposition* trouvee = trouver(dispositions, v);
-    if (!trouvee) return;
-    // A deleted key is never given again while its row is still in the file.
-    qint64& s = l.compteurs[trouvee->table];
-    s = qMax(s, cle);
-    if (fichier.libre(page)) return;
-    const Fichier::Page sorte = fichier.page(trouvee->table, page);
-    if (sorte == Fichier::Page::Etrangere) return;
-    const bool douteuse = sorte == Fichier::Page::Douteuse;
-    QList<Ligne>& lignes = l.lignes[trouvee->table];
-    auto& vues = places[trouvee->table];
-    const auto deja = vues.constFind(cle);
-    if (deja == vues.cend()) {
-      vues.insert(cle, lignes.size());
-      lignes << Ligne{cle, v, douteuse};
-    } else if (lignes.at(*deja).douteuse && !douteuse) {
-      lignes[*deja] = Ligne{cle, v, false};
-    }
-  });
+  fichier.lire(l);
   return l;
 }
 

@@ -4,12 +4,16 @@
 // is SQLite's documented one: every page that is a table leaf has its cells decoded, and a
 // record is kept when it fits the known layout of a table (its column count and the kind of
 // value each column holds), under its own key. The header is not trusted: its page size, text
-// encoding and reserved bytes are checked against the pages themselves. Pages on the free list are passed
-// over, so that deleted rows do not come back; a row on a page that neither its table's tree
-// nor a free list read whole accounts for is marked as possibly deleted. Every walk is bounded
-// by the file's own pages and cells.
+// encoding and reserved bytes are checked against the pages themselves. A leaf is its table's
+// when the table's tree reaches it once, it is neither page 1 nor free nor another tree's, its
+// keys lie within the bounds its parents give and its records fit the table. Pages on the free
+// list are passed over, so that deleted rows do not come back; a leaf that no tree or free list
+// claims is read too, its rows marked as possibly deleted unless the free list was read whole or
+// an index of the table confirms them. The table's indexes settle a key found twice and give
+// back a key that damage changed. Every walk is bounded by the file's own pages and cells.
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -29,7 +33,7 @@ struct Disposition {
 
 struct Ligne {
   qint64 cle = 0;
-  QVariantList valeurs;   // the columns after the key
+  QVariantList valeurs;   // every column, the key first
   bool douteuse = false;  // on a page that may be free: the row may have been deleted
 };
 
@@ -39,13 +43,17 @@ struct Lecture {
   // with: SQLite, which trusts the header, would read the file wrong.
   bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
+  // The tables whose every row was read: their tree whole, no cell passed over, no key found
+  // twice or given back from an index, and the rows agreeing with every index read.
+  QSet<QString> entieres;
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
   // highest keys found, those of deleted rows that are still on free pages included.
   QHash<QString, qint64> compteurs;
 };
 
-// Every row of these layouts that a table leaf page of the file still holds; a key found twice
-// is kept once (a row of a page known to be live, else the first found).
+// Every row of these layouts that a leaf of the file still holds; a key found twice is kept
+// once: the row an index confirms, else one of a leaf its tree reaches, else one of a page
+// otherwise intact, else the first found.
 Lecture lire(const QString& fichier, const QList<Disposition>& dispositions);
 
 // The layouts of the tables of Contact.mdb.
@@ -54,9 +62,11 @@ const Disposition* disposition(const QList<Disposition>& dispositions, const QSt
 
 // Whether the columns after the key fit a layout: their number, the kind of each value, texts
 // that decode. strict: a Null in a yes/no column does not fit (when several layouts may fit).
-// remplacements: a character of replacement is one that was written (its stored bytes were
-// checked), not the mark of bytes that do not decode.
-bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false, bool remplacements = false);
+// debut: the place of the first of those columns in valeurs. remplacements: a character of
+// replacement is one that was written (its stored bytes were checked), not the mark of bytes
+// that do not decode.
+bool convient(const Disposition& d, const QVariantList& valeurs, bool strict = false, qsizetype debut = 0,
+              bool remplacements = false);
 
 // A text that decodes: no character of replacement (unless remplacements), no NUL, no lone
 // surrogate.

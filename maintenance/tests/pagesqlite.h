@@ -1,6 +1,6 @@
 #pragma once
-// The cells of a SQLite file of 4096-byte pages, read as the tests and benchmarks need them to
-// damage one row, one key or one record header on purpose.
+// The cells of a SQLite file (of 4096-byte pages unless told), read as the tests and benchmarks
+// need them to damage one row, one key, one record header or one child pointer on purpose.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -24,9 +24,9 @@ inline qint64 varint(const QByteArray& f, qint64& i) {
 struct Cellule {
   qint64 cle = 0, placeCle = 0, enregistrement = 0;
 };
-inline QMap<qint64, Cellule> cellules(const QByteArray& f, int page) {
+inline QMap<qint64, Cellule> cellules(const QByteArray& f, int page, int taille = kPage) {
   QMap<qint64, Cellule> l;
-  const qint64 debut = qint64(page - 1) * kPage;
+  const qint64 debut = qint64(page - 1) * taille;
   const int h = page == 1 ? 100 : 0;
   if (uchar(f.at(debut + h)) != 0x0D) return l;
   const int n = (uchar(f.at(debut + h + 3)) << 8) | uchar(f.at(debut + h + 4));
@@ -63,15 +63,27 @@ inline qint64 valeurColonne(const QByteArray& f, qint64 enregistrement, int colo
   return place;
 }
 
+// The places in the file of the child pointers of an interior table page, the right one last.
+inline QList<qint64> enfants(const QByteArray& f, int page, int taille = kPage) {
+  QList<qint64> l;
+  const qint64 debut = qint64(page - 1) * taille;
+  const int h = page == 1 ? 100 : 0;
+  if (uchar(f.at(debut + h)) != 0x05) return l;
+  const int n = (uchar(f.at(debut + h + 3)) << 8) | uchar(f.at(debut + h + 4));
+  for (int i = 0; i < n; ++i) l << debut + ((uchar(f.at(debut + h + 12 + 2 * i)) << 8) | uchar(f.at(debut + h + 13 + 2 * i)));
+  l << debut + h + 8;
+  return l;
+}
+
 // The pages of the free list that the header names: trunks and leaves.
-inline QList<int> pagesLibres(const QByteArray& f) {
+inline QList<int> pagesLibres(const QByteArray& f, int taille = kPage) {
   auto lire32 = [&](qint64 i) {
     return int((uchar(f.at(i)) << 24) | (uchar(f.at(i + 1)) << 16) | (uchar(f.at(i + 2)) << 8) | uchar(f.at(i + 3)));
   };
   QList<int> l;
-  for (int tronc = lire32(32); tronc != 0; tronc = lire32(qint64(tronc - 1) * kPage)) {
+  for (int tronc = lire32(32); tronc != 0; tronc = lire32(qint64(tronc - 1) * taille)) {
     l << tronc;
-    for (int i = 0, n = lire32(qint64(tronc - 1) * kPage + 4); i < n; ++i) l << lire32(qint64(tronc - 1) * kPage + 8 + 4 * i);
+    for (int i = 0, n = lire32(qint64(tronc - 1) * taille + 4); i < n; ++i) l << lire32(qint64(tronc - 1) * taille + 8 + 4 * i);
   }
   return l;
 }

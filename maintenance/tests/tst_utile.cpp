@@ -82,6 +82,52 @@ class Garde {
   std::thread fil_;
 };
 
+// The pages each row of a table needs: its leaf and its overflow pages, from SQLite's own
+// account of the file (dbstat names an overflow page by its cell: "/001/002+000000").
+QHash<qint64, QSet<int>> pagesDesLignes(const QString& fichier, const QByteArray& f, int taille, const QString& table) {
+  QHash<qint64, QSet<int>> r;
+  Connexion c;
+  c.setSansMarque();
+  c.setFichier(fichier);
+  QSqlQuery q = c.requete(QStringLiteral("SELECT path, pageno, pagetype FROM dbstat WHERE name=?"), {table});
+  QHash<QString, QList<qint64>> clesDe;
+  QList<QPair<QString, int>> debordements;
+  while (q.next()) {
+    const QString chemin = q.value(0).toString();
+    const int page = q.value(1).toInt();
+    if (q.value(2).toString() == QLatin1String("leaf")) {
+      clesDe.insert(chemin, cellules(f, page, taille).keys());
+      for (qint64 cle : clesDe.value(chemin)) r[cle] << page;
+    } else if (q.value(2).toString() == QLatin1String("overflow")) {
+      debordements << qMakePair(chemin, page);
+    }
+  }
+  for (const auto& [chemin, page] : debordements) {
+    const qsizetype plus = chemin.indexOf(QLatin1Char('+'));
+    r[clesDe.value(chemin.left(plus - 3)).value(chemin.mid(plus - 3, 3).toInt(nullptr, 16))] << page;
+  }
+  return r;
+}
+
+// A contact's values as the tests compare them.
+QHash<qint64, QStringList> lignesContacts(const QString& fichier) {
+  Connexion c;
+  c.setSansMarque();
+  c.setFichier(fichier);
+  QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Adr1, Commentaires FROM Adresse"));
+  QHash<qint64, QStringList> l;
+  while (q.next()) l.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+  return l;
+}
+
+void ecrire32(QByteArray& f, qint64 i, quint32 v) {
+  for (int k = 0; k < 4; ++k) f[i + k] = char(v >> (24 - 8 * k));
+}
+quint32 lire32(const QByteArray& f, qint64 i) {
+  return (quint32(uchar(f.at(i))) << 24) | (quint32(uchar(f.at(i + 1))) << 16) | (quint32(uchar(f.at(i + 2))) << 8) |
+         uchar(f.at(i + 3));
+}
+
 QString verifier(const QString& fichier) {
   try {
     Connexion c;
@@ -97,8 +143,9 @@ QString verifier(const QString& fichier) {
 
 class TstUtile : public QObject {
   Q_OBJECT
-  QTemporaryDir racine;
+  QTemporaryDir racine, reserve;
   QString prog, donnees;
+  static constexpr int kPetite = 512;
 
   QString fichier(const QString& nom) const { return donnees + QLatin1Char('/') + nom; }
   QString base() const { return fichier(QStringLiteral("Contact.mdb")); }
@@ -130,6 +177,43 @@ class TstUtile : public QObject {
     c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > ?"), {contacts - contacts / 10});
     c.executer(QStringLiteral("DELETE FROM ListeAlerte WHERE ID > 3"));
     c.valider();
+  }
+
+  // Contacts whose tree has three levels: 1,500 of them on 512-byte pages, every fourth with a
+  // note that spills onto overflow pages; 200 towns; the last tenth of the contacts and every
+  // 37th deleted, their rows left on free pages and in the middle of the keys. Made once.
+  QString modeleTroisNiveaux() {
+    const QString f = reserve.filePath(QStringLiteral("troisniveaux.mdb"));
+    if (QFile::exists(f)) return f;
+    const QString t = f + QStringLiteral(".tmp");
+    QFile::remove(t);
+    if (!schema::creerBase(t)) return {};
+    {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(t);
+      c.executer(QStringLiteral("PRAGMA page_size = 512"));
+      c.executer(QStringLiteral("VACUUM"));
+      c.commencer();
+      for (int i = 0; i < 1500; ++i)
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires) VALUES (?, ?, ?)"),
+                   {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i),
+                    QStringLiteral("Note %1 ").arg(i) + QString(i % 4 == 0 ? 700 : 90, QLatin1Char('a' + i % 26))});
+      for (int i = 0; i < 200; ++i)
+        c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
+                   {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
+      c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
+      for (int i = 1; i <= 5; ++i)
+        c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, 3)"),
+                   {QStringLiteral("2026-01-0%1").arg(i)});
+      c.valider();
+      c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
+      c.commencer();
+      c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 1350 OR \"Index\" % 37 = 0"));
+      c.executer(QStringLiteral("DELETE FROM ListeAlerte WHERE ID > 3"));
+      c.valider();
+    }
+    return QFile::rename(t, f) ? f : QString();
   }
 
   // A small sound database of n contacts (a kept copy from an earlier run).
@@ -317,7 +401,7 @@ class TstUtile : public QObject {
   void endommagee_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("effaces");  // every contact back told as possibly deleted
+    QTest::addColumn<bool>("effaces");  // the deleted contacts back told as possibly deleted
     const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb");
     const QString toutes = QStringLiteral("Toutes ses fiches ont été recopiées");
     QTest::newRow("pages de contacts") << "feuilles" << manquer << false;
@@ -504,12 +588,12 @@ class TstUtile : public QObject {
       remplir(qint64(q.value(0).toInt() - 1) * kPage, kPage);
       attendues.remove(1);
     } else if (cas == QLatin1String("doublon")) {
-      // Two keys below 128 (one byte each) on the same page: the second made the first's.
+      // Two keys below 128 (one byte each) on the same page: the second made the first's. The
+      // name index, whole, gives the row its key back.
       qint64 cle = 50;
       while (cle < 126 && !cellules(f, int(cellule(cle).enregistrement / kPage) + 1).contains(cle + 1)) ++cle;
       QVERIFY(cle < 127);
       f[cellule(cle + 1).placeCle] = char(cle);
-      attendues.remove(cle + 1);
     } else if (cas == QLatin1String("nul")) {
       // ListeRouge, 0 stored as its serial type 8, made Null.
       const qint64 place = typeColonne(f, cellule(300).enregistrement, 21);
@@ -523,17 +607,18 @@ class TstUtile : public QObject {
       f[16] = f[17] = 0;
       ecrire32(56, 2);
     } else if (cas == QLatin1String("troncracine")) {
-      // Nothing tells the deleted contacts of the free pages from the live ones any more.
+      // Nothing but the name index tells the deleted contacts of the free pages from the live
+      // ones any more.
       for (int p : pagesLibres(f)) attendues.unite(clesDe(p));
       QVERIFY(attendues.size() > 900);
       remplir(qint64(pagesLibres(f).first() - 1) * kPage, kPage);
       remplir(qint64(racine - 1) * kPage, kPage);
     } else if (cas == QLatin1String("cle")) {
-      // Key 450 (0x83 0x42) read as 16322: the row is in no place of the table any more.
+      // Key 450 (0x83 0x42) read as 16322: the row is in no place of the table any more; the
+      // name index gives it its key back.
       const qint64 place = cellule(450).placeCle;
       QCOMPARE(int(uchar(f.at(place))), 0x83);
       f[place] = char(0xFF);
-      attendues.remove(450);
     } else if (cas == QLatin1String("racinecle")) {
       // The root's first cell points nowhere and its key rises above the next ones: the bounds
       // that page gives are wrong, the leaves under it intact.
@@ -597,7 +682,7 @@ class TstUtile : public QObject {
     if (message.startsWith(QLatin1String("contacts ont")))
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(attendues.size())), qPrintable(m));
     if (effaces)
-      QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(attendues.size())),
+      QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(attendues.size() - 900)),
                qPrintable(m));
     else
       QVERIFY2(!m.contains(QStringLiteral("effacé")), qPrintable(m));
@@ -637,70 +722,264 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
   }
 
-  // Random damage over a small database, seeded: every repair ends, leaves a sound database,
-  // gives back every contact whose pages are intact with its values, and no key that the
-  // original does not hold.
-  void hasard_data() {
-    QTest::addColumn<int>("graine");
-    for (int g = 1; g <= 40; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g;
+  // A tree of three levels, cut or misled between its levels, or a key changed where the tree
+  // cannot be read: every contact of an intact page comes back with its values, every row that
+  // comes back is a live contact of the original with its own values, and the message says that
+  // some may be missing or wrong.
+  void troisNiveaux_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("coupé avant une page intérieure") << "coupe";
+    QTest::newRow("pointeur vers la page 1") << "page1";
+    QTest::newRow("pointeur vers une feuille des villes") << "ville";
+    QTest::newRow("pointeur vers une feuille des villes, racine des villes effacée") << "villes";
+    QTest::newRow("pointeur vers une page libre") << "libre";
+    QTest::newRow("pointeur vers sa propre page") << "elle";
+    QTest::newRow("pointeur au-delà de la fin") << "fin";
+    QTest::newRow("pointeur de la racine vers une feuille") << "racinefeuille";
+    QTest::newRow("clé donnée deux fois, racine effacée") << "doublon";
+    QTest::newRow("clé donnée deux fois, racine et une page de l'index effacées") << "doublonindex";
+    QTest::newRow("clé changée en celle d'un contact effacé") << "effacee";
   }
-  void hasard() {
-    QFETCH(int, graine);
+  void troisNiveaux() {
+    QFETCH(QString, cas);
+    const QString modele = modeleTroisNiveaux();
+    QVERIFY(!modele.isEmpty());
     QFile::remove(base());
-    creer(base(), 120, 30);
+    QVERIFY(QFile::copy(modele, base()));
     const QByteArray original = contenu(base());
-    // The pages each contact needs: its leaf, and the first contact's overflow pages.
-    QHash<qint64, QSet<int>> pagesDe;
-    QHash<qint64, QStringList> valeurs;
+    const QHash<qint64, QStringList> vivants = lignesContacts(base());
+    QCOMPARE(vivants.size(), 1350 - 1350 / 37);
+    const auto pagesDe = pagesDesLignes(base(), original, kPetite, QStringLiteral("Adresse"));
+    if (pagesDe.isEmpty()) QSKIP("SQLite built without dbstat");
+    // The interior pages under the root, in page order.
+    QList<int> interieures;
     {
       Connexion c;
       c.setFichier(base());
-      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno, pagetype FROM dbstat WHERE name='Adresse'"));
-      QList<int> debordement;
-      while (q.next()) {
-        if (q.value(1).toString() == QLatin1String("overflow")) debordement << q.value(0).toInt();
-        if (q.value(1).toString() == QLatin1String("leaf"))
-          for (qint64 cle : cellules(original, q.value(0).toInt()).keys()) pagesDe[cle] << q.value(0).toInt();
-      }
-      if (pagesDe.isEmpty()) QSKIP("SQLite built without dbstat");
-      for (int p : debordement) pagesDe[1] << p;
-      QSqlQuery v = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Adr1, Commentaires FROM Adresse"));
-      while (v.next())
-        valeurs.insert(v.value(0).toLongLong(), {v.value(1).toString(), v.value(2).toString(), v.value(3).toString()});
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno, path FROM dbstat WHERE name='Adresse' AND pagetype='internal' "
+                                             "ORDER BY pageno"));
+      while (q.next())
+        if (q.value(1).toString() != QLatin1String("/")) interieures << q.value(0).toInt();
     }
-    QCOMPARE(valeurs.size(), 108);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    QVERIFY2(interieures.size() >= 3, "the contacts' tree has not three levels");
+    const int pages = int(original.size() / kPetite);
+    QByteArray f = original;
+    QSet<int> touchees;
+    // The cut: before an interior page in the middle. The pointer: the first child of the first
+    // interior page, whose keys are low enough for the towns' and the schema's keys to fit among
+    // them.
+    const int milieu = interieures.at(interieures.size() / 2);
+    const int premiere = compter(base(), "SELECT pageno FROM dbstat WHERE name='Adresse' AND path='/000/'");
+    const qint64 pointeur = enfants(f, premiere, kPetite).at(0);
+    if (cas == QLatin1String("coupe")) {
+      f.truncate(qint64(milieu - 1) * kPetite);
+      for (int p = milieu; p <= pages; ++p) touchees << p;
+    } else if (cas == QLatin1String("page1")) {
+      ecrire32(f, pointeur, 1);
+    } else if (cas.startsWith(QLatin1String("ville"))) {
+      // villes: the towns' own tree no longer reaches the leaf, which only the contacts' then
+      // claims: it stays the towns'.
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Ville' AND pagetype='leaf' LIMIT 1"));
+      QVERIFY(q.next());
+      ecrire32(f, pointeur, quint32(q.value(0).toInt()));
+      const int villes = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+      if (cas == QLatin1String("villes")) f.replace(qint64(villes - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
+    } else if (cas == QLatin1String("libre")) {
+      // A free page that still holds deleted contacts.
+      int libre = 0;
+      for (int p : pagesLibres(f, kPetite))
+        if (!libre && !cellules(f, p, kPetite).isEmpty() && !vivants.contains(cellules(f, p, kPetite).firstKey())) libre = p;
+      QVERIFY(libre > 0);
+      ecrire32(f, pointeur, quint32(libre));
+    } else if (cas == QLatin1String("elle")) {
+      ecrire32(f, pointeur, quint32(premiere));
+    } else if (cas == QLatin1String("racinefeuille")) {
+      // A leaf of the first interior page, whose keys lie within the bounds the root gives it.
+      ecrire32(f, enfants(f, racine, kPetite).at(0), lire32(f, pointeur));
+    } else if (cas == QLatin1String("fin")) {
+      ecrire32(f, pointeur, quint32(pages + 40));
+    } else if (cas.startsWith(QLatin1String("doublon")) || cas == QLatin1String("effacee")) {
+      // doublon: the first key of a leaf made the last key of the leaf before it, the root zeroed;
+      // the whole name index gives the changed row its key back. doublonindex: the last key of a
+      // leaf made the first of the next leaf, the root and a page of the name index zeroed: the
+      // row the index still confirms wins, whatever page is read first. effacee: a key made the
+      // deleted key just below it.
+      const int pas = cas == QLatin1String("doublonindex") ? 1 : -1;
+      qint64 cle = 0;
+      for (auto i = vivants.cbegin(); i != vivants.cend(); ++i) {
+        const qint64 k = i.key();
+        // A key of one byte, on a leaf without overflow pages.
+        if (k < 2 || k > 120 || pagesDe.value(k).size() != 1) continue;
+        const int page = pagesDe.value(k).values().first();
+        const auto ici = cellules(f, page, kPetite);
+        const bool bord = pas < 0 ? ici.firstKey() == k : ici.lastKey() == k;
+        const bool ok = cas == QLatin1String("effacee")
+                            ? !vivants.contains(k - 1)
+                            : bord && vivants.contains(k + pas) && !pagesDe.value(k + pas).contains(page);
+        if (ok && (!cle || k < cle)) cle = k;
+      }
+      QVERIFY(cle > 0);
+      const int page = pagesDe.value(cle).values().first();
+      f[cellules(f, page, kPetite).value(cle).placeCle] = char(cas == QLatin1String("doublonindex") ? cle + 1 : cle - 1);
+      touchees << page;
+      if (cas.startsWith(QLatin1String("doublon"))) {
+        f.replace(qint64(racine - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
+        touchees << racine;
+      }
+      if (cas == QLatin1String("doublonindex")) {
+        // The last leaf of the index holds the names that sort last ("Contact 99..."), none of
+        // those of the changed keys.
+        Connexion c;
+        c.setFichier(base());
+        QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND "
+                                               "pagetype='leaf' ORDER BY path DESC LIMIT 1"));
+        QVERIFY(q.next());
+        f.replace(qint64(q.value(0).toInt() - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
+      }
+    }
+    ecrireBrut(base(), f);
+    QSet<qint64> attendues;
+    for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
+      if (vivants.contains(i.key()) && !i.value().intersects(touchees)) attendues << i.key();
+    const QByteArray abimee = contenu(base());
+    FrmUtile fenetre;
+    {
+      Garde garde(120);
+      reparer(fenetre);
+    }
+    QCOMPARE(fenetre.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
+    const QHash<qint64, QStringList> obtenues = lignesContacts(base());
+    for (qint64 cle : trie(attendues))
+      QVERIFY2(obtenues.value(cle) == vivants.value(cle),
+               qPrintable(QStringLiteral("%1 : [%2]").arg(cle).arg(obtenues.value(cle).join(QLatin1Char('|')).left(80))));
+    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i)
+      QVERIFY2(i.value() == vivants.value(i.key()),
+               qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
+    QCOMPARE(messages().size(), 2);
+    // Cut short, the file may have lost its free list with the interior pages: the contacts of
+    // leaves that no tree reaches any more, and that no index read confirms, may be deleted ones.
+    QString dont;
+    if (cas == QLatin1String("coupe")) {
+      int orphelines = 0;
+      Connexion c;
+      c.setFichier(modele);
+      QSqlQuery q = c.requete(QStringLiteral("SELECT f.pageno FROM dbstat f, dbstat p WHERE f.name='Adresse' AND "
+                                             "p.name='Adresse' AND f.pagetype='leaf' AND p.path=substr(f.path, 1, 5) "
+                                             "AND f.pageno < ? AND p.pageno >= ?"),
+                              {milieu, milieu});
+      while (q.next())
+        for (qint64 cle : cellules(original, q.value(0).toInt(), kPetite).keys()) orphelines += attendues.contains(cle) ? 1 : 0;
+      const QRegularExpression e(QStringLiteral(", dont (\\d+) pourraient être des contacts effacés"));
+      const QRegularExpressionMatch m = e.match(messages().at(1));
+      QVERIFY2(orphelines > 0 && m.hasMatch() && m.captured(1).toInt() > 0 && m.captured(1).toInt() <= orphelines,
+               qPrintable(messages().at(1) + QStringLiteral(" / %1").arg(orphelines)));
+      dont = m.captured(0);
+    }
+    QCOMPARE(messages().at(1), QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
+                                              "être lue : %1 contacts ont été récupérés dans une nouvelle base "
+                                              "Contact.mdb%2, mais certains peuvent manquer.\n\nLa base telle qu'elle "
+                                              "était est conservée sous le nom « Ancien_repare_Contact.mdb ».")
+                                   .arg(obtenues.size())
+                                   .arg(dont));
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), 1500);
+    if (cas != QLatin1String("coupe")) {
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), 200);
+      QCOMPARE(compter(base(), "SELECT count(*) FROM ListeAlerte"), 3);
+    }
+  }
+
+  // Random damage, seeded, over a small database and over one whose contacts' tree has three
+  // levels (cut at random past its first interior page, child pointers of interior pages set to
+  // random pages): every repair ends, leaves a sound database, gives back every contact whose
+  // pages are intact with its values, any other key only told as possibly deleted, and tells
+  // every record copied only when it is so.
+  void hasard_data() {
+    QTest::addColumn<int>("graine");
+    QTest::addColumn<bool>("trois");
+    for (int g = 1; g <= 40; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g << false;
+    for (int g = 1; g <= 30; ++g) QTest::newRow(qPrintable(QStringLiteral("trois niveaux, graine %1").arg(g))) << g << true;
+  }
+  void hasard() {
+    QFETCH(int, graine);
+    QFETCH(bool, trois);
+    QFile::remove(base());
+    if (trois) {
+      const QString modele = modeleTroisNiveaux();
+      QVERIFY(!modele.isEmpty());
+      QVERIFY(QFile::copy(modele, base()));
+    } else {
+      creer(base(), 120, 30);
+    }
+    const int taille = trois ? kPetite : kPage;
+    const QByteArray original = contenu(base());
+    // The pages each contact needs: its leaf and its overflow pages.
+    const QHash<qint64, QSet<int>> pagesDe = pagesDesLignes(base(), original, taille, QStringLiteral("Adresse"));
+    if (pagesDe.isEmpty()) QSKIP("SQLite built without dbstat");
+    const QHash<qint64, QStringList> valeurs = lignesContacts(base());
+    QCOMPARE(valeurs.size(), trois ? 1350 - 1350 / 37 : 108);
+    QList<int> interieures;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse' AND pagetype='internal' "
+                                             "ORDER BY pageno"));
+      while (q.next()) interieures << q.value(0).toInt();
+    }
     QRandomGenerator alea{quint32(graine)};
     QByteArray f = original;
-    const int pages = int(f.size() / kPage);
+    const int pages = int(f.size() / taille);
     QSet<int> touchees;
     QStringList faits;
     for (int n = 1 + alea.bounded(3); n > 0; --n) {
       // Within what is left of the file after a cut.
-      const int page = 1 + alea.bounded(int(f.size() / kPage));
-      const qint64 debut = qint64(page - 1) * kPage;
-      switch (alea.bounded(4)) {
+      const int restantes = int(f.size() / taille);
+      const int page = 1 + alea.bounded(restantes);
+      const qint64 debut = qint64(page - 1) * taille;
+      switch (alea.bounded(trois ? 6 : 4)) {
         case 0:
-          for (int i = 0; i < kPage; ++i) f[debut + i] = char(alea.bounded(256));
+          for (int i = 0; i < taille; ++i) f[debut + i] = char(alea.bounded(256));
           faits << QStringLiteral("page %1").arg(page);
           break;
         case 1: {
-          const int a = alea.bounded(kPage), l = qMin(1 + alea.bounded(32), kPage - a);
+          const int a = alea.bounded(taille), l = qMin(1 + alea.bounded(32), taille - a);
           for (int i = 0; i < l; ++i) f[debut + a + i] = char(alea.bounded(256));
           faits << QStringLiteral("%1 octets en %2 de la page %3").arg(l).arg(a).arg(page);
           break;
         }
         case 2: {
-          const int a = alea.bounded(kPage);
+          const int a = alea.bounded(taille);
           f[debut + a] = char(alea.bounded(256));
           faits << QStringLiteral("octet %1 de la page %2").arg(a).arg(page);
           break;
         }
-        default:
-          if (page == 1) continue;
-          f.truncate(debut);
-          for (int p = page; p <= pages; ++p) touchees << p;
-          faits << QStringLiteral("coupé avant la page %1").arg(page);
+        case 3:
+        case 4: {
+          // Anywhere, or past the first interior page of the contacts.
+          const int premiere = trois ? interieures.first() + 1 : 2;
+          if (restantes <= premiere) continue;
+          const int coupe = alea.bounded(2) && trois ? premiere + alea.bounded(restantes - premiere + 1) : page;
+          if (coupe < 2) continue;
+          f.truncate(qint64(coupe - 1) * taille);
+          for (int p = coupe; p <= pages; ++p) touchees << p;
+          faits << QStringLiteral("coupé avant la page %1").arg(coupe);
           continue;
+        }
+        default: {
+          // A child pointer of an interior page: to a page of the file, or a number past its end.
+          const int interieure = interieures.at(alea.bounded(int(interieures.size())));
+          if (interieure > restantes || uchar(f.at(qint64(interieure - 1) * taille)) != 0x05) continue;
+          const QList<qint64> places = enfants(f, interieure, taille);
+          const qint64 place = places.at(alea.bounded(int(places.size())));
+          const quint32 cible = alea.bounded(4) ? quint32(1 + alea.bounded(restantes)) : quint32(alea.bounded(pages + 20));
+          ecrire32(f, place, cible);
+          faits << QStringLiteral("enfant de la page %1 vers %2").arg(interieure).arg(cible);
+          continue;  // no row's page is touched
+        }
       }
       touchees << page;
     }
@@ -716,29 +995,31 @@ class TstUtile : public QObject {
     const QString quoi = faits.join(QLatin1String(", "));
     reparation::Resultat r;
     {
-      Garde garde(60);
+      Garde garde(120);
       r = reparation::reparerEtCompacter(donnees);
     }
     QList<qint64> intacts;
     for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
-      if (!i.value().intersects(touchees)) intacts << i.key();
+      if (valeurs.contains(i.key()) && !i.value().intersects(touchees)) intacts << i.key();
     if (intacts.isEmpty()) return;
     QVERIFY2(r.issue == reparation::Issue::Termine || r.issue == reparation::Issue::Recuperee, qPrintable(quoi));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    Connexion c;
-    c.setFichier(base());
-    QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Adr1, Commentaires FROM Adresse"));
-    QHash<qint64, QStringList> obtenues;
-    while (q.next())
-      obtenues.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    const QHash<qint64, QStringList> obtenues = lignesContacts(base());
     for (qint64 cle : intacts)
       QVERIFY2(obtenues.value(cle) == valeurs.value(cle),
                qPrintable(QStringLiteral("%1: %2 [%3] [%4]")
                               .arg(cle)
                               .arg(quoi, obtenues.value(cle).join(QLatin1Char('|')).left(200),
                                    valeurs.value(cle).join(QLatin1Char('|')).left(200))));
-    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i)
-      QVERIFY2(valeurs.contains(i.key()), qPrintable(QStringLiteral("%1 : %2").arg(i.key()).arg(quoi)));
+    int autres = 0;
+    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i) autres += valeurs.contains(i.key()) ? 0 : 1;
+    QVERIFY2(autres <= r.contactsDouteux,
+             qPrintable(QStringLiteral("%1 not live, %2 told: %3").arg(autres).arg(r.contactsDouteux).arg(quoi)));
+    // Told whole only when every contact is back (a byte changed within a note reads as another
+    // note: nothing tells it).
+    if (!r.pertesContacts) QVERIFY2(trie(QSet<qint64>(obtenues.keyBegin(), obtenues.keyEnd())) ==
+                                        trie(QSet<qint64>(valeurs.keyBegin(), valeurs.keyEnd())),
+                                    qPrintable(quoi));
   }
 
   // Each file step made to fail: Contact.mdb stays as it was, New.mdb goes, and the message
@@ -1102,6 +1383,9 @@ class TstUtile : public QObject {
       QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, a TEXT, b TEXT)")));
       for (int i = 0; i < 20; ++i)
         QVERIFY(q.exec(QStringLiteral("INSERT INTO T (a, b) VALUES ('un %1', 'deux %1')").arg(i)));
+      // The schema no longer names the table: its leaves are no tree's, read by their layout.
+      QVERIFY(q.exec(QStringLiteral("PRAGMA writable_schema = ON")));
+      QVERIFY(q.exec(QStringLiteral("DELETE FROM sqlite_master WHERE name = 'T'")));
       q = QSqlQuery();
       db.close();
     }
