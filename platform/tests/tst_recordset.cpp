@@ -268,6 +268,48 @@ class TstRecordset : public QObject {
     }
   }
 
+  // A new row as the first call on a table just opened, and after the file was moved away
+  // (the tries meanwhile fail) and put back, itself or a copy in its place: the key is taken in
+  // the file that is there now, and the row is saved in it.
+  void ajoutApresDeplacement_data() {
+    QTest::addColumn<QString>("retour");  // empty: never moved
+    QTest::addColumn<int>("essais");      // tries while the file is away
+    QTest::newRow("premier appel") << QString() << 0;
+    QTest::newRow("remis à sa place") << QStringLiteral("même fichier") << 1;
+    QTest::newRow("une copie à sa place") << QStringLiteral("copie") << 1;
+    QTest::newRow("deux essais pendant l'absence") << QStringLiteral("même fichier") << 2;
+  }
+  void ajoutApresDeplacement() {
+    QFETCH(QString, retour);
+    QFETCH(int, essais);
+    Connexion c;
+    c.setFichier(base_);
+    c.ouvrir(QStringLiteral("Adresse"));
+    const QString ailleurs = base_ + QStringLiteral(".ailleurs");
+    if (!retour.isEmpty()) {
+      QVERIFY(QFile::rename(base_, ailleurs));
+      for (int i = 0; i < essais; ++i) {
+        QVERIFY_THROWS_EXCEPTION(ErreurBase, c.ajouter());
+        c.annulerModification();
+      }
+      if (retour == QLatin1String("copie")) {
+        QVERIFY(QFile::copy(ailleurs, base_));
+        QVERIFY(QFile::remove(ailleurs));
+      } else {
+        QVERIFY(QFile::rename(ailleurs, base_));
+      }
+    }
+    c.ajouter();
+    QCOMPARE(c.cleNouvelle(), 1);
+    c.modifier(10, QStringLiteral("Dupont"));
+    c.enregistrer();
+    Connexion autre;
+    autre.setFichier(base_);
+    autre.ouvrir(QStringLiteral("Adresse"));
+    QCOMPARE(autre.nombre(), 1);
+    QCOMPARE(autre.texte(10), QStringLiteral("Dupont"));
+  }
+
   void requeteAlertes() {
     Connexion c;
     c.setFichier(base_);
