@@ -11,10 +11,22 @@ namespace alarme {
 QString fichier() { return systeme::fichierProgramme(QStringLiteral("Alarme.ini")); }
 
 Options analyser(const QStringList& v) {
-  if (v.size() <= 3)
-    return Options{lignefichier::entier(v, 0, 0, 1, 0), lignefichier::entier(v, 1, 0, 1, 0),
-                   lignefichier::entier(v, 2, 0, 5, 0)};
   Options o;
+  if (v.size() == 3) {
+    // Three whole numbers; one out of its range reads as 0, anything else is no form of the file.
+    for (const QString& x : v) {
+      bool ok = false;
+      x.trimmed().toLongLong(&ok);
+      if (!ok) {
+        o.endommage = true;
+        return o;
+      }
+    }
+    o.demarrageWindows = lignefichier::entier(v, 0, 0, 1, 0);
+    o.demarrageProgramme = lignefichier::entier(v, 1, 0, 1, 0);
+    o.aspectAlerte = lignefichier::entier(v, 2, 0, 5, 0);
+    return o;
+  }
   if (v.size() != 5) {
     o.endommage = true;
     return o;

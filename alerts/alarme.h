@@ -15,8 +15,8 @@ struct Options {
   int aspectAlerte = 0;        // 0..5: theme of the alert tool's window
   bool ancienneForme = false;  // read from the older five-value form, which Contact's start converts
   int joursAvant = 0;          // older form: the days of warning it gave the alerts
-  // Neither form (four values, six, an older value that is no byte): the defaults above, until
-  // the file is written again.
+  // Neither form (fewer than three values, four, six, a value that is no whole number, an older
+  // value that is no byte): the defaults above, until the file is written again.
   bool endommage = false;
 };
 
@@ -30,7 +30,7 @@ struct Lecture {
 
 QString fichier();  // Alarme.ini of the program folder
 
-// The file's three values; a value out of its range (or missing) reads as 0. The older form
+// The file's three values; a whole number out of its range reads as 0. The older form
 // "JoursAvant,DemarrageWindows,DemarrageProgramme,(unused),AspectAlerte", five whole numbers of
 // 0 to 255 each, gives its own three. The one reading of both forms: Contact's upgrade and the
 // alert tool agree on what the older form is. nullopt when the file does not exist or cannot be

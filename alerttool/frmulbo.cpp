@@ -243,10 +243,13 @@ void FrmUlbo::Opt_Click(int index) {
   couleurs(Lbl, QPalette::Window, t.fond, QPalette::WindowText, {});
   for (int i = 0; i < ulbo::kNombreThemes; ++i)
     if (Opt[i]->isChecked()) options_.aspectAlerte = i;
+  // The activation makes a missing file; one that is there holds what was read, or was told as
+  // damaged by Contact and waits for the user's own choice.
+  if (activation_ && systeme::present(alarme::fichier())) return;
   QString detail;
   const ulbo::EcritureTheme r = ulbo::ecrireTheme(options_.aspectAlerte, &detail);
   if (r == ulbo::EcritureTheme::Ecrit) return;
-  // The activation only writes back what it read: its failure is not the user's business. A
+  // The activation only makes the file of defaults: its failure is not the user's business. A
   // theme the user picked and that will not be kept is told once, with its own cause.
   if (activation_ || ecritureSignalee_) return;
   ecritureSignalee_ = true;

@@ -167,6 +167,11 @@ bool mnuAssocier_Click(bool cocheAvant, QAction* dw, QAction* as, QWidget* w) {
 void mnuLancerOxte_Click(QWidget* w) { lancer(QStringLiteral("Memorette"), w); }
 
 void mnuRaccourci_Click(QWidget* w) {
+  // A launcher to a program that is not there would start nothing.
+  if (!present(QStringLiteral("Memorette"))) {
+    signalerAbsent(QStringLiteral("Memorette"), w);
+    return;
+  }
   const auto reponse = dialogues::saisie(QStringLiteral("Nom donné au raccourci :"), QStringLiteral("Contact"),
                                          QStringLiteral("Memorette"), w);
   if (!reponse || reponse->isEmpty()) return;

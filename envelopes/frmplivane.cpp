@@ -309,7 +309,8 @@ void FrmPlivane::chargement() {
 
 void FrmPlivane::lireDefaut() {
   const QString chemin = fichiers::FichierDefaut();
-  if (!QFileInfo::exists(chemin) || erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) return;
+  // A loop of links is told too: QFileInfo would take it for no file.
+  if (!systeme::present(chemin) || erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) return;
   const fichiers::LectureDefaut l = fichiers::analyserDefaut(cp1252::lireFichier(chemin, cp1252::kLimiteReglages));
   if (l.forme == fichiers::FormeDefaut::Absent) return;  // there but unreadable: left alone
   if (l.forme == fichiers::FormeDefaut::Inutilisable) {

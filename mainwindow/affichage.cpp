@@ -50,6 +50,17 @@ bool EnregistrerAffichage() {
   return lignefichier::ecrireLigne(FichierAffichage(), ValeursAffichage());
 }
 
+bool EnregistrerAffichageSiChange() {
+  const QString chemin = FichierAffichage();
+  cp1252::Lecture etat = cp1252::Lecture::Absent;
+  const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteReglages, &etat);
+  // A pipe, a folder, a huge file, one that cannot be read: left as it is.
+  if (!octets && etat != cp1252::Lecture::Absent) return false;
+  if (octets && *octets == cp1252::encoder(lignefichier::formaterLigne(ValeursAffichage()) + QStringLiteral("\r\n")))
+    return true;
+  return EnregistrerAffichage();
+}
+
 int TailleProgrammeMaximale() {
   // The window size dialog's range: from the design size up to the screen's height.
   return qMax(9000, FrmTaillepg::ecran().height() * echelle::kTwipsParPixel);

@@ -34,6 +34,10 @@ inline constexpr int kLongueurNomPerso = 255;
 // or when the user's name holds a double quote (the line format has no escape): the file
 // then stays as it was.
 bool EnregistrerAffichage();
+// The same at the loading, only when the file does not already hold these settings (an older
+// short file, a value out of range replaced): nothing is written when they are there already, nor
+// over a file that could not be read (a pipe, a folder, a huge file, one without read right).
+bool EnregistrerAffichageSiChange();
 // A name the file can keep.
 bool NomPersoEcrivable(const QString& nom);
 

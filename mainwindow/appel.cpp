@@ -55,7 +55,8 @@ QList<PortUsb> portsUsb() {
 void setPortsUsb(std::optional<QList<PortUsb>> ports) { portsEssai() = std::move(ports); }
 
 QString portUsbEnregistre() {
-  if (!QFileInfo::exists(fichierUsb()) || erreurs::reglagesIllisibles(fichierUsb(), cp1252::kLimiteReglages)) return {};
+  // A loop of links is told too: QFileInfo would take it for no file.
+  if (!systeme::present(fichierUsb()) || erreurs::reglagesIllisibles(fichierUsb(), cp1252::kLimiteReglages)) return {};
   const auto v = lignefichier::lire(fichierUsb());
   // A damaged value is no port: the numbered one is used.
   return v ? lignefichier::texte(*v, 0, QString(), 64) : QString();

@@ -632,10 +632,10 @@ void FrmContact::chargement() {
     }
   });
   etape([&] {
-    if (g::FondUni != 0)
-      mnuUni_Click();
-    else
-      mnudegrade_Click();
+    appliquerFond(g::FondUni != 0);
+    // The file is rewritten only when the loading changed it (an older short file completed);
+    // one that it told as left stays as it is until the user changes a setting.
+    EnregistrerAffichageSiChange();
   });
   etape([&] {
     Data1.setFichier(g::fichierBase());
@@ -664,26 +664,29 @@ void FrmContact::chargement() {
 // ---------------------------------------------------------------------------------------
 // Background
 
-void FrmContact::mnudegrade_Click() {
-  if (mnudegrade->isChecked()) return;
-  mnudegrade->setChecked(true);
-  mnuUni->setChecked(false);
-  g::FondUni = 0;
-  couleurFond(this, kFondFenetre);
-  Degrade(this, 0, 0, 0, 238, 241, 253, 48, 26, 1);
+void FrmContact::appliquerFond(bool uni) {
+  mnuUni->setChecked(uni);
+  mnudegrade->setChecked(!uni);
+  g::FondUni = uni ? 1 : 0;
+  if (uni) {
+    couleurFond(this, QColor(238, 241, 253));
+  } else {
+    couleurFond(this, kFondFenetre);
+    Degrade(this, 0, 0, 0, 238, 241, 253, 48, 26, 1);
+  }
   CmdFavoris->prendreCouleurParent();
   CmdCherche->prendreCouleurParent();
+}
+
+void FrmContact::mnudegrade_Click() {
+  if (mnudegrade->isChecked()) return;
+  appliquerFond(false);
   EnregistrerAffichage();
 }
 
 void FrmContact::mnuUni_Click() {
   if (mnuUni->isChecked()) return;
-  mnuUni->setChecked(true);
-  mnudegrade->setChecked(false);
-  g::FondUni = 1;
-  couleurFond(this, QColor(238, 241, 253));
-  CmdFavoris->prendreCouleurParent();
-  CmdCherche->prendreCouleurParent();
+  appliquerFond(true);
   EnregistrerAffichage();
 }
 

@@ -213,9 +213,11 @@ class FrmContact : public QMainWindow, public MenuMemorette {
   // Callers go on after it returns (a menu handler that then starts a companion program).
   void fermerProgramme();
 
-  // Background commands (also run by the loading).
+  // Background commands.
   void mnudegrade_Click();
   void mnuUni_Click();
+  // The background of the saved choice, without writing it (the loading, the two commands).
+  void appliquerFond(bool uni);
 
   // Fixed sizes of the bars after a scaling.
   void taillesFixes();

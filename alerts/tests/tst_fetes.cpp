@@ -1,4 +1,5 @@
 // The "Fêtes" commands over a small Windows-1252 Saints.txt, with the boxes scripted.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -6,6 +7,7 @@
 #include "alerts/echeances.h"
 #include "alerts/fetes.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/systeme.h"
 
 namespace script = dialogues::script;
@@ -101,6 +103,23 @@ class TstFetes : public QObject {
     QCOMPARE(boites(fetes::mnuDate_Click, QStringLiteral("fabien")), QStringList());
     QCOMPARE(boites(fetes::mnuFete_Click, QStringLiteral("2001")), QStringList());
     QFile::rename(dir_.filePath(QStringLiteral("S.txt")), dir_.filePath(QStringLiteral("Saints.txt")));
+  }
+
+  // A folder in its place, in a fresh run: the first command tells it, with why; the next says
+  // nothing more; neither waits on it nor answers from it.
+  void saintsDossier() {
+    const QString saints = dir_.filePath(QStringLiteral("Saints.txt"));
+    QVERIFY(QFile::rename(saints, dir_.filePath(QStringLiteral("S.txt"))));
+    QVERIFY(QDir().mkdir(saints));
+    erreurs::script::oublierReglages();
+    QCOMPARE(boites(fetes::mnuDate_Click, QStringLiteral("fabien")),
+             QStringList{QStringLiteral("Contact|Le fichier de réglages « %1 » n'a pas pu être lu : ce n'est pas un "
+                                        "fichier ordinaire (un tube, un périphérique ou un dossier).\n\nLes réglages "
+                                        "par défaut s'appliquent à sa place.")
+                             .arg(saints)});
+    QCOMPARE(boites(fetes::mnuFete_Click, QStringLiteral("2001")), QStringList());
+    QVERIFY(QDir().rmdir(saints));
+    QVERIFY(QFile::rename(dir_.filePath(QStringLiteral("S.txt")), saints));
   }
 };
 

@@ -327,6 +327,50 @@ class TstAlerte : public QObject {
     QVERIFY(chemins::ecrire(chemins::kCheminData, donnees_) && chemins::ecrire(chemins::kCheminBase, donnees_));
   }
 
+  // An Alarme.ini the start only reads: of no form (Contact tells it as damaged), of the older
+  // form (Contact converts it), a pipe, a folder, a huge file: shown and activated, the window
+  // leaves it as it is; theme 0 when it gives none.
+  void alarmeLaissee_data() {
+    QTest::addColumn<QString>("genre");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<int>("aspect");
+    QTest::newRow("déchets") << "contenu" << QByteArray("garbage\xff\xfe") << 0;
+    QTest::newRow("deux valeurs") << "contenu" << QByteArray("1,1\r\n") << 0;
+    QTest::newRow("quatre valeurs") << "contenu" << QByteArray("7,1,1,0\r\n") << 0;
+    QTest::newRow("cinq valeurs") << "contenu" << QByteArray("7,1,1,0,3\r\n") << 3;
+    QTest::newRow("hors limites") << "contenu" << QByteArray("1,1,9\r\n") << 0;
+    for (const char* g : {"tube", "dossier", "2 Go", "boucle de liens"})
+      QTest::newRow(g) << QString::fromUtf8(g) << QByteArray() << 0;
+  }
+  void alarmeLaissee() {
+    QFETCH(QString, genre);
+    QFETCH(QByteArray, contenu);
+    QFETCH(int, aspect);
+    echeances::fixerAujourdhui(QDate(2026, 12, 16));
+    const QString chemin = fichier("Alarme.ini");
+    if (genre == QLatin1String("contenu"))
+      ecrireFichier(chemin, contenu);
+    else
+      QVERIFY(speciaux::creer(chemin, genre));
+    struct stat avant {};
+    QCOMPARE(::lstat(QFile::encodeName(chemin).constData(), &avant), 0);
+    speciaux::Garde garde("Alerte avec un Alarme.ini laissé");
+    FrmUlbo* f = FrmUlbo::demarrer();
+    QVERIFY(f);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->Opt[aspect]->isChecked());
+    struct stat apres {};
+    QCOMPARE(::lstat(QFile::encodeName(chemin).constData(), &apres), 0);
+    QCOMPARE(apres.st_ino, avant.st_ino);
+    QCOMPARE(apres.st_size, avant.st_size);
+    QCOMPARE(apres.st_mode, avant.st_mode);
+    if (genre == QLatin1String("contenu")) QCOMPARE(lireFichier(chemin), contenu);
+    QVERIFY(dialogues::script::boites().isEmpty());
+    delete f;
+    speciaux::supprimer(chemin);
+  }
+
   // The six themes as the file gives them: the list's background and text, the band's
   // background; the option button of the theme is the one selected.
   void themes_data() {

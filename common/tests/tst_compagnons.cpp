@@ -154,6 +154,10 @@ class TstCompagnons : public QObject {
                                  << QStringList{"Le nom \"..\" ne peut pas servir de nom de raccourci."} << "";
     QTest::newRow("contrôle") << QByteArray() << "Desktop" << QStringList{"a\tb"}
                               << QStringList{"Le nom \"a\tb\" ne peut pas servir de nom de raccourci."} << "";
+    // A program folder holding only data files: nothing to start, nothing asked nor written.
+    QTest::newRow("programme absent")
+        << QByteArray() << "Desktop" << QStringList{"Memorette"}
+        << QStringList{"Le programme \"Memorette\" est introuvable dans le répertoire du programme :\nPROG"} << "";
   }
   void raccourci() {
     QFETCH(QByteArray, userDirs);
@@ -161,18 +165,28 @@ class TstCompagnons : public QObject {
     QFETCH(QStringList, reponses);
     QFETCH(QStringList, vus);
     QFETCH(QString, cree);
+    const bool absent = QTest::currentDataTag() == QLatin1String("programme absent");
+    if (absent) {
+      for (const char* f : {"Memorette.ini", "Memorette.txt", "Memorette.html", "Saints.txt"})
+        ecrireBrut(prog + QLatin1Char('/') + QLatin1String(f), "1,0\r\n");
+      for (QString& v : vus) v.replace(QStringLiteral("PROG"), prog);
+    } else {
+      programme(prog + QStringLiteral("/Memorette"));
+    }
     if (!userDirs.isEmpty()) ecrireBrut(config + QStringLiteral("/user-dirs.dirs"), userDirs);
     QCOMPARE(compagnons::dossierBureau(), maison + QLatin1Char('/') + bureau);
     for (const QString& r : reponses) {
       dialogues::script::saisie(r == QLatin1String("<annuler>") ? std::nullopt : std::optional<QString>(r));
       compagnons::mnuRaccourci_Click(nullptr);
     }
+    QCOMPARE(messages(), vus);
+    if (absent) QVERIFY(!QFileInfo::exists(maison + QLatin1Char('/') + bureau));  // not even the folder
+    const QStringList fichiers = QDir(maison + QLatin1Char('/') + bureau).entryList(QDir::Files);
+    QCOMPARE(fichiers, cree.isEmpty() ? QStringList{} : QStringList{cree});
+    if (absent) return;
     const auto boite = dialogues::script::boites().first();
     QCOMPARE(boite.texte, QStringLiteral("Nom donné au raccourci :"));
     QCOMPARE(boite.defaut, QStringLiteral("Memorette"));
-    QCOMPARE(messages(), vus);
-    const QStringList fichiers = QDir(maison + QLatin1Char('/') + bureau).entryList(QDir::Files);
-    QCOMPARE(fichiers, cree.isEmpty() ? QStringList{} : QStringList{cree});
     if (cree.isEmpty()) return;
     const QString f = maison + QLatin1Char('/') + bureau + QLatin1Char('/') + cree;
     QVERIFY(QFileInfo(f).isExecutable());

@@ -674,6 +674,18 @@ class TstDemarrage : public QObject {
                                                        << QByteArray("0,0,5\r\n");
     QTest::newRow("six valeurs") << QByteArray("7,1,1,0,3,2\r\n") << false << false << QByteArray("7,1,1,0,3,2\r\n")
                                  << endommage << 0 << QByteArray("0,0,5\r\n");
+    // Three values or fewer that are not three whole numbers: no form of the file either.
+    const std::pair<const char*, QByteArray> dechets[] = {{"déchets", QByteArray("garbage\xff\xfe")},
+                                                         {"déchets, une ligne", QByteArray("garbage\xff\xfe\r\n")},
+                                                         {"deux valeurs", QByteArray("1,1\r\n")},
+                                                         {"une lettre", QByteArray("1,x,4\r\n")},
+                                                         {"un nombre non entier", QByteArray("1,1,4.5\r\n")},
+                                                         {"vide", QByteArray("")}};
+    for (const auto& [nom, octets] : dechets)
+      QTest::newRow(nom) << octets << false << false << octets << endommage << 0 << QByteArray("0,0,5\r\n");
+    // A whole number out of its range reads as 0: the form is the current one.
+    QTest::newRow("trois valeurs hors limites") << QByteArray("1,-1,6\r\n") << false << false
+                                                << QByteArray("1,-1,6\r\n") << QString() << 0 << QByteArray("1,0,5\r\n");
   }
   void alarme() {
     QFETCH(QByteArray, avant);
@@ -750,6 +762,9 @@ class TstDemarrage : public QObject {
     QTest::newRow("chiffre") << QByteArray("\"0\",\" - \"\r\n") << " " << " - ";
     QTest::newRow("signe composé") << QByteArray("\"#\",\" - \"\r\n") << " " << " - ";
     QTest::newRow("pause") << QByteArray("\",\",\" - \"\r\n") << " " << " - ";
+    // As large as a settings file may be: read, not told as damaged.
+    const QByteArray ligne("\"-\",\" - \"\r\n");
+    QTest::newRow("65 536 octets") << ligne + QByteArray(cp1252::kLimiteReglages - ligne.size(), '\n') << "-" << " - ";
   }
   void liaison() {
     QFETCH(QByteArray, fichier);
@@ -760,8 +775,10 @@ class TstDemarrage : public QObject {
     g::LiaisonCPVille = QStringLiteral("avant");
     if (!fichier.isEmpty()) ecrireBrut(pf(QStringLiteral("Liaison.cfg")), fichier);
     QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Poursuivre);
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(g::LiaisonTel, tel);
     QCOMPARE(g::LiaisonCPVille, cpVille);
+    if (!fichier.isEmpty()) QCOMPARE(contenu(pf(QStringLiteral("Liaison.cfg"))), fichier);
   }
 
   void dossierImpossibleACreer() {
@@ -915,7 +932,7 @@ class TstDemarrage : public QObject {
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QString>("genre");
     for (const char* f : {"Liaison.cfg", "Alarme.ini"})
-      for (const char* g : {"tube", "dossier", "lien vers un périphérique nul", "2 Go"})
+      for (const char* g : {"tube", "dossier", "lien vers un périphérique nul", "2 Go", "boucle de liens"})
         QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g);
   }
   void reglagesSpeciaux() {
@@ -935,6 +952,9 @@ class TstDemarrage : public QObject {
                              .arg(chemin, genre == QLatin1String("2 Go")
                                               ? QStringLiteral("il est bien plus grand qu'un tel fichier ne peut "
                                                                "l'être, il est donc endommagé")
+                                          : genre == QLatin1String("boucle de liens")
+                                              ? QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle "
+                                                               "de liens)")
                                               : QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un "
                                                                "périphérique ou un dossier)"))});
     if (fichier == QLatin1String("Liaison.cfg")) QCOMPARE(g::LiaisonTel, QStringLiteral(" "));

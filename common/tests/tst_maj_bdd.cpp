@@ -16,6 +16,8 @@
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
+#include "platform/systeme.h"
+#include "tests/nonordinaires.h"
 
 namespace {
 
@@ -508,6 +510,39 @@ class TstMajBdd : public QObject {
     QVERIFY(!QFile::exists(modele_));
     QCOMPARE(schema::versionBase(base_), schema::kVersion);
     QVERIFY(textes().isEmpty());
+  }
+
+  // Whatever stands at Contact.mdb in place of a database (a link to a disk not mounted, a loop,
+  // a pipe), with the template beside it: the upgrade and the creation leave it, and the
+  // template, as they are, and make no database at the place the link names.
+  void baseNonOrdinaire_data() {
+    QTest::addColumn<QString>("genre");
+    for (const char* g : {"lien mort", "boucle de liens", "tube"}) QTest::newRow(g) << QString::fromUtf8(g);
+  }
+  void baseNonOrdinaire() {
+    QFETCH(QString, genre);
+    QVERIFY(schema::creerBase(modele_));
+    const QByteArray modele = empreinte(modele_);
+    QVERIFY(speciaux::creer(base_, genre));
+    const mode_t avant = speciaux::genreDe(base_);
+    const QString lien = QFile::symLinkTarget(base_);
+    const QString nomme = dossier_ + QStringLiteral("/ailleurs/absent");
+    auto inchange = [&] {
+      QCOMPARE(speciaux::genreDe(base_), avant);
+      QCOMPARE(QFile::symLinkTarget(base_), lien);
+      QCOMPARE(empreinte(modele_), modele);
+      QVERIFY(!systeme::present(nomme));
+    };
+    speciaux::Garde garde("base de données qui n'est pas un fichier");
+    QVERIFY(!maj::preparerBase(dossier_, QStringLiteral(" ")));
+    inchange();
+    if (QTest::currentTestFailed()) return;
+    QString erreur;
+    QVERIFY(!schema::creerBase(base_, &erreur));
+    QCOMPARE(erreur, QStringLiteral("le fichier existe déjà"));
+    inchange();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(textes().isEmpty());  // the start tells it
   }
 
   // A database of the Windows program dropped into the folder, with no template beside it.

@@ -29,9 +29,11 @@
 #include "mainwindow/tests/banc.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/nonordinaires.h"
 
 namespace {
 struct Ligne {
@@ -223,6 +225,35 @@ class TstFrmContact : public QObject {
     QVERIFY(!f->windowTitle().contains(QChar(0)));
     QVERIFY(f->centralWidget()->height() >= 440);
     QVERIFY(f->centralWidget()->height() <= 1080);
+  }
+
+  // Settings read once, then ZkColor.ini replaced by what no reader can use: the next reading
+  // gives the first-start defaults, never the values of the reading before; told, and left.
+  void affichageRelu_data() {
+    QTest::addColumn<QString>("genre");
+    for (const char* g : {"dossier", "tube", "2 Go", "boucle de liens"}) QTest::newRow(g) << QString::fromUtf8(g);
+  }
+  void affichageRelu() {
+    QFETCH(QString, genre);
+    AffichageParDefaut();
+    const QVariantList defauts = ValeursAffichage();
+    ecrire(QStringLiteral("ZkColor.ini"), "1,2,3,\"Marie\",2,13500,1,1,2,1,0,300,1,1\r\n");
+    LireAffichage();
+    QCOMPARE(ValeursAffichage(), (QVariantList{1, 2, 3, QStringLiteral("Marie"), 2, 13500, 1, 1, 2, 1, 0, 300, 1, 1}));
+    QVERIFY(QFile::remove(FichierAffichage()));
+    QVERIFY(speciaux::creer(FichierAffichage(), genre));
+    const mode_t avant = speciaux::genreDe(FichierAffichage());
+    erreurs::script::oublierReglages();
+    dialogues::script::vider();
+    speciaux::Garde garde("lecture de ZkColor.ini");
+    LireAffichage();
+    QCOMPARE(ValeursAffichage(), defauts);
+    QCOMPARE(dialogues::script::textes().size(), 1);
+    QVERIFY(dialogues::script::textes().first().startsWith(QStringLiteral("Le fichier de réglages « %1 »").arg(FichierAffichage())));
+    QVERIFY(!EnregistrerAffichageSiChange());
+    QCOMPARE(speciaux::genreDe(FichierAffichage()), avant);
+    if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(FichierAffichage()).size(), speciaux::kDeuxGo);
+    speciaux::supprimer(FichierAffichage());
   }
 
   // The other settings files of the loading: a value out of its range gives its default (0).

@@ -338,14 +338,24 @@ class TstMenusDonnees : public QObject {
     QCOMPARE(c->Data1.estOuverte(), !ferme);
   }
 
-  // The explanation and the desktop launcher, from either window.
+  // The explanation and the desktop launcher, from either window; without Memorette in the
+  // program folder (only its data files there), the launcher is refused and nothing written.
   void explicationEtRaccourci_data() {
     QTest::addColumn<QString>("nomFenetre");
-    QTest::newRow("fenêtre principale") << "FrmContact";
-    QTest::newRow("enveloppes") << "FrmPlivane";
+    QTest::addColumn<bool>("present");
+    QTest::newRow("fenêtre principale") << "FrmContact" << true;
+    QTest::newRow("enveloppes") << "FrmPlivane" << true;
+    QTest::newRow("fenêtre principale, Memorette absent") << "FrmContact" << false;
+    QTest::newRow("enveloppes, Memorette absent") << "FrmPlivane" << false;
   }
   void explicationEtRaccourci() {
     QFETCH(QString, nomFenetre);
+    QFETCH(bool, present);
+    if (present)
+      programme(prog_ + QStringLiteral("/Memorette"));
+    else
+      for (const char* f : {"Memorette.ini", "Memorette.txt", "Memorette.cfg"})
+        ecrireBrut(prog_ + QLatin1Char('/') + QLatin1String(f), "0,0\r\n");
     FrmContact::charger();
     QWidget* w = fenetre(nomFenetre);
     menu(w, QStringLiteral("mnuExplique"))->trigger();
@@ -354,8 +364,12 @@ class TstMenusDonnees : public QObject {
     dialogues::script::vider();
     dialogues::script::saisie(QStringLiteral("Mes notes"));
     menu(w, QStringLiteral("mnuRaccourci"))->trigger();
-    QCOMPARE(messages(), QStringList{QStringLiteral("Raccourci pour Mes notes créé !")});
-    QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("home/Desktop/Mes notes.desktop"))).isFile());
+    QCOMPARE(messages(), QStringList{present ? QStringLiteral("Raccourci pour Mes notes créé !")
+                                             : QStringLiteral("Le programme \"Memorette\" est introuvable dans le "
+                                                              "répertoire du programme :\n") +
+                                                   prog_});
+    QCOMPARE(QFileInfo(dir_->filePath(QStringLiteral("home/Desktop/Mes notes.desktop"))).isFile(), present);
+    if (!present) QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("home/Desktop"))));
   }
 
   // Once both older products were taken over, the recovery command only says so.

@@ -184,9 +184,97 @@ class TstPannes : public QObject {
       script::vider();
     }
     QCOMPARE(speciaux::genreDe(chemin), avant);
-    // The display settings are saved at the close: the damaged file then holds them.
-    if (genre == QLatin1String("2 Go") && fichier != QLatin1String("ZkColor.ini"))
-      QCOMPARE(QFileInfo(chemin).size(), speciaux::kDeuxGo);
+    if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(chemin).size(), speciaux::kDeuxGo);
+    speciaux::supprimer(chemin);
+  }
+
+  // Contact started as the user starts it (the start window, then the main window shown): a
+  // start writes no settings file that it did not change, and never one that it told as left (a
+  // huge file, a pipe, a folder, a loop of links, an Alarme.ini of no form): the file is as it
+  // was after the start and after a second start, which tells it again.
+  void demarrageLaisseLesReglages_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("genre");        // what speciaux::creer makes, or "contenu"
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("dit");          // the text told at each start; empty: nothing
+    const auto reglages = [](const QString& pourquoi) {
+      return QStringLiteral("Le fichier de réglages « FICHIER » n'a pas pu être lu : %1.\n\nLes réglages par défaut "
+                            "s'appliquent à sa place.")
+          .arg(pourquoi);
+    };
+    const std::pair<const char*, QString> genres[] = {
+        {"2 Go", reglages(QStringLiteral("il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé"))},
+        {"tube", reglages(QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)"))},
+        {"dossier", reglages(QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)"))},
+        {"boucle de liens", reglages(QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle de liens)"))}};
+    for (const char* f : {"ZkColor.ini", "Liaison.cfg", "Alarme.ini", "Memorette.ini", "Defaut.ini", "ModemUsb.cfg",
+                          "Saints.txt"})
+      for (const auto& [g, dit] : genres)
+        QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g) << QByteArray() << dit;
+    QTest::newRow("Alarme.ini, déchets")
+        << "Alarme.ini" << "contenu" << QByteArray("garbage\xff\xfe")
+        << QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : "
+                          "ceux par défaut s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous "
+                          "choisirez un aspect dans Alerte.\n\nLe fichier « FICHIER » n'a pas pu être lu : il est "
+                          "illisible ou endommagé.");
+    // Files in their own form are read and left: nothing in them changes.
+    QTest::newRow("ZkColor.ini, dégradé") << "ZkColor.ini" << "contenu"
+                                          << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n") << QString();
+    QTest::newRow("ZkColor.ini, uni") << "ZkColor.ini" << "contenu"
+                                      << QByteArray("1,2,3,\"Marie\",2,9000,1,1,1,1,0,200,1,1\r\n") << QString();
+    QTest::newRow("Liaison.cfg, ordinaire") << "Liaison.cfg" << "contenu" << QByteArray("\"-\",\" / \"\r\n") << QString();
+    QTest::newRow("Alarme.ini, ordinaire") << "Alarme.ini" << "contenu" << QByteArray("0,0,4\r\n") << QString();
+    QTest::newRow("Memorette.ini, ordinaire") << "Memorette.ini" << "contenu" << QByteArray("0,1\r\n") << QString();
+    QTest::newRow("Defaut.ini, ordinaire") << "Defaut.ini" << "contenu"
+                                           << QByteArray("Jean Dupont$1 rue Haute$75001$Paris\r\n0\r\n") << QString();
+  }
+  void demarrageLaisseLesReglages() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, genre);
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, dit);
+    QVERIFY(schema::creerBase(installer()));
+    const QString chemin = dir_->filePath(fichier);
+    if (genre == QLatin1String("contenu")) {
+      QFile f(chemin);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size());
+    } else {
+      QVERIFY(speciaux::creer(chemin, genre));
+    }
+    dit.replace(QStringLiteral("FICHIER"), chemin);
+    // What stands there, as the system sees it: a rewrite gives another inode.
+    const auto etat = [&chemin] {
+      struct stat st {};
+      if (::lstat(QFile::encodeName(chemin).constData(), &st) != 0) return QStringLiteral("absent");
+      QString e = QStringLiteral("%1 %2 %3 %4.%5")
+                      .arg(st.st_mode & S_IFMT)
+                      .arg(st.st_size)
+                      .arg(st.st_ino)
+                      .arg(st.st_mtim.tv_sec)
+                      .arg(st.st_mtim.tv_nsec);
+      if (S_ISREG(st.st_mode) && st.st_size < 4096) e += QLatin1Char(' ') + QString::fromLatin1(octets(chemin).toHex());
+      return e;
+    };
+    const QString avant = etat();
+    speciaux::Garde garde("démarrage avec un fichier de réglages laissé");
+    for (int fois = 1; fois <= 2; ++fois) {
+      erreurs::script::oublierReglages();  // a new run
+      script::vider();
+      QVERIFY(FrmDepart::charger());
+      FrmDepart::existe()->Timer1_Timer();
+      FrmContact* f = FrmContact::existe();
+      QVERIFY(f && f->isVisible());
+      QVERIFY(QTest::qWaitForWindowExposed(f));
+      QStringList nommant;
+      for (const QString& t : script::textes())
+        if (t.contains(chemin)) nommant << t;
+      QCOMPARE(nommant, dit.isEmpty() ? QStringList() : QStringList{dit});
+      QVERIFY2(etat() == avant, qPrintable(QStringLiteral("démarrage %1 : %2 au lieu de %3").arg(fois).arg(etat(), avant)));
+      FrmContact::decharger();
+      FrmPlivane::decharger();
+      FrmLoupe::decharger();
+      FrmDepart::decharger();
+    }
     speciaux::supprimer(chemin);
   }
 

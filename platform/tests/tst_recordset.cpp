@@ -268,6 +268,69 @@ class TstRecordset : public QObject {
     }
   }
 
+  // A new row as the first call on a table just opened, and as the first call once the file,
+  // moved away while a save or a new row failed, is back (itself, or a copy in its place): the
+  // key is taken in the file that is there now, and the row is saved in it.
+  void ajoutApresDeplacement_data() {
+    QTest::addColumn<QString>("echec");   // what fails while the file is away; empty: never moved
+    QTest::addColumn<QString>("retour");  // the same file back, or a copy
+    QTest::newRow("premier appel") << QString() << QString();
+    QTest::newRow("enregistrement, remis à sa place") << "enregistrement" << "même fichier";
+    QTest::newRow("enregistrement, une copie à sa place") << "enregistrement" << "copie";
+    QTest::newRow("ajout, remis à sa place") << "ajout" << "même fichier";
+    QTest::newRow("ajout, une copie à sa place") << "ajout" << "copie";
+    QTest::newRow("deux ajouts, une copie à sa place") << "deux ajouts" << "copie";
+  }
+  void ajoutApresDeplacement() {
+    QFETCH(QString, echec);
+    QFETCH(QString, retour);
+    {
+      Connexion a;
+      a.setFichier(base_);
+      a.ouvrir(QStringLiteral("Adresse"));
+      a.ajouter();
+      a.modifier(10, QStringLiteral("Martin"));
+      a.enregistrer();
+    }
+    Connexion c;
+    c.setFichier(base_);
+    c.ouvrir(QStringLiteral("Adresse"));
+    const QString ailleurs = base_ + QStringLiteral(".ailleurs");
+    if (!echec.isEmpty()) {
+      QVERIFY(QFile::rename(base_, ailleurs));
+      if (echec == QLatin1String("enregistrement")) {
+        c.editer();
+        c.modifier(10, QStringLiteral("Martine"));
+        QVERIFY_THROWS_EXCEPTION(ErreurBase, c.enregistrer());
+      } else {
+        for (int i = echec == QLatin1String("ajout") ? 1 : 2; i > 0; --i)
+          QVERIFY_THROWS_EXCEPTION(ErreurBase, c.ajouter());
+      }
+      c.annulerModification();
+      if (retour == QLatin1String("copie")) {
+        QVERIFY(QFile::copy(ailleurs, base_));
+        QVERIFY(QFile::remove(ailleurs));
+      } else {
+        QVERIFY(QFile::rename(ailleurs, base_));
+      }
+    }
+    try {
+      c.ajouter();
+    } catch (const ErreurBase& e) {
+      QFAIL(qPrintable(QStringLiteral("ajout refusé : %1 (%2)").arg(e.texte()).arg(e.numero())));
+    }
+    QVERIFY(c.cleNouvelle() >= 2);
+    c.modifier(10, QStringLiteral("Dupont"));
+    c.enregistrer();
+    Connexion autre;
+    autre.setFichier(base_);
+    autre.ouvrir(QStringLiteral("select * from Adresse order by NomContact"));
+    QCOMPARE(autre.nombre(), 2);
+    QCOMPARE(autre.texte(10), QStringLiteral("Dupont"));
+    autre.suivant();
+    QCOMPARE(autre.texte(10), QStringLiteral("Martin"));
+  }
+
   void requeteAlertes() {
     Connexion c;
     c.setFichier(base_);
