@@ -342,6 +342,14 @@ class TstModem : public QObject {
     QCOMPARE(texteTelephone(texteTelephone(stocke, QStringLiteral(".")), blanc), stocke);
   }
 
+  // The separator's own characters are part of a stored number, an "@" among them.
+  void separateurArobase() {
+    const QString stocke = texteTelephone(QStringLiteral("01 23 45"), QStringLiteral("@"));
+    QCOMPARE(stocke, QStringLiteral("01@23@45"));
+    QVERIFY(telephone::estNumero(stocke, QStringLiteral("@")));
+    QVERIFY(!telephone::estNumero(QStringLiteral("jean@exemple.fr"), QStringLiteral("@")));
+  }
+
   void portsUsb_data() {
     QTest::addColumn<QString>("nom");
     QTest::addColumn<bool>("usb");
