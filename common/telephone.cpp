@@ -1,6 +1,5 @@
 #include "common/telephone.h"
 
-#include <QStringList>
 #include <QVarLengthArray>
 
 namespace {
