@@ -7,14 +7,15 @@ bool chiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool signeModem(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('#') || c == QLatin1Char(','); }
 
 // A "/" parts two numbers ("06 12 34 56 78 / 06 98 76 54 32") when six digits or more stand on
-// each side of it; with fewer it only separates ("01/23/45/67/89", "030/1234567").
+// each side of it, those after it up to the next "/", letter or modem sign; with fewer it only
+// separates ("01/23/45/67/89", "030/1234567", a stored number whose separator holds a "/").
 constexpr int kChiffresAutourBarre = 6;
 
 // Whether the "/" at i, after avant digits of the number, begins a second number.
 bool secondNumero(QStringView t, qsizetype i, int avant) {
   if (avant < kChiffresAutourBarre) return false;
   int apres = 0;
-  for (qsizetype j = i + 1; j < t.size() && t[j] != QLatin1Char('/') && !t[j].isLetter(); ++j)
+  for (qsizetype j = i + 1; j < t.size() && t[j] != QLatin1Char('/') && !t[j].isLetter() && !signeModem(t[j]); ++j)
     if (chiffre(t[j])) ++apres;
   return apres >= kChiffresAutourBarre;
 }
@@ -180,8 +181,9 @@ QString texteTelephone(const QString& numero, const QString& liaison) {
   }
   const Parties p = decouper(numero);
   Lecture l;
-  lire(p.numero, l);
-  // Without a digit to dial, nothing is formed: the text stays as typed ("+", "tél.").
+  if (telephone::estNumero(numero, liaison)) lire(p.numero, l);
+  // Without a digit to dial, or for an address, nothing is formed: the text stays as typed
+  // ("+", "tél.", "06jean@free.fr").
   if (l.jetons.isEmpty()) {
     r = numero.trimmed();
     return r.isNull() ? QStringLiteral("") : r;  // an empty text, not Null
@@ -234,7 +236,7 @@ QString nonCompose(const QString& numero) {
 }
 
 bool estNumero(const QString& texte, const QString& liaison) {
-  bool unChiffre = false, uneLettre = false;
+  bool unChiffre = false, uneLettre = false, arobase = false;
   const QStringView t(texte);
   for (qsizetype i = 0; i < t.size(); ++i) {
     // The separator's own characters are part of a stored number, whatever they are.
@@ -242,11 +244,11 @@ bool estNumero(const QString& texte, const QString& liaison) {
       i += liaison.size() - 1;
       continue;
     }
-    if (t[i] == QLatin1Char('@')) return false;
+    arobase = arobase || t[i] == QLatin1Char('@');
     unChiffre = unChiffre || chiffre(t[i]);
     uneLettre = uneLettre || t[i].isLetter();
   }
-  return unChiffre || !uneLettre;
+  return uneLettre ? unChiffre && !arobase : true;
 }
 
 }  // namespace telephone

@@ -18,8 +18,9 @@
 // count puts the first digit alone; an empty liaison gives the digits run together. "01
 // 23.45-67 89" with "." gives "01.23.45.67.89". An international number keeps its prefix and
 // country code apart: "+33 (0)6 12 34 56 78" gives "+33 6 12 34 56 78". The words before and
-// after the number stay, a blank between each part. A text with nothing to dial ("+", "tél.")
-// stays as typed, blanks at its ends apart (an empty text, never Null).
+// after the number stay, a blank between each part. A text with nothing to dial ("+", "tél.") and
+// one that is no number (an address) stay as typed, blanks at their ends apart (an empty text,
+// never Null).
 QString texteTelephone(const QString& numero, const QString& liaison);
 
 namespace telephone {
@@ -30,8 +31,9 @@ QString chaineNumerotation(const QString& numero);
 // ("" when there are none).
 QString nonCompose(const QString& numero);
 // Whether a text is a telephone number rather than an e-mail address, for the call box and the
-// card's dial buttons alike: no "@" (the characters of liaison apart), and a digit ("tél. 06 12
-// 34 56 78", "0800 FLEURS") or no letter at all ("+", a text of blanks: a number that dials
-// nothing). A word without a digit ("Dupont") is not a number.
+// card's dial buttons alike: a text without a letter ("+", a text of blanks: a number that dials
+// nothing), or one with a digit and no "@" ("tél. 06 12 34 56 78", "0800 FLEURS"), the
+// characters of liaison apart. A word without a digit ("Dupont") and an address
+// ("06jean@free.fr") are not numbers.
 bool estNumero(const QString& texte, const QString& liaison = {});
 }  // namespace telephone

@@ -32,7 +32,8 @@ inline void table() {
   QTest::newRow("indicatif d'un chiffre") << "+7 495 123 45 67" << "+7 49 51 23 45 67" << "0074951234567" << ""
                                           << true;
   QTest::newRow("++") << "++33 1 23 45 67 89" << "+33 1 23 45 67 89" << "0033123456789" << "" << true;
-  QTest::newRow("adresse collée") << "06jean@free.fr" << "06 jean@free.fr" << "06" << "jean@free.fr" << false;
+  // An address typed in a number box: kept as typed, and not dialled.
+  QTest::newRow("adresse collée") << "06jean@free.fr" << "06jean@free.fr" << "06" << "jean@free.fr" << false;
 }
 
 }  // namespace numeros
