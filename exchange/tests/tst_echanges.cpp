@@ -119,6 +119,8 @@ class TstEchanges : public QObject {
     QTest::newRow("deux numéros") << QVariant("06 12 34 56 78 / 06 98 76 54 32") << "."
                                   << QVariant("06.12.34.56.78 / 06 98 76 54 32");
     QTest::newRow("ancien séparateur /") << QVariant("01 / 23 / 45 / 67 / 89") << "." << QVariant("01.23.45.67.89");
+    QTest::newRow("ancien séparateur /, pauses") << QVariant("01 / 23 / 45 / 67 / 89,1,2,3,4,5,6") << "."
+                                                 << QVariant("01.23.45.67.89,1,2,3,4,5,6");
   }
   void renumeroter() {
     QFETCH(QVariant, avant);
