@@ -1,22 +1,35 @@
 #include "common/telephone.h"
 
-#include <QList>
-#include <QStringList>
+#include <QVarLengthArray>
 
 namespace {
 bool chiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool signeModem(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('#') || c == QLatin1Char(','); }
-bool separateur(QChar c) { return c.isSpace() || QStringLiteral(".-_/()").contains(c); }
+
+// A "/" parts two numbers ("06 12 34 56 78 / 06 98 76 54 32") when six digits or more stand on
+// each side of it, those after it up to the next "/", letter or modem sign; with fewer it only
+// separates ("01/23/45/67/89", "030/1234567", a stored number whose separator holds a "/").
+constexpr int kChiffresAutourBarre = 6;
+
+// Whether the "/" at i, after avant digits of the number, begins a second number.
+bool secondNumero(QStringView t, qsizetype i, int avant) {
+  if (avant < kChiffresAutourBarre) return false;
+  int apres = 0;
+  for (qsizetype j = i + 1; j < t.size() && t[j] != QLatin1Char('/') && !t[j].isLetter() && !signeModem(t[j]); ++j)
+    if (chiffre(t[j])) ++apres;
+  return apres >= kChiffresAutourBarre;
+}
 
 // A typed text in three parts: the words before the number ("tél. :"), the number, the words
-// after it ("poste 12", "FLEURS", from its first letter or the bracket that opens them).
+// after it ("poste 12", "FLEURS", from its first letter or the bracket that opens them) or the
+// second number after a "/".
 struct Parties {
-  QString avant;
+  QStringView avant;
   QStringView numero;
-  QString apres;
+  QStringView apres;
 };
 
-Parties decouper(const QString& t) {
+Parties decouper(QStringView t) {
   qsizetype lettre = 0, chiffre1 = 0;
   while (lettre < t.size() && !t[lettre].isLetter()) ++lettre;
   while (chiffre1 < t.size() && !chiffre(t[chiffre1])) ++chiffre1;
@@ -24,19 +37,33 @@ Parties decouper(const QString& t) {
   if (lettre < chiffre1 && chiffre1 < t.size()) {
     // Words before the digits: the number begins at its digits, or at the signs just before.
     debut = chiffre1;
-    while (debut > lettre && QStringLiteral("+*#(").contains(t[debut - 1])) --debut;
+    while (debut > lettre && QStringView(u"+*#(").contains(t[debut - 1])) --debut;
   }
   qsizetype fin = debut;
-  while (fin < t.size() && !t[fin].isLetter()) ++fin;
-  if (fin < t.size() && fin > debut && t[fin - 1] == QLatin1Char('(')) --fin;
-  return {t.left(debut).trimmed(), QStringView(t).mid(debut, fin - debut), t.mid(fin).trimmed()};
+  int chiffres = 0;
+  for (; fin < t.size() && !t[fin].isLetter(); ++fin) {
+    if (chiffre(t[fin])) ++chiffres;
+    else if (t[fin] == QLatin1Char('/') && secondNumero(t, fin, chiffres)) break;
+  }
+  if (fin < t.size() && fin > debut && t[fin].isLetter() && t[fin - 1] == QLatin1Char('(')) --fin;
+  return {t.left(debut).trimmed(), t.mid(debut, fin - debut), t.mid(fin).trimmed()};
 }
 
 // A typed number read as the modem sees it: the international prefix, runs of digits (the
-// separators between digits dropped) and the modem's own characters, in order.
+// separators between digits dropped) and the modem's own characters, in order. The digits of
+// every run are laid end to end in one buffer, each token naming its part of it.
 struct Jeton {
   enum Genre { Plus, Chiffres, Signe } genre;
-  QString texte;
+  qsizetype debut = 0, fin = 0;  // Chiffres: its digits in Lecture::chiffres
+  QChar signe;
+};
+struct Lecture {
+  QVarLengthArray<Jeton, 8> jetons;
+  QVarLengthArray<QChar, 40> chiffres;
+  QStringView run(const Jeton& j) const { return QStringView(chiffres.data() + j.debut, j.fin - j.debut); }
+  QStringView run(qsizetype i) const {
+    return i < jetons.size() && jetons[i].genre == Jeton::Chiffres ? run(jetons[i]) : QStringView();
+  }
 };
 
 // A "(0)", blanks allowed inside, at position i: the position after it, or -1.
@@ -52,124 +79,176 @@ qsizetype apresZero(QStringView t, qsizetype i) {
   return j < t.size() && t[j] == QLatin1Char(')') ? j + 1 : -1;
 }
 
-QList<Jeton> lire(QStringView t) {
-  QList<Jeton> l;
+void lire(QStringView t, Lecture& l) {
   bool unChiffre = false;
+  auto ajouterChiffre = [&](QChar c) {
+    if (l.jetons.isEmpty() || l.jetons.last().genre != Jeton::Chiffres)
+      l.jetons.append(Jeton{Jeton::Chiffres, l.chiffres.size(), l.chiffres.size(), {}});
+    l.chiffres.append(c);
+    l.jetons.last().fin = l.chiffres.size();
+  };
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
-    const bool enSuite = !l.isEmpty() && l.last().genre == Jeton::Chiffres;
+    const bool enSuite = !l.jetons.isEmpty() && l.jetons.last().genre == Jeton::Chiffres;
     if (chiffre(c)) {
-      if (!enSuite) l.append(Jeton{Jeton::Chiffres, {}});
-      l.last().texte += c;
+      ajouterChiffre(c);
       unChiffre = true;
     } else if (signeModem(c)) {
-      l.append(Jeton{Jeton::Signe, QString(c)});
+      l.jetons.append(Jeton{Jeton::Signe, 0, 0, c});
     } else if (c == QLatin1Char('+')) {
-      // The prefix only stands before the digits of a run, and only when digits follow it;
-      // elsewhere a "+" separates nothing worth dialling.
-      if (enSuite || (!l.isEmpty() && l.last().genre == Jeton::Plus)) continue;
+      // The prefix only stands before the digits of a run, and only before a country code
+      // (never begun by 0); elsewhere a "+" separates nothing worth dialling.
+      if (enSuite || (!l.jetons.isEmpty() && l.jetons.last().genre == Jeton::Plus)) continue;
       qsizetype j = i + 1;
       while (j < t.size() && !chiffre(t[j]) && !signeModem(t[j])) ++j;
-      if (j < t.size() && chiffre(t[j])) l.append(Jeton{Jeton::Plus, QStringLiteral("+")});
-    } else if (enSuite) {
-      // The trunk 0 after a country code is dialled only inside the country.
-      const QString& run = l.last().texte;
-      const bool plus = l.size() >= 2 && l[l.size() - 2].genre == Jeton::Plus;
-      const bool indicatif = plus ? !run.isEmpty() : run.startsWith(QLatin1String("00")) && run.size() > 2;
-      const qsizetype fin = indicatif ? apresZero(t, i) : -1;
-      if (fin > 0) i = fin - 1;
+      if (j < t.size() && chiffre(t[j]) && t[j] != QLatin1Char('0')) l.jetons.append(Jeton{Jeton::Plus, 0, 0, c});
+    } else if (c == QLatin1Char('(')) {
+      const qsizetype fin = apresZero(t, i);
+      if (fin < 0) continue;
+      i = fin - 1;
+      // The trunk 0 after a country code is dialled only inside the country; without a country
+      // code it is dialled, but is no number on its own ("(0)", "+ (0)").
+      const bool plus = l.jetons.size() >= 2 && l.jetons[l.jetons.size() - 2].genre == Jeton::Plus;
+      const QStringView run = enSuite ? l.run(l.jetons.last()) : QStringView();
+      const bool indicatif = enSuite && (plus || (run.startsWith(u"00") && run.size() > 2));
+      if (!indicatif) ajouterChiffre(QLatin1Char('0'));
     }
     // Anything else separates.
   }
-  if (!unChiffre) l.clear();
-  return l;
+  if (!unChiffre) l.jetons.clear();
 }
 
 // The digits two by two from the left, the first alone when their count is odd.
-QString grouper(QStringView chiffres, const QString& liaison) {
-  QStringList groupes;
+void grouper(QString& r, QStringView chiffres, const QString& liaison) {
   qsizetype i = 0;
-  if (chiffres.size() % 2 == 1) groupes << chiffres.left(1).toString(), i = 1;
-  for (; i < chiffres.size(); i += 2) groupes << chiffres.mid(i, 2).toString();
-  return groupes.join(liaison);
+  if (chiffres.size() % 2 == 1) r += chiffres.first(1), i = 1;
+  for (; i < chiffres.size(); i += 2) {
+    if (i > 0) r += liaison;
+    r += chiffres.mid(i, 2);
+  }
 }
 
 // The length of the country code that begins these digits (country codes are prefix-free).
 qsizetype longueurIndicatif(QStringView d) {
   if (d.isEmpty()) return 0;
   if (d[0] == QLatin1Char('1') || d[0] == QLatin1Char('7')) return 1;
-  static const QStringList deux = {
-      QStringLiteral("20"), QStringLiteral("27"), QStringLiteral("30"), QStringLiteral("31"), QStringLiteral("32"),
-      QStringLiteral("33"), QStringLiteral("34"), QStringLiteral("36"), QStringLiteral("39"), QStringLiteral("40"),
-      QStringLiteral("41"), QStringLiteral("43"), QStringLiteral("44"), QStringLiteral("45"), QStringLiteral("46"),
-      QStringLiteral("47"), QStringLiteral("48"), QStringLiteral("49"), QStringLiteral("51"), QStringLiteral("52"),
-      QStringLiteral("53"), QStringLiteral("54"), QStringLiteral("55"), QStringLiteral("56"), QStringLiteral("57"),
-      QStringLiteral("58"), QStringLiteral("60"), QStringLiteral("61"), QStringLiteral("62"), QStringLiteral("63"),
-      QStringLiteral("64"), QStringLiteral("65"), QStringLiteral("66"), QStringLiteral("81"), QStringLiteral("82"),
-      QStringLiteral("84"), QStringLiteral("86"), QStringLiteral("90"), QStringLiteral("91"), QStringLiteral("92"),
-      QStringLiteral("93"), QStringLiteral("94"), QStringLiteral("95"), QStringLiteral("98")};
-  if (d.size() >= 2 && deux.contains(d.left(2).toString())) return 2;
+  static const char16_t* const deux[] = {u"20", u"27", u"30", u"31", u"32", u"33", u"34", u"36", u"39", u"40", u"41",
+                                         u"43", u"44", u"45", u"46", u"47", u"48", u"49", u"51", u"52", u"53", u"54",
+                                         u"55", u"56", u"57", u"58", u"60", u"61", u"62", u"63", u"64", u"65", u"66",
+                                         u"81", u"82", u"84", u"86", u"90", u"91", u"92", u"93", u"94", u"95", u"98"};
+  if (d.size() >= 2)
+    for (const char16_t* x : deux)
+      if (d.first(2) == QStringView(x)) return 2;
   return std::min<qsizetype>(3, d.size());
 }
 
 // The country code apart, then the number in the country grouped.
-QString international(const QString& prefixe, QStringView chiffres, const QString& liaison) {
+void international(QString& r, QStringView prefixe, QStringView chiffres, const QString& liaison) {
   const qsizetype n = longueurIndicatif(chiffres);
-  QString r = prefixe;
-  if (n == 0) return r;
-  if (prefixe != QLatin1String("+")) r += liaison;
-  r += chiffres.left(n);
-  if (chiffres.size() > n) r += liaison + grouper(chiffres.mid(n), liaison);
-  return r;
+  r += prefixe;
+  if (n == 0) return;
+  if (prefixe != u"+") r += liaison;
+  r += chiffres.first(n);
+  if (chiffres.size() > n) {
+    r += liaison;
+    grouper(r, chiffres.mid(n), liaison);
+  }
+}
+
+// The common stored form: digits and plain separators only, no international prefix. The
+// digits in d; false when the text needs the whole reading.
+bool simple(QStringView t, QVarLengthArray<QChar, 40>& d) {
+  for (const QChar c : t) {
+    if (chiffre(c))
+      d.append(c);
+    else if (c != QLatin1Char(' ') && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('_'))
+      return false;
+  }
+  return !d.isEmpty() && !(d.size() >= 2 && d[0] == QLatin1Char('0') && d[1] == QLatin1Char('0'));
 }
 }  // namespace
 
 QString texteTelephone(const QString& numero, const QString& liaison) {
-  const Parties p = decouper(numero);
-  const QList<Jeton> jetons = lire(p.numero);
   QString r;
-  for (qsizetype i = 0; i < jetons.size(); ++i) {
-    const Jeton& j = jetons[i];
-    if (j.genre == Jeton::Signe) {
-      r += j.texte;
-    } else if (j.genre == Jeton::Plus) {
-      r += international(QStringLiteral("+"), jetons.value(i + 1).texte, liaison);
-      ++i;
-    } else if (j.texte.startsWith(QLatin1String("00"))) {
-      r += international(QStringLiteral("00"), QStringView(j.texte).mid(2), liaison);
-    } else {
-      r += grouper(j.texte, liaison);
+  {
+    // Renumbering reads every stored number: this form skips the parts and tokens.
+    QVarLengthArray<QChar, 40> d;
+    if (simple(numero, d)) {
+      r.reserve(d.size() + (d.size() / 2) * liaison.size());
+      grouper(r, QStringView(d.data(), d.size()), liaison);
+      return r;
     }
   }
-  QStringList l;
-  for (const QString& x : {p.avant, r, p.apres})
-    if (!x.isEmpty()) l << x;
-  return l.isEmpty() ? QStringLiteral("") : l.join(QLatin1Char(' '));  // an empty text, not Null
+  const Parties p = decouper(numero);
+  Lecture l;
+  if (telephone::estNumero(numero, liaison)) lire(p.numero, l);
+  // Without a digit to dial, or for an address, nothing is formed: the text stays as typed
+  // ("+", "tél.", "06jean@free.fr").
+  if (l.jetons.isEmpty()) {
+    r = numero.trimmed();
+    return r.isNull() ? QStringLiteral("") : r;  // an empty text, not Null
+  }
+  r.reserve(numero.size() + 8 * liaison.size());
+  r += p.avant;
+  if (!r.isEmpty()) r += QLatin1Char(' ');
+  for (qsizetype i = 0; i < l.jetons.size(); ++i) {
+    const Jeton& j = l.jetons[i];
+    if (j.genre == Jeton::Signe) {
+      r += j.signe;
+    } else if (j.genre == Jeton::Plus) {
+      international(r, u"+", l.run(i + 1), liaison);
+      ++i;
+    } else if (l.run(j).startsWith(u"00")) {
+      international(r, u"00", l.run(j).mid(2), liaison);
+    } else {
+      grouper(r, l.run(j), liaison);
+    }
+  }
+  if (!p.apres.isEmpty()) {
+    r += QLatin1Char(' ');
+    r += p.apres;
+  }
+  return r;
 }
 
 namespace telephone {
 
 QString chaineNumerotation(const QString& numero) {
+  Lecture l;
+  lire(decouper(numero).numero, l);
   QString r;
-  for (const Jeton& j : lire(decouper(numero).numero)) r += j.genre == Jeton::Plus ? QStringLiteral("00") : j.texte;
+  for (const Jeton& j : l.jetons)
+    if (j.genre == Jeton::Plus)
+      r += u"00";
+    else if (j.genre == Jeton::Signe)
+      r += j.signe;
+    else
+      r += l.run(j);
   return r;
 }
 
 QString nonCompose(const QString& numero) {
   const Parties p = decouper(numero);
-  return p.avant.isEmpty() || p.apres.isEmpty() ? p.avant + p.apres : p.avant + QLatin1Char(' ') + p.apres;
+  QString r = p.avant.toString();
+  if (!r.isEmpty() && !p.apres.isEmpty()) r += QLatin1Char(' ');
+  r += p.apres;
+  return r;
 }
 
 bool estNumero(const QString& texte, const QString& liaison) {
-  const QString t = texte.trimmed();
-  if (t.isEmpty()) return false;
-  const QChar d = t[0];
-  if (!(chiffre(d) || signeModem(d) || d == QLatin1Char('+') || d == QLatin1Char('('))) return false;
-  const Parties p = decouper(t);
-  for (const QChar c : p.numero)
-    if (!chiffre(c) && !signeModem(c) && c != QLatin1Char('+') && !separateur(c) && !liaison.contains(c)) return false;
-  // The words after a number ("poste 12", "FLEURS") may hold anything but an address.
-  return !p.apres.contains(QLatin1Char('@'));
+  bool unChiffre = false, uneLettre = false, arobase = false;
+  const QStringView t(texte);
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    // The separator's own characters are part of a stored number, whatever they are.
+    if (!liaison.isEmpty() && t.mid(i).startsWith(liaison)) {
+      i += liaison.size() - 1;
+      continue;
+    }
+    arobase = arobase || t[i] == QLatin1Char('@');
+    unChiffre = unChiffre || chiffre(t[i]);
+    uneLettre = uneLettre || t[i].isLetter();
+  }
+  return uneLettre ? unChiffre && !arobase : true;
 }
 
 }  // namespace telephone

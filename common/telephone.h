@@ -5,10 +5,12 @@
 // - the number runs from its first digit (or the "+", "*", "#" or bracket just before it) up to
 //   the next letter; the words before it ("tél. :") and from that letter on ("poste 12",
 //   "FLEURS") are kept as typed and never dialled;
+// - a "/" with six digits or more on each side parts two numbers ("06 12 34 56 78 / 06 98 76 54
+//   32"): the number stops there, the second one is kept as typed and not dialled;
 // - "*", "#" and "," (a pause) are the modem's own characters: kept in place, dialled;
-// - a "+" before the digits is the international prefix (dialled "00"), and a "(0)" after the
-//   country code ("+33 (0)1 ...", "0033 (0)1 ...") is the trunk 0, dialled only inside the
-//   country: dropped;
+// - a "+" before a country code is the international prefix (dialled "00"), and a "(0)" after
+//   the country code ("+33 (0)1 ...", "0033 (0)1 ...") is the trunk 0, dialled only inside the
+//   country: dropped; a "(0)" alone is no number ("+ (0)" dials nothing);
 // - every other character (blanks, dots, dashes, brackets, the separator) only separates.
 #include <QString>
 
@@ -16,19 +18,22 @@
 // count puts the first digit alone; an empty liaison gives the digits run together. "01
 // 23.45-67 89" with "." gives "01.23.45.67.89". An international number keeps its prefix and
 // country code apart: "+33 (0)6 12 34 56 78" gives "+33 6 12 34 56 78". The words before and
-// after the number stay, a blank between each part. Without a digit, only the words stay ("" when
-// there are none: an empty text, never Null).
+// after the number stay, a blank between each part. A text with nothing to dial ("+", "tél.") and
+// one that is no number (an address) stay as typed, blanks at their ends apart (an empty text,
+// never Null).
 QString texteTelephone(const QString& numero, const QString& liaison);
 
 namespace telephone {
 // What is sent after ATDT: digits, "*", "#" and ",", nothing else; "+" as "00". Empty when
 // the number holds no digit.
 QString chaineNumerotation(const QString& numero);
-// The words before and after the number, which are not dialled ("" when there are none).
+// The words before and after the number and a second number after a "/", which are not dialled
+// ("" when there are none).
 QString nonCompose(const QString& numero);
-// A text made of digits, blanks, separators (. - _ / brackets) and the modem's characters
-// (+ * # ,), possibly followed by words ("0800 FLEURS", "poste 12"); it begins with a digit, a
-// bracket or one of the modem's characters. An e-mail address is not. The characters of liaison
-// separate too.
+// Whether a text is a telephone number rather than an e-mail address, for the call box and the
+// card's dial buttons alike: a text without a letter ("+", a text of blanks: a number that dials
+// nothing), or one with a digit and no "@" ("tél. 06 12 34 56 78", "0800 FLEURS"), the
+// characters of liaison apart. A word without a digit ("Dupont") and an address
+// ("06jean@free.fr") are not numbers.
 bool estNumero(const QString& texte, const QString& liaison = {});
 }  // namespace telephone

@@ -302,9 +302,10 @@ void FrmContact::ConnexionTel() {
     TexteAppel = source->text();
   }
   // Only the digits and the modem's own characters reach it, up to the first letter; the user
-  // confirms what is dialled and is told what is not.
+  // confirms what is dialled and is told what is not. The card and the call box share the rule of
+  // what a number is: an address typed in a number box is none.
   const QString chaine = telephone::chaineNumerotation(TexteAppel);
-  if (chaine.isEmpty()) {
+  if (chaine.isEmpty() || !telephone::estNumero(TexteAppel, g::LiaisonTel)) {
     dialogues::message(QStringLiteral("Pas de numéro valide"), Icone::Critique, dialogues::Boutons::OK, {}, this);
     return;
   }

@@ -64,6 +64,11 @@ class TstReglesAlertes : public QObject {
     QTest::newRow("date nulle") << QVariant() << true << 5 << true << QDate(2026, 12, 15) << false << 0 << QDate();
     QTest::newRow("date vide") << QVariant(QString()) << true << 5 << true << QDate(2026, 12, 15) << false << 0 << QDate();
     QTest::newRow("jours sur 8 bits") << d1812 << true << 259 << true << QDate(2026, 12, 15) << true << 3 << QDate(2026, 12, 18);
+    // 300 days of warning read on 8 bits are 44: an event 44 days away is due, 45 days away not.
+    QTest::newRow("300 jours, à 44 jours") << QVariant(QDate(2026, 7, 15)) << false << 300 << true << QDate(2026, 6, 1)
+                                           << true << 44 << QDate(2026, 7, 15);
+    QTest::newRow("300 jours, à 45 jours") << QVariant(QDate(2026, 7, 16)) << false << 300 << true << QDate(2026, 6, 1)
+                                           << false << 45 << QDate(2026, 7, 16);
   }
   void alerteEchue() {
     QFETCH(QVariant, date);

@@ -206,7 +206,7 @@ class TstMajBdd : public QObject {
     QTest::newRow("+1") << "+1 (212) 555-0100" << " " << "+1 21 25 55 01 00";
     QTest::newRow("+352") << "+352 26 12 34" << " " << "+352 26 12 34";
     QTest::newRow("+ au milieu") << "01 +2" << " " << "0 12";
-    QTest::newRow("+ seul") << "+" << " " << "";
+    QTest::newRow("+ seul") << "+" << " " << "+";
     QTest::newRow("service") << "#31#01 23 45 67 89" << " " << "#31#01 23 45 67 89";
     QTest::newRow("service puis +33") << "#31# +33 (0)6 12 34 56 78" << " " << "#31#+33 6 12 34 56 78";
     QTest::newRow("pause") << "01 23 45 67 89, 12" << " " << "01 23 45 67 89,12";

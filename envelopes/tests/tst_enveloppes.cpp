@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "common/globals.h"
+#include "envelopes/disposition.h"
 #include "envelopes/enveloppe.h"
 #include "envelopes/fichiers.h"
 #include "envelopes/options.h"
@@ -33,6 +34,33 @@ class TstEnveloppes : public QObject {
     qputenv("CONTACT_DOSSIER_PROGRAMME", dir_->path().toUtf8());
     dialogues::script::activer();
     dialogues::script::vider();
+  }
+
+  // A block with several lines outside the printable area is named once; one of its lines off
+  // the sheet names it among those off the sheet only. A printable area of 100 x 50 mm with
+  // 5 mm of sheet around it, lines 4 mm high.
+  void horsZone_data() {
+    QTest::addColumn<QList<double>>("hauts");  // top of each address line, mm
+    QTest::addColumn<QString>("message");
+    const QString fin = QStringLiteral(" avec ce format d'enveloppe et cette position : elle ne sera pas imprimée en "
+                                       "entier.\nVoulez-vous imprimer quand même ?");
+    QTest::newRow("dans la zone") << QList<double>{10, 14} << QString();
+    QTest::newRow("deux lignes hors de la zone")
+        << QList<double>{47, 51}
+        << QStringLiteral("L'adresse reste sur la feuille mais sort de la zone imprimable de l'imprimante") + fin;
+    QTest::newRow("puis hors de la feuille") << QList<double>{47, 51, 53}
+                                             << QStringLiteral("L'adresse sort de la feuille") + fin;
+  }
+  void horsZone() {
+    QFETCH(QList<double>, hauts);
+    QFETCH(QString, message);
+    const enveloppe::Mesure m{[](const QFont&, const QString& t) { return 2.0 * t.size(); },
+                              [](const QFont&) { return 4.0; }};
+    QList<enveloppe::Ligne> lignes;
+    for (double y : hauts) lignes.append({QStringLiteral("12 rue des Lilas"), QFont(), 10, y, enveloppe::Bloc::Adresse});
+    const enveloppe::HorsFeuille h =
+        enveloppe::blocsHorsFeuille(lignes, m, QPointF(), QSizeF(100, 50), QMarginsF(5, 5, 5, 5));
+    QCOMPARE(h.vide() ? QString() : enveloppe::avertissementHorsFeuille(h), message);
   }
 
   // Plivane.ini as the codec reads it: each case a file and what one setting becomes.

@@ -113,6 +113,14 @@ class TstEchanges : public QObject {
     QTest::newRow("plusieurs caractères") << QVariant("0123") << " / " << QVariant("01 / 23");
     QTest::newRow("vide") << QVariant("") << "." << QVariant("");
     QTest::newRow("Null") << QVariant() << "." << QVariant();
+    // Nothing to dial: kept as typed, not emptied.
+    QTest::newRow("+ seul") << QVariant("+") << "." << QVariant("+");
+    // A second number is kept as typed; a "/" as the former separator only separates.
+    QTest::newRow("deux numéros") << QVariant("06 12 34 56 78 / 06 98 76 54 32") << "."
+                                  << QVariant("06.12.34.56.78 / 06 98 76 54 32");
+    QTest::newRow("ancien séparateur /") << QVariant("01 / 23 / 45 / 67 / 89") << "." << QVariant("01.23.45.67.89");
+    QTest::newRow("ancien séparateur /, pauses") << QVariant("01 / 23 / 45 / 67 / 89,1,2,3,4,5,6") << "."
+                                                 << QVariant("01.23.45.67.89,1,2,3,4,5,6");
   }
   void renumeroter() {
     QFETCH(QVariant, avant);

@@ -22,6 +22,7 @@
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/widgets.h"
+#include "tests/numeros.h"
 
 namespace {
 // The modem side: records every byte the program sends and answers each dial command with
@@ -297,13 +298,16 @@ class TstModem : public QObject {
     QTest::newRow("poste") << "01 23 45 67 89 poste 12" << true << "0123456789" << "poste 12";
     QTest::newRow("poste entre parenthèses") << "01 23 45 67 89 (poste 12)" << true << "0123456789" << "(poste 12)";
     QTest::newRow("poste, deux-points") << "01 23 45 67 89 poste: 12" << true << "0123456789" << "poste: 12";
-    QTest::newRow("mots avant") << "tél. +33 (0)1 23" << false << "0033123" << "tél.";
-    QTest::newRow("mots avant et après") << "bureau 01 23 poste 4" << false << "0123" << "bureau poste 4";
+    QTest::newRow("mots avant") << "tél. +33 (0)1 23" << true << "0033123" << "tél.";
+    QTest::newRow("mots avant et après") << "bureau 01 23 poste 4" << true << "0123" << "bureau poste 4";
     QTest::newRow("mot") << "Dupont" << false << "" << "Dupont";
-    QTest::newRow("mot et chiffre") << "jean2" << false << "2" << "jean";
+    QTest::newRow("mot et chiffre") << "jean2" << true << "2" << "jean";
     QTest::newRow("adresse") << "jean2@exemple.fr" << false << "2" << "jean exemple.fr";
     QTest::newRow("chiffres et adresse") << "06@exemple.fr" << false << "06" << "exemple.fr";
-    QTest::newRow("point seul") << "." << false << "" << "";
+    QTest::newRow("point seul") << "." << true << "" << "";
+    QTest::newRow("deux numéros collés") << "0612345678/0698765432" << true << "0612345678" << "/0698765432";
+    QTest::newRow("(0) seul") << "(0)" << true << "" << "";
+    QTest::newRow("+ devant 00") << "+0033 6 12" << true << "0033612" << "";
   }
   void numeros() {
     QFETCH(QString, texte);
@@ -313,6 +317,37 @@ class TstModem : public QObject {
     QCOMPARE(telephone::estNumero(texte), numero);
     QCOMPARE(telephone::chaineNumerotation(texte), chaine);
     QCOMPARE(telephone::nonCompose(texte), nonCompose);
+  }
+
+  // The card and the call box read a text by the same rules: the stored form dials what was
+  // typed, says the same of it, and is stored again unchanged by the renumbering.
+  void reglesNumeros_data() { numeros::table(); }
+  void reglesNumeros() {
+    QFETCH(QString, texte);
+    QFETCH(QString, stocke);
+    QFETCH(QString, chaine);
+    QFETCH(QString, nonCompose);
+    QFETCH(bool, numero);
+    const QString blanc = QStringLiteral(" ");
+    QCOMPARE(texteTelephone(texte, blanc), stocke);
+    QCOMPARE(telephone::chaineNumerotation(texte), chaine);
+    QCOMPARE(telephone::nonCompose(texte), nonCompose);
+    QCOMPARE(telephone::estNumero(texte, blanc), numero);
+    if (!stocke.isEmpty()) {
+      QCOMPARE(telephone::chaineNumerotation(stocke), chaine);
+      QCOMPARE(telephone::estNumero(stocke, blanc), numero);
+    }
+    QCOMPARE(texteTelephone(stocke, blanc), stocke);
+    // Another separator, and back: nothing typed is lost.
+    QCOMPARE(texteTelephone(texteTelephone(stocke, QStringLiteral(".")), blanc), stocke);
+  }
+
+  // The separator's own characters are part of a stored number, an "@" among them.
+  void separateurArobase() {
+    const QString stocke = texteTelephone(QStringLiteral("01 23 45"), QStringLiteral("@"));
+    QCOMPARE(stocke, QStringLiteral("01@23@45"));
+    QVERIFY(telephone::estNumero(stocke, QStringLiteral("@")));
+    QVERIFY(!telephone::estNumero(QStringLiteral("jean@exemple.fr"), QStringLiteral("@")));
   }
 
   void portsUsb_data() {

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -40,6 +43,8 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "entry/frmnewmod.h"
+#include "tests/numeros.h"
 #include "textepdf.h"
 
 using dialogues::Reponse;
@@ -69,6 +74,16 @@ void repondre(QList<Reponse> reponses) {
 
 
 void unloadPending() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Typed key by key, accented letters included (keyClicks takes ASCII only).
+void taper(QWidget* w, const QString& texte) {
+  for (const QChar c : texte) {
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &appui);
+    QApplication::sendEvent(w, &relache);
+  }
+}
 }  // namespace
 
 class TstCommandes : public QObject {
@@ -126,6 +141,7 @@ class TstCommandes : public QObject {
   }
 
   void cleanup() {
+    dialogues::script::activer();
     FrmContact::decharger();
     FrmPlivane::decharger();
     FrmLoupe::decharger();
@@ -984,6 +1000,88 @@ class TstCommandes : public QObject {
     QCOMPARE(::messages().last(), QStringLiteral("COM3 n'est pas disponible. Utilisez le menu Port communication pour "
                                                  "sélectionner un autre port de communication."));
     QCOMPARE(appel::script::dernierPort(), 3);
+    QVERIFY(appel::script::envois().isEmpty());
+  }
+
+  // The same text typed in the call box and in the card's number box, with keys and clicks and
+  // the real boxes: the same number offered for dialling, or none, and the same word for it.
+  void boiteEtFiche_data() { numeros::table(); }
+  void boiteEtFiche() {
+    QFETCH(QString, texte);
+    QFETCH(QString, stocke);
+    QFETCH(QString, chaine);
+    QFETCH(bool, numero);
+    g::LiaisonTel = QStringLiteral(" ");
+    remplir({{QStringLiteral("Dupont Jean"), {}, QString(), QStringLiteral("01 02 03 04 05")}});
+    FrmContact* f = FrmContact::charger();
+    g::NumerotationActive = 1;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    dialogues::script::activer(false);
+    // Each window is answered once, as it comes: the text typed, the box read and dismissed
+    // (Escape: the dialling is not confirmed).
+    QStringList vues;
+    QList<QPointer<QWidget>> traitees;
+    bool occupe = false;
+    QTimer guetteur;
+    guetteur.setInterval(20);
+    connect(&guetteur, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (occupe || !w || !w->isVisible() || traitees.contains(w)) return;
+      occupe = true;
+      traitees << w;
+      if (auto* saisie = qobject_cast<QInputDialog*>(w)) {
+        QLineEdit* l = saisie->findChild<QLineEdit*>();
+        taper(l, texte);
+        QTest::keyClick(l, Qt::Key_Return);
+      } else if (auto* b = qobject_cast<QMessageBox*>(w)) {
+        vues << b->text().section(QLatin1Char('\n'), 0, 0);
+        QTest::keyClick(b, Qt::Key_Escape);
+      } else if (auto* d = qobject_cast<FrmNewMod*>(w)) {
+        d->TxtPhone->setFocus();
+        QTest::keyClick(d->TxtPhone, Qt::Key_A, Qt::ControlModifier);
+        taper(d->TxtPhone, texte);
+        QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+      } else {
+        vues << w->metaObject()->className();
+        modal::fermerTout();
+      }
+      occupe = false;
+    });
+    guetteur.start();
+
+    QTest::mouseClick(f->ImgBouton[9], Qt::LeftButton);
+    const QStringList boite = vues;
+    const bool courriel = !systeme::script::lancements().isEmpty();
+    vues.clear();
+
+    QTreeWidgetItem* n = f->noeudDe(1);
+    QVERIFY(n);
+    QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, f->TV->visualItemRect(n).center());
+    QTest::mouseClick(f->ImgBouton[1], Qt::LeftButton);
+    QCOMPARE(f->Lblphone->text(), stocke);
+    QCOMPARE(f->CmdTel[0]->isVisible(), !stocke.isEmpty());
+    if (f->CmdTel[0]->isVisible()) QTest::mouseClick(f->CmdTel[0], Qt::LeftButton);
+    guetteur.stop();
+    dialogues::script::activer();
+    const QStringList fiche = vues;
+
+    const QString compose = QStringLiteral("Composition du numéro ") + chaine;
+    const QString pasDeNumero = QStringLiteral("Pas de numéro valide");
+    if (numero && !chaine.isEmpty()) {
+      QCOMPARE(boite, QStringList{compose});
+      QCOMPARE(fiche, QStringList{compose});
+    } else {
+      // Nothing dialled either way: the card says so, the call box too, or takes the text for
+      // an address.
+      QCOMPARE(fiche, stocke.isEmpty() ? QStringList() : QStringList{pasDeNumero});
+      if (numero)
+        QCOMPARE(boite, QStringList{pasDeNumero});
+      else if (texte.contains(QLatin1Char('@')))
+        QVERIFY(boite.isEmpty() && courriel);
+      else
+        QCOMPARE(boite, QStringList{QStringLiteral("Mauvaise adresse e-mail\u00A0!")});  // as the box sets it
+    }
     QVERIFY(appel::script::envois().isEmpty());
   }
 

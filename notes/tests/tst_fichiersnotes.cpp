@@ -130,6 +130,8 @@ class TstFichiersNotes : public QObject {
     QTest::newRow("date vide entre guillemets") << Date(QString("")) << "" << j << true;
     QTest::newRow("31 février") << Date("31/02/2026") << "" << j << true;
     QTest::newRow("mois ambigu") << Date("3 jui 2026") << "" << j << true;
+    // Two letters name no month: "fé" is not February.
+    QTest::newRow("mois de deux lettres") << Date(QStringLiteral("12 fé 2025")) << "" << j << true;
   }
   void noteEchue() {
     QFETCH(Date, date);
