@@ -49,6 +49,7 @@ struct Resultat {
   int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted)
   int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
   QString misDeCote;                  // the previous backup failed the check: its new name
+  QString conservee = kAncienne;      // the name the database as it was is kept under
 };
 
 // The steps "Réparer" then "Compacter" are announced through etape as they begin.
