@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <atomic>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -126,6 +127,18 @@ void ecrire32(QByteArray& f, qint64 i, quint32 v) {
 quint32 lire32(const QByteArray& f, qint64 i) {
   return (quint32(uchar(f.at(i))) << 24) | (quint32(uchar(f.at(i + 1))) << 16) | (quint32(uchar(f.at(i + 2))) << 8) |
          uchar(f.at(i + 3));
+}
+
+// The file written again with n bytes reserved at the end of each page (as a checksum or an
+// encryption extension leaves them).
+bool reserverOctets(const QString& f, int n) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(QFile::encodeName(f).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  int r = n;
+  ok = ok && sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &r) == SQLITE_OK &&
+       sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
 }
 
 QString verifier(const QString& fichier) {
@@ -1318,17 +1331,27 @@ class TstUtile : public QObject {
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
   }
 
-  // The reserved-bytes field of the header changed, the file otherwise whole: the value under
-  // which the cells and the overflow chains of long notes add up is the one kept, the header is
-  // not trusted, and every contact comes back with its notes.
+  // The reserved-bytes field of the header wrong, the file otherwise whole: on a file made
+  // without reserved bytes, or on one made with some. The value under which the cells and the
+  // overflow chains of long notes add up is the one kept, the header is not trusted, and every
+  // contact comes back with its notes.
   void octetsReserves_data() {
     QTest::addColumn<int>("taille");
-    QTest::addColumn<int>("octets");
-    for (int o : {1, 2, 3, 4, 8, 32}) QTest::newRow(qPrintable(QStringLiteral("4096, %1").arg(o))) << 4096 << o;
-    for (int o : {1, 4}) QTest::newRow(qPrintable(QStringLiteral("8192, %1").arg(o))) << 8192 << o;
+    QTest::addColumn<int>("faits");   // the bytes reserved when the file was written
+    QTest::addColumn<int>("octets");  // the header's value then
+    for (int o : {1, 2, 3, 4, 8, 32}) QTest::newRow(qPrintable(QStringLiteral("4096, 0 faits, %1").arg(o))) << 4096 << 0 << o;
+    for (int o : {1, 4}) QTest::newRow(qPrintable(QStringLiteral("8192, 0 faits, %1").arg(o))) << 8192 << 0 << o;
+    for (int faits : {1, 2, 32})
+      for (int o : {0, 9, 40})
+        if (o != faits) QTest::newRow(qPrintable(QStringLiteral("4096, %1 faits, %2").arg(faits).arg(o))) << 4096 << faits << o;
+    QTest::newRow("512, 2 faits, 0") << 512 << 2 << 0;
+    QTest::newRow("512, 32 faits, 0") << 512 << 32 << 0;
+    QTest::newRow("512, 32 faits, 9") << 512 << 32 << 9;
+    QTest::newRow("65536, 2 faits, 0") << 65536 << 2 << 0;
   }
   void octetsReserves() {
     QFETCH(int, taille);
+    QFETCH(int, faits);
     QFETCH(int, octets);
     QFile::remove(base());
     QVERIFY(schema::creerBase(base()));
@@ -1345,13 +1368,18 @@ class TstUtile : public QObject {
                    {QStringLiteral("Contact %1").arg(i),
                     i % 3 ? QStringLiteral("Courte %1").arg(i) : QStringLiteral("Note %1. ").arg(i).repeated(taille / 6 + 97 * i)});
       c.valider();
+    }
+    if (faits) QVERIFY(reserverOctets(base(), faits));
+    {
+      Connexion c;
+      c.setFichier(base());
       QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Commentaires FROM Adresse"));
       while (q.next()) valeurs.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
       QCOMPARE(compter(base(), "PRAGMA page_size"), taille);
     }
     QCOMPARE(valeurs.size(), 60);
     QByteArray f = contenu(base());
-    QCOMPARE(int(f.at(20)), 0);
+    QCOMPARE(int(f.at(20)), faits);
     f[20] = char(octets);
     ecrireBrut(base(), f);
     reparation::Resultat r;
@@ -1370,6 +1398,37 @@ class TstUtile : public QObject {
     for (auto i = valeurs.cbegin(); i != valeurs.cend(); ++i)
       QVERIFY2(obtenues.value(i.key()) == i.value(), qPrintable(QStringLiteral("%1").arg(i.key())));
     QVERIFY(sauvetage::lire(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), sauvetage::dispositionsContact()).enteteFaux);
+    if (r.issue == reparation::Issue::Recuperee) {
+      const QString t = reparation::texteRecuperation(r);
+      QVERIFY2(t.contains(QStringLiteral("60 contacts ont été récupérés")), qPrintable(t));
+      QVERIFY2(t.endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom « Ancien_repare_Contact.mdb ».")),
+               qPrintable(t));
+    }
+  }
+
+  // Bytes reserved and told right by the header: kept, even where no record tells them (short
+  // records only), so that SQLite, which reads the file right, still reads it.
+  void octetsReservesJustes_data() {
+    QTest::addColumn<int>("faits");
+    QTest::addColumn<bool>("longues");
+    QTest::newRow("8, notes courtes") << 8 << false;
+    QTest::newRow("8, notes longues") << 8 << true;
+    QTest::newRow("32, notes courtes") << 32 << false;
+  }
+  void octetsReservesJustes() {
+    QFETCH(int, faits);
+    QFETCH(bool, longues);
+    QFile::remove(base());
+    creer(base(), 200, 20);
+    if (!longues) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET Commentaires = 'Courte' WHERE \"Index\" = 1"));
+    }
+    QVERIFY(reserverOctets(base(), faits));
+    const sauvetage::Lecture l = sauvetage::lire(base(), sauvetage::dispositionsContact());
+    QVERIFY(!l.enteteFaux);
+    QCOMPARE(l.lignes.value(QStringLiteral("Adresse")).size(), 180);
   }
 
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
