@@ -445,6 +445,7 @@ class TstUtile : public QObject {
     QTest::newRow("taille d'un texte raccourcie, racine abîmée") << "texteraccourci" << manquer << false;
     QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << toutes << false;
     QTest::newRow("journal d'un autre fichier") << "journal" << manquer << false;
+    QTest::newRow("liste libre qui nomme la page 1") << "troncpage1" << toutes << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
@@ -548,6 +549,12 @@ class TstUtile : public QObject {
       f[place] = char(uchar(f.at(place)) - 2);
       attendues.remove(300);
       remplir(qint64(racine - 1) * kPage, kPage);
+    } else if (cas == QLatin1String("troncpage1")) {
+      // One more free page on the trunk, and it is page 1 (the schema's): never taken as free.
+      const qint64 tronc = qint64(lire32(f, 32) - 1) * kPage;
+      const quint32 n = lire32(f, tronc + 4);
+      ecrire32(tronc + 8 + 4 * n, 1);
+      ecrire32(tronc + 4, n + 1);
     } else if (cas == QLatin1String("troncfeuille")) {
       ecrire32(32, quint32(contacts.at(contacts.size() / 2).first));
     } else if (cas == QLatin1String("journal")) {
