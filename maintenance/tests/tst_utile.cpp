@@ -30,6 +30,7 @@
 #include "platform/systeme.h"
 #include "platform/verrou.h"
 #include "tests/etiquettes.h"
+#include "tests/lectureseule.h"
 
 using namespace outils;
 using namespace pagesqlite;
@@ -1653,6 +1654,124 @@ class TstUtile : public QObject {
     QCOMPARE(n.st_uid, uid);
     QCOMPARE(n.st_gid, gid);
     QCOMPARE(modeTravail & 077, 0);
+  }
+
+  // Contact.mdb a link (to a shared folder, say): the file it leads to is repaired in its own
+  // folder, its mode kept; the link stays as it was; the damaged database is kept beside the
+  // link as a file of its own, byte for byte, under a name that no other file holds (a link
+  // may lead to a file named as the kept copy). A folder of the target that cannot be written:
+  // told, nothing changed.
+  void lien_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("conservee");
+    QTest::newRow("absolu, vers un autre dossier") << "absolu" << "Ancien_repare_Contact.mdb";
+    QTest::newRow("relatif, vers Ancien_repare_Contact.mdb") << "relatif" << "Ancien_repare_Contact_2.mdb";
+    QTest::newRow("dossier de la cible protégé") << "protege" << QString();
+  }
+  void lien() {
+    QFETCH(QString, cas);
+    QFETCH(QString, conservee);
+    if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+    abimerPage(base(), feuilles(QStringLiteral("Adresse")).at(3).first);
+    const QString partage = racine.filePath(QStringLiteral("partage"));
+    QVERIFY(QDir().mkpath(partage));
+    const QString cible = cas == QLatin1String("relatif") ? fichier(QStringLiteral("Ancien_repare_Contact.mdb"))
+                                                          : partage + QStringLiteral("/Base commune.mdb");
+    QVERIFY(QFile::rename(base(), cible));
+    QCOMPARE(::chmod(QFile::encodeName(cible).constData(), 0640), 0);
+    const QString texteLien = cas == QLatin1String("relatif") ? QStringLiteral("Ancien_repare_Contact.mdb") : cible;
+    QVERIFY(QFile::link(texteLien, base()));
+    const QByteArray abimee = contenu(cible);
+    struct Liberer {
+      QString dossier;
+      ~Liberer() {
+        if (dossier.isEmpty()) return;
+        lectureseule::immuable(dossier, false);
+        QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      }
+    } liberer;
+    if (cas == QLatin1String("protege")) {
+      liberer.dossier = partage;
+      QFile::setPermissions(partage, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+      if (QFileInfo(partage).isWritable() && !lectureseule::immuable(partage, true))
+        QSKIP("This file system cannot protect a folder from root");
+    }
+    const QStringList avant = QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    FrmUtile f;
+    {
+      Garde garde(60);
+      reparer(f);
+    }
+    QCOMPARE(messages().size(), 2);
+    const QString m = messages().at(1);
+    QCOMPARE(QFileInfo(base()).symLinkTarget(), QFileInfo(cible).absoluteFilePath());
+    QCOMPARE(QFile::symLinkTarget(base()), QFileInfo(cible).absoluteFilePath());
+    {
+      char lu[4096] = {};
+      QCOMPARE(QString::fromLocal8Bit(lu, ::readlink(QFile::encodeName(base()).constData(), lu, sizeof lu - 1)), texteLien);
+    }
+    if (cas == QLatin1String("protege")) {
+      QCOMPARE(m.section(QStringLiteral("\n\nDétail : "), 0, 0),
+               QStringLiteral("La base de données n'a pas été remplacée par sa copie réparée et compactée ; le fichier "
+                              "Contact.mdb est resté tel qu'il était.\n\nLe fichier « %1/New.mdb » n'a pas pu être "
+                              "créé : vérifiez que vous avez le droit d'écrire dans son dossier et que le disque n'est "
+                              "pas plein.")
+                   .arg(partage));
+      QVERIFY2(!m.section(QStringLiteral("Détail : "), 1).isEmpty(), qPrintable(m));
+      QCOMPARE(contenu(cible), abimee);
+      QCOMPARE(QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden), avant);
+      QCOMPARE(QDir(partage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+               QStringList{QStringLiteral("Base commune.mdb")});
+      return;
+    }
+    QVERIFY2(m.startsWith(QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu être "
+                                         "lue : ")),
+             qPrintable(m));
+    QVERIFY2(m.endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom « %1 ».").arg(conservee)),
+             qPrintable(m));
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    // The file behind the link is the repaired one, with its mode.
+    QVERIFY(!QFileInfo(cible).isSymLink());
+    QCOMPARE(verifier(cible), QStringLiteral("ok"));
+    QVERIFY(compter(cible, "SELECT count(*) FROM Adresse") > 800);
+    struct stat t {};
+    QCOMPARE(::stat(QFile::encodeName(cible).constData(), &t), 0);
+    QCOMPARE(int(t.st_mode & 07777), 0640);
+    // The kept copy: a file of its own, the damaged database byte for byte.
+    const QString gardee = fichier(conservee);
+    QVERIFY(!QFileInfo(gardee).isSymLink());
+    QVERIFY(QFileInfo(gardee).isFile());
+    QCOMPARE(contenu(gardee), abimee);
+    QVERIFY(!systeme::present(fichier(QStringLiteral("New.mdb"))));
+    QVERIFY(!systeme::present(partage + QStringLiteral("/New.mdb")));
+    if (cas == QLatin1String("absolu")) QVERIFY(!systeme::present(partage + QStringLiteral("/Ancien_repare_Contact.mdb")));
+  }
+
+  // A Contact.mdb that leads nowhere (a disk not mounted) is told with its target, never taken
+  // for a repair stopped between its renames: the copies beside it stay as they are.
+  void lienMort() {
+    const QString ailleurs = donnees + QStringLiteral("/ailleurs/absent");
+    QVERIFY(QFile::remove(base()));
+    QVERIFY(QFile::link(ailleurs, base()));
+    petite(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), 3);
+    petite(fichier(QStringLiteral("New.mdb")), 2);
+    const QByteArray ancienne = contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))),
+                     nouvelle = contenu(fichier(QStringLiteral("New.mdb")));
+    QVERIFY(!reparation::reparationInterrompue(donnees));
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(messages(),
+             (QStringList{QStringLiteral("Réparer la base de données de Contact ?"),
+                          QStringLiteral("La base de données « %1 » n'a été ni réparée ni compactée.\n\nLe fichier de la base "
+                                         "de données est introuvable ou ne peut pas être ouvert.\n\nDétail : « %1 » est un "
+                                         "lien vers « %2 », qui est introuvable : le disque ou le partage réseau qui le "
+                                         "porte n'est peut-être pas branché ou pas monté.")
+                              .arg(base(), ailleurs)}));
+    // Finishing a repair there finds the database in place: nothing is renamed over the link.
+    QCOMPARE(int(reparation::acheverReparation(donnees)), int(reparation::Achevement::Nouvelle));
+    QCOMPARE(QFile::symLinkTarget(base()), ailleurs);
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), ancienne);
+    QCOMPARE(contenu(fichier(QStringLiteral("New.mdb"))), nouvelle);
   }
 
   // The window stays alive while the repair runs: it repaints, its timers fire, a moving bar
