@@ -1439,6 +1439,52 @@ class TstUtile : public QObject {
     QCOMPARE(l.lignes.value(QStringLiteral("Adresse")).size(), 180);
   }
 
+  // A contact that the table's own statement refuses (a constraint added to it) cannot be
+  // written: the tree may be whole, the copy is not, and the message says so.
+  void contrainteRefusee() {
+    QFile::remove(base());
+    creer(base(), 200, 20);
+    {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA writable_schema = ON"));
+      c.executer(QStringLiteral("UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || "
+                                "', CHECK (NomContact IS NOT ''Contact 5''))' WHERE name = 'Adresse'"));
+    }
+    QVERIFY(verifier(base()) != QLatin1String("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), 179);
+    const QString t = reparation::texteRecuperation(r);
+    QVERIFY2(t.contains(QStringLiteral("Une partie de ses fiches n'a pas pu être lue : 179 contacts ont été récupérés dans "
+                                       "une nouvelle base Contact.mdb, mais certains peuvent manquer.")),
+             qPrintable(t));
+  }
+
+  // A contacts table whose name the file writes in other letters, its last contacts deleted
+  // and gone from the file: its counter is the one stored, above every key found.
+  void compteurNomMinuscule() {
+    QFile::remove(base());
+    creer(base(), 200, 20);
+    {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      c.executer(QStringLiteral("VACUUM"));
+      c.executer(QStringLiteral("ALTER TABLE Adresse RENAME TO Provisoire"));
+      c.executer(QStringLiteral("ALTER TABLE Provisoire RENAME TO adresse"));
+    }
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name = 'adresse'"), 200);
+    QCOMPARE(compter(base(), "SELECT max(\"Index\") FROM adresse"), 180);
+    if (feuilles(QStringLiteral("Ville")).isEmpty()) QSKIP("SQLite built without dbstat");
+    abimerPage(base(), feuilles(QStringLiteral("Ville")).first().first);
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM adresse"), 180);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name = 'adresse'"), 200);
+  }
+
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
   void deuxDispositions() {
     const QString f = racine.filePath(QStringLiteral("deux.db"));
