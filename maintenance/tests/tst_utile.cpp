@@ -1414,6 +1414,51 @@ class TstUtile : public QObject {
     }
   }
 
+  // A file made with 32 reserved bytes, the header's byte zeroed, and a table of the user's whose
+  // long value SQLite, trusting the header, reads from the wrong place without an error (the
+  // bytes where it looks for the overflow page hold that page's number): SQLite is not asked for
+  // anything, and no wrong value comes into the new file.
+  void octetsReservesTableEnPlus() {
+    QFile::remove(base());
+    creer(base(), 100, 20);
+    const QByteArray valeur(5000, 'x');
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE Perso (id INTEGER PRIMARY KEY, v BLOB)"));
+      c.executer(QStringLiteral("INSERT INTO Perso (id, v) VALUES (1, ?)"), {valeur});
+    }
+    QVERIFY(reserverOctets(base(), 32));
+    QByteArray f = contenu(base());
+    QCOMPARE(int(f.at(20)), 32);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name = 'Perso'");
+    const qint64 charge = cellules(f, racine).value(1).enregistrement;
+    QVERIFY(charge > 0);
+    // Where a payload's overflow page number lies with u bytes of a page for cells.
+    const qint64 entete = f.at(charge), taille = entete + valeur.size();
+    auto locale = [&](qint64 u) {
+      const qint64 m = (u - 12) * 32 / 255 - 23, k = m + (taille - m) % (u - 4);
+      return k <= u - 35 ? k : m;
+    };
+    const qint64 vraie = locale(4096 - 32), lue = locale(4096);
+    QVERIFY(lue + 4 <= vraie && (taille - lue + 4091) / 4092 == (taille - vraie + 4059) / 4060);
+    f.replace(charge + lue, 4, f.mid(charge + vraie, 4));
+    QByteArray attendue = valeur;
+    attendue.replace(lue - entete, 4, f.mid(charge + vraie, 4));
+    f[20] = 0;
+    ecrireBrut(base(), f);
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), 90);
+    Connexion c;
+    c.setFichier(base());
+    if (compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'Perso'") > 0) {
+      QSqlQuery q = c.requete(QStringLiteral("SELECT v FROM Perso"));
+      while (q.next()) QVERIFY(q.value(0).toByteArray() == attendue);
+    }
+    QVERIFY(r.pertes);
+  }
+
   // Bytes reserved and told right by the header: kept, even where no record tells them (short
   // records only), so that SQLite, which reads the file right, still reads it.
   void octetsReservesJustes_data() {
