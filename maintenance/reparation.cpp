@@ -699,7 +699,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
       r.erreur = ErreurBase(ErreurBase::FichierIntrouvable, pourquoi);
     return r;
   }
-  const QString base = systeme::fichierReel(lien), lieu = QFileInfo(base).absolutePath();
+  const QString base = systeme::fichierReel(lien), lieu = base == lien ? dossier : QFileInfo(base).absolutePath();
   // New.mdb beside the database, for the one rename; never the database's own name.
   const QString nouvelle = chemin(lieu, base == chemin(lieu, kNouvelle) ? QStringLiteral("New_Contact.mdb") : kNouvelle);
   // The kept copy beside Contact.mdb, under a name that is not the database's (a link may lead

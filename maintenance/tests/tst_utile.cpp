@@ -1757,20 +1757,23 @@ class TstUtile : public QObject {
     QTest::addColumn<QString>("conservee");
     QTest::newRow("absolu, vers un autre dossier") << "absolu" << "Ancien_repare_Contact.mdb";
     QTest::newRow("relatif, vers Ancien_repare_Contact.mdb") << "relatif" << "Ancien_repare_Contact_2.mdb";
+    QTest::newRow("relatif, vers Ancien_repare_Contact.mdb, base saine") << "relatif sain" << "Ancien_repare_Contact_2.mdb";
     QTest::newRow("dossier de la cible protégé") << "protege" << QString();
   }
   void lien() {
     QFETCH(QString, cas);
     QFETCH(QString, conservee);
     if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
-    abimerPage(base(), feuilles(QStringLiteral("Adresse")).at(3).first);
+    const bool saine = cas.endsWith(QLatin1String(" sain"));
+    if (!saine) abimerPage(base(), feuilles(QStringLiteral("Adresse")).at(3).first);
     const QString partage = racine.filePath(QStringLiteral("partage"));
     QVERIFY(QDir().mkpath(partage));
-    const QString cible = cas == QLatin1String("relatif") ? fichier(QStringLiteral("Ancien_repare_Contact.mdb"))
+    const bool relatif = cas.startsWith(QLatin1String("relatif"));
+    const QString cible = relatif ? fichier(QStringLiteral("Ancien_repare_Contact.mdb"))
                                                           : partage + QStringLiteral("/Base commune.mdb");
     QVERIFY(QFile::rename(base(), cible));
     QCOMPARE(::chmod(QFile::encodeName(cible).constData(), 0640), 0);
-    const QString texteLien = cas == QLatin1String("relatif") ? QStringLiteral("Ancien_repare_Contact.mdb") : cible;
+    const QString texteLien = relatif ? QStringLiteral("Ancien_repare_Contact.mdb") : cible;
     QVERIFY(QFile::link(texteLien, base()));
     const QByteArray abimee = contenu(cible);
     struct Liberer {
@@ -1815,16 +1818,20 @@ class TstUtile : public QObject {
                QStringList{QStringLiteral("Base commune.mdb")});
       return;
     }
-    QVERIFY2(m.startsWith(QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu être "
-                                         "lue : ")),
-             qPrintable(m));
+    if (saine)
+      QCOMPARE(m, QStringLiteral("La base de données a été réparée et compactée.\n\nLa base telle qu'elle était est "
+                                 "conservée sous le nom « Ancien_repare_Contact_2.mdb »."));
+    else
+      QVERIFY2(m.startsWith(QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
+                                           "être lue : ")),
+               qPrintable(m));
     QVERIFY2(m.endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom « %1 ».").arg(conservee)),
              qPrintable(m));
     QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
     // The file behind the link is the repaired one, with its mode.
     QVERIFY(!QFileInfo(cible).isSymLink());
     QCOMPARE(verifier(cible), QStringLiteral("ok"));
-    QVERIFY(compter(cible, "SELECT count(*) FROM Adresse") > 800);
+    QVERIFY(compter(cible, "SELECT count(*) FROM Adresse") > (saine ? 899 : 800));
     struct stat t {};
     QCOMPARE(::stat(QFile::encodeName(cible).constData(), &t), 0);
     QCOMPARE(int(t.st_mode & 07777), 0640);
