@@ -132,8 +132,13 @@ void FrmUtile::CmdRepare_Click() {
   const QString rien = QStringLiteral("Rien n'a été réparé ni compacté.");
   switch (r.issue) {
     case Issue::Termine:
-      if (!r.misDeCote.isEmpty())
+      // The kept copy is named when it is not where the user looks for it.
+      if (!r.misDeCote.isEmpty() || r.conservee != reparation::kAncienne)
         dialogues::message(QStringLiteral("La base de données a été réparée et compactée.") +
+                               (r.conservee != reparation::kAncienne
+                                    ? QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».")
+                                          .arg(r.conservee)
+                                    : QString()) +
                                reparation::texteMisDeCote(r),
                            Icone::Information, dialogues::Boutons::OK, {}, this);
       return;
@@ -163,6 +168,12 @@ void FrmUtile::CmdRepare_Click() {
                          Icone::Exclamation, dialogues::Boutons::OK, {}, this);
       return;
     case Issue::BaseAbsente:
+      // Something stands there that is no file (a link to a disk not mounted): told, with its target.
+      if (r.erreur) {
+        erreurs::signaler(QStringLiteral("La base de données %1 n'a été ni réparée ni compactée.").arg(nomFichier(r.base)),
+                          *r.erreur, this);
+        return;
+      }
       dialogues::message(QStringLiteral("La base de données %1 est introuvable. ").arg(nomFichier(r.base)) + rien,
                          Icone::Exclamation, dialogues::Boutons::OK, {}, this);
       return;

@@ -687,14 +687,26 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     r.issue = Issue::DossierInconnu;
     return r;
   }
-  const QString base = chemin(dossier, kBase), nouvelle = chemin(dossier, kNouvelle),
-                ancienne = chemin(dossier, kAncienne);
-  r.base = base;
-  if (!QFileInfo(base).isFile()) {
+  // Contact.mdb may be a link (to a shared folder, say): the database is the file it leads to,
+  // replaced in its own folder; the link stays, and every program keeps locking it by its name.
+  const QString lien = chemin(dossier, kBase);
+  r.base = lien;
+  if (!QFileInfo(lien).isFile()) {
     // New.mdb and the backup may then be the only copies: never removed here.
     r.issue = reparationInterrompue(dossier) ? Issue::Interrompue : Issue::BaseAbsente;
+    // A dangling link, a loop, a folder, a pipe: told for what it is, its target named.
+    if (const QString pourquoi = systeme::pasUnFichier(lien); !pourquoi.isEmpty())
+      r.erreur = ErreurBase(ErreurBase::FichierIntrouvable, pourquoi);
     return r;
   }
+  const QString base = systeme::fichierReel(lien), lieu = base == lien ? dossier : QFileInfo(base).absolutePath();
+  // New.mdb beside the database, for the one rename; never the database's own name.
+  const QString nouvelle = chemin(lieu, base == chemin(lieu, kNouvelle) ? QStringLiteral("New_Contact.mdb") : kNouvelle);
+  // The kept copy beside Contact.mdb, under a name that is not the database's (a link may lead
+  // to a file named as the kept copy).
+  QString ancienne = chemin(dossier, kAncienne);
+  if (base != lien && QFileInfo(ancienne).canonicalFilePath() == base) ancienne = nomDeCote(dossier);
+  r.conservee = QFileInfo(ancienne).fileName();
   if (jet::estFichierJet(base)) {
     r.issue = Issue::BaseWindows;
     return r;
@@ -705,12 +717,12 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     return r;
   }
   // Held to the end: no program opens the database meanwhile, here or on another computer.
-  const verrou::Verrou v = verrou::reserver(base);
+  const verrou::Verrou v = verrou::reserver(lien);
   if (v.etat() == verrou::Verrou::Etat::Occupe) {
     r.issue = Issue::Ouverte;
     return r;
   }
-  if (!v.tenu()) return echecFichier(r, verrou::fichierMarque(base), QStringLiteral("créé"), v.detail());
+  if (!v.tenu()) return echecFichier(r, verrou::fichierMarque(lien), QStringLiteral("créé"), v.detail());
 
   annoncer(QStringLiteral("Réparer"));
   // Left by an interrupted run (Contact.mdb is there), with its journal: a stale journal would
@@ -833,7 +845,7 @@ QString texteRecuperation(const Resultat& r) {
          QStringLiteral(" dans une nouvelle base Contact.mdb.");
   else
     t += QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.");
-  t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(kAncienne);
+  t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(r.conservee);
   return t + texteMisDeCote(r);
 }
 

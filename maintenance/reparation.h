@@ -6,7 +6,9 @@
 // checked to own (SQLite's own walk follows a stray pointer without an error), those of any
 // other table by SQLite. Only when New.mdb is whole, checked and flushed does the swap begin: the old
 // file is kept under the name Ancien_repare_Contact.mdb by a link, then New.mdb replaces
-// Contact.mdb in one rename. Contact.mdb exists, whole, at every instant.
+// Contact.mdb in one rename. Contact.mdb exists, whole, at every instant. A Contact.mdb that is a
+// symbolic link stays as it is: the file it leads to is replaced in its own folder, and kept
+// beside the link as a file of its own, under a name that no other file holds.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -49,6 +51,7 @@ struct Resultat {
   int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted)
   int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
   QString misDeCote;                  // the previous backup failed the check: its new name
+  QString conservee = kAncienne;      // the name the database as it was is kept under
 };
 
 // The steps "Réparer" then "Compacter" are announced through etape as they begin.

@@ -202,13 +202,13 @@ class Fichier {
 
   bool preparer() {
     const bool entete = taille_ >= 100 && std::memcmp(d_, kEntete, sizeof kEntete) == 0;
-    quint32 tailleEntete = 0;
+    quint32 tailleEntete = 0, reserveEntete = 0;
     int codageEntete = -1;
     if (entete) {
       quint32 t = lire16(d_ + 16);
       if (t == 1) t = 65536;
       if (t >= 512 && t <= 65536 && (t & (t - 1)) == 0) tailleEntete = t;
-      reserve_ = d_[20];
+      reserveEntete = d_[20];
       const quint32 codage = lire32(d_ + 56);
       codageEntete = codage == 1 ? 0 : codage == 2 ? 1 : codage == 3 ? 2 : -1;
     }
@@ -216,12 +216,7 @@ class Fichier {
     if (!taille_page_) return false;
     pages_ = quint32(qMin<qint64>(taille_ / taille_page_, 0xFFFFFFFFll));
     if (pages_ == 0) return false;
-    // The bytes reserved at the end of each page: none when cells lie there, or when the cells
-    // and the overflow chains of long records add up without them.
-    const quint32 reserveEntete = reserve_;
-    if (taille_page_ <= reserve_ || taille_page_ - reserve_ < 480 || cellulesEnFin(taille_page_ - reserve_) ||
-        (reserve_ && !reserveTenue(taille_page_ - reserve_)))
-      reserve_ = 0;
+    reserve_ = choisirReserve(reserveEntete);
     utile_ = taille_page_ - reserve_;
     if (entete) {
       // The page count of the header, as SQLite trusts it (written by the same version as the
@@ -414,46 +409,98 @@ class Fichier {
     return true;
   }
 
-  // Whether a b-tree page has a cell at or past fin.
-  bool cellulesEnFin(quint32 fin) const {
-    for (quint32 p = 2; p <= pages_; ++p) {
-      const uchar* page = d_ + qint64(p - 1) * taille_page_;
-      if (!pageBtree(page, taille_page_)) continue;
-      const quint32 entete = (page[0] == 2 || page[0] == 5) ? 12 : 8;
-      for (quint32 i = 0, n = lire16(page + 3); i < n; ++i)
-        if (lire16(page + entete + 2 * i) >= fin) return true;
-    }
-    return false;
-  }
-
-  // Whether the cells of the table leaf pages read at least as well with utile bytes of a page
-  // as with the whole page: each cell within the page, and the record of a long one whole once
-  // its overflow chain is followed (where that chain lands depends on the bytes of a page).
-  // Only the cells read differently under the two count, until enough of them have told.
-  bool reserveTenue(quint32 utile) const {
+  // The bytes reserved at the end of each page: the header's value when the cells lie before
+  // them and the overflow chains of long records add up with them; else the value under which
+  // most of those chains add up (where a chain starts and how many pages it takes depend on the
+  // bytes of a page that hold cells), the header's, then none, on a tie.
+  quint32 choisirReserve(quint32 entete) const {
+    // No cell starts in the reserved bytes, and SQLite wants 480 bytes of a page for its cells.
+    quint32 plus = qMin<quint32>(255, taille_page_ - 480);
+    // Cells whose reading depends on the value: those that may spill under one of them.
     constexpr int kTemoins = 256;
-    int pour = 0, contre = 0;
-    for (quint32 p = 1; p <= pages_ && pour + contre < kTemoins; ++p) {
+    QList<quint32> temoins;  // the page's offset in the file, then the cell's
+    const qint64 court = qint64(taille_page_) - plus - 35, courtIndex = (court + 35 - 12) * 64 / 255 - 23;
+    for (quint32 p = 1; p <= pages_; ++p) {
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
       const quint32 h = p == 1 ? 100 : 0;
-      if (page[h] != kLeafTable) continue;
+      if (p == 1 ? page[h] != kLeafTable : !pageBtree(page, taille_page_)) continue;
+      const quint32 entree = (page[h] == 2 || page[h] == 5) ? 12 : 8;
       const quint32 n = lire16(page + h + 3);
-      if (h + 8 + 2 * n > utile) continue;
-      for (quint32 i = 0; i < n && pour + contre < kTemoins; ++i) {
-        const quint32 c = lire16(page + h + 8 + 2 * i);
-        if (c < h + 8 + 2 * n || c >= utile) continue;
-        const bool avec = recordEntier(page, c, utile), sans = recordEntier(page, c, taille_page_);
-        if (avec != sans) ++(avec ? pour : contre);
+      if (h + entree + 2 * n > taille_page_) continue;
+      const uchar type = page[h];
+      const uchar* const bout = page + taille_page_;
+      for (quint32 i = 0; i < n; ++i) {
+        const quint32 c = lire16(page + h + entree + 2 * i);
+        if (c >= taille_page_) continue;
+        if (c >= taille_page_ - plus) plus = taille_page_ - c - 1;
+        // Where a cell that spills under no value ends.
+        const uchar* q = page + c + (type == 2 || type == 5 ? 4 : 0);
+        qint64 charge = 0, cle = 0;
+        if (q >= bout || !varint(q, bout, charge)) continue;
+        if (type == kLeafTable && !varint(q, bout, cle)) continue;
+        qint64 fin = q - page;
+        if (type == kLeafTable) {
+          if (charge > court) {
+            if (temoins.size() < 2 * kTemoins) temoins << quint32(p - 1) << c;
+            continue;
+          }
+          fin += charge;
+        } else if (type != 5) {
+          if (charge > courtIndex) continue;
+          fin += charge;
+        }
+        if (fin <= qint64(taille_page_) && fin > qint64(taille_page_ - plus)) plus = taille_page_ - quint32(fin);
       }
     }
-    return pour >= contre;
+    auto score = [&](quint32 r) {
+      int s = 0;
+      for (qsizetype i = 0; i < temoins.size(); i += 2)
+        if (chaineTenue(d_ + qint64(temoins.at(i)) * taille_page_, temoins.at(i + 1), taille_page_ - r)) ++s;
+      return s;
+    };
+    const int tous = int(temoins.size() / 2);
+    int meilleur = entete <= plus ? score(entete) : -1;
+    if (meilleur == tous) return entete;
+    quint32 choix = entete;
+    for (quint32 r = 0; r <= plus; ++r) {
+      if (r == entete) continue;
+      const int s = score(r);
+      if (s > meilleur) {
+        meilleur = s;
+        choix = r;
+      }
+    }
+    return choix <= plus ? choix : 0;
   }
 
-  bool recordEntier(const uchar* page, quint32 c, quint32 utile) const {
-    qint64 cle = 0;
-    QByteArray charge;
-    QList<Champ> champs;
-    return lireCellule(page, c, cle, charge, utile) && analyser(charge, champs);
+  // Whether a table leaf cell at c ends inside the utile bytes of its page, or its overflow chain
+  // holds as many pages as its payload needs and then ends; its pages are only counted.
+  bool chaineTenue(const uchar* page, quint32 c, quint32 utile) const {
+    const uchar* p = page + c;
+    const uchar* fin = page + utile;
+    qint64 taille = 0, cle = 0;
+    if (c >= utile || !varint(p, fin, taille) || !varint(p, fin, cle) || taille < 0) return false;
+    const qint64 u = utile;
+    if (taille <= u - 35) return taille <= fin - p;
+    if (taille > qint64(pages_) * u) return false;
+    const qint64 m = (u - 12) * 32 / 255 - 23;
+    const qint64 k = m + (taille - m) % (u - 4);
+    const qint64 locale = k <= u - 35 ? k : m;
+    if (locale + 4 > fin - p) return false;
+    quint32 suite = lire32(p + locale);
+    // A loop of pages is found within twice its length (Brent): no set of the pages seen.
+    quint32 repere = 0;
+    qint64 pas = 0, etape = 1;
+    for (qint64 reste = taille - locale; reste > 0; reste -= u - 4) {
+      if (suite < 2 || suite > pages_ || suite == repere) return false;
+      if (++pas == etape) {
+        repere = suite;
+        pas = 0;
+        etape *= 2;
+      }
+      suite = lire32(d_ + qint64(suite - 1) * taille_page_);
+    }
+    return suite == 0;
   }
 
   // The encoding under which most texts of the leaf pages read; the header's unless another

@@ -93,6 +93,13 @@ bool present(const QString& chemin) {
   return !chemin.isEmpty() && ::lstat(QFile::encodeName(chemin).constData(), &st) == 0;
 }
 
+QString fichierReel(const QString& chemin) {
+  const QFileInfo i(chemin);
+  if (!i.isSymLink()) return chemin;
+  const QString c = i.canonicalFilePath();
+  return c.isEmpty() ? chemin : c;
+}
+
 QString pasUnFichier(const QString& chemin) {
   const QByteArray nom = QFile::encodeName(chemin);
   const QString natif = QDir::toNativeSeparators(chemin);

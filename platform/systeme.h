@@ -52,6 +52,9 @@ bool reprendreDroits(const QString& modele, const QString& fichier, QString* det
 // Something stands at chemin, whatever it is: a file, a folder, a link (dangling or not), a pipe
 // or a device. QFile::exists says no for a dangling link, which must never be taken as absent.
 bool present(const QString& chemin);
+// The file a link at chemin leads to, through every link (its full path); chemin itself when it
+// is no link, or a link that leads nowhere.
+QString fichierReel(const QString& chemin);
 // Why what stands at chemin is not a file that can be opened, in a user's words: a link whose
 // target is missing (named), a loop of links, a folder, a pipe or a device. Empty when it is a
 // regular file (through its links) or when nothing stands there.

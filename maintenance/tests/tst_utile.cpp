@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <atomic>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -29,6 +30,7 @@
 #include "platform/systeme.h"
 #include "platform/verrou.h"
 #include "tests/etiquettes.h"
+#include "tests/lectureseule.h"
 
 using namespace outils;
 using namespace pagesqlite;
@@ -126,6 +128,18 @@ void ecrire32(QByteArray& f, qint64 i, quint32 v) {
 quint32 lire32(const QByteArray& f, qint64 i) {
   return (quint32(uchar(f.at(i))) << 24) | (quint32(uchar(f.at(i + 1))) << 16) | (quint32(uchar(f.at(i + 2))) << 8) |
          uchar(f.at(i + 3));
+}
+
+// The file written again with n bytes reserved at the end of each page (as a checksum or an
+// encryption extension leaves them).
+bool reserverOctets(const QString& f, int n) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(QFile::encodeName(f).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  int r = n;
+  ok = ok && sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &r) == SQLITE_OK &&
+       sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
 }
 
 QString verifier(const QString& fichier) {
@@ -432,6 +446,7 @@ class TstUtile : public QObject {
     QTest::newRow("taille d'un texte raccourcie, racine abîmée") << "texteraccourci" << manquer << false;
     QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << toutes << false;
     QTest::newRow("journal d'un autre fichier") << "journal" << manquer << false;
+    QTest::newRow("liste libre qui nomme la page 1") << "troncpage1" << toutes << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
@@ -535,6 +550,12 @@ class TstUtile : public QObject {
       f[place] = char(uchar(f.at(place)) - 2);
       attendues.remove(300);
       remplir(qint64(racine - 1) * kPage, kPage);
+    } else if (cas == QLatin1String("troncpage1")) {
+      // One more free page on the trunk, and it is page 1 (the schema's): never taken as free.
+      const qint64 tronc = qint64(lire32(f, 32) - 1) * kPage;
+      const quint32 n = lire32(f, tronc + 4);
+      ecrire32(tronc + 8 + 4 * n, 1);
+      ecrire32(tronc + 4, n + 1);
     } else if (cas == QLatin1String("troncfeuille")) {
       ecrire32(32, quint32(contacts.at(contacts.size() / 2).first));
     } else if (cas == QLatin1String("journal")) {
@@ -1318,17 +1339,27 @@ class TstUtile : public QObject {
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
   }
 
-  // The reserved-bytes field of the header changed, the file otherwise whole: the value under
-  // which the cells and the overflow chains of long notes add up is the one kept, the header is
-  // not trusted, and every contact comes back with its notes.
+  // The reserved-bytes field of the header wrong, the file otherwise whole: on a file made
+  // without reserved bytes, or on one made with some. The value under which the cells and the
+  // overflow chains of long notes add up is the one kept, the header is not trusted, and every
+  // contact comes back with its notes.
   void octetsReserves_data() {
     QTest::addColumn<int>("taille");
-    QTest::addColumn<int>("octets");
-    for (int o : {1, 2, 3, 4, 8, 32}) QTest::newRow(qPrintable(QStringLiteral("4096, %1").arg(o))) << 4096 << o;
-    for (int o : {1, 4}) QTest::newRow(qPrintable(QStringLiteral("8192, %1").arg(o))) << 8192 << o;
+    QTest::addColumn<int>("faits");   // the bytes reserved when the file was written
+    QTest::addColumn<int>("octets");  // the header's value then
+    for (int o : {1, 2, 3, 4, 8, 32}) QTest::newRow(qPrintable(QStringLiteral("4096, 0 faits, %1").arg(o))) << 4096 << 0 << o;
+    for (int o : {1, 4}) QTest::newRow(qPrintable(QStringLiteral("8192, 0 faits, %1").arg(o))) << 8192 << 0 << o;
+    for (int faits : {1, 2, 32})
+      for (int o : {0, 9, 40})
+        if (o != faits) QTest::newRow(qPrintable(QStringLiteral("4096, %1 faits, %2").arg(faits).arg(o))) << 4096 << faits << o;
+    QTest::newRow("512, 2 faits, 0") << 512 << 2 << 0;
+    QTest::newRow("512, 32 faits, 0") << 512 << 32 << 0;
+    QTest::newRow("512, 32 faits, 9") << 512 << 32 << 9;
+    QTest::newRow("65536, 2 faits, 0") << 65536 << 2 << 0;
   }
   void octetsReserves() {
     QFETCH(int, taille);
+    QFETCH(int, faits);
     QFETCH(int, octets);
     QFile::remove(base());
     QVERIFY(schema::creerBase(base()));
@@ -1345,13 +1376,18 @@ class TstUtile : public QObject {
                    {QStringLiteral("Contact %1").arg(i),
                     i % 3 ? QStringLiteral("Courte %1").arg(i) : QStringLiteral("Note %1. ").arg(i).repeated(taille / 6 + 97 * i)});
       c.valider();
+    }
+    if (faits) QVERIFY(reserverOctets(base(), faits));
+    {
+      Connexion c;
+      c.setFichier(base());
       QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", NomContact, Commentaires FROM Adresse"));
       while (q.next()) valeurs.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
       QCOMPARE(compter(base(), "PRAGMA page_size"), taille);
     }
     QCOMPARE(valeurs.size(), 60);
     QByteArray f = contenu(base());
-    QCOMPARE(int(f.at(20)), 0);
+    QCOMPARE(int(f.at(20)), faits);
     f[20] = char(octets);
     ecrireBrut(base(), f);
     reparation::Resultat r;
@@ -1370,6 +1406,128 @@ class TstUtile : public QObject {
     for (auto i = valeurs.cbegin(); i != valeurs.cend(); ++i)
       QVERIFY2(obtenues.value(i.key()) == i.value(), qPrintable(QStringLiteral("%1").arg(i.key())));
     QVERIFY(sauvetage::lire(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), sauvetage::dispositionsContact()).enteteFaux);
+    if (r.issue == reparation::Issue::Recuperee) {
+      const QString t = reparation::texteRecuperation(r);
+      QVERIFY2(t.contains(QStringLiteral("60 contacts ont été récupérés")), qPrintable(t));
+      QVERIFY2(t.endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom « Ancien_repare_Contact.mdb ».")),
+               qPrintable(t));
+    }
+  }
+
+  // A file made with 32 reserved bytes, the header's byte zeroed, and a table of the user's whose
+  // long value SQLite, trusting the header, reads from the wrong place without an error (the
+  // bytes where it looks for the overflow page hold that page's number): SQLite is not asked for
+  // anything, and no wrong value comes into the new file.
+  void octetsReservesTableEnPlus() {
+    QFile::remove(base());
+    creer(base(), 100, 20);
+    const QByteArray valeur(5000, 'x');
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE Perso (id INTEGER PRIMARY KEY, v BLOB)"));
+      c.executer(QStringLiteral("INSERT INTO Perso (id, v) VALUES (1, ?)"), {valeur});
+    }
+    QVERIFY(reserverOctets(base(), 32));
+    QByteArray f = contenu(base());
+    QCOMPARE(int(f.at(20)), 32);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name = 'Perso'");
+    const qint64 charge = cellules(f, racine).value(1).enregistrement;
+    QVERIFY(charge > 0);
+    // Where a payload's overflow page number lies with u bytes of a page for cells.
+    const qint64 entete = f.at(charge), taille = entete + valeur.size();
+    auto locale = [&](qint64 u) {
+      const qint64 m = (u - 12) * 32 / 255 - 23, k = m + (taille - m) % (u - 4);
+      return k <= u - 35 ? k : m;
+    };
+    const qint64 vraie = locale(4096 - 32), lue = locale(4096);
+    QVERIFY(lue + 4 <= vraie && (taille - lue + 4091) / 4092 == (taille - vraie + 4059) / 4060);
+    f.replace(charge + lue, 4, f.mid(charge + vraie, 4));
+    QByteArray attendue = valeur;
+    attendue.replace(lue - entete, 4, f.mid(charge + vraie, 4));
+    f[20] = 0;
+    ecrireBrut(base(), f);
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), 90);
+    Connexion c;
+    c.setFichier(base());
+    if (compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'Perso'") > 0) {
+      QSqlQuery q = c.requete(QStringLiteral("SELECT v FROM Perso"));
+      while (q.next()) QVERIFY(q.value(0).toByteArray() == attendue);
+    }
+    QVERIFY(r.pertes);
+  }
+
+  // Bytes reserved and told right by the header: kept, even where no record tells them (short
+  // records only), so that SQLite, which reads the file right, still reads it.
+  void octetsReservesJustes_data() {
+    QTest::addColumn<int>("faits");
+    QTest::addColumn<bool>("longues");
+    QTest::newRow("8, notes courtes") << 8 << false;
+    QTest::newRow("8, notes longues") << 8 << true;
+    QTest::newRow("32, notes courtes") << 32 << false;
+  }
+  void octetsReservesJustes() {
+    QFETCH(int, faits);
+    QFETCH(bool, longues);
+    QFile::remove(base());
+    creer(base(), 200, 20);
+    if (!longues) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET Commentaires = 'Courte' WHERE \"Index\" = 1"));
+    }
+    QVERIFY(reserverOctets(base(), faits));
+    const sauvetage::Lecture l = sauvetage::lire(base(), sauvetage::dispositionsContact());
+    QVERIFY(!l.enteteFaux);
+    QCOMPARE(l.lignes.value(QStringLiteral("Adresse")).size(), 180);
+  }
+
+  // A contact that the table's own statement refuses (a constraint added to it) cannot be
+  // written: the tree may be whole, the copy is not, and the message says so.
+  void contrainteRefusee() {
+    QFile::remove(base());
+    creer(base(), 200, 20);
+    {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA writable_schema = ON"));
+      c.executer(QStringLiteral("UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || "
+                                "', CHECK (NomContact IS NOT ''Contact 5''))' WHERE name = 'Adresse'"));
+    }
+    QVERIFY(verifier(base()) != QLatin1String("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), 179);
+    const QString t = reparation::texteRecuperation(r);
+    QVERIFY2(t.contains(QStringLiteral("Une partie de ses fiches n'a pas pu être lue : 179 contacts ont été récupérés dans "
+                                       "une nouvelle base Contact.mdb, mais certains peuvent manquer.")),
+             qPrintable(t));
+  }
+
+  // A contacts table whose name the file writes in other letters, its last contacts deleted
+  // and gone from the file: its counter is the one stored, above every key found.
+  void compteurNomMinuscule() {
+    QFile::remove(base());
+    creer(base(), 200, 20);
+    {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      c.executer(QStringLiteral("VACUUM"));
+      c.executer(QStringLiteral("ALTER TABLE Adresse RENAME TO Provisoire"));
+      c.executer(QStringLiteral("ALTER TABLE Provisoire RENAME TO adresse"));
+    }
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name = 'adresse'"), 200);
+    QCOMPARE(compter(base(), "SELECT max(\"Index\") FROM adresse"), 180);
+    if (feuilles(QStringLiteral("Ville")).isEmpty()) QSKIP("SQLite built without dbstat");
+    abimerPage(base(), feuilles(QStringLiteral("Ville")).first().first);
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM adresse"), 180);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name = 'adresse'"), 200);
   }
 
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
@@ -1587,6 +1745,131 @@ class TstUtile : public QObject {
     QCOMPARE(n.st_uid, uid);
     QCOMPARE(n.st_gid, gid);
     QCOMPARE(modeTravail & 077, 0);
+  }
+
+  // Contact.mdb a link (to a shared folder, say): the file it leads to is repaired in its own
+  // folder, its mode kept; the link stays as it was; the damaged database is kept beside the
+  // link as a file of its own, byte for byte, under a name that no other file holds (a link
+  // may lead to a file named as the kept copy). A folder of the target that cannot be written:
+  // told, nothing changed.
+  void lien_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("conservee");
+    QTest::newRow("absolu, vers un autre dossier") << "absolu" << "Ancien_repare_Contact.mdb";
+    QTest::newRow("relatif, vers Ancien_repare_Contact.mdb") << "relatif" << "Ancien_repare_Contact_2.mdb";
+    QTest::newRow("relatif, vers Ancien_repare_Contact.mdb, base saine") << "relatif sain" << "Ancien_repare_Contact_2.mdb";
+    QTest::newRow("dossier de la cible protégé") << "protege" << QString();
+  }
+  void lien() {
+    QFETCH(QString, cas);
+    QFETCH(QString, conservee);
+    if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+    const bool saine = cas.endsWith(QLatin1String(" sain"));
+    if (!saine) abimerPage(base(), feuilles(QStringLiteral("Adresse")).at(3).first);
+    const QString partage = racine.filePath(QStringLiteral("partage"));
+    QVERIFY(QDir().mkpath(partage));
+    const bool relatif = cas.startsWith(QLatin1String("relatif"));
+    const QString cible = relatif ? fichier(QStringLiteral("Ancien_repare_Contact.mdb"))
+                                                          : partage + QStringLiteral("/Base commune.mdb");
+    QVERIFY(QFile::rename(base(), cible));
+    QCOMPARE(::chmod(QFile::encodeName(cible).constData(), 0640), 0);
+    const QString texteLien = relatif ? QStringLiteral("Ancien_repare_Contact.mdb") : cible;
+    QVERIFY(QFile::link(texteLien, base()));
+    const QByteArray abimee = contenu(cible);
+    struct Liberer {
+      QString dossier;
+      ~Liberer() {
+        if (dossier.isEmpty()) return;
+        lectureseule::immuable(dossier, false);
+        QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      }
+    } liberer;
+    if (cas == QLatin1String("protege")) {
+      liberer.dossier = partage;
+      QFile::setPermissions(partage, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+      if (QFileInfo(partage).isWritable() && !lectureseule::immuable(partage, true))
+        QSKIP("This file system cannot protect a folder from root");
+    }
+    const QStringList avant = QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    FrmUtile f;
+    {
+      Garde garde(60);
+      reparer(f);
+    }
+    QCOMPARE(messages().size(), 2);
+    const QString m = messages().at(1);
+    QCOMPARE(QFileInfo(base()).symLinkTarget(), QFileInfo(cible).absoluteFilePath());
+    QCOMPARE(QFile::symLinkTarget(base()), QFileInfo(cible).absoluteFilePath());
+    {
+      char lu[4096] = {};
+      QCOMPARE(QString::fromLocal8Bit(lu, ::readlink(QFile::encodeName(base()).constData(), lu, sizeof lu - 1)), texteLien);
+    }
+    if (cas == QLatin1String("protege")) {
+      QCOMPARE(m.section(QStringLiteral("\n\nDétail : "), 0, 0),
+               QStringLiteral("La base de données n'a pas été remplacée par sa copie réparée et compactée ; le fichier "
+                              "Contact.mdb est resté tel qu'il était.\n\nLe fichier « %1/New.mdb » n'a pas pu être "
+                              "créé : vérifiez que vous avez le droit d'écrire dans son dossier et que le disque n'est "
+                              "pas plein.")
+                   .arg(partage));
+      QVERIFY2(!m.section(QStringLiteral("Détail : "), 1).isEmpty(), qPrintable(m));
+      QCOMPARE(contenu(cible), abimee);
+      QCOMPARE(QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden), avant);
+      QCOMPARE(QDir(partage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+               QStringList{QStringLiteral("Base commune.mdb")});
+      return;
+    }
+    if (saine)
+      QCOMPARE(m, QStringLiteral("La base de données a été réparée et compactée.\n\nLa base telle qu'elle était est "
+                                 "conservée sous le nom « Ancien_repare_Contact_2.mdb »."));
+    else
+      QVERIFY2(m.startsWith(QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
+                                           "être lue : ")),
+               qPrintable(m));
+    QVERIFY2(m.endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom « %1 ».").arg(conservee)),
+             qPrintable(m));
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    // The file behind the link is the repaired one, with its mode.
+    QVERIFY(!QFileInfo(cible).isSymLink());
+    QCOMPARE(verifier(cible), QStringLiteral("ok"));
+    QVERIFY(compter(cible, "SELECT count(*) FROM Adresse") > (saine ? 899 : 800));
+    struct stat t {};
+    QCOMPARE(::stat(QFile::encodeName(cible).constData(), &t), 0);
+    QCOMPARE(int(t.st_mode & 07777), 0640);
+    // The kept copy: a file of its own, the damaged database byte for byte.
+    const QString gardee = fichier(conservee);
+    QVERIFY(!QFileInfo(gardee).isSymLink());
+    QVERIFY(QFileInfo(gardee).isFile());
+    QCOMPARE(contenu(gardee), abimee);
+    QVERIFY(!systeme::present(fichier(QStringLiteral("New.mdb"))));
+    QVERIFY(!systeme::present(partage + QStringLiteral("/New.mdb")));
+    if (cas == QLatin1String("absolu")) QVERIFY(!systeme::present(partage + QStringLiteral("/Ancien_repare_Contact.mdb")));
+  }
+
+  // A Contact.mdb that leads nowhere (a disk not mounted) is told with its target, never taken
+  // for a repair stopped between its renames: the copies beside it stay as they are.
+  void lienMort() {
+    const QString ailleurs = donnees + QStringLiteral("/ailleurs/absent");
+    QVERIFY(QFile::remove(base()));
+    QVERIFY(QFile::link(ailleurs, base()));
+    petite(fichier(QStringLiteral("Ancien_repare_Contact.mdb")), 3);
+    petite(fichier(QStringLiteral("New.mdb")), 2);
+    const QByteArray ancienne = contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))),
+                     nouvelle = contenu(fichier(QStringLiteral("New.mdb")));
+    QVERIFY(!reparation::reparationInterrompue(donnees));
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(messages(),
+             (QStringList{QStringLiteral("Réparer la base de données de Contact ?"),
+                          QStringLiteral("La base de données « %1 » n'a été ni réparée ni compactée.\n\nLe fichier de la base "
+                                         "de données est introuvable ou ne peut pas être ouvert.\n\nDétail : « %1 » est un "
+                                         "lien vers « %2 », qui est introuvable : le disque ou le partage réseau qui le "
+                                         "porte n'est peut-être pas branché ou pas monté.")
+                              .arg(base(), ailleurs)}));
+    // Finishing a repair there finds the database in place: nothing is renamed over the link.
+    QCOMPARE(int(reparation::acheverReparation(donnees)), int(reparation::Achevement::Nouvelle));
+    QCOMPARE(QFile::symLinkTarget(base()), ailleurs);
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), ancienne);
+    QCOMPARE(contenu(fichier(QStringLiteral("New.mdb"))), nouvelle);
   }
 
   // The window stays alive while the repair runs: it repaints, its timers fire, a moving bar
