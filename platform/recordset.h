@@ -125,6 +125,9 @@ class Connexion {
 
   // Direct statements on the same file (fast paths, loops, upkeep over many rows).
   QSqlQuery requete(const QString& sql, const QVariantList& parametres = {});
+  // After a loop of next() over such a query: the engine's error when the loop ended on a row it
+  // could not read (a damaged file) rather than after the last row.
+  static void finLecture(const QSqlQuery& q);
   void executer(const QString& sql, const QVariantList& parametres = {}) { requete(sql, parametres); }
   void commencer();
   void valider();
