@@ -517,6 +517,8 @@ class TstGardolo : public QObject {
     QTest::addColumn<QString>("premiereLigne");
     QTest::newRow("pas de base") << "vide" << QStringLiteral("Ce n'est pas le bon répertoire !");
     QTest::newRow("table absente") << "table" << QStringLiteral("Ce n'est pas le bon répertoire !");
+    // A sound Jet file without the tables: the folder, not the file, is wrong.
+    QTest::newRow("base Jet d'autres tables") << "jet" << QStringLiteral("Ce n'est pas le bon répertoire !");
     QTest::newRow("base de Contact vide") << "base vide" << QStringLiteral("Les données de Plivane'Print n'ont pas été récupérées.");
     QTest::newRow("échec au milieu") << "milieu" << QStringLiteral("Les données de Plivane'Print n'ont pas été "
                                                                    "récupérées. Rien n'a été ajouté à la base de Contact.");
@@ -525,6 +527,10 @@ class TstGardolo : public QObject {
     QFETCH(QString, cas);
     QFETCH(QString, premiereLigne);
     if (cas == QLatin1String("table")) executer(ancien + QStringLiteral("/Plivane.mdb"), {"CREATE TABLE Adresse (a)"});
+    if (cas == QLatin1String("jet")) {
+      if (nwind() == "<absent>") QSKIP("Jet fixture missing");
+      ecrireBrut(ancien + QStringLiteral("/Plivane.mdb"), nwind());
+    }
     if (cas == QLatin1String("base vide")) {
       plivane(ancien + QStringLiteral("/Plivane.mdb"));
       QVERIFY(QFile(base()).resize(0));
