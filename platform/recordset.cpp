@@ -445,6 +445,15 @@ void Connexion::chargerLignes(int depuis) const {
   finLecture(q);
 }
 
+void Connexion::verifierTable() const {
+  QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(guillemets(table_)))) throw ErreurBase::depuis(q.lastError());
+  if (q.next() && q.value(0).toString() != QLatin1String("ok"))
+    throw ErreurBase(ErreurBase::Endommage, q.value(0).toString());
+  finLecture(q);
+}
+
 const QVariantList& Connexion::ligneCourante() const {
   if (!aLigneCourante())
     throw ErreurBase(supprime_ ? ErreurBase::EnregistrementSupprime : ErreurBase::AucunEnregistrement,
@@ -457,8 +466,11 @@ const QVariantList& Connexion::ligneCourante() const {
     cache_.clear();
     chargerLignes(pos_);
     it = cache_.constFind(c);
-    if (it == cache_.constEnd())
+    if (it == cache_.constEnd()) {
+      // Deleted since the keys were read, unless the table lists a row that it cannot give.
+      verifierTable();
       throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
+    }
   }
   courante_ = *it;
   cleCourante_ = c;

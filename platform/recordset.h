@@ -151,6 +151,8 @@ class Connexion {
   QVariant lire(int pos, const QVariant& brut) const;
   QVariant ecrire(int pos, const QVariant& v) const;
   void chargerLignes(int depuis) const;
+  // Endommage when the pages of the source's table do not hold together.
+  void verifierTable() const;
   void reinitialiser();
 
   QString nomConnexion_;

@@ -337,14 +337,18 @@ class TstRecordset : public QObject {
   void ligneIllisible_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("apresOuverture");  // damaged once the keys are read
-    QTest::newRow("table") << "Adresse" << false;
-    QTest::newRow("table, clés lues avant") << "Adresse" << true;
-    QTest::newRow("select sur la table") << "select * from Adresse where Tel is not null" << false;
-    QTest::newRow("requête") << "SELECT NomContact, Commentaires FROM Adresse" << false;
+    QTest::addColumn<bool>("cle");             // one key changed, the page sound otherwise
+    QTest::newRow("table") << "Adresse" << false << false;
+    QTest::newRow("table, clés lues avant") << "Adresse" << true << false;
+    QTest::newRow("select sur la table") << "select * from Adresse where Tel is not null" << false << false;
+    QTest::newRow("requête") << "SELECT NomContact, Commentaires FROM Adresse" << false << false;
+    // The engine lists the key but finds no row under it, and says nothing.
+    QTest::newRow("clé hors de sa place") << "Adresse" << false << true;
   }
   void ligneIllisible() {
     QFETCH(QString, source);
     QFETCH(bool, apresOuverture);
+    QFETCH(bool, cle);
     int racine = 0, taille = 0;
     {
       Connexion c;
@@ -367,8 +371,15 @@ class TstRecordset : public QObject {
       const QList<qint64> enfants = pagesqlite::enfants(b, racine, taille);
       QVERIFY(enfants.size() > 2);
       const qint64 feuille = qFromBigEndian<quint32>(b.constData() + enfants.at(1)) - 1;
-      QRandomGenerator g(37);
-      for (qint64 i = feuille * taille; i < (feuille + 1) * taille; ++i) b[i] = char(g.generate() & 0xff);
+      if (cle) {
+        // Its first row's key, one byte long, now 0: before every key of the first page.
+        const auto cellules = pagesqlite::cellules(b, int(feuille + 1), taille);
+        QVERIFY(!cellules.isEmpty() && cellules.first().cle < 128);
+        b[cellules.first().placeCle] = 0;
+      } else {
+        QRandomGenerator g(37);
+        for (qint64 i = feuille * taille; i < (feuille + 1) * taille; ++i) b[i] = char(g.generate() & 0xff);
+      }
       const quint32 compteur = qFromBigEndian<quint32>(b.constData() + 24) + 1;
       qToBigEndian(compteur, b.data() + 24);
       qToBigEndian(compteur, b.data() + 92);
