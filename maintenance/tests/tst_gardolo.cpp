@@ -473,7 +473,9 @@ class TstGardolo : public QObject {
         executer(source, {beaucoup("Adresse (L1, L2, CP, Ville)", "'Nom ' || i, printf('%0100d', i), '69001', 'Lyon'")});
       } else {
         quelbrin(source);
-        executer(source, {beaucoup("Quelbrin (Nom, Tel, Notes)", "'Nom ' || i, '01234', printf('%0100d', i)")});
+        // Two rows for the target: what they are written to is sound.
+        if (degat != QLatin1String("cible"))
+          executer(source, {beaucoup("Quelbrin (Nom, Tel, Notes)", "'Nom ' || i, '01234', printf('%0100d', i)")});
       }
       if (degat == QStringLiteral("coupée")) {
         QFile f(source);
