@@ -1,6 +1,7 @@
 #include "maintenance/reprise.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -81,13 +82,22 @@ QSet<QString> presentes(Connexion& c, const QStringList& colonnes, const QString
 }
 
 // The keys of the source's rows as the target would store them: the values go through a
-// temporary table whose columns take them as the target's do (a Money 18 becomes the text
-// "18.0" of a text column, a Boolean 1, a date its text), in one pass.
+// temporary table whose columns are declared as the target's, and so take them as they do (a
+// Money 18 becomes the text "18.0" of a text column, a Boolean 1, a date its text), in one pass.
 QStringList commeStockees(Connexion& c, const QStringList& colonnes, const QString& table, const QList<QVariantList>& lignes) {
   const QString cols = colonnesSql(colonnes);
+  // The declared types, which decide what is stored (read from the layout, not from the rows).
+  QHash<QString, QString> types;
+  {
+    QSqlQuery q = c.requete(QStringLiteral("SELECT name, type FROM main.pragma_table_info(?)"), {table});
+    static const QRegularExpression autre(QStringLiteral("[^A-Za-z0-9_ (),]"));
+    while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString().remove(autre));
+    Connexion::finLecture(q);
+  }
+  QStringList definitions;
+  for (const QString& n : colonnes) definitions << QLatin1Char('"') + n + QStringLiteral("\" ") + types.value(n.toLower());
   c.executer(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gardolo_forme\""));
-  // A table made from a select keeps each column's affinity, which decides what is stored.
-  c.executer(QStringLiteral("CREATE TEMP TABLE \"Gardolo_forme\" AS SELECT %1 FROM main.\"%2\" LIMIT 0").arg(cols, table));
+  c.executer(QStringLiteral("CREATE TEMP TABLE \"Gardolo_forme\" (%1)").arg(definitions.join(QLatin1Char(','))));
   const QString marques = QStringList(colonnes.size() + 1, QStringLiteral("?")).join(QLatin1Char(','));
   const QString inserer = QStringLiteral("INSERT INTO temp.\"Gardolo_forme\" (rowid,%1) VALUES (%2)").arg(cols, marques);
   for (qsizetype i = 0; i < lignes.size(); ++i) c.executer(inserer, QVariantList{qint64(i)} + aEcrire(lignes.at(i)));
