@@ -98,9 +98,18 @@ QStringList commeStockees(Connexion& c, const QStringList& colonnes, const QStri
   for (const QString& n : colonnes) definitions << QLatin1Char('"') + n + QStringLiteral("\" ") + types.value(n.toLower());
   c.executer(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gardolo_forme\""));
   c.executer(QStringLiteral("CREATE TEMP TABLE \"Gardolo_forme\" (%1)").arg(definitions.join(QLatin1Char(','))));
-  const QString marques = QStringList(colonnes.size() + 1, QStringLiteral("?")).join(QLatin1Char(','));
-  const QString inserer = QStringLiteral("INSERT INTO temp.\"Gardolo_forme\" (rowid,%1) VALUES (%2)").arg(cols, marques);
-  for (qsizetype i = 0; i < lignes.size(); ++i) c.executer(inserer, QVariantList{qint64(i)} + aEcrire(lignes.at(i)));
+  // A few rows a statement: one a row costs a statement each, many cost Qt a search per value.
+  constexpr qsizetype kParInstruction = 16;
+  const QString marques = QLatin1Char('(') + QStringList(colonnes.size() + 1, QStringLiteral("?")).join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+  for (qsizetype debut = 0; debut < lignes.size(); debut += kParInstruction) {
+    const qsizetype fin = std::min(debut + kParInstruction, lignes.size());
+    QVariantList valeurs;
+    for (qsizetype i = debut; i < fin; ++i) valeurs << QVariant(qint64(i)) << aEcrire(lignes.at(i));
+    c.executer(QStringLiteral("INSERT INTO temp.\"Gardolo_forme\" (rowid,%1) VALUES %2")
+                   .arg(cols, QStringList(fin - debut, marques).join(QLatin1Char(','))),
+               valeurs);
+  }
   QStringList cles(lignes.size());
   {
     QSqlQuery q = c.requete(QStringLiteral("SELECT rowid,%1 FROM temp.\"Gardolo_forme\"").arg(cols));
