@@ -1,6 +1,5 @@
 // Gardolo: the take-over of the two older products from SQLite stand-ins of their layouts (and
 // from a Jet file through the reader), driven through its window.
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QtEndian>
 #include <QSqlError>
@@ -85,12 +84,6 @@ QString beaucoup(const QString& table, const QString& valeurs) {
       .arg(table, valeurs);
 }
 
-// One page of a file made of random bytes (always the same ones).
-void brouillerPage(QByteArray& f, qint64 page, int taille) {
-  QRandomGenerator g(37);
-  for (qint64 i = page * taille; i < (page + 1) * taille; ++i) f[i] = char(g.generate() & 0xff);
-}
-
 // A SQLite file whose second leaf of a table's rows is made of random bytes.
 void brouillerSqlite(const QString& fichier, const QString& table) {
   int racine = 0, taille = 0;
@@ -106,10 +99,9 @@ void brouillerSqlite(const QString& fichier, const QString& table) {
   }
   QSqlDatabase::removeDatabase(QStringLiteral("pages"));
   QByteArray f = contenu(fichier);
-  const QList<qint64> enfants = pagesqlite::enfants(f, racine, taille);
-  QVERIFY2(enfants.size() > 2, "the table holds on one page");
-  const int feuille = qFromBigEndian<quint32>(f.constData() + enfants.at(1));
-  brouillerPage(f, feuille - 1, taille);
+  const int feuille = pagesqlite::enfant(f, racine, 1, taille);
+  QVERIFY2(feuille > 0, "the table holds on one page");
+  pagesqlite::brouiller(f, feuille, taille);
   ecrireBrut(fichier, f);
 }
 
@@ -464,7 +456,7 @@ class TstGardolo : public QObject {
       } else {
         const int p = pageDeLignes(f, plivaneSource ? 2 : definitions(f, kProducts).value(0, -1));
         QVERIFY(p > 0);
-        brouillerPage(f, p, kPageJet);
+        pagesqlite::brouiller(f, p + 1, kPageJet);
       }
       ecrireBrut(source, f);
     } else {

@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <QRandomGenerator>
 #include <QtEndian>
 
 #include "common/schema.h"
@@ -368,17 +367,15 @@ class TstRecordset : public QObject {
       QFile f(base_);
       QVERIFY(f.open(QIODevice::ReadWrite));
       QByteArray b = f.readAll();
-      const QList<qint64> enfants = pagesqlite::enfants(b, racine, taille);
-      QVERIFY(enfants.size() > 2);
-      const qint64 feuille = qFromBigEndian<quint32>(b.constData() + enfants.at(1)) - 1;
+      const int feuille = pagesqlite::enfant(b, racine, 1, taille);
+      QVERIFY(feuille > 0);
       if (cle) {
         // Its first row's key, one byte long, now 0: before every key of the first page.
-        const auto cellules = pagesqlite::cellules(b, int(feuille + 1), taille);
+        const auto cellules = pagesqlite::cellules(b, feuille, taille);
         QVERIFY(!cellules.isEmpty() && cellules.first().cle < 128);
         b[cellules.first().placeCle] = 0;
       } else {
-        QRandomGenerator g(37);
-        for (qint64 i = feuille * taille; i < (feuille + 1) * taille; ++i) b[i] = char(g.generate() & 0xff);
+        pagesqlite::brouiller(b, feuille, taille);
       }
       const quint32 compteur = qFromBigEndian<quint32>(b.constData() + 24) + 1;
       qToBigEndian(compteur, b.data() + 24);
