@@ -34,7 +34,7 @@ QVariantList aEcrire(const QVariantList& valeurs) {
   return v;
 }
 
-// A value read back from the database, by its storage class: Null, "" , 18, 18.0 and "18.0" are
+// A value read back from the database, by its storage class: Null, "", 18, 18.0 and "18.0" are
 // five different values.
 void ajouterCle(QString& cle, const QVariant& v) {
   QString t;
