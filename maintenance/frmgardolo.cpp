@@ -142,11 +142,17 @@ QString reprendre(const QString& produit, const QString& fichier, Donnees (*lire
   const QString quoi = QStringLiteral("Les données de %1 n'ont pas été récupérées.").arg(produit);
   const QString base = cible(quoi, w);
   if (base.isEmpty()) return {};
+  const QString nonAjoute = quoi + QStringLiteral(" Rien n'a été ajouté à la base de Contact.");
+  const QString source = systeme::chemin(dossier, fichier);
   Donnees d;
   try {
-    d = lire(systeme::chemin(dossier, fichier));
+    d = lire(source);
   } catch (const ErreurBase& e) {
-    erreurs::signaler(kMauvais, e, w);
+    // A damaged source is named: Contact's own texts would send the user to repair Contact.mdb.
+    if (const QString t = erreurs::texteAutreBase(nonAjoute, source, e); !t.isEmpty())
+      dialogues::message(t, Icone::Critique, dialogues::Boutons::OK, {}, w);
+    else
+      erreurs::signaler(kMauvais, e, w);
     return {};
   }
   // A long take-over shows how far it is (after half a second); the window is not left frozen.
@@ -169,7 +175,7 @@ QString reprendre(const QString& produit, const QString& fichier, Donnees (*lire
   } catch (const ErreurBase& e) {
     progression.close();
     QApplication::restoreOverrideCursor();
-    erreurs::signaler(quoi + QStringLiteral(" Rien n'a été ajouté à la base de Contact."), e, w);
+    erreurs::signaler(nonAjoute, e, w);
     return {};
   }
   return dossier;

@@ -1,6 +1,7 @@
 #include "maintenance/reprise.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -19,41 +20,114 @@ namespace {
 
 QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// The values a take-over compares to know a row already taken over.
-QString signature(const QVariantList& valeurs) {
-  QStringList l;
-  for (const QVariant& v : valeurs) l << texte(v);
-  return l.join(QChar(0x1f));
-}
-
-QSet<QString> signatures(Connexion& c, const QStringList& colonnes, const QString& table) {
+QString colonnesSql(const QStringList& colonnes) {
   QStringList cols;
   for (const QString& n : colonnes) cols << QLatin1Char('"') + n + QLatin1Char('"');
-  QSet<QString> s;
-  QSqlQuery q = c.requete(QStringLiteral("SELECT %1 FROM \"%2\"").arg(cols.join(QLatin1Char(',')), table));
-  const int n = colonnes.size();
-  while (q.next()) {
-    QVariantList v;
-    v.reserve(n);
-    for (int i = 0; i < n; ++i) v << q.value(i);
-    s.insert(signature(v));
-  }
-  return s;
+  return cols.join(QLatin1Char(','));
 }
 
-void inserer(Connexion& c, const QString& table, const QStringList& colonnes, const QVariantList& valeurs) {
-  QStringList cols, marques;
-  for (const QString& n : colonnes) {
-    cols << QLatin1Char('"') + n + QLatin1Char('"');
-    marques << QStringLiteral("?");
-  }
-  // Values as they are stored: a Null stays Null (a null text would be written as "").
+// Values as they are written: a Null stays Null (a null text would be written as "").
+QVariantList aEcrire(const QVariantList& valeurs) {
   QVariantList v;
   v.reserve(valeurs.size());
   for (const QVariant& x : valeurs) v << (x.isNull() ? QVariant() : x);
-  c.executer(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                 .arg(table, cols.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
-             v);
+  return v;
+}
+
+// A value read back from the database, by its storage class: Null, "", 18, 18.0 and "18.0" are
+// five different values.
+void ajouterCle(QString& cle, const QVariant& v) {
+  QString t;
+  QChar genre;
+  if (v.isNull()) {
+    genre = QLatin1Char('n');
+  } else {
+    switch (v.typeId()) {
+      case QMetaType::LongLong:
+      case QMetaType::Int:
+        genre = QLatin1Char('i');
+        t = QString::number(v.toLongLong());
+        break;
+      case QMetaType::Double:
+        genre = QLatin1Char('r');
+        t = QString::number(v.toDouble(), 'g', 17);
+        break;
+      case QMetaType::QByteArray:
+        genre = QLatin1Char('b');
+        t = QString::fromLatin1(v.toByteArray().toHex());
+        break;
+      default:
+        genre = QLatin1Char('t');
+        t = v.toString();
+    }
+  }
+  cle += genre + QString::number(t.size()) + QLatin1Char(':') + t;
+}
+
+// The row's values from column debut of the query, as one key.
+QString cleLigne(const QSqlQuery& q, int debut, int n) {
+  QString cle;
+  for (int i = 0; i < n; ++i) ajouterCle(cle, q.value(debut + i));
+  return cle;
+}
+
+// The keys of the target's rows.
+QSet<QString> presentes(Connexion& c, const QStringList& colonnes, const QString& table) {
+  QSet<QString> s;
+  QSqlQuery q = c.requete(QStringLiteral("SELECT %1 FROM \"%2\"").arg(colonnesSql(colonnes), table));
+  const int n = int(colonnes.size());
+  while (q.next()) s.insert(cleLigne(q, 0, n));
+  Connexion::finLecture(q);
+  return s;
+}
+
+// The keys of the source's rows as the target would store them: the values go through a
+// temporary table whose columns are declared as the target's, and so take them as they do (a
+// Money 18 becomes the text "18.0" of a text column, a Boolean 1, a date its text), in one pass.
+QStringList commeStockees(Connexion& c, const QStringList& colonnes, const QString& table, const QList<QVariantList>& lignes) {
+  const QString cols = colonnesSql(colonnes);
+  // The declared types, which decide what is stored (read from the layout, not from the rows).
+  QHash<QString, QString> types;
+  {
+    QSqlQuery q = c.requete(QStringLiteral("SELECT name, type FROM main.pragma_table_info(?)"), {table});
+    static const QRegularExpression autre(QStringLiteral("[^A-Za-z0-9_ (),]"));
+    while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString().remove(autre));
+    Connexion::finLecture(q);
+  }
+  QStringList definitions;
+  for (const QString& n : colonnes) definitions << QLatin1Char('"') + n + QStringLiteral("\" ") + types.value(n.toLower());
+  c.executer(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gardolo_forme\""));
+  c.executer(QStringLiteral("CREATE TEMP TABLE \"Gardolo_forme\" (%1)").arg(definitions.join(QLatin1Char(','))));
+  // A few rows a statement: one a row costs a statement each, many cost Qt a search per value.
+  constexpr qsizetype kParInstruction = 16;
+  const QString marques = QLatin1Char('(') + QStringList(colonnes.size() + 1, QStringLiteral("?")).join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+  for (qsizetype debut = 0; debut < lignes.size(); debut += kParInstruction) {
+    const qsizetype fin = std::min(debut + kParInstruction, lignes.size());
+    QVariantList valeurs;
+    for (qsizetype i = debut; i < fin; ++i) valeurs << QVariant(qint64(i)) << aEcrire(lignes.at(i));
+    c.executer(QStringLiteral("INSERT INTO temp.\"Gardolo_forme\" (rowid,%1) VALUES %2")
+                   .arg(cols, QStringList(fin - debut, marques).join(QLatin1Char(','))),
+               valeurs);
+  }
+  QStringList cles(lignes.size());
+  {
+    QSqlQuery q = c.requete(QStringLiteral("SELECT rowid,%1 FROM temp.\"Gardolo_forme\"").arg(cols));
+    const int n = int(colonnes.size());
+    while (q.next()) {
+      const qint64 i = q.value(0).toLongLong();
+      if (i >= 0 && i < cles.size()) cles[i] = cleLigne(q, 1, n);
+    }
+    Connexion::finLecture(q);
+  }
+  c.executer(QStringLiteral("DROP TABLE temp.\"Gardolo_forme\""));
+  return cles;
+}
+
+void inserer(Connexion& c, const QString& table, const QStringList& colonnes, const QVariantList& valeurs) {
+  const QString marques = QStringList(colonnes.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  c.executer(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, colonnesSql(colonnes), marques),
+             aEcrire(valeurs));
 }
 
 // Every few hundred rows.
@@ -152,26 +226,36 @@ Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d, const Avancem
     Bilan b;
     const int total = int(d.adresses.size() + d.expediteurs.size() + d.villes.size());
     int fait = 0;
-    const QSet<QString> adresses = signatures(c, kAdresse, QStringLiteral("Adresse"));
-    for (const QVariantList& l : d.adresses) {
+    const QSet<QString> adresses = presentes(c, kAdresse, QStringLiteral("Adresse"));
+    QList<QVariantList> va;
+    va.reserve(d.adresses.size());
+    for (const QVariantList& l : d.adresses) va << tranche(l, 1, 9);
+    const QStringList clesAdresses = commeStockees(c, kAdresse, QStringLiteral("Adresse"), va);
+    for (qsizetype i = 0; i < d.adresses.size(); ++i) {
+      const QVariantList& l = d.adresses.at(i);
+      const QVariantList& v = va.at(i);
       avancer(avancement, ++fait, total);
-      const QVariantList v = tranche(l, 1, 9);
-      if (adresses.contains(signature(v))) continue;
+      if (adresses.contains(clesAdresses.at(i))) continue;
       // The first address line (title and name) is also the contact's name.
       inserer(c, QStringLiteral("Adresse"), kAdresse + QStringList{QStringLiteral("NomContact")}, v + QVariantList{l.value(1)});
       ++b.adresses;
     }
 
-    const QSet<QString> expediteurs = signatures(c, kExpediteur, QStringLiteral("Expediteur"));
+    const QSet<QString> expediteurs = presentes(c, kExpediteur, QStringLiteral("Expediteur"));
+    QList<QVariantList> ve;
+    ve.reserve(d.expediteurs.size());
+    for (const QVariantList& l : d.expediteurs) ve << tranche(l, 1, 8);
+    const QStringList clesExpediteurs = commeStockees(c, kExpediteur, QStringLiteral("Expediteur"), ve);
     bool defaut = false;
     {
       QSqlQuery q = c.requete(QStringLiteral("SELECT count(*) FROM \"Expediteur\" WHERE \"ExpediteurParDefaut\"<>0"));
       defaut = q.next() && q.value(0).toInt() > 0;
     }
-    for (const QVariantList& l : d.expediteurs) {
+    for (qsizetype i = 0; i < d.expediteurs.size(); ++i) {
+      const QVariantList& l = d.expediteurs.at(i);
+      const QVariantList& v = ve.at(i);
       avancer(avancement, ++fait, total);
-      const QVariantList v = tranche(l, 1, 8);
-      if (expediteurs.contains(signature(v))) continue;
+      if (expediteurs.contains(clesExpediteurs.at(i))) continue;
       // At most one default sender: the target's, else the first one taken over.
       const bool estDefaut = !defaut && Connexion::versBooleen(l.value(9));
       defaut = defaut || estDefaut;
@@ -203,13 +287,19 @@ Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes, const Avancemen
   return transaction(cible, [&](Connexion& c) {
     Bilan b;
     int fait = 0;
-    const QSet<QString> presentes = signatures(c, kColonnesQuelbrin, QStringLiteral("Adresse"));
+    const QSet<QString> deja = presentes(c, kColonnesQuelbrin, QStringLiteral("Adresse"));
+    QList<QVariantList> valeurs;
+    valeurs.reserve(lignes.size());
     for (const QVariantList& l : lignes) {
-      avancer(avancement, ++fait, int(lignes.size()));
       QVariantList v;
       for (int p : kPositionsQuelbrin) v << l.value(p);
-      if (presentes.contains(signature(v))) continue;
-      inserer(c, QStringLiteral("Adresse"), kColonnesQuelbrin, v);
+      valeurs << v;
+    }
+    const QStringList cles = commeStockees(c, kColonnesQuelbrin, QStringLiteral("Adresse"), valeurs);
+    for (qsizetype i = 0; i < valeurs.size(); ++i) {
+      avancer(avancement, ++fait, int(lignes.size()));
+      if (deja.contains(cles.at(i))) continue;
+      inserer(c, QStringLiteral("Adresse"), kColonnesQuelbrin, valeurs.at(i));
       ++b.adresses;
     }
     return b;

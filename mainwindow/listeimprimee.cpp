@@ -87,6 +87,8 @@ QList<Fiche> lireFiches(Connexion& donnees, const QList<qint64>& index) {
       for (int i = 0; i < r.count(); ++i) f.insert(r.fieldName(i), r.value(i));
       lues.insert(r.value(0).toLongLong(), f);
     }
+    // A row the engine could not read is no deleted row.
+    Connexion::finLecture(q);
   }
   QList<Fiche> fiches;
   fiches.reserve(index.size());

@@ -193,6 +193,17 @@ QString texteLecture(const QString& quoi, const QString& chemin, const QString& 
                     detail);
 }
 
+QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurBase& e) {
+  switch (e.numero()) {
+    case ErreurBase::Endommage:
+    case ErreurBase::FormatInconnu:
+    case ErreurBase::EntreeSortie:
+      return texteLecture(quoi, chemin, e.texte());
+    default:
+      return {};
+  }
+}
+
 void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent) {
   dialogues::message(texteLecture(quoi, chemin, detail), dialogues::Icone::Critique, dialogues::Boutons::OK, {},
                      parent);

@@ -75,6 +75,12 @@ void signalerSuppression(const QString& quoi, const QString& chemin, const QStri
 QString texteLecture(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 
+// A database other than Contact's own (an older product's, data are taken from it) that fails as
+// a damaged or unreadable file: texteLecture of that file, with the engine's text as the detail
+// (the usual reasons speak of Contact.mdb and send the user to repair it). Empty for any other
+// failure (a missing file or table…), which the caller tells in its own words.
+QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurBase& e);
+
 // Opens a document or a page for the user (the help, a read-me): when it cannot be shown, the
 // user reads "<quoi> : <why>", at once or when the desktop's opener has ended in error.
 // quoi: "L'aide n'a pas pu être ouverte".

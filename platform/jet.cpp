@@ -257,7 +257,8 @@ std::optional<QStringList> tables(const QString& chemin) {
   return noms;
 }
 
-std::optional<Table> lireTable(const QString& chemin, const QString& nom, QString* erreur) {
+std::optional<Table> lireTable(const QString& chemin, const QString& nom, QString* erreur, bool* absente) {
+  if (absente) *absente = false;
   Base mdb = ouvrir(chemin, erreur);
   if (!mdb) return std::nullopt;
   const auto objets = catalogue(mdb.get(), chemin, erreur);
@@ -274,6 +275,7 @@ std::optional<Table> lireTable(const QString& chemin, const QString& nom, QStrin
   }
   if (!trouve) {
     signaler(erreur, QStringLiteral("La table « %1 » n'existe pas dans la base.").arg(nom));
+    if (absente) *absente = true;
     return std::nullopt;
   }
   MdbCatalogEntry entree{};

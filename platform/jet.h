@@ -23,7 +23,9 @@ std::optional<QStringList> tables(const QString& chemin);
 // A whole table. Values: text and memo as QString, integer kinds as qint64, Boolean as bool,
 // floating kinds as double, Date/Time as QDateTime (a date the library cannot give, such as
 // years before 1900, is a null QVariant), Null as a null QVariant.
-// nullopt when the file or the table cannot be read (the reason in *erreur).
-std::optional<Table> lireTable(const QString& chemin, const QString& nom, QString* erreur = nullptr);
+// nullopt when the file or the table cannot be read (the reason in *erreur; *absente true when
+// the file was read and has no such table, false when the file itself is damaged).
+std::optional<Table> lireTable(const QString& chemin, const QString& nom, QString* erreur = nullptr,
+                               bool* absente = nullptr);
 
 }  // namespace jet

@@ -148,6 +148,11 @@ int ErreurBase::numeroDe(const QSqlError& e) {
 }
 
 
+void Connexion::finLecture(const QSqlQuery& q) {
+  // The engine stops at a page it cannot read as it stops at the last row: only the error tells.
+  if (q.lastError().isValid()) throw ErreurBase::depuis(q.lastError());
+}
+
 void Connexion::setAttenteVerrou(int millisecondes) { g_attente = millisecondes; }
 
 ErreurBase ErreurBase::depuis(const QSqlError& e) {
@@ -325,8 +330,10 @@ void Connexion::refresh() {
     if (table.isEmpty() || (!reste.trimmed().isEmpty() && !filtre))
       throw ErreurBase(ErreurBase::LectureSeule, QStringLiteral("Requête impossible sur une base en lecture seule"));
     QString erreur;
-    auto t = jet::lireTable(fichier_, table, &erreur);
-    if (!t) throw ErreurBase(ErreurBase::Requete, erreur);
+    bool absente = false;
+    auto t = jet::lireTable(fichier_, table, &erreur, &absente);
+    // A table the file does not have is the query's fault; any other failure is the file's.
+    if (!t) throw ErreurBase(absente ? ErreurBase::Requete : ErreurBase::Endommage, erreur);
     colonnes_ = t->colonnes;
     if (filtre) {
       const int c = indexOuErreur(sansDelimiteurs(egal.captured(1)));
@@ -361,6 +368,7 @@ void Connexion::refresh() {
         if (q.value(3).toInt() == 1) cle = q.value(1).toString();
       }
     }
+    finLecture(q);
   }
 
   if (!table.isEmpty() && !colsTable.isEmpty()) {
@@ -376,6 +384,7 @@ void Connexion::refresh() {
     QSqlQuery q = requete(QStringLiteral("SELECT %1 FROM %2 %3").arg(guillemets(cleColonne_), guillemets(table_), reste),
                           parametres_);
     while (q.next()) cles_ << q.value(0).toLongLong();
+    finLecture(q);
   } else {
     QSqlQuery q = requete(source_, parametres_);
     const QSqlRecord r = q.record();
@@ -389,6 +398,7 @@ void Connexion::refresh() {
       for (int i = 0; i < r.count(); ++i) l << q.value(i);
       lignes_ << l;
     }
+    finLecture(q);
   }
   pos_ = 0;
 }
@@ -431,6 +441,17 @@ void Connexion::chargerLignes(int depuis) const {
     for (int i = 0; i < colonnes_.size(); ++i) l << q.value(i + 1);
     cache_.insert(q.value(0).toLongLong(), l);
   }
+  // A row missing for want of being read must not pass for a row deleted meanwhile.
+  finLecture(q);
+}
+
+void Connexion::verifierTable() const {
+  QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(guillemets(table_)))) throw ErreurBase::depuis(q.lastError());
+  if (q.next() && q.value(0).toString() != QLatin1String("ok"))
+    throw ErreurBase(ErreurBase::Endommage, q.value(0).toString());
+  finLecture(q);
 }
 
 const QVariantList& Connexion::ligneCourante() const {
@@ -445,8 +466,11 @@ const QVariantList& Connexion::ligneCourante() const {
     cache_.clear();
     chargerLignes(pos_);
     it = cache_.constFind(c);
-    if (it == cache_.constEnd())
+    if (it == cache_.constEnd()) {
+      // Deleted since the keys were read, unless the table lists a row that it cannot give.
+      verifierTable();
       throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("L'enregistrement a été supprimé."));
+    }
   }
   courante_ = *it;
   cleCourante_ = c;

@@ -125,6 +125,9 @@ class Connexion {
 
   // Direct statements on the same file (fast paths, loops, upkeep over many rows).
   QSqlQuery requete(const QString& sql, const QVariantList& parametres = {});
+  // After a loop of next() over such a query: the engine's error when the loop ended on a row it
+  // could not read (a damaged file) rather than after the last row.
+  static void finLecture(const QSqlQuery& q);
   void executer(const QString& sql, const QVariantList& parametres = {}) { requete(sql, parametres); }
   void commencer();
   void valider();
@@ -148,6 +151,8 @@ class Connexion {
   QVariant lire(int pos, const QVariant& brut) const;
   QVariant ecrire(int pos, const QVariant& v) const;
   void chargerLignes(int depuis) const;
+  // Endommage when the pages of the source's table do not hold together.
+  void verifierTable() const;
   void reinitialiser();
 
   QString nomConnexion_;

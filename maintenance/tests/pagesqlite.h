@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QRandomGenerator>
 
 namespace pagesqlite {
 
@@ -73,6 +74,20 @@ inline QList<qint64> enfants(const QByteArray& f, int page, int taille = kPage) 
   for (int i = 0; i < n; ++i) l << debut + ((uchar(f.at(debut + h + 12 + 2 * i)) << 8) | uchar(f.at(debut + h + 13 + 2 * i)));
   l << debut + h + 8;
   return l;
+}
+
+// The page number of the n-th child (from 0) of an interior table page; 0 when there is none.
+inline int enfant(const QByteArray& f, int page, int n, int taille = kPage) {
+  const QList<qint64> l = enfants(f, page, taille);
+  if (n >= l.size()) return 0;
+  const qint64 i = l.at(n);
+  return int((uchar(f.at(i)) << 24) | (uchar(f.at(i + 1)) << 16) | (uchar(f.at(i + 2)) << 8) | uchar(f.at(i + 3)));
+}
+
+// A page (from 1) made of random bytes, always the same ones.
+inline void brouiller(QByteArray& f, int page, int taille = kPage) {
+  QRandomGenerator g(37);
+  for (qint64 i = qint64(page - 1) * taille; i < qint64(page) * taille; ++i) f[i] = char(g.generate() & 0xff);
 }
 
 // The pages of the free list that the header names: trunks and leaves.

@@ -1,6 +1,7 @@
 // Gardolo: the take-over of the two older products from SQLite stand-ins of their layouts (and
 // from a Jet file through the reader), driven through its window.
 #include <QSqlDatabase>
+#include <QtEndian>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlQuery>
@@ -11,6 +12,7 @@
 #include "common/schema.h"
 #include "common/tests/outils.h"
 #include "maintenance/frmgardolo.h"
+#include "maintenance/tests/pagesqlite.h"
 #include "maintenance/reprise.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
@@ -73,6 +75,83 @@ void quelbrin(const QString& f) {
     "'12 rue Neuve 44000 Nantes', 'Ligne 1\nLigne 2', 'ignoré', '0612345678')",
     "INSERT INTO Quelbrin VALUES ('Petit Léa', NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
   });
+}
+
+// Many rows, so that a table spans several pages.
+QString beaucoup(const QString& table, const QString& valeurs) {
+  return QStringLiteral("INSERT INTO %1 SELECT %2 FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                        "WHERE i<400) SELECT i FROM n)")
+      .arg(table, valeurs);
+}
+
+// A SQLite file whose second leaf of a table's rows is made of random bytes.
+void brouillerSqlite(const QString& fichier, const QString& table) {
+  int racine = 0, taille = 0;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+    db.setDatabaseName(fichier);
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                                  "WHERE name='%1'").arg(table)) && q.next());
+    racine = q.value(0).toInt();
+    taille = q.value(1).toInt();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+  QByteArray f = contenu(fichier);
+  const int feuille = pagesqlite::enfant(f, racine, 1, taille);
+  QVERIFY2(feuille > 0, "the table holds on one page");
+  pagesqlite::brouiller(f, feuille, taille);
+  ecrireBrut(fichier, f);
+}
+
+// The Jet fixture, whose bytes a test changes.
+QByteArray nwind() { return contenu(qEnvironmentVariable("CONTACT_FIXTURES_DIR") + QStringLiteral("/jet/nwind.mdb")); }
+constexpr int kPageJet = 2048;  // Jet 3
+
+// The table-definition pages of a Jet 3 file whose columns are of these kinds, in order.
+QList<int> definitions(const QByteArray& f, const QByteArray& genres) {
+  QList<int> l;
+  for (int p = 0; qint64(p + 1) * kPageJet <= f.size(); ++p) {
+    const char* d = f.constData() + qint64(p) * kPageJet;
+    if (d[0] != 2 || d[1] != 1 || qFromLittleEndian<quint16>(d + 25) != genres.size()) continue;
+    const int colonnes = 43 + 8 * qFromLittleEndian<quint32>(d + 31);  // after the real indexes
+    if (colonnes + 18 * genres.size() > kPageJet) continue;
+    bool ok = true;
+    for (int i = 0; ok && i < genres.size(); ++i) ok = d[colonnes + 18 * i] == genres.at(i);
+    if (ok) l << p;
+  }
+  return l;
+}
+const QByteArray kProducts("\x04\x0a\x04\x04\x0a\x05\x03\x03\x03\x01", 10);
+const QByteArray kOrders("\x04\x0a\x04\x08\x08\x08\x04\x05\x0a\x0a\x0a\x0a\x0a\x0a", 14);
+
+// The first data page of the table whose definition is on page p.
+int pageDeLignes(const QByteArray& f, int p) {
+  for (int i = 0; qint64(i + 1) * kPageJet <= f.size(); ++i) {
+    const char* d = f.constData() + qint64(i) * kPageJet;
+    if (d[0] == 1 && d[1] == 1 && qFromLittleEndian<quint32>(d + 4) == quint32(p)) return i;
+  }
+  return -1;
+}
+
+// nwind.mdb with its table Products named Quelbrin (as many letters: the catalogue keeps its layout).
+QByteArray nwindQuelbrin() {
+  QByteArray f = nwind();
+  f.replace("Products", "Quelbrin");
+  return f;
+}
+
+// nwind.mdb whose table Orders holds a Boolean (EmployeeID) and a Double (RequiredDate, days
+// since 1899 read as a number) besides its whole numbers, text, dates with Nulls and Money.
+QByteArray nwindTypes() {
+  QByteArray f = nwind();
+  for (int p : definitions(f, kOrders)) {  // Orders and its copy Umsätze
+    const int colonnes = qint64(p) * kPageJet + 43 + 8 * qFromLittleEndian<quint32>(f.constData() + qint64(p) * kPageJet + 31);
+    f[colonnes + 18 * 2] = 1;  // Yes/No: the bit that marks a Null
+    f[colonnes + 18 * 4] = 7;  // Double: the same 8 bytes
+  }
+  return f;
 }
 
 }  // namespace
@@ -242,12 +321,198 @@ class TstGardolo : public QObject {
     QCOMPARE(r, QStringList{"ALFKI|Alfreds Futterkiste|Maria Anders|Sales Representative|Berlin|12209|Obere Str. 57"});
   }
 
+  // Run twice, a take-over adds nothing the second time, whatever the kinds of the source's
+  // columns, and leaves each value as the first run stored it: a whole Money or Double read as
+  // 18.0 is the text "18.0", a Boolean 1, a date its text, a Null stays Null and "" stays "".
+  void deuxPassages_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("adresses");
+    QTest::addColumn<int>("expediteurs");
+    QTest::addColumn<QStringList>("premieres");  // rows of Adresse or Expediteur, as stored
+    QTest::newRow("Jet : entier, texte, Oui/Non, date, réel double, date ou Null, monétaire")
+        << "jet" << 830 << 0
+        << QStringList{"'10330'|'LILAS'|'1'|'1994-11-16T00:00:00.000'|'1994-11-28T00:00:00.000'|'12.75'|'34682.0'",
+                       "'10365'|'ANTON'|'1'|'1994-12-28T00:00:00.000'|'1995-01-02T00:00:00.000'|'22.0'|'34724.0'",
+                       "'11070'|'LEHMS'|'1'|'1996-06-04T00:00:00.000'|NULL|'136.0'|'35248.0'"};
+    // One row is there already with Nulls: the same with "" is another row.
+    QTest::newRow("SQLite Quelbrin : nombres, Oui/Non, dates, Null et vide")
+        << "quelbrin" << 3 << 0
+        << QStringList{"'18'|'18.0'|'1'|'2024-03-01'|'0.1'|'7'|NULL", "'19'|'1.0e+20'|'0'|'1999-12-31'|'-2.5'|'7'|''",
+                       "'Même'|''|NULL|NULL|''|''|''"};
+    QTest::newRow("SQLite Plivane : adresses et expéditeurs aux colonnes numériques")
+        << "plivane" << 3 << 2
+        << QStringList{"'A'|NULL|''|'69001'|'Lyon'|'18.0'|'1'", "'B'|NULL|NULL|'6000'|'Nice'|'0.5'|'0'",
+                       "'Club'|NULL|NULL|'69002'|'Lyon'|'2024-01-02'|0", "'Paul'|'12.0'|NULL|'75002'|'Paris'|NULL|0"};
+  }
+  void deuxPassages() {
+    QFETCH(QString, source);
+    QFETCH(int, adresses);
+    QFETCH(int, expediteurs);
+    QFETCH(QStringList, premieres);
+    const QString f = ancien + (source == QLatin1String("plivane") ? QStringLiteral("/Plivane.mdb") : QStringLiteral("/Quelbrin.mdb"));
+    if (source == QLatin1String("jet")) {
+      if (nwind() == "<absent>") QSKIP("Jet fixture missing");
+      ecrireBrut(f, nwindTypes());
+    } else if (source == QLatin1String("quelbrin")) {
+      executer(f, {
+        "CREATE TABLE Quelbrin (Nom INTEGER, Tel REAL, Fax BOOLEAN, Mail DATE, Adresse TEXT, Notes REAL, Divers, Portable NUMERIC)",
+        "INSERT INTO Quelbrin VALUES (18, 18.0, 1, '2024-03-01', NULL, 0.1, 'x', 7)",
+        "INSERT INTO Quelbrin VALUES (19, 1e20, 0, '1999-12-31', '', -2.5, NULL, 7.0)",
+        "INSERT INTO Quelbrin VALUES ('Même', NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+        "INSERT INTO Quelbrin VALUES ('Même', '', NULL, NULL, '', '', '', '')",
+      });
+      // Already there with Nulls: the row with "" is another one.
+      executer(base(), {"INSERT INTO Adresse (NomContact) VALUES ('Même')"});
+    } else {
+      executer(f, {
+        "CREATE TABLE Adresse (Num INTEGER PRIMARY KEY, L1, L2, L3, L4, L5, CP INTEGER, Ville, Pays REAL, Cat BOOLEAN, Divers)",
+        "INSERT INTO Adresse VALUES (1, 'A', NULL, '', NULL, NULL, 69001, 'Lyon', 18.0, 1, NULL)",
+        "INSERT INTO Adresse VALUES (2, 'B', NULL, NULL, NULL, NULL, 6000, 'Nice', 0.5, 0, NULL)",
+        "INSERT INTO Adresse VALUES (3, 'B', NULL, NULL, NULL, NULL, '6000', 'Nice', 0.5, 0, NULL)",
+        "CREATE TABLE Expediteur (Num INTEGER PRIMARY KEY, L1, L2, L3, L4, L5, CP INTEGER, Ville, Pays DATE, Defaut BIT, Autre)",
+        "INSERT INTO Expediteur VALUES (1, 'Club', NULL, NULL, NULL, NULL, 69002, 'Lyon', '2024-01-02', -1, NULL)",
+        "INSERT INTO Expediteur VALUES (2, 'Paul', 12.0, NULL, NULL, NULL, 75002.0, 'Paris', NULL, 0, NULL)",
+        "CREATE TABLE Ville (Num INTEGER PRIMARY KEY, CP INTEGER, Ville, Liste)",
+        "INSERT INTO Ville VALUES (1, 69001, 'Lyon', '')",
+      });
+    }
+    auto passage = [&] {
+      if (source == QLatin1String("plivane")) return reprise::ecrirePlivane(base(), reprise::lirePlivane(f));
+      return reprise::ecrireQuelbrin(base(), reprise::lireQuelbrin(f, source == QLatin1String("jet") ? QStringLiteral("Orders")
+                                                                                                    : QStringLiteral("Quelbrin")));
+    };
+    // Every value with its storage class.
+    const QString adresse = source == QLatin1String("plivane")
+                                ? QStringLiteral("SELECT \"Index\", quote(Adr1), quote(Adr2), quote(Adr3), quote(CodePostal), "
+                                                 "quote(VilleContact), quote(Pays), quote(Categories) FROM Adresse")
+                                : QStringLiteral("SELECT \"Index\", quote(NomContact), quote(Tel), quote(Fax), quote(Mail), "
+                                                 "quote(Commentaires), quote(Portable), quote(AdresseImportee) FROM Adresse");
+    const QString expediteur = QStringLiteral("SELECT \"Index\", quote(Adr1), quote(Adr2), quote(Adr3), quote(CodePostal), "
+                                              "quote(VilleExpediteur), quote(Pays), quote(ExpediteurParDefaut) FROM Expediteur");
+    const QString ordre = QStringLiteral(" ORDER BY \"Index\"");
+    const int avant = lignes(base(), "SELECT count(*) FROM Adresse").first().toInt();
+    const reprise::Bilan premier = passage();
+    QCOMPARE(premier.adresses, adresses);
+    QCOMPARE(premier.expediteurs, expediteurs);
+    const QStringList a = lignes(base(), adresse + ordre), e = lignes(base(), expediteur + ordre);
+    QCOMPARE(a.size(), avant + adresses);
+    const reprise::Bilan second = passage();
+    QCOMPARE(second.adresses, 0);
+    QCOMPARE(second.expediteurs, 0);
+    QCOMPARE(lignes(base(), adresse + ordre), a);
+    QCOMPARE(lignes(base(), expediteur + ordre), e);
+    QStringList sansCle;
+    for (const QString& l : a + e) sansCle << l.section(QLatin1Char('|'), 1);
+    for (const QString& l : premieres) QVERIFY2(sansCle.contains(l), qPrintable(l));
+    if (source == QLatin1String("jet"))  // ShippedDate: Null in 21 orders
+      QCOMPARE(lignes(base(), "SELECT count(*) FROM Adresse WHERE Commentaires IS NULL"), QStringList{"21"});
+  }
+
+  // The take-over of a Jet Quelbrin.mdb through the window, run again after Gardolo.cfg is gone
+  // (a program folder installed afresh): the second run adds nothing.
+  void quelbrinJetDeuxFois() {
+    if (nwind() == "<absent>") QSKIP("Jet fixture missing");
+    ecrireBrut(ancien + QStringLiteral("/Quelbrin.mdb"), nwindQuelbrin());
+    for (int passage = 0; passage < 2; ++passage) {
+      QFile::remove(prog + QStringLiteral("/Gardolo.cfg"));
+      dialogues::script::vider();
+      dialogues::script::chemin(ancien + QLatin1Char('/'));
+      FrmGardolo f;
+      cliquer(f.CmdGardoloQuelbrin);
+      QCOMPARE(messages().value(0), QStringLiteral(" Récupération Quelbrin terminée "));
+      QCOMPARE(lignes(base(), "SELECT count(*) FROM Adresse"), QStringList{"77"});
+    }
+    // Product 1: its whole price is stored as the text of a real.
+    QCOMPARE(lignes(base(), "SELECT NomContact, Tel, Fax, Mail, Commentaires, Portable, AdresseImportee FROM Adresse "
+                            "WHERE NomContact='1'"),
+             QStringList{"1|Chai|1|1|18.0|0|10 boxes x 20 bags"});
+  }
+
+  // A source cut short or with a page of random bytes is named, and said damaged; nothing is
+  // written. A target whose rows cannot all be read is told as Contact's own damaged database.
+  void sourceEndommagee_data() {
+    QTest::addColumn<QString>("produit");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("degat");
+    for (const QString produit : {QStringLiteral("Plivane'Print"), QStringLiteral("Quelbrin")})
+      for (const QString format : {QStringLiteral("jet"), QStringLiteral("sqlite")})
+        for (const char* degat : {"coupée", "brouillée"})
+          QTest::newRow(qPrintable(produit + QLatin1Char(' ') + format + QLatin1Char(' ') + QString::fromUtf8(degat)))
+              << produit << format << QString::fromUtf8(degat);
+    QTest::newRow("Contact.mdb brouillée") << "Quelbrin" << "sqlite" << "cible";
+  }
+  void sourceEndommagee() {
+    QFETCH(QString, produit);
+    QFETCH(QString, format);
+    QFETCH(QString, degat);
+    const bool plivaneSource = produit == QLatin1String("Plivane'Print");
+    const QString source = ancien + (plivaneSource ? QStringLiteral("/Plivane.mdb") : QStringLiteral("/Quelbrin.mdb"));
+    if (format == QLatin1String("jet")) {
+      if (nwind() == "<absent>") QSKIP("Jet fixture missing");
+      // Plivane.mdb: the catalogue's rows, met before any table; Quelbrin.mdb: its table's rows.
+      QByteArray f = plivaneSource ? nwind() : nwindQuelbrin();
+      if (degat == QStringLiteral("coupée")) {
+        f.truncate(f.size() / 2 - 100);
+      } else {
+        const int p = pageDeLignes(f, plivaneSource ? 2 : definitions(f, kProducts).value(0, -1));
+        QVERIFY(p > 0);
+        pagesqlite::brouiller(f, p + 1, kPageJet);
+      }
+      ecrireBrut(source, f);
+    } else {
+      if (plivaneSource) {
+        plivane(source);
+        executer(source, {beaucoup("Adresse (L1, L2, CP, Ville)", "'Nom ' || i, printf('%0100d', i), '69001', 'Lyon'")});
+      } else {
+        quelbrin(source);
+        // Two rows for the target: what they are written to is sound.
+        if (degat != QLatin1String("cible"))
+          executer(source, {beaucoup("Quelbrin (Nom, Tel, Notes)", "'Nom ' || i, '01234', printf('%0100d', i)")});
+      }
+      if (degat == QStringLiteral("coupée")) {
+        QFile f(source);
+        QVERIFY(f.resize(f.size() / 2));
+      } else if (degat == QStringLiteral("brouillée")) {
+        brouillerSqlite(source, plivaneSource ? QStringLiteral("Adresse") : QStringLiteral("Quelbrin"));
+      } else {
+        executer(base(), {beaucoup("Adresse (NomContact, Commentaires)", "'Nom ' || i, printf('%0100d', i)")});
+        brouillerSqlite(base(), QStringLiteral("Adresse"));
+      }
+    }
+    const QByteArray avant = contenu(base());
+    dialogues::script::chemin(ancien + QLatin1Char('/'));
+    FrmGardolo f;
+    cliquer(plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin);
+    QCOMPARE(messages().size(), 1);
+    const QString m = messages().first();
+    const QString quoi = QStringLiteral("Les données de %1 n'ont pas été récupérées. Rien n'a été ajouté à la base de "
+                                        "Contact.\n\n").arg(produit);
+    if (degat == QLatin1String("cible")) {
+      QVERIFY2(m.startsWith(quoi + QStringLiteral("Le fichier de la base de données est endommagé ou n'est pas une base "
+                                                  "de Contact. Fermez Contact et Alerte, puis réparez-le avec le programme "
+                                                  "Utile.\n\nDétail : ")),
+               qPrintable(m));
+    } else {
+      QVERIFY2(m.startsWith(quoi + QStringLiteral("Le fichier « %1 » n'a pas pu être lu : il est illisible ou endommagé."
+                                                  "\n\nDétail : ").arg(source)),
+               qPrintable(m));
+      QVERIFY2(!m.contains(QStringLiteral("Utile")), qPrintable(m));
+    }
+    QVERIFY2(!m.contains(QStringLiteral("supprimée")), qPrintable(m));
+    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
+    QCOMPARE(contenu(base()), avant);
+    QVERIFY((plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin)->isEnabled());
+    QVERIFY(!QFile::exists(prog + QStringLiteral("/Gardolo.cfg")));
+  }
+
   // A wrong folder, or a failure in the middle of the writing: nothing added, nothing recorded.
   void echec_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("premiereLigne");
     QTest::newRow("pas de base") << "vide" << QStringLiteral("Ce n'est pas le bon répertoire !");
     QTest::newRow("table absente") << "table" << QStringLiteral("Ce n'est pas le bon répertoire !");
+    // A sound Jet file without the tables: the folder, not the file, is wrong.
+    QTest::newRow("base Jet d'autres tables") << "jet" << QStringLiteral("Ce n'est pas le bon répertoire !");
     QTest::newRow("base de Contact vide") << "base vide" << QStringLiteral("Les données de Plivane'Print n'ont pas été récupérées.");
     QTest::newRow("échec au milieu") << "milieu" << QStringLiteral("Les données de Plivane'Print n'ont pas été "
                                                                    "récupérées. Rien n'a été ajouté à la base de Contact.");
@@ -256,6 +521,10 @@ class TstGardolo : public QObject {
     QFETCH(QString, cas);
     QFETCH(QString, premiereLigne);
     if (cas == QLatin1String("table")) executer(ancien + QStringLiteral("/Plivane.mdb"), {"CREATE TABLE Adresse (a)"});
+    if (cas == QLatin1String("jet")) {
+      if (nwind() == "<absent>") QSKIP("Jet fixture missing");
+      ecrireBrut(ancien + QStringLiteral("/Plivane.mdb"), nwind());
+    }
     if (cas == QLatin1String("base vide")) {
       plivane(ancien + QStringLiteral("/Plivane.mdb"));
       QVERIFY(QFile(base()).resize(0));

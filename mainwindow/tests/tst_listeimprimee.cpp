@@ -1,8 +1,10 @@
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/schema.h"
 #include "mainwindow/listeimprimee.h"
+#include "maintenance/tests/pagesqlite.h"
 #include "platform/impression.h"
 #include "platform/recordset.h"
 #include "tests/serveurcups.h"
@@ -117,6 +119,43 @@ class TstListeImprimee : public QObject {
     Connexion c;
     c.setFichier(base);
     QVERIFY_THROWS_EXCEPTION(ErreurBase, listeimprimee::lireFiches(c, {7}));
+  }
+
+  // A row the engine cannot read (a page of random bytes) is a damaged file, not a row gone.
+  void ligneIllisible() {
+    const QString base = dir_.filePath(QStringLiteral("Abimee.mdb"));
+    QVERIFY(schema::creerBase(base));
+    int racine = 0, taille = 0;
+    {
+      Connexion c;
+      c.setFichier(base);
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) SELECT 'Nom ' || i, printf('%0200d', i) "
+                                "FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
+                                "SELECT i FROM n)"));
+      QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                                             "sqlite_master WHERE name='Adresse'"));
+      QVERIFY(q.next());
+      racine = q.value(0).toInt();
+      taille = q.value(1).toInt();
+    }
+    QFile f(base);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    const int feuille = pagesqlite::enfant(b, racine, 1, taille);
+    QVERIFY(feuille > 0);
+    pagesqlite::brouiller(b, feuille, taille);
+    QVERIFY(f.seek(0) && f.write(b) == b.size());
+    f.close();
+    QList<qint64> cles;
+    for (qint64 i = 1; i <= 300; ++i) cles << i;
+    Connexion c;
+    c.setFichier(base);
+    try {
+      listeimprimee::lireFiches(c, cles);
+      QFAIL("no error");
+    } catch (const ErreurBase& e) {
+      QCOMPARE(e.numero(), int(ErreurBase::Endommage));
+    }
   }
 
   // An aborted document, or one dropped without an end, prints nothing.

@@ -155,23 +155,27 @@ class TstJet : public QObject {
     QTest::addColumn<QString>("base");
     QTest::addColumn<qint64>("octets");  // the copy's length; -1 for the fixture itself
     QTest::addColumn<QString>("table");
-    QTest::newRow("table absente") << kNwind << qint64(-1) << QStringLiteral("Clients");
-    QTest::newRow("coupée en cours de page") << kNwind << qint64(1000000) << QStringLiteral("Customers");
-    QTest::newRow("catalogue coupé") << kNwind << qint64(65536) << QStringLiteral("Customers");
-    QTest::newRow("définition coupée") << kDates << qint64(73728) << QStringLiteral("DateTest");
+    QTest::addColumn<bool>("absente");  // the file is sound, the table is not in it
+    QTest::newRow("table absente") << kNwind << qint64(-1) << QStringLiteral("Clients") << true;
+    QTest::newRow("coupée en cours de page") << kNwind << qint64(1000000) << QStringLiteral("Customers") << false;
+    QTest::newRow("catalogue coupé") << kNwind << qint64(65536) << QStringLiteral("Customers") << false;
+    QTest::newRow("définition coupée") << kDates << qint64(73728) << QStringLiteral("DateTest") << false;
     // Whole pages, catalogue and definition intact: libmdb would end the table early without a word.
-    QTest::newRow("lignes perdues") << kDates << qint64(77824) << QStringLiteral("DateTest");
+    QTest::newRow("lignes perdues") << kDates << qint64(77824) << QStringLiteral("DateTest") << false;
   }
   void erreurs() {
     QFETCH(QString, base);
     QFETCH(qint64, octets);
     QFETCH(QString, table);
+    QFETCH(bool, absente);
     QTemporaryDir d;
     const QString chemin = octets < 0 ? fixture(base) : tronquer(d, base, octets);
     QVERIFY(!chemin.isEmpty());
     QString erreur;
-    QVERIFY(!jet::lireTable(chemin, table, &erreur));
+    bool lueAbsente = !absente;
+    QVERIFY(!jet::lireTable(chemin, table, &erreur, &lueAbsente));
     QVERIFY(!erreur.isEmpty());
+    QCOMPARE(lueAbsente, absente);
   }
 };
 

@@ -4,7 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QtEndian>
+
 #include "common/schema.h"
+#include "maintenance/tests/pagesqlite.h"
 #include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "tests/lectureseule.h"
@@ -390,6 +393,86 @@ class TstRecordset : public QObject {
 
   // A database written by Windows, read through the connection: the select by one column that
   // shows a contact works as on our own files; anything else is refused, and nothing is written.
+  // A row the engine cannot read (a page of random bytes) is a damaged file, never a row deleted
+  // meanwhile nor a shorter table: wherever the rows are loaded, the user reads that the file is
+  // damaged.
+  void ligneIllisible_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("apresOuverture");  // damaged once the keys are read
+    QTest::addColumn<bool>("cle");             // one key changed, the page sound otherwise
+    QTest::newRow("table") << "Adresse" << false << false;
+    QTest::newRow("table, clés lues avant") << "Adresse" << true << false;
+    QTest::newRow("select sur la table") << "select * from Adresse where Tel is not null" << false << false;
+    QTest::newRow("requête") << "SELECT NomContact, Commentaires FROM Adresse" << false << false;
+    // The engine lists the key but finds no row under it, and says nothing.
+    QTest::newRow("clé hors de sa place") << "Adresse" << false << true;
+  }
+  void ligneIllisible() {
+    QFETCH(QString, source);
+    QFETCH(bool, apresOuverture);
+    QFETCH(bool, cle);
+    int racine = 0, taille = 0;
+    {
+      Connexion c;
+      c.setFichier(base_);
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel, Commentaires) SELECT 'Nom ' || i, '01', "
+                                "printf('%0200d', i) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 "
+                                "FROM n WHERE i<300) SELECT i FROM n)"));
+      QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                                             "sqlite_master WHERE name='Adresse'"));
+      QVERIFY(q.next());
+      racine = q.value(0).toInt();
+      taille = q.value(1).toInt();
+    }
+    // The second leaf of the table's rows made of random bytes; the change counter moved on, so
+    // that a connection already open reads the file again.
+    auto brouiller = [&] {
+      QFile f(base_);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QByteArray b = f.readAll();
+      const int feuille = pagesqlite::enfant(b, racine, 1, taille);
+      QVERIFY(feuille > 0);
+      if (cle) {
+        // Its first row's key, one byte long, now 0: before every key of the first page.
+        const auto cellules = pagesqlite::cellules(b, feuille, taille);
+        QVERIFY(!cellules.isEmpty() && cellules.first().cle < 128);
+        b[cellules.first().placeCle] = 0;
+      } else {
+        pagesqlite::brouiller(b, feuille, taille);
+      }
+      const quint32 compteur = qFromBigEndian<quint32>(b.constData() + 24) + 1;
+      qToBigEndian(compteur, b.data() + 24);
+      qToBigEndian(compteur, b.data() + 92);
+      QVERIFY(f.seek(0) && f.write(b) == b.size());
+    };
+    Connexion c;
+    c.setFichier(base_);
+    if (apresOuverture) {
+      c.ouvrir(source);
+      QCOMPARE(c.nombre(), 300);
+      brouiller();
+    } else {
+      brouiller();
+    }
+    int lues = 0;
+    try {
+      if (!apresOuverture) c.ouvrir(source);
+      for (c.premier(); !c.eof(); c.suivant()) {
+        c.valeur(QStringLiteral("Commentaires"));
+        ++lues;
+      }
+      QFAIL(qPrintable(QStringLiteral("%1 lignes lues sans erreur").arg(lues)));
+    } catch (const ErreurBase& e) {
+      QCOMPARE(e.numero(), int(ErreurBase::Endommage));
+      const QString t = erreurs::texte(QStringLiteral("Le contact n'a pas été lu."), e);
+      QVERIFY2(t.startsWith(QStringLiteral("Le contact n'a pas été lu.\n\nLe fichier de la base de données est "
+                                           "endommagé ou n'est pas une base de Contact. Fermez Contact et Alerte, puis "
+                                           "réparez-le avec le programme Utile.")),
+               qPrintable(t));
+    }
+    QVERIFY(lues < 300);
+  }
+
   void baseJet_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QVariant>("parametre");
