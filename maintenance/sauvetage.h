@@ -46,6 +46,9 @@ struct Lecture {
   // The tables whose every row was read: their tree whole, no cell passed over, no key found
   // twice or given back from an index, and the rows agreeing with every index read.
   QSet<QString> entieres;
+  // By table, the rows of leaves that no tree or free list claims that an index read shows
+  // deleted (their key missing where it would be): left out.
+  QHash<QString, int> effacees;
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
   // highest keys found, those of deleted rows that are still on free pages included.
   QHash<QString, qint64> compteurs;
