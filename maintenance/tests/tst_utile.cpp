@@ -153,15 +153,17 @@ class TstUtile : public QObject {
   // A database of the current layout, its contacts long enough to fill many pages, the first
   // one's note spilling onto overflow pages; the last tenth of the contacts and two of the five
   // alerts deleted.
-  void creer(const QString& f, int contacts = kContacts, int villes = 300) {
+  // categories: every other contact in the category "Amis".
+  void creer(const QString& f, int contacts = kContacts, int villes = 300, bool categories = false) {
     QVERIFY(schema::creerBase(f));
     Connexion c;
     c.setFichier(f);
     c.commencer();
     for (int i = 0; i < contacts; ++i)
-      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires) VALUES (?, ?, ?)"),
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires, Categories) VALUES (?, ?, ?, ?)"),
                  {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i),
-                  i == 0 ? noteLongue() : QString(300, QLatin1Char('a' + i % 26))});
+                  i == 0 ? noteLongue() : QString(300, QLatin1Char('a' + i % 26)),
+                  categories && i % 2 ? QStringLiteral("*Amis*") : QString()});
     c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
     for (int i = 0; i < villes; ++i)
       c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
@@ -401,7 +403,9 @@ class TstUtile : public QObject {
   void endommagee_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("effaces");  // the deleted contacts back told as possibly deleted
+    // The deleted contacts of the free pages weighed: each left out and counted, or back in the
+    // category "Peut-être effacé" and counted.
+    QTest::addColumn<bool>("effaces");
     const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb");
     const QString toutes = QStringLiteral("Toutes ses fiches ont été recopiées");
     QTest::newRow("pages de contacts") << "feuilles" << manquer << false;
@@ -439,6 +443,11 @@ class TstUtile : public QObject {
     QFETCH(bool, effaces);
     if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
     int villesAttendues = 300;
+    if (effaces) {
+      // Categories on the contacts: the one added goes after them.
+      QFile::remove(base());
+      creer(base(), kContacts, 300, true);
+    }
     if (cas == QLatin1String("vide")) {
       Connexion c;
       c.setFichier(base());
@@ -500,7 +509,7 @@ class TstUtile : public QObject {
       const auto l = cellules(f, page).keys();
       return QSet<qint64>(l.cbegin(), l.cend());
     };
-    QSet<qint64> attendues;
+    QSet<qint64> attendues, effacesLibres;
     for (const auto& [page, lignes] : contacts) attendues.unite(clesDe(page));
     QCOMPARE(attendues.size(), cas == QLatin1String("vide") ? 0 : cas == QLatin1String("tronccoupe") ? 800 : 900);
     auto remplir = [&](qint64 debut, int longueur) {
@@ -609,8 +618,9 @@ class TstUtile : public QObject {
     } else if (cas == QLatin1String("troncracine")) {
       // Nothing but the name index tells the deleted contacts of the free pages from the live
       // ones any more.
-      for (int p : pagesLibres(f)) attendues.unite(clesDe(p));
-      QVERIFY(attendues.size() > 900);
+      for (int p : pagesLibres(f)) effacesLibres.unite(clesDe(p));
+      effacesLibres.subtract(attendues);
+      QVERIFY(effacesLibres.size() > 50);
       remplir(qint64(pagesLibres(f).first() - 1) * kPage, kPage);
       remplir(qint64(racine - 1) * kPage, kPage);
     } else if (cas == QLatin1String("cle")) {
@@ -679,25 +689,50 @@ class TstUtile : public QObject {
     const QString m = messages().at(1);
     QVERIFY2(m.startsWith(QStringLiteral("La base de données était endommagée.\n")), qPrintable(m));
     QVERIFY2(m.contains(message), qPrintable(m));
+    QSet<qint64> obtenues;
+    QHash<qint64, QString> categories;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", Categories FROM Adresse"));
+      while (q.next()) {
+        obtenues.insert(q.value(0).toLongLong());
+        categories.insert(q.value(0).toLongLong(), q.value(1).toString());
+      }
+    }
+    // The deleted contacts back: each with "Peut-être effacé" after its own categories; the live
+    // ones as they were.
+    QSet<qint64> marquees = obtenues - attendues;
+    QVERIFY(marquees.isEmpty() || marquees.size() < effacesLibres.size());
+    for (qint64 cle : trie(obtenues)) {
+      const QString avant = effaces && cle % 2 == 0 ? QStringLiteral("*Amis*") : QString();
+      if (marquees.contains(cle)) {
+        QVERIFY2(effacesLibres.contains(cle), qPrintable(QString::number(cle)));
+        QCOMPARE(categories.value(cle), avant.isEmpty() ? QStringLiteral("*Peut-être effacé*") : avant + QStringLiteral("Peut-être effacé*"));
+      } else {
+        QCOMPARE(categories.value(cle), avant);
+      }
+    }
     if (message.startsWith(QLatin1String("contacts ont")))
-      QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(attendues.size())), qPrintable(m));
-    if (effaces)
-      QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(attendues.size() - 900)),
+      QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(obtenues.size())), qPrintable(m));
+    if (effaces) {
+      QVERIFY2(marquees.size() < 2 ||
+                   m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
+                                             "« Peut-être effacé », mais certains peuvent manquer.")
+                                  .arg(marquees.size())),
                qPrintable(m));
-    else
+      QVERIFY2(m.contains(QStringLiteral(".\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été "
+                                         "reprises.\n\n")
+                              .arg((effacesLibres - obtenues).size())),
+               qPrintable(m));
+    } else {
       QVERIFY2(!m.contains(QStringLiteral("effacé")), qPrintable(m));
+    }
     QCOMPARE(fenetre.LblInfo->text(), QStringLiteral("Terminé"));
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    QSet<qint64> obtenues;
-    {
-      Connexion c;
-      c.setFichier(base());
-      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\" FROM Adresse"));
-      while (q.next()) obtenues.insert(q.value(0).toLongLong());
-    }
-    QCOMPARE(trie(obtenues), trie(attendues));
+    QCOMPARE(trie(obtenues - marquees), trie(attendues));
     // Each under its own key, with its values.
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
                              "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
