@@ -927,12 +927,12 @@ class Fichier {
   // The rows of a table read from its leaves and from leaves no tree claims, settled. A walk
   // that reads whole may still cover a part of the table only (a root that reads as a leaf, a
   // schema that names a leaf or an inner page as the root): the tree is the table's whole only
-  // when it holds the keys of the indexes read, but for as many cells of its leaves as were
-  // passed over, and no unclaimed leaf holds a row that it lacks and that no index shows
-  // deleted. Then rows of unclaimed leaves are not the table's. Otherwise they are, unless an
-  // index read shows them deleted or the tree (one whose walk held every key) places their key
-  // on a leaf that lacks it; a whole index of names gives back a key that damage changed; of a
-  // key found twice one row stays.
+  // when no unclaimed leaf holds a row that it lacks and that no index shows deleted (the keys
+  // of an index read that the walk lacks are on such leaves, or on none: then the rows and the
+  // index disagree, and the table is not whole either). Then rows of unclaimed leaves are not
+  // the table's. Otherwise they are, unless an index read shows them deleted or the tree (one
+  // whose walk was not misled) places their key on a leaf that lacks it; a whole index of names
+  // gives back a key that damage changed; of a key found twice one row stays.
   void resoudre(const Disposition& d, QList<Candidat>& candidats, int passees, Lecture& l) const {
     const Arbre* arbre = nullptr;
     QList<const Arbre*> index;
@@ -961,23 +961,18 @@ class Fichier {
       c.confirmee = confirmee(c);
       if (c.confirmee) c.horsPlace = false;
     }
-    // The tree's keys against the indexes': complet when a whole index holds exactly them, so
-    // that a key it lacks is no live row's.
-    bool tenuParArbre = true, complet = false;
+    // complet: a whole index holds exactly the keys of a tree whose walk reads whole, so that a
+    // key it lacks is no live row's.
+    bool complet = false;
     QHash<qint64, qsizetype> clesArbre;
-    if (arbre && arbre->entier) {
+    const bool autres = std::any_of(candidats.cbegin(), candidats.cend(), [](const Candidat& c) { return !c.arbre; });
+    if (arbre && arbre->entier && autres) {
       for (qsizetype k = 0; k < candidats.size(); ++k)
         if (candidats.at(k).arbre) clesArbre.insert(candidats.at(k).ligne.cle, k);
-      // A key the tree lacks may be that of a cell passed over, or of a row the index does not
-      // confirm (its key changed).
-      qsizetype douteux = passees;
-      for (const Candidat& c : std::as_const(candidats)) douteux += c.arbre && !c.confirmee ? 1 : 0;
       complet = !index.isEmpty();
       for (const Arbre* i : index) {
-        qsizetype manquantes = 0;
-        for (auto e = i->entrees.cbegin(); e != i->entrees.cend(); ++e) manquantes += clesArbre.contains(e.key()) ? 0 : 1;
-        if (manquantes > douteux) tenuParArbre = false;
-        if (!i->entier || manquantes > 0 || i->entrees.size() != clesArbre.size()) complet = false;
+        if (!i->entier || i->entrees.size() != clesArbre.size()) complet = false;
+        for (auto e = i->entrees.cbegin(); complet && e != i->entrees.cend(); ++e) complet = clesArbre.contains(e.key());
       }
     }
     // A row of an unclaimed leaf whose key no index holds, where an index read would hold it:
@@ -988,7 +983,7 @@ class Fichier {
       for (qsizetype k = 0; k < index.size() && !c.effacee; ++k)
         c.effacee = dansPlage(*index.at(k), Entree{c.ligne.valeurs.at(index.at(k)->colonne), c.ligne.cle});
     }
-    if (arbre && arbre->entier) {
+    if (arbre && arbre->entier && autres) {
       bool reste = false;  // a row the tree lacks, not shown deleted, nor a copy of the tree's own
       for (const Candidat& c : std::as_const(candidats)) {
         if (c.arbre || c.horsPlace || c.effacee) continue;
@@ -997,7 +992,7 @@ class Fichier {
         reste = true;
         break;
       }
-      if (tenuParArbre && !reste) {
+      if (!reste) {
         candidats.removeIf([](const Candidat& c) { return !c.arbre; });
       } else {
         // Its leaves gathered as those of a damaged tree, under bounds that are not the table's.
