@@ -907,16 +907,28 @@ class TstUtile : public QObject {
         poser(index.at(index.size() / 2), QByteArray(kPetite, 0));
       }
     } else if (cas == QLatin1String("cellule")) {
-      // The overflow page of one contact's note.
+      // The link of one contact's cell to the overflow page of its note: the cell cannot be read.
       qint64 cle = 0;
       for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
         if (i.value().size() == 2 && vivants.contains(i.key()) && (!cle || i.key() < cle)) cle = i.key();
       QVERIFY(cle > 0);
-      int debordement = 0;
-      for (int p : pagesDe.value(cle))
-        if (cellules(f, p, kPetite).isEmpty()) debordement = p;
-      QVERIFY(debordement > 0);
-      poser(debordement, QByteArray(kPetite, 0));
+      int debordement = 0, feuilleDe = 0;
+      for (int p : pagesDe.value(cle)) (cellules(f, p, kPetite).isEmpty() ? debordement : feuilleDe) = p;
+      QVERIFY(debordement > 0 && feuilleDe > 0);
+      const qint64 debut = qint64(feuilleDe - 1) * kPetite;
+      const int n = (uchar(f.at(debut + 3)) << 8) | uchar(f.at(debut + 4));
+      qint64 lien = 0;
+      for (int k = 0; k < n; ++k) {
+        qint64 x = debut + ((uchar(f.at(debut + 8 + 2 * k)) << 8) | uchar(f.at(debut + 9 + 2 * k)));
+        const qint64 taille = varint(f, x);
+        if (varint(f, x) != cle) continue;
+        // The part of the record on the leaf, as the file format gives it for 512-byte pages.
+        const qint64 m = (kPetite - 12) * 32 / 255 - 23, local = m + (taille - m) % (kPetite - 4);
+        lien = x + (local <= kPetite - 35 ? local : m);
+      }
+      QVERIFY(lien > 0);
+      QCOMPARE(int(lire32(f, lien)), debordement);
+      ecrire32(f, lien, 0);
       touchees << debordement;
       poser(racineIndex, QByteArray(kPetite, 0));
     } else if (cas == QLatin1String("perimee")) {
