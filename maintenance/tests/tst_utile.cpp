@@ -397,9 +397,10 @@ class TstUtile : public QObject {
   }
 
   // Each shape of damage: the rows of every intact page come back under their own keys with
-  // their values, and no other key (no deleted contact); the damaged file is kept byte for
-  // byte; the message tells how many contacts came back, and how many of them may be deleted
-  // ones when nothing tells them from live ones; key counters never go back.
+  // their values, and no other key (no deleted contact) unless put in the category "Peut-être
+  // effacé"; the damaged file is kept byte for byte; the message tells how many contacts came
+  // back, how many of them may be deleted ones when nothing tells them from live ones, and how
+  // many deleted ones the name index left out; key counters never go back.
   void endommagee_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
