@@ -354,12 +354,29 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
   }
 }
 
+// A category list with one more category, as every writer adds one: "*nom*" for an empty
+// list, else the name and "*" after the list (its closing "*" put back if it lacks one).
+QVariant avecCategorie(const QVariant& liste, const QString& nom) {
+  const QString l = liste.toString();
+  if (l.isEmpty()) return QString(QLatin1Char('*') + nom + QLatin1Char('*'));
+  if (l.contains(QLatin1Char('*') + nom + QLatin1Char('*'))) return liste;
+  return QString((l.endsWith(QLatin1Char('*')) ? l : l + QLatin1Char('*')) + nom + QLatin1Char('*'));
+}
+
 // The rows of a table that its intact pages hold and that are not in the copy yet; douteuses:
-// how many of those written may be deleted rows.
-int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses) {
+// how many of those written may be deleted rows. categories: the place of the category list in
+// a row; a contact that may be a deleted one is put in the category kPeutEtreEfface, so that
+// the user finds them together.
+int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses, qsizetype categories = -1) {
   int ajoutees = 0;
   for (const sauvetage::Ligne& l : lignes) {
-    if (ecriture.ecrire(l.valeurs, {}, true) != Ecriture::Issue::Ecrite) continue;
+    const bool marquer = l.douteuse && categories >= 0 && categories < l.valeurs.size();
+    QVariantList marquee;
+    if (marquer) {
+      marquee = l.valeurs;
+      marquee[categories] = avecCategorie(marquee.at(categories), kPeutEtreEfface);
+    }
+    if (ecriture.ecrire(marquer ? marquee : l.valeurs, {}, true) != Ecriture::Issue::Ecrite) continue;
     ++ajoutees;
     if (l.douteuse) ++douteuses;
   }
@@ -453,18 +470,21 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
       Ecriture ecriture(n, t);
       int copiees = 0, douteuses = 0;
       bool perte = !lisible || absentes.contains(t);
+      const bool contacts = nomSysteme(t) == QLatin1String("Adresse");
+      const qsizetype categories = contacts ? schema::colonnes(t).indexOf(QLatin1String("Categories")) : -1;
       if (pages.fichierLu && sauvetage::disposition(dispositions, t)) {
         // SQLite's own walk follows a stray pointer without an error: the rows of the system's
         // tables come from the leaves that their trees were checked to own.
-        copiees = sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses);
+        copiees = sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses, categories);
+        if (contacts) r.contactsEffaces = pages.effacees.value(nomSysteme(t));
         perte = perte || !pages.entieres.contains(nomSysteme(t)) || ecriture.ecartees() > 0;
       } else {
         copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
-        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses);
+        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses, categories);
       }
       if (perte) {
         r.pertes = true;
-        if (nomSysteme(t) == QLatin1String("Adresse")) {
+        if (contacts) {
           r.pertesContacts = true;
           r.contactsDouteux = douteuses;
         }
@@ -824,12 +844,16 @@ QString texteRecuperation(const Resultat& r) {
     t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(0, recupere) +
          QStringLiteral(". Ce qui a pu être lu a été recopié dans une nouvelle base Contact.mdb.");
   else if (r.pertesContacts)
-    // Contacts read from pages that may be free cannot be told from deleted ones: said, not hidden.
+    // Contacts read from pages that may be free cannot be told from deleted ones: said, not
+    // hidden, and put together under one category.
     t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(r.contacts, recupere) +
          QStringLiteral(" dans une nouvelle base Contact.mdb") +
-         (r.contactsDouteux == 1 ? QStringLiteral(", dont 1 pourrait être un contact effacé")
+         (r.contactsDouteux == 1
+              ? QStringLiteral(", dont 1 pourrait être un contact effacé, classé dans la catégorie « %1 »").arg(kPeutEtreEfface)
           : r.contactsDouteux > 1
-              ? QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(r.contactsDouteux)
+              ? QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie « %2 »")
+                    .arg(r.contactsDouteux)
+                    .arg(kPeutEtreEfface)
               : QString()) +
          (r.contacts == 1 ? QStringLiteral(", mais d'autres peuvent manquer.")
                           : QStringLiteral(", mais certains peuvent manquer."));
@@ -845,6 +869,12 @@ QString texteRecuperation(const Resultat& r) {
          QStringLiteral(" dans une nouvelle base Contact.mdb.");
   else
     t += QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.");
+  // Deleted contacts that the file still held and that an index showed deleted.
+  if (r.pertesContacts && r.contactsEffaces > 0)
+    t += r.contactsEffaces == 1
+             ? QStringLiteral("\nLa fiche d'un contact effacé, restée dans le fichier, n'a pas été reprise.")
+             : QStringLiteral("\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été reprises.")
+                   .arg(r.contactsEffaces);
   t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(r.conservee);
   return t + texteMisDeCote(r);
 }

@@ -22,6 +22,8 @@ namespace reparation {
 inline const QString kBase = QStringLiteral("Contact.mdb");
 inline const QString kNouvelle = QStringLiteral("New.mdb");
 inline const QString kAncienne = QStringLiteral("Ancien_repare_Contact.mdb");
+// The category of the contacts a repair got back that may be deleted ones.
+inline const QString kPeutEtreEfface = QStringLiteral("Peut-être effacé");
 
 enum class Issue {
   Termine,         // sound database, compacted
@@ -48,7 +50,9 @@ struct Resultat {
   bool pertes = false;                // Recuperee: some rows may be missing
   bool pertesContacts = false;        // Recuperee: some of them may be contacts
   int contacts = 0;                   // Recuperee: contacts in the new database
-  int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted)
+  int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted),
+                                      // put in the category kPeutEtreEfface
+  int contactsEffaces = 0;            // Recuperee: deleted contacts found in the file, left out
   int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
   QString misDeCote;                  // the previous backup failed the check: its new name
   QString conservee = kAncienne;      // the name the database as it was is kept under
@@ -60,7 +64,8 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 // What Utile tells after a repair that read a damaged database (Recuperee): what came back,
 // how many contacts ("aucun contact n'a été récupéré", "1 contact a été récupéré", "2 contacts
 // ont été récupérés"), how many of them may be deleted ones ("dont 2 pourraient être des contacts
-// effacés"), where the damaged file is kept.
+// effacés, classés dans la catégorie « Peut-être effacé »"), how many deleted ones were left
+// out, where the damaged file is kept.
 QString texteRecuperation(const Resultat& r);
 // Empty, or the paragraph telling that the previous backup failed the check and was set aside.
 QString texteMisDeCote(const Resultat& r);

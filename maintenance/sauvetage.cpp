@@ -144,6 +144,18 @@ struct Atteinte {
   int profondeur;    // how many interior pages lie above it
 };
 
+// An entry of an index: the value it holds and the key of its row.
+struct Entree {
+  QVariant valeur;
+  qint64 cle = 0;
+};
+
+// The entries an index leaf read whole lies between: every entry of the index from bas to haut
+// is on that leaf (bas and haut themselves may be its parents').
+struct Plage {
+  Entree bas, haut;
+};
+
 // The tree of a table or of an index, as its root in the schema gives it.
 struct Arbre {
   QString table;
@@ -158,6 +170,7 @@ struct Arbre {
   // trusted to say where a key does not lie.
   QSet<quint32> suspectes;
   QHash<qint64, QVariant> entrees;            // an index: the value it holds for each key
+  QList<Plage> plages;                        // an index: the ranges of its leaves read whole, in order
 };
 
 // The one layout that a record fits: strictly if one does, else with Nulls in yes/no columns.
@@ -193,6 +206,7 @@ struct Candidat {
   bool horsPlace;  // its key out of its place on the page: kept only when an index gives it its key
   qint64 bas, haut;  // the keys its place on the page allows: above bas, up to haut
   bool confirmee = false;
+  bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: a deleted row
 };
 
 class Fichier {
@@ -238,7 +252,7 @@ class Fichier {
     QSet<QString> noms;
     for (const Disposition& x : dispositions_) noms.insert(x.table);
     QHash<QString, QList<Candidat>> candidats;
-    QSet<QString> passees;  // tables a cell of whose leaves was passed over
+    QHash<QString, int> passees;  // by table, the cells of its leaves passed over
     auto compter = [&](const QString& table, qint64 cle) {
       qint64& s = l.compteurs[table];
       s = qMax(s, cle);
@@ -336,6 +350,7 @@ class Fichier {
         Cellule& x = cellules[i];
         if (x.etat == Cellule::Illisible) {
           intacte = false;
+          if (arbre) ++passees[arbre->table];
           continue;
         }
         qsizetype j = i + 1;
@@ -352,12 +367,12 @@ class Fichier {
         if (x.etat == Cellule::Rangee) t = arbre ? (convenancePrise.at(i) ? arbre->disposition : nullptr) : trouver(dispositions_, x.v);
         if (!t) {
           intacte = false;
-          if (arbre) passees.insert(arbre->table);
+          if (arbre) ++passees[arbre->table];
           continue;
         }
         if (horsPlace) {
           intacte = false;
-          if (arbre) passees.insert(arbre->table);
+          if (arbre) ++passees[arbre->table];
         } else {
           compter(t->table, cle);
         }
@@ -365,7 +380,7 @@ class Fichier {
       }
       if (!intacte) abimees_.insert(p);
     }
-    for (const Disposition& d : dispositions_) resoudre(d, candidats[d.table], passees.contains(d.table), l);
+    for (const Disposition& d : dispositions_) resoudre(d, candidats[d.table], passees.value(d.table), l);
   }
 
   bool enteteFaux() const { return enteteFaux_; }
@@ -641,8 +656,8 @@ class Fichier {
     return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u);
   }
 
-  // An index cell from p: a value and the key of its row, kept in a.entrees.
-  bool lireEntree(Arbre& a, const uchar* page, const uchar* p) const {
+  // An index cell from p: a value and the key of its row, kept in a.entrees (and in lue).
+  bool lireEntree(Arbre& a, const uchar* page, const uchar* p, Entree* lue = nullptr) const {
     const uchar* fin = page + utile_;
     qint64 taille = 0;
     QByteArray charge;
@@ -654,10 +669,79 @@ class Fichier {
     if (k.type < 1 || k.type > 9 || k.type == 7) return false;
     const qint64 cle = valeur(k, utf16_).toLongLong();
     QVariant v = valeur(champs.first(), utf16_);
+    if (lue) *lue = Entree{v, cle};
     const auto e = a.entrees.constFind(cle);
     if (e != a.entrees.cend()) return *e == v;  // one key under two values: damaged
     a.entrees.insert(cle, std::move(v));
     return true;
+  }
+
+  // The order of an index's entries, as SQLite keeps them: Null, then numbers, texts (their
+  // stored bytes compared), blobs; then the key.
+  int comparer(const Entree& a, const Entree& b) const {
+    auto classe = [](const QVariant& v) {
+      switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+          return 1;
+        case QMetaType::QString:
+          return 2;
+        case QMetaType::QByteArray:
+          return 3;
+        default:
+          return 0;
+      }
+    };
+    const int ca = classe(a.valeur), cb = classe(b.valeur);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    int r = 0;
+    if (ca == 1) {
+      if (a.valeur.typeId() == QMetaType::LongLong && b.valeur.typeId() == QMetaType::LongLong) {
+        const qint64 x = a.valeur.toLongLong(), y = b.valeur.toLongLong();
+        r = x < y ? -1 : x > y ? 1 : 0;
+      } else {
+        const double x = a.valeur.toDouble(), y = b.valeur.toDouble();
+        r = x < y ? -1 : x > y ? 1 : 0;
+      }
+    } else if (ca == 2) {
+      r = comparerTextes(*static_cast<const QString*>(a.valeur.constData()), *static_cast<const QString*>(b.valeur.constData()));
+    } else if (ca == 3) {
+      const QByteArray& x = *static_cast<const QByteArray*>(a.valeur.constData());
+      const QByteArray& y = *static_cast<const QByteArray*>(b.valeur.constData());
+      const int m = std::memcmp(x.constData(), y.constData(), size_t(qMin(x.size(), y.size())));
+      r = m != 0 ? (m < 0 ? -1 : 1) : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    }
+    if (r != 0) return r;
+    return a.cle < b.cle ? -1 : a.cle > b.cle ? 1 : 0;
+  }
+
+  // Two texts in the order of their bytes as the file stores them: UTF-8 (the order of the
+  // code points), UTF-16 little-endian (low byte first) or big-endian (the order of the units).
+  int comparerTextes(const QString& a, const QString& b) const {
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.utf16());
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+      if (x[i] == y[i]) continue;
+      quint32 u = x[i], v = y[i];
+      if (utf16_ == 0) {
+        // Surrogates stand for code points above every other unit.
+        if (u >= 0xD800) u += u >= 0xE000 ? -0x800 : 0x2000;
+        if (v >= 0xD800) v += v >= 0xE000 ? -0x800 : 0x2000;
+      } else if (utf16_ == 1) {
+        u = ((u & 0xFF) << 8) | (u >> 8);
+        v = ((v & 0xFF) << 8) | (v >> 8);
+      }
+      return u < v ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+  }
+
+  // Whether an entry lies where a leaf of the index read whole holds every entry.
+  bool dansPlage(const Arbre& a, const Entree& e) const {
+    const auto i = std::partition_point(a.plages.cbegin(), a.plages.cend(),
+                                        [&](const Plage& p) { return comparer(p.bas, e) <= 0; });
+    return i != a.plages.cbegin() && comparer(e, std::prev(i)->haut) <= 0;
   }
 
   // A page a tree reached was refused: the tree is not whole, and the bounds given by the pages
@@ -686,8 +770,10 @@ class Fichier {
       bool sure;
       quint32 parent;
       int profondeur;
+      int borneBas = -1, borneHaut = -1;  // an index: the entries of the pages above around it (in bornes)
     };
     QList<Suite> file{{racine, kMin, kMax, true, 0, 0}};
+    QList<Entree> bornes;
     QHash<int, int> profondeurs;  // of the leaves reached
     QSet<quint32> vus;
     while (!file.isEmpty()) {
@@ -714,12 +800,32 @@ class Fichier {
           continue;
         }
         vus.insert(p);
-        if (h + 8 + 2 * n > utile_) a.entier = false;
-        else
-          for (quint32 k = 0; k < n; ++k) {
-            const quint32 c = lire16(page + h + 8 + 2 * k);
-            if (c < h + 8 + 2 * n || c >= utile_ || !lireEntree(a, page, page + c)) a.entier = false;
+        if (h + 8 + 2 * n > utile_) {
+          a.entier = false;
+          continue;
+        }
+        // A leaf whose every entry reads, in order, holds every entry of the index between the
+        // entries around it.
+        bool lisible = n > 0;
+        Entree premiere, derniere, e;
+        for (quint32 k = 0; k < n; ++k) {
+          const quint32 c = lire16(page + h + 8 + 2 * k);
+          if (c < h + 8 + 2 * n || c >= utile_ || !lireEntree(a, page, page + c, &e)) {
+            a.entier = false;
+            lisible = false;
+            continue;
           }
+          if (!lisible) continue;
+          if (k == 0) premiere = e;
+          else if (comparer(derniere, e) >= 0) lisible = false;
+          derniere = std::move(e);
+        }
+        if (lisible) {
+          const Entree& bas = s.borneBas >= 0 && comparer(bornes.at(s.borneBas), premiere) < 0 ? bornes.at(s.borneBas) : premiere;
+          const Entree& haut =
+              s.borneHaut >= 0 && comparer(derniere, bornes.at(s.borneHaut)) < 0 ? bornes.at(s.borneHaut) : derniere;
+          a.plages << Plage{bas, haut};
+        }
         continue;
       }
       if (page[h] != (index ? kInteriorIndex : kInteriorTable) || h + 12 + 2 * n > utile_) {
@@ -729,15 +835,27 @@ class Fichier {
       if (index) {
         vus.insert(p);
         a.parents.insert(p, s.parent);
+        // A child lies between the entries of the cells around its own; an entry that does not
+        // read bounds nothing.
+        int avant = s.borneBas;
         for (quint32 k = 0; k < n; ++k) {
           const quint32 c = lire16(page + h + 12 + 2 * k);
-          if (c < h + 12 + 2 * n || c + 4 >= utile_ || !lireEntree(a, page, page + c + 4)) {
+          Entree e;
+          int ici = -1;
+          if (c < h + 12 + 2 * n || c + 4 >= utile_ || !lireEntree(a, page, page + c + 4, &e)) {
             a.entier = false;
-            if (c < h + 12 + 2 * n || c + 4 >= utile_) continue;
+            if (c < h + 12 + 2 * n || c + 4 >= utile_) {
+              avant = -1;
+              continue;
+            }
+          } else {
+            ici = int(bornes.size());
+            bornes << std::move(e);
           }
-          file << Suite{lire32(page + c), kMin, kMax, false, p, s.profondeur + 1};
+          file << Suite{lire32(page + c), kMin, kMax, false, p, s.profondeur + 1, avant, ici};
+          avant = ici;
         }
-        file << Suite{lire32(page + h + 8), kMin, kMax, false, p, s.profondeur + 1};
+        file << Suite{lire32(page + h + 8), kMin, kMax, false, p, s.profondeur + 1, avant, s.borneHaut};
         continue;
       }
       // The children and their keys. A page most of whose keys lie outside the bounds it was
@@ -785,6 +903,20 @@ class Fichier {
     // pointer.
     for (auto x = profondeurs.cbegin(); x != profondeurs.cend(); ++x)
       if (x.value() > profondeurs.value(a.profondeur)) a.profondeur = x.key();
+    // The ranges in order; two that overlap (beyond the entry between them) tell of a damaged
+    // index: neither is kept.
+    std::sort(a.plages.begin(), a.plages.end(), [&](const Plage& x, const Plage& y) { return comparer(x.bas, y.bas) < 0; });
+    QList<bool> chevauchees(a.plages.size(), false);
+    qsizetype plusHaute = -1;  // of the ranges before, the one that reaches furthest
+    for (qsizetype i = 0; i < a.plages.size(); ++i) {
+      if (plusHaute >= 0 && comparer(a.plages.at(plusHaute).haut, a.plages.at(i).bas) > 0)
+        chevauchees[i] = chevauchees[plusHaute] = true;
+      if (plusHaute < 0 || comparer(a.plages.at(i).haut, a.plages.at(plusHaute).haut) > 0) plusHaute = i;
+    }
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < a.plages.size(); ++i)
+      if (!chevauchees.at(i)) a.plages[j++] = std::move(a.plages[i]);
+    a.plages.resize(j);
   }
 
   // The trees of the tables and of the system's indexes, from the schema table whose tree
@@ -839,11 +971,16 @@ class Fichier {
     }
   }
 
-  // The rows of a table read from its leaves and from leaves no tree claims, settled: rows of
-  // unclaimed leaves are not the table's when its tree is whole, nor when the tree places their
-  // key on a leaf that lacks it; a whole index of names gives back a key that damage changed; of
-  // a key found twice one row stays.
-  void resoudre(const Disposition& d, QList<Candidat>& candidats, bool passees, Lecture& l) const {
+  // The rows of a table read from its leaves and from leaves no tree claims, settled. A walk
+  // that reads whole may still cover a part of the table only (a root that reads as a leaf, a
+  // schema that names a leaf or an inner page as the root): the tree is the table's whole only
+  // when no unclaimed leaf holds a row that it lacks and that no index shows deleted (the keys
+  // of an index read that the walk lacks are on such leaves, or on none: then the rows and the
+  // index disagree, and the table is not whole either). Then rows of unclaimed leaves are not
+  // the table's. Otherwise they are, unless an index read shows them deleted or the tree (one
+  // whose walk was not misled) places their key on a leaf that lacks it; a whole index of names
+  // gives back a key that damage changed; of a key found twice one row stays.
+  void resoudre(const Disposition& d, QList<Candidat>& candidats, int passees, Lecture& l) const {
     const Arbre* arbre = nullptr;
     QList<const Arbre*> index;
     for (const Arbre& a : arbres_) {
@@ -851,8 +988,8 @@ class Fichier {
       if (a.index.isEmpty() && !arbre) arbre = &a;
       if (!a.index.isEmpty() && a.colonne > 0 && a.colonne <= d.colonnes.size()) index << &a;
     }
-    bool entiere = arbre && arbre->entier && !passees;
-    if (arbre && arbre->entier) candidats.removeIf([](const Candidat& c) { return !c.arbre; });
+    bool entiere = arbre && arbre->entier && passees == 0;
+    bool bornesSures = arbre != nullptr;  // the bounds of the tree's leaves tell where a key lies
     auto confirmee = [&](const Candidat& c) {
       for (const Arbre* i : index) {
         const auto e = i->entrees.constFind(c.ligne.cle);
@@ -860,13 +997,59 @@ class Fichier {
       }
       return false;
     };
-    QSet<qint64> tenues;
+    // A key that an index holds, under any value, is a live row's: keys are never given again.
+    auto indexee = [&](qint64 cle) {
+      for (const Arbre* i : index)
+        if (i->entrees.contains(cle)) return true;
+      return false;
+    };
     for (Candidat& c : candidats) {
       // A key out of its place that an index confirms is the row's own: another cell took it.
       c.confirmee = confirmee(c);
       if (c.confirmee) c.horsPlace = false;
-      if (!c.horsPlace) tenues.insert(c.ligne.cle);
     }
+    // complet: a whole index holds exactly the keys of a tree whose walk reads whole, so that a
+    // key it lacks is no live row's.
+    bool complet = false;
+    QHash<qint64, qsizetype> clesArbre;
+    const bool autres = std::any_of(candidats.cbegin(), candidats.cend(), [](const Candidat& c) { return !c.arbre; });
+    if (arbre && arbre->entier && autres) {
+      for (qsizetype k = 0; k < candidats.size(); ++k)
+        if (candidats.at(k).arbre) clesArbre.insert(candidats.at(k).ligne.cle, k);
+      complet = !index.isEmpty();
+      for (const Arbre* i : index) {
+        if (!i->entier || i->entrees.size() != clesArbre.size()) complet = false;
+        for (auto e = i->entrees.cbegin(); complet && e != i->entrees.cend(); ++e) complet = clesArbre.contains(e.key());
+      }
+    }
+    // A row of an unclaimed leaf whose key no index holds, where an index read would hold it:
+    // a deleted row.
+    for (Candidat& c : candidats) {
+      if (c.arbre || c.horsPlace || c.confirmee || index.isEmpty() || indexee(c.ligne.cle)) continue;
+      c.effacee = complet;
+      for (qsizetype k = 0; k < index.size() && !c.effacee; ++k)
+        c.effacee = dansPlage(*index.at(k), Entree{c.ligne.valeurs.at(index.at(k)->colonne), c.ligne.cle});
+    }
+    if (arbre && arbre->entier && autres) {
+      bool reste = false;  // a row the tree lacks, not shown deleted, nor a copy of the tree's own
+      for (const Candidat& c : std::as_const(candidats)) {
+        if (c.arbre || c.horsPlace || c.effacee) continue;
+        const auto k = clesArbre.constFind(c.ligne.cle);
+        if (k != clesArbre.cend() && candidats.at(*k).ligne.valeurs == c.ligne.valeurs) continue;
+        reste = true;
+        break;
+      }
+      if (!reste) {
+        candidats.removeIf([](const Candidat& c) { return !c.arbre; });
+      } else {
+        // Its leaves gathered as those of a damaged tree, under bounds that are not the table's.
+        entiere = false;
+        bornesSures = false;
+      }
+    }
+    QSet<qint64> tenues;
+    for (const Candidat& c : std::as_const(candidats))
+      if (!c.horsPlace) tenues.insert(c.ligne.cle);
     // A row whose name a whole index holds under one key that no row holds, and not under its
     // own, takes that key, when its place among the keys of its page allows it (else the
     // index's entry may be the damaged one).
@@ -896,6 +1079,7 @@ class Fichier {
         c.ligne.cle = libre;
         c.ligne.valeurs[0] = libre;
         c.confirmee = true;
+        c.effacee = false;
         c.horsPlace = false;
         tenues.insert(libre);
         entiere = false;
@@ -904,7 +1088,7 @@ class Fichier {
     // Where the tree says a key lies: the bounds of the leaves it took, given by pages none of
     // whose children was refused.
     QList<QPair<qint64, qint64>> sures;
-    if (arbre)
+    if (arbre && bornesSures)
       for (const Atteinte& f : arbre->feuilles)
         if (f.sure && !suspecte(*arbre, f.parent)) sures << qMakePair(f.bas, f.haut);
     std::sort(sures.begin(), sures.end());
@@ -917,12 +1101,18 @@ class Fichier {
     };
     QList<Candidat> gardes;
     QHash<qint64, qsizetype> places;
+    QSet<qint64> effacees;
     for (Candidat& c : candidats) {
       if (c.horsPlace) continue;
       if (!c.arbre) {
-        if (!c.confirmee && placee(c.ligne.cle)) continue;  // the tree holds that key elsewhere: a deleted row
-        c.ligne.douteuse = !listeEntiere_ && !c.confirmee;
         entiere = false;
+        if (c.effacee) {
+          effacees.insert(c.ligne.cle);
+          continue;
+        }
+        if (!c.confirmee && placee(c.ligne.cle)) continue;  // the tree holds that key elsewhere: a deleted row
+        // Nothing tells it from a deleted row.
+        c.ligne.douteuse = !listeEntiere_ && !c.confirmee && !indexee(c.ligne.cle);
       }
       const auto deja = places.constFind(c.ligne.cle);
       if (deja == places.cend()) {
@@ -947,6 +1137,10 @@ class Fichier {
     sortie.reserve(gardes.size());
     for (Candidat& g : gardes) sortie << std::move(g.ligne);
     if (entiere) l.entieres.insert(d.table);
+    if (!effacees.isEmpty()) {
+      for (const Candidat& g : std::as_const(gardes)) effacees.remove(g.ligne.cle);
+      if (!effacees.isEmpty()) l.effacees.insert(d.table, int(effacees.size()));
+    }
   }
 
   const uchar* d_;

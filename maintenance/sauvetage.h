@@ -6,11 +6,15 @@
 // value each column holds), under its own key. The header is not trusted: its page size, text
 // encoding and reserved bytes are checked against the pages themselves. A leaf is its table's
 // when the table's tree reaches it once, it is neither page 1 nor free nor another tree's, its
-// keys lie within the bounds its parents give and its records fit the table. Pages on the free
-// list are passed over, so that deleted rows do not come back; a leaf that no tree or free list
-// claims is read too, its rows marked as possibly deleted unless the free list was read whole or
-// an index of the table confirms them. The table's indexes settle a key found twice and give
-// back a key that damage changed. Every walk is bounded by the file's own pages and cells.
+// keys lie within the bounds its parents give and its records fit the table. A tree whose walk
+// reads whole is the table's whole only when it holds the keys of the table's indexes and no
+// other leaf holds a row it lacks that no index shows deleted (a root read as a leaf walks whole
+// over nothing). Pages on the free list are passed over, so that deleted rows do not come back; a
+// leaf that no tree or free list claims is read too: a row whose key an index read lacks where it
+// would hold it is a deleted one, left out; the others are marked as possibly deleted unless the
+// free list was read whole or an index of the table holds their key. The table's indexes settle
+// a key found twice and give back a key that damage changed. Every walk is bounded by the file's
+// own pages and cells.
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -43,9 +47,13 @@ struct Lecture {
   // with: SQLite, which trusts the header, would read the file wrong.
   bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
-  // The tables whose every row was read: their tree whole, no cell passed over, no key found
-  // twice or given back from an index, and the rows agreeing with every index read.
+  // The tables whose every row was read: their tree whole (its walk holding the indexes' keys),
+  // no cell passed over, no key found twice or given back from an index, and the rows agreeing
+  // with every index read.
   QSet<QString> entieres;
+  // By table, the rows of leaves that no tree or free list claims that an index read shows
+  // deleted (their key missing where it would be): left out.
+  QHash<QString, int> effacees;
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
   // highest keys found, those of deleted rows that are still on free pages included.
   QHash<QString, qint64> compteurs;

@@ -167,15 +167,17 @@ class TstUtile : public QObject {
   // A database of the current layout, its contacts long enough to fill many pages, the first
   // one's note spilling onto overflow pages; the last tenth of the contacts and two of the five
   // alerts deleted.
-  void creer(const QString& f, int contacts = kContacts, int villes = 300) {
+  // categories: every other contact in the category "Amis".
+  void creer(const QString& f, int contacts = kContacts, int villes = 300, bool categories = false) {
     QVERIFY(schema::creerBase(f));
     Connexion c;
     c.setFichier(f);
     c.commencer();
     for (int i = 0; i < contacts; ++i)
-      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires) VALUES (?, ?, ?)"),
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires, Categories) VALUES (?, ?, ?, ?)"),
                  {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i),
-                  i == 0 ? noteLongue() : QString(300, QLatin1Char('a' + i % 26))});
+                  i == 0 ? noteLongue() : QString(300, QLatin1Char('a' + i % 26)),
+                  categories && i % 2 ? QStringLiteral("*Amis*") : QString()});
     c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
     for (int i = 0; i < villes; ++i)
       c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
@@ -409,13 +411,16 @@ class TstUtile : public QObject {
   }
 
   // Each shape of damage: the rows of every intact page come back under their own keys with
-  // their values, and no other key (no deleted contact); the damaged file is kept byte for
-  // byte; the message tells how many contacts came back, and how many of them may be deleted
-  // ones when nothing tells them from live ones; key counters never go back.
+  // their values, and no other key (no deleted contact) unless put in the category "Peut-être
+  // effacé"; the damaged file is kept byte for byte; the message tells how many contacts came
+  // back, how many of them may be deleted ones when nothing tells them from live ones, and how
+  // many deleted ones the name index left out; key counters never go back.
   void endommagee_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("effaces");  // the deleted contacts back told as possibly deleted
+    // The deleted contacts of the free pages weighed: each left out and counted, or back in the
+    // category "Peut-être effacé" and counted.
+    QTest::addColumn<bool>("effaces");
     const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb");
     const QString toutes = QStringLiteral("Toutes ses fiches ont été recopiées");
     QTest::newRow("pages de contacts") << "feuilles" << manquer << false;
@@ -454,6 +459,11 @@ class TstUtile : public QObject {
     QFETCH(bool, effaces);
     if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
     int villesAttendues = 300;
+    if (effaces) {
+      // Categories on the contacts: the one added goes after them.
+      QFile::remove(base());
+      creer(base(), kContacts, 300, true);
+    }
     if (cas == QLatin1String("vide")) {
       Connexion c;
       c.setFichier(base());
@@ -515,7 +525,7 @@ class TstUtile : public QObject {
       const auto l = cellules(f, page).keys();
       return QSet<qint64>(l.cbegin(), l.cend());
     };
-    QSet<qint64> attendues;
+    QSet<qint64> attendues, effacesLibres;
     for (const auto& [page, lignes] : contacts) attendues.unite(clesDe(page));
     QCOMPARE(attendues.size(), cas == QLatin1String("vide") ? 0 : cas == QLatin1String("tronccoupe") ? 800 : 900);
     auto remplir = [&](qint64 debut, int longueur) {
@@ -630,8 +640,9 @@ class TstUtile : public QObject {
     } else if (cas == QLatin1String("troncracine")) {
       // Nothing but the name index tells the deleted contacts of the free pages from the live
       // ones any more.
-      for (int p : pagesLibres(f)) attendues.unite(clesDe(p));
-      QVERIFY(attendues.size() > 900);
+      for (int p : pagesLibres(f)) effacesLibres.unite(clesDe(p));
+      effacesLibres.subtract(attendues);
+      QVERIFY(effacesLibres.size() > 50);
       remplir(qint64(pagesLibres(f).first() - 1) * kPage, kPage);
       remplir(qint64(racine - 1) * kPage, kPage);
     } else if (cas == QLatin1String("cle")) {
@@ -700,25 +711,50 @@ class TstUtile : public QObject {
     const QString m = messages().at(1);
     QVERIFY2(m.startsWith(QStringLiteral("La base de données était endommagée.\n")), qPrintable(m));
     QVERIFY2(m.contains(message), qPrintable(m));
+    QSet<qint64> obtenues;
+    QHash<qint64, QString> categories;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", Categories FROM Adresse"));
+      while (q.next()) {
+        obtenues.insert(q.value(0).toLongLong());
+        categories.insert(q.value(0).toLongLong(), q.value(1).toString());
+      }
+    }
+    // The deleted contacts back: each with "Peut-être effacé" after its own categories; the live
+    // ones as they were.
+    QSet<qint64> marquees = obtenues - attendues;
+    QVERIFY(marquees.isEmpty() || marquees.size() < effacesLibres.size());
+    for (qint64 cle : trie(obtenues)) {
+      const QString avant = effaces && cle % 2 == 0 ? QStringLiteral("*Amis*") : QString();
+      if (marquees.contains(cle)) {
+        QVERIFY2(effacesLibres.contains(cle), qPrintable(QString::number(cle)));
+        QCOMPARE(categories.value(cle), avant.isEmpty() ? QStringLiteral("*Peut-être effacé*") : avant + QStringLiteral("Peut-être effacé*"));
+      } else {
+        QCOMPARE(categories.value(cle), avant);
+      }
+    }
     if (message.startsWith(QLatin1String("contacts ont")))
-      QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(attendues.size())), qPrintable(m));
-    if (effaces)
-      QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés").arg(attendues.size() - 900)),
+      QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(obtenues.size())), qPrintable(m));
+    if (effaces) {
+      QVERIFY2(marquees.size() < 2 ||
+                   m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
+                                             "« Peut-être effacé », mais certains peuvent manquer.")
+                                  .arg(marquees.size())),
                qPrintable(m));
-    else
+      QVERIFY2(m.contains(QStringLiteral(".\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été "
+                                         "reprises.\n\n")
+                              .arg((effacesLibres - obtenues).size())),
+               qPrintable(m));
+    } else {
       QVERIFY2(!m.contains(QStringLiteral("effacé")), qPrintable(m));
+    }
     QCOMPARE(fenetre.LblInfo->text(), QStringLiteral("Terminé"));
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    QSet<qint64> obtenues;
-    {
-      Connexion c;
-      c.setFichier(base());
-      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\" FROM Adresse"));
-      while (q.next()) obtenues.insert(q.value(0).toLongLong());
-    }
-    QCOMPARE(trie(obtenues), trie(attendues));
+    QCOMPARE(trie(obtenues - marquees), trie(attendues));
     // Each under its own key, with its values.
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
                              "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
@@ -743,10 +779,13 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
   }
 
-  // A tree of three levels, cut or misled between its levels, or a key changed where the tree
-  // cannot be read: every contact of an intact page comes back with its values, every row that
-  // comes back is a live contact of the original with its own values, and the message says that
-  // some may be missing or wrong.
+  // A tree of three levels, cut or misled between its levels, its root read as a leaf or the
+  // schema naming a part of it as the whole, a key changed where the tree cannot be read, deleted
+  // contacts where neither the tree nor the free list tells them: every contact of an intact
+  // page comes back with its values, every row that comes back is a live contact of the original
+  // with its own values unless it is put in the category "Peut-être effacé", and the message says
+  // that some may be missing, how many may be deleted ones and how many deleted ones were left
+  // out.
   void troisNiveaux_data() {
     QTest::addColumn<QString>("cas");
     QTest::newRow("coupé avant une page intérieure") << "coupe";
@@ -760,6 +799,21 @@ class TstUtile : public QObject {
     QTest::newRow("clé donnée deux fois, racine effacée") << "doublon";
     QTest::newRow("clé donnée deux fois, racine et une page de l'index effacées") << "doublonindex";
     QTest::newRow("clé changée en celle d'un contact effacé") << "effacee";
+    QTest::newRow("racine lue comme une feuille") << "racinetype";
+    QTest::newRow("racine échangée avec une feuille") << "racineechangee";
+    QTest::newRow("racine remplacée par la copie d'une feuille") << "racinecopie";
+    QTest::newRow("racine vidée") << "racinevide";
+    QTest::newRow("schéma donnant une feuille pour racine") << "schemafeuille";
+    QTest::newRow("schéma donnant une page intérieure pour racine") << "schemainterieure";
+    QTest::newRow("liste libre et racine abîmées") << "troncracine";
+    QTest::newRow("liste libre et racine abîmées, une page de l'index effacée") << "troncracineindex";
+    QTest::newRow("fiche illisible, racine de l'index effacée") << "cellule";
+    QTest::newRow("pointeur vers la copie d'une feuille de contacts effacés") << "perimee";
+    QTest::newRow("racine des compteurs vers une feuille des contacts") << "compteurs";
+    QTest::newRow("entrée de l'index donnant un nom à une clé libre") << "indexcle";
+    QTest::newRow("clé donnée deux fois, l'index confirmant la copie") << "copie";
+    QTest::newRow("index entier sauf une entrée") << "indexmanque";
+    QTest::newRow("enfant au-delà de la fin, liste libre perdue, racine de l'index effacée") << "audela";
   }
   void troisNiveaux() {
     QFETCH(QString, cas);
@@ -793,7 +847,166 @@ class TstUtile : public QObject {
     const int milieu = interieures.at(interieures.size() / 2);
     const int premiere = compter(base(), "SELECT pageno FROM dbstat WHERE name='Adresse' AND path='/000/'");
     const qint64 pointeur = enfants(f, premiere, kPetite).at(0);
-    if (cas == QLatin1String("coupe")) {
+    const int racineIndex = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse_NomContact'");
+    // A leaf of contacts from the middle of the keys, whose rows have no overflow page.
+    int feuille = 0;
+    for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i) {
+      const int page = *i.value().cbegin();
+      if (i.key() < 600 || i.key() > 700 || i.value().size() != 1 || (feuille && feuille < page)) continue;
+      bool simple = true;
+      for (qint64 cle : cellules(f, page, kPetite).keys()) simple = simple && pagesDe.value(cle).size() == 1;
+      if (simple) feuille = page;
+    }
+    QVERIFY(feuille > 0);
+    auto page = [&](int p) { return f.mid(qint64(p - 1) * kPetite, kPetite); };
+    auto poser = [&](int p, const QByteArray& contenu) { f.replace(qint64(p - 1) * kPetite, kPetite, contenu); };
+    // The entries of an index leaf: the name and the place of the key's byte, for keys of one byte.
+    auto entrees = [&](int p) {
+      QList<QPair<QString, qint64>> l;
+      const qint64 debut = qint64(p - 1) * kPetite;
+      if (uchar(f.at(debut)) != 0x0A) return l;
+      const int n = (uchar(f.at(debut + 3)) << 8) | uchar(f.at(debut + 4));
+      for (int k = 0; k < n; ++k) {
+        qint64 x = debut + ((uchar(f.at(debut + 8 + 2 * k)) << 8) | uchar(f.at(debut + 9 + 2 * k)));
+        varint(f, x);
+        const qint64 enregistrement = x;
+        const qint64 entete = varint(f, x);
+        const qint64 texte = varint(f, x), typeCle = varint(f, x);
+        if (entete != 3 || texte < 13 || !(texte & 1) || typeCle != 1) continue;
+        l << qMakePair(QString::fromUtf8(f.mid(enregistrement + 3, (texte - 13) / 2)), enregistrement + 3 + (texte - 13) / 2);
+      }
+      return l;
+    };
+    auto feuillesIndex = [&] {
+      QList<int> l;
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND "
+                                             "pagetype='leaf' ORDER BY path"));
+      while (q.next()) l << q.value(0).toInt();
+      return l;
+    };
+    // Schema changes, made once the pages are written.
+    QString schema;
+    QVariant racineSchema;
+    // The deleted contacts whose rows the repair finds and weighs: each left out and counted, or
+    // back in the category "Peut-être effacé"; toujoursDehors: keys that must stay out.
+    QSet<qint64> effacesVus, toujoursDehors;
+    auto effacesDe = [&](int p) {
+      for (qint64 cle : cellules(f, p, kPetite).keys())
+        if (!vivants.contains(cle)) effacesVus << cle;
+    };
+    if (cas == QLatin1String("racinetype")) {
+      QCOMPARE(int(f.at(qint64(racine - 1) * kPetite)), 0x05);
+      f[qint64(racine - 1) * kPetite] = char(0x0D);
+    } else if (cas == QLatin1String("racineechangee")) {
+      const QByteArray r = page(racine);
+      poser(racine, page(feuille));
+      poser(feuille, r);
+    } else if (cas == QLatin1String("racinecopie")) {
+      poser(racine, page(feuille));
+    } else if (cas == QLatin1String("racinevide")) {
+      QByteArray vide(kPetite, 0);
+      vide[0] = char(0x0D);
+      vide[5] = char(kPetite >> 8);
+      poser(racine, vide);
+    } else if (cas == QLatin1String("schemafeuille")) {
+      schema = QStringLiteral("Adresse");
+      racineSchema = feuille;
+    } else if (cas == QLatin1String("schemainterieure")) {
+      schema = QStringLiteral("Adresse");
+      racineSchema = milieu;
+    } else if (cas.startsWith(QLatin1String("troncracine"))) {
+      // Nothing but the name index tells the deleted contacts of the free pages from the live
+      // ones any more.
+      const QList<int> libres = pagesLibres(f, kPetite);
+      for (int p : libres) effacesDe(p);
+      QVERIFY(effacesVus.size() > 50);
+      poser(libres.first(), QByteArray(kPetite, 0));
+      poser(racine, QByteArray(kPetite, 0));
+      if (cas == QLatin1String("troncracineindex")) {
+        const QList<int> index = feuillesIndex();
+        poser(index.at(index.size() / 2), QByteArray(kPetite, 0));
+      }
+    } else if (cas == QLatin1String("cellule")) {
+      // The link of one contact's cell to the overflow page of its note: the cell cannot be read.
+      qint64 cle = 0;
+      for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
+        if (i.value().size() == 2 && vivants.contains(i.key()) && (!cle || i.key() < cle)) cle = i.key();
+      QVERIFY(cle > 0);
+      int debordement = 0, feuilleDe = 0;
+      for (int p : pagesDe.value(cle)) (cellules(f, p, kPetite).isEmpty() ? debordement : feuilleDe) = p;
+      QVERIFY(debordement > 0 && feuilleDe > 0);
+      const qint64 debut = qint64(feuilleDe - 1) * kPetite;
+      const int n = (uchar(f.at(debut + 3)) << 8) | uchar(f.at(debut + 4));
+      qint64 lien = 0;
+      for (int k = 0; k < n; ++k) {
+        qint64 x = debut + ((uchar(f.at(debut + 8 + 2 * k)) << 8) | uchar(f.at(debut + 9 + 2 * k)));
+        const qint64 taille = varint(f, x);
+        if (varint(f, x) != cle) continue;
+        // The part of the record on the leaf, as the file format gives it for 512-byte pages.
+        const qint64 m = (kPetite - 12) * 32 / 255 - 23, local = m + (taille - m) % (kPetite - 4);
+        lien = x + (local <= kPetite - 35 ? local : m);
+      }
+      QVERIFY(lien > 0);
+      QCOMPARE(int(lire32(f, lien)), debordement);
+      ecrire32(f, lien, 0);
+      touchees << debordement;
+      poser(racineIndex, QByteArray(kPetite, 0));
+    } else if (cas == QLatin1String("perimee")) {
+      // A copy of a free page that holds deleted contacts, after the end of the file, outside
+      // the free list; the pointer to it.
+      int libre = 0;
+      for (int p : pagesLibres(f, kPetite))
+        if (!libre && cellules(f, p, kPetite).size() > 1 && !vivants.contains(cellules(f, p, kPetite).firstKey())) libre = p;
+      QVERIFY(libre > 0);
+      effacesDe(libre);
+      f.append(page(libre));
+      ecrire32(f, pointeur, quint32(pages + 1));
+    } else if (cas == QLatin1String("compteurs")) {
+      schema = QStringLiteral("sqlite_sequence");
+      racineSchema = feuille;
+    } else if (cas == QLatin1String("indexcle")) {
+      // The entry of a contact of a small key given a deleted key (74) that no row holds and
+      // that lies far from the contact's page.
+      qint64 place = 0;
+      for (int p : feuillesIndex())
+        for (const auto& [nom, octet] : entrees(p))
+          if (nom == QLatin1String("Contact 5")) place = octet;
+      QVERIFY(place > 0);
+      QCOMPARE(int(f.at(place)), 6);
+      QVERIFY(!vivants.contains(74) && !pagesDe.value(6).intersects(pagesDe.value(73)));
+      f[place] = char(74);
+    } else if (cas == QLatin1String("copie")) {
+      // The leaf copied after the end of the file; the name of one of its contacts changed on the
+      // leaf itself: the index confirms the copy's.
+      f.append(page(feuille));
+      const qint64 cle = cellules(f, feuille, kPetite).firstKey();
+      f[valeurColonne(f, cellules(f, feuille, kPetite).value(cle).enregistrement, 10)] = 'K';
+    } else if (cas == QLatin1String("indexmanque")) {
+      // The last entry of a leaf of the index left out: the index no longer holds that contact.
+      const int p = feuillesIndex().at(feuillesIndex().size() / 2);
+      const qint64 debut = qint64(p - 1) * kPetite;
+      const int n = (uchar(f.at(debut + 3)) << 8) | uchar(f.at(debut + 4));
+      f[debut + 3] = char((n - 1) >> 8);
+      f[debut + 4] = char((n - 1) & 0xFF);
+    } else if (cas == QLatin1String("audela")) {
+      // The file counts more pages than it holds, as one cut short does; a child of the last
+      // interior page lies past its end; the free list and the name index are lost. The deleted
+      // contacts of the last keys lie within the bounds of the last leaf, which its parent still
+      // gives.
+      ecrire32(f, 28, quint32(pages + 10));
+      QCOMPARE(lire32(f, 92), lire32(f, 24));
+      const int derniere = int(lire32(f, enfants(f, racine, kPetite).last()));
+      const QList<qint64> places = enfants(f, derniere, kPetite);
+      QVERIFY(places.size() > 2);
+      const int perdue = int(lire32(f, places.first()));
+      ecrire32(f, places.first(), quint32(pages + 5));
+      ecrire32(f, 32, 0);
+      poser(racineIndex, QByteArray(kPetite, 0));
+      for (qint64 cle = 1351; cle <= 1500; ++cle) toujoursDehors << cle;
+      QVERIFY(!cellules(f, perdue, kPetite).isEmpty());
+    } else if (cas == QLatin1String("coupe")) {
       f.truncate(qint64(milieu - 1) * kPetite);
       for (int p = milieu; p <= pages; ++p) touchees << p;
     } else if (cas == QLatin1String("page1")) {
@@ -862,6 +1075,14 @@ class TstUtile : public QObject {
       }
     }
     ecrireBrut(base(), f);
+    if (!schema.isEmpty()) {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      c.executer(QStringLiteral("PRAGMA writable_schema = ON"));
+      c.executer(QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = ?"), {racineSchema, schema});
+      c.fermer();
+    }
     QSet<qint64> attendues;
     for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
       if (vivants.contains(i.key()) && !i.value().intersects(touchees)) attendues << i.key();
@@ -875,16 +1096,34 @@ class TstUtile : public QObject {
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     const QHash<qint64, QStringList> obtenues = lignesContacts(base());
+    QHash<qint64, QString> categories;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", Categories FROM Adresse"));
+      while (q.next()) categories.insert(q.value(0).toLongLong(), q.value(1).toString());
+    }
     for (qint64 cle : trie(attendues))
       QVERIFY2(obtenues.value(cle) == vivants.value(cle),
                qPrintable(QStringLiteral("%1 : [%2]").arg(cle).arg(obtenues.value(cle).join(QLatin1Char('|')).left(80))));
-    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i)
-      QVERIFY2(i.value() == vivants.value(i.key()),
+    // A row that is no live contact of the original is one that may have been deleted, and says
+    // so; a live one keeps its values.
+    int marquees = 0;
+    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i) {
+      const QString categorie = categories.value(i.key());
+      QVERIFY2(categorie.isEmpty() || categorie == QStringLiteral("*Peut-être effacé*"),
+               qPrintable(QStringLiteral("%1 : %2").arg(i.key()).arg(categorie)));
+      const bool marquee = !categorie.isEmpty();
+      marquees += marquee ? 1 : 0;
+      QVERIFY2((vivants.contains(i.key()) || marquee) && !toujoursDehors.contains(i.key()),
                qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
+      if (vivants.contains(i.key()))
+        QVERIFY2(i.value() == vivants.value(i.key()),
+                 qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
+    }
     QCOMPARE(messages().size(), 2);
     // Cut short, the file may have lost its free list with the interior pages: the contacts of
     // leaves that no tree reaches any more, and that no index read confirms, may be deleted ones.
-    QString dont;
     if (cas == QLatin1String("coupe")) {
       int orphelines = 0;
       Connexion c;
@@ -895,18 +1134,36 @@ class TstUtile : public QObject {
                               {milieu, milieu});
       while (q.next())
         for (qint64 cle : cellules(original, q.value(0).toInt(), kPetite).keys()) orphelines += attendues.contains(cle) ? 1 : 0;
-      const QRegularExpression e(QStringLiteral(", dont (\\d+) pourraient être des contacts effacés"));
-      const QRegularExpressionMatch m = e.match(messages().at(1));
-      QVERIFY2(orphelines > 0 && m.hasMatch() && m.captured(1).toInt() > 0 && m.captured(1).toInt() <= orphelines,
-               qPrintable(messages().at(1) + QStringLiteral(" / %1").arg(orphelines)));
-      dont = m.captured(0);
+      QVERIFY2(orphelines > 0 && marquees > 0 && marquees <= orphelines, qPrintable(QStringLiteral("%1 / %2").arg(marquees).arg(orphelines)));
+    }
+    const QString dont = marquees == 0 ? QString()
+                         : marquees == 1
+                             ? QStringLiteral(", dont 1 pourrait être un contact effacé, classé dans la catégorie « Peut-être effacé »")
+                             : QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie « Peut-être "
+                                              "effacé »")
+                                   .arg(marquees);
+    // The deleted contacts weighed and not back were left out, and counted.
+    QString ecartes;
+    if (!effacesVus.isEmpty()) {
+      int n = 0;
+      for (qint64 cle : std::as_const(effacesVus)) n += obtenues.contains(cle) ? 0 : 1;
+      QVERIFY2(n > 0, qPrintable(messages().at(1)));
+      ecartes = n == 1 ? QStringLiteral("\nLa fiche d'un contact effacé, restée dans le fichier, n'a pas été reprise.")
+                       : QStringLiteral("\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été "
+                                        "reprises.")
+                             .arg(n);
+    } else if (cas == QLatin1String("coupe")) {
+      const QRegularExpression e(QStringLiteral("\nLes fiches de \\d+ contacts effacés, restées dans le fichier, n'ont pas "
+                                                "été reprises\\.|\nLa fiche d'un contact effacé, restée dans le fichier, "
+                                                "n'a pas été reprise\\."));
+      ecartes = e.match(messages().at(1)).captured(0);
     }
     QCOMPARE(messages().at(1), QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
                                               "être lue : %1 contacts ont été récupérés dans une nouvelle base "
-                                              "Contact.mdb%2, mais certains peuvent manquer.\n\nLa base telle qu'elle "
+                                              "Contact.mdb%2, mais certains peuvent manquer.%3\n\nLa base telle qu'elle "
                                               "était est conservée sous le nom « Ancien_repare_Contact.mdb ».")
                                    .arg(obtenues.size())
-                                   .arg(dont));
+                                   .arg(dont, ecartes));
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), 1500);
     if (cas != QLatin1String("coupe")) {
       QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), 200);
