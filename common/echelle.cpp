@@ -147,6 +147,42 @@ void peindre(QWidget* feuille, const Parametres& p) {
 
 }  // namespace
 
+Rapports rapportsQuiTiennent(const QSize& taille, const QRect& libre) {
+  Rapports k;
+  if (libre.isEmpty() || taille.isEmpty()) return k;
+  // Room for the frame of the usual window managers (caption, edges), as for the main windows.
+  const QMargins cadre(6, 32, 6, 8);
+  const QSize place = libre.size().shrunkBy(cadre);
+  if (taille.width() > place.width()) k.horizontal = float(double(qMax(1, place.width())) / taille.width());
+  if (taille.height() > place.height()) k.vertical = float(double(qMax(1, place.height())) / taille.height());
+  return k;
+}
+
+void tenirSurEcran(QWidget* dialogue) {
+  const QScreen* ecran = dialogue->screen() ? dialogue->screen() : QGuiApplication::primaryScreen();
+  if (!ecran) return;
+  const Rapports k = rapportsQuiTiennent(dialogue->size(), ecran->availableGeometry());
+  if (k.horizontal == 1.0f && k.vertical == 1.0f) return;
+  // Every place taken before any is changed; combo boxes and lines keep their height.
+  QList<QPair<QWidget*, QRect>> places;
+  for (QWidget* w : dialogue->findChildren<QWidget*>()) {
+    QRect r = echelonner(w->geometry(), k);
+    if (!deplacable(w)) {
+      const auto* f = qobject_cast<const QFrame*>(w);
+      const bool ligne = f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine);
+      if (!policeSeule(w) && !ligne) continue;
+      r.setHeight(w->height());
+    }
+    places.append({w, r});
+  }
+  for (const auto& [w, r] : places) w->setGeometry(r);
+  const QSize taille = echelonner(QRect(QPoint(), dialogue->size()), k).size();
+  if (dialogue->minimumSize() == dialogue->maximumSize())
+    dialogue->setFixedSize(taille);
+  else
+    dialogue->resize(taille);
+}
+
 }  // namespace echelle
 
 void AjusterForm(QWidget* feuille, int largeurEcran) {

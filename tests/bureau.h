@@ -100,7 +100,7 @@ class Bureau {
   QString raison() const { return raison_; }
   QByteArray affichage() const { return affichage_; }
 
-  // Runs the window manager named (openbox, fluxbox), the one running stopped before; an empty
+  // Runs the window manager named (openbox, fluxbox, icewm), the one running stopped before; an empty
   // name leaves the desktop without one. False, raison() saying why, when it cannot start.
   bool utiliser(const QString& nom) {
     if (!pret_) return false;
@@ -162,7 +162,10 @@ class Bureau {
     t.start();
     while (t.elapsed() < 30000) {
       if (!nom.isEmpty() && wm_.state() == QProcess::NotRunning) return false;
-      if ((marque.isEmpty() || QFile::exists(marque)) && nomAnnonce().compare(nom, Qt::CaseInsensitive) == 0) return true;
+      // Some name themselves with their version ("IceWM 3.3.1 (Linux/x86_64)").
+      const QString annonce = nomAnnonce();
+      const bool lui = nom.isEmpty() ? annonce.isEmpty() : annonce.startsWith(nom, Qt::CaseInsensitive);
+      if ((marque.isEmpty() || QFile::exists(marque)) && lui) return true;
       if (QCoreApplication::instance())
         QTest::qWait(50);
       else
