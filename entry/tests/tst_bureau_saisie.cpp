@@ -1,7 +1,7 @@
 // The entry dialogs on a desktop, under two window managers and without one: each opens with its
 // frame, caption included, centred on the screen (the separator dialog on its owner) and stays
 // there; a window centred once shown, before its frame came, ends centred by that frame; once
-// placed, or hidden before, nothing is left ticking; a town typed in lower case and left with
+// placed, or hidden before, nothing is left ticking; a town of the list typed and left with
 // Enter, from either key, is stored as typed, the code typed kept.
 #include <QComboBox>
 #include <QLineEdit>
@@ -129,7 +129,6 @@ class TstBureauSaisie : public QObject {
       c->remplir({QStringLiteral("44000"), QStringLiteral("44300")});
       c->exec();
     }
-    QVERIFY(!QTest::currentTestFailed());
   }
 
   void centreUneFoisMontree_data() { lignes(); }
@@ -179,14 +178,19 @@ class TstBureauSaisie : public QObject {
   void villeTapeeEntree_data() {
     QTest::addColumn<QString>("gestionnaire");
     QTest::addColumn<QString>("touche");
+    QTest::addColumn<QString>("ville");
     for (const char* g : {"openbox", "icewm"})
-      for (const char* t : {"Return", "KP_Enter"}) QTest::addRow("%s, %s", g, t) << QString::fromLatin1(g) << QString::fromLatin1(t);
+      for (const char* t : {"Return", "KP_Enter"})
+        for (const char* v : {"lyon", "LYON"})
+          QTest::addRow("%s, %s, %s", g, t, v) << QString::fromLatin1(g) << QString::fromLatin1(t) << QString::fromLatin1(v);
   }
-  // Typed with the keyboard, as a user does: "lyon" after the code 69003, then Enter (which
-  // saves from any box). Neither Enter key chooses the town of the list.
+  // Typed with the keyboard, as a user does: a town of the list after the code 69003, then
+  // Enter (which saves from any box). Neither Enter key chooses the town of the list: the code
+  // and the town are stored as typed.
   void villeTapeeEntree() {
     QFETCH(QString, gestionnaire);
     QFETCH(QString, touche);
+    QFETCH(QString, ville);
     if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     Connexion base;
     base.setFichier(g::fichierBase());
@@ -212,8 +216,8 @@ class TstBureauSaisie : public QObject {
         QVERIFY(bureau::quand([d] { return d->txtName->text() == QLatin1String("Durand"); }, 5000));
         taper(d->Txt[5], QStringLiteral("69003"));
         QVERIFY(bureau::quand([d] { return d->Txt[5]->text() == QLatin1String("69003"); }, 5000));
-        taper(d->CboVille, QStringLiteral("lyon"));
-        QVERIFY(bureau::quand([d] { return d->CboVille->currentText() == QLatin1String("lyon"); }, 5000));
+        taper(d->CboVille, ville);
+        QVERIFY(bureau::quand([&] { return d->CboVille->currentText() == ville; }, 5000));
         QVERIFY(bureau::xdotool({QStringLiteral("key"), touche}));
         QVERIFY(bureau::quand([] { return !FrmNewMod::existe() || !FrmNewMod::existe()->isVisible(); }, 5000));
       }();
@@ -227,7 +231,7 @@ class TstBureauSaisie : public QObject {
     QSqlQuery q = base.requete(QStringLiteral("SELECT CodePostal || '|' || VilleContact FROM Adresse"));
     QStringList l;
     while (q.next()) l << q.value(0).toString();
-    QCOMPARE(l, QStringList{QStringLiteral("69003|lyon")});
+    QCOMPARE(l, QStringList{QStringLiteral("69003|") + ville});
   }
 };
 
