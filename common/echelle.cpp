@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -147,6 +149,22 @@ void peindre(QWidget* feuille, const Parametres& p) {
 
 }  // namespace
 
+namespace {
+// The label's plain text, measured from its top left corner, fits in it.
+bool texteTient(const QLabel* l) {
+  if (l->text().isEmpty() || l->textFormat() == Qt::RichText ||
+      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+    return true;
+  const int m = l->margin();
+  const QRect zone = l->contentsRect().adjusted(m, m, -m, -m);
+  const int drapeaux = Qt::AlignLeft | Qt::AlignTop | (l->wordWrap() ? Qt::TextWordWrap : 0) |
+                       (l->buddy() ? Qt::TextShowMnemonic : 0);
+  const QRect place = l->wordWrap() ? QRect(0, 0, zone.width(), 100000) : QRect(0, 0, 100000, 100000);
+  const QSize besoin = QFontMetrics(l->font()).boundingRect(place, drapeaux, l->text()).size();
+  return besoin.width() <= zone.width() && besoin.height() <= zone.height();
+}
+}  // namespace
+
 Rapports rapportsQuiTiennent(const QSize& taille, const QRect& libre) {
   Rapports k;
   if (libre.isEmpty() || taille.isEmpty()) return k;
@@ -176,6 +194,22 @@ void tenirSurEcran(QWidget* dialogue) {
     places.append({w, r});
   }
   for (const auto& [w, r] : places) w->setGeometry(r);
+  // Narrower, a label's text may no longer fit: its font is made smaller until it does.
+  for (const auto& [w, r] : places) {
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!l) continue;
+    QFont f = l->font();
+    for (int k = 0; k < 20 && !texteTient(l); ++k) {
+      if (f.pointSizeF() > 0) {
+        if (f.pointSizeF() <= 6) break;
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+      } else {
+        if (f.pixelSize() <= 8) break;
+        f.setPixelSize(f.pixelSize() - 1);
+      }
+      l->setFont(f);
+    }
+  }
   const QSize taille = echelonner(QRect(QPoint(), dialogue->size()), k).size();
   if (dialogue->minimumSize() == dialogue->maximumSize())
     dialogue->setFixedSize(taille);
