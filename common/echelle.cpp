@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -163,6 +164,16 @@ bool texteTient(const QLabel* l) {
   const QSize besoin = QFontMetrics(l->font()).boundingRect(place, drapeaux, l->text()).size();
   return besoin.width() <= zone.width() && besoin.height() <= zone.height();
 }
+
+// The button's caption, wrapped as the program's buttons draw it, fits inside its edges.
+bool legendeTient(const QPushButton* b) {
+  if (b->text().isEmpty()) return true;
+  const QRect zone = b->rect().adjusted(3, 3, -3, -3);
+  const QSize besoin = QFontMetrics(b->font())
+                           .boundingRect(QRect(0, 0, zone.width(), 100000), Qt::TextWordWrap | Qt::TextShowMnemonic, b->text())
+                           .size();
+  return besoin.width() <= zone.width() && besoin.height() <= zone.height();
+}
 }  // namespace
 
 Rapports rapportsQuiTiennent(const QSize& taille, const QRect& libre) {
@@ -194,12 +205,15 @@ void tenirSurEcran(QWidget* dialogue) {
     places.append({w, r});
   }
   for (const auto& [w, r] : places) w->setGeometry(r);
-  // Narrower, a label's text may no longer fit: its font is made smaller until it does.
+  // Narrower, a label's or a button's caption may no longer fit: its font is made smaller until
+  // it does.
   for (const auto& [w, r] : places) {
     auto* l = qobject_cast<QLabel*>(w);
-    if (!l) continue;
-    QFont f = l->font();
-    for (int k = 0; k < 20 && !texteTient(l); ++k) {
+    auto* b = qobject_cast<QPushButton*>(w);
+    if (!l && !b) continue;
+    const auto tient = [&] { return l ? texteTient(l) : legendeTient(b); };
+    QFont f = w->font();
+    for (int k = 0; k < 20 && !tient(); ++k) {
       if (f.pointSizeF() > 0) {
         if (f.pointSizeF() <= 6) break;
         f.setPointSizeF(f.pointSizeF() - 0.5);
@@ -207,7 +221,7 @@ void tenirSurEcran(QWidget* dialogue) {
         if (f.pixelSize() <= 8) break;
         f.setPixelSize(f.pixelSize() - 1);
       }
-      l->setFont(f);
+      w->setFont(f);
     }
   }
   const QSize taille = echelonner(QRect(QPoint(), dialogue->size()), k).size();
