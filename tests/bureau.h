@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -109,7 +110,10 @@ class Bureau {
     nom_.clear();
     // The desktop is told without one once the old one's check window is gone.
     attendreGestionnaire(QString());
-    if (nom.isEmpty()) return true;
+    if (nom.isEmpty()) {
+      attendreZoneLibre();
+      return true;
+    }
     const QString programme = QStandardPaths::findExecutable(nom);
     if (programme.isEmpty()) {
       raison_ = QStringLiteral("%1 is not installed (Debian package %1)").arg(nom);
@@ -137,6 +141,7 @@ class Bureau {
       return false;
     }
     nom_ = nom;
+    attendreZoneLibre();
     return true;
   }
   QString gestionnaire() const { return nom_; }
@@ -156,6 +161,23 @@ class Bureau {
     const QByteArray n = detail::sortie(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(id), QStringLiteral("_NET_WM_NAME")}, affichage_);
     const qsizetype guillemet = n.indexOf('"');
     return guillemet < 0 ? QString() : QString::fromUtf8(n.mid(guillemet + 1).chopped(2));
+  }
+  // The free part of the screen that the window manager tells (its panels left out), once the
+  // application knows it too: a window centred before would be centred on the old one. Left
+  // after a few seconds where they never agree (a window manager that keeps no such area).
+  void attendreZoneLibre() {
+    if (!QGuiApplication::instance() || !QGuiApplication::primaryScreen()) return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+      const QByteArray c = detail::sortie(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, affichage_);
+      const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(QString::fromLatin1(c));
+      const QScreen* ecran = QGuiApplication::primaryScreen();
+      const QRect zone = m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                                      : ecran->geometry();
+      if (ecran->availableGeometry() == zone) return;
+      QTest::qWait(50);
+    }
   }
   bool attendreGestionnaire(const QString& nom, const QString& marque = QString()) {
     QElapsedTimer t;
