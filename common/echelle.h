@@ -46,8 +46,7 @@ Rapports rapportsQuiTiennent(const QSize& taille, const QRect& libre);
 // A dialog larger than the free part of its screen is made to fit by those ratios: its controls'
 // places and sizes follow them (combo boxes and lines keep their height), fonts are kept but for
 // a label or button whose caption would no longer fit, whose font is made smaller; a fixed size
-// stays fixed.
-// Nothing changes where it fits.
+// stays fixed. Nothing changes where it fits.
 void tenirSurEcran(QWidget* dialogue);
 
 // Screen width in twips (primary screen).
