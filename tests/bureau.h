@@ -141,7 +141,7 @@ class Bureau {
       return false;
     }
     nom_ = nom;
-    attendreZoneLibre();
+    attendreZoneLibre(nom);
     return true;
   }
   QString gestionnaire() const { return nom_; }
@@ -163,20 +163,28 @@ class Bureau {
     return guillemet < 0 ? QString() : QString::fromUtf8(n.mid(guillemet + 1).chopped(2));
   }
   // The free part of the screen that the window manager tells (its panels left out), once the
-  // application knows it too: a window centred before would be centred on the old one. Left
-  // after a few seconds where they never agree (a window manager that keeps no such area).
-  void attendreZoneLibre() {
+  // application knows it too and it stays so: a window centred before would be centred on an old
+  // one. icewm's task bar takes its place a moment after icewm names itself. Left after a few
+  // seconds where they never agree (a window manager that keeps no such area).
+  void attendreZoneLibre(const QString& nom = QString()) {
     if (!QGuiApplication::instance() || !QGuiApplication::primaryScreen()) return;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3000) {
+    const auto zoneX = [this] {
       const QByteArray c = detail::sortie(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, affichage_);
       const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(QString::fromLatin1(c));
-      const QScreen* ecran = QGuiApplication::primaryScreen();
-      const QRect zone = m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
-                                      : ecran->geometry();
-      if (ecran->availableGeometry() == zone) return;
-      QTest::qWait(50);
+      return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                          : QGuiApplication::primaryScreen()->geometry();
+    };
+    const bool barre = nom.compare(QLatin1String("icewm"), Qt::CaseInsensitive) == 0;
+    QElapsedTimer t;
+    t.start();
+    QRect avant;
+    while (t.elapsed() < (barre ? 10000 : 3000)) {
+      const QRect zone = zoneX();
+      const bool pret = QGuiApplication::primaryScreen()->availableGeometry() == zone &&
+                        (!barre || zone != QGuiApplication::primaryScreen()->geometry());
+      if (pret && zone == avant) return;
+      avant = pret ? zone : QRect();
+      QTest::qWait(200);
     }
   }
   bool attendreGestionnaire(const QString& nom, const QString& marque = QString()) {
