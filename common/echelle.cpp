@@ -2,12 +2,15 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -146,6 +149,87 @@ void peindre(QWidget* feuille, const Parametres& p) {
 }
 
 }  // namespace
+
+namespace {
+// The label's plain text, measured from its top left corner, fits in it.
+bool texteTient(const QLabel* l) {
+  if (l->text().isEmpty() || l->textFormat() == Qt::RichText ||
+      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+    return true;
+  const int m = l->margin();
+  const QRect zone = l->contentsRect().adjusted(m, m, -m, -m);
+  const int drapeaux = Qt::AlignLeft | Qt::AlignTop | (l->wordWrap() ? Qt::TextWordWrap : 0) |
+                       (l->buddy() ? Qt::TextShowMnemonic : 0);
+  const QRect place = l->wordWrap() ? QRect(0, 0, zone.width(), 100000) : QRect(0, 0, 100000, 100000);
+  const QSize besoin = QFontMetrics(l->font()).boundingRect(place, drapeaux, l->text()).size();
+  return besoin.width() <= zone.width() && besoin.height() <= zone.height();
+}
+
+// The button's caption, wrapped as the program's buttons draw it, fits inside its edges.
+bool legendeTient(const QPushButton* b) {
+  if (b->text().isEmpty()) return true;
+  const QRect zone = b->rect().adjusted(3, 3, -3, -3);
+  const QSize besoin = QFontMetrics(b->font())
+                           .boundingRect(QRect(0, 0, zone.width(), 100000), Qt::TextWordWrap | Qt::TextShowMnemonic, b->text())
+                           .size();
+  return besoin.width() <= zone.width() && besoin.height() <= zone.height();
+}
+}  // namespace
+
+Rapports rapportsQuiTiennent(const QSize& taille, const QRect& libre) {
+  Rapports k;
+  if (libre.isEmpty() || taille.isEmpty()) return k;
+  // Room for the frame of the usual window managers (caption, edges), as for the main windows.
+  const QMargins cadre(6, 32, 6, 8);
+  const QSize place = libre.size().shrunkBy(cadre);
+  if (taille.width() > place.width()) k.horizontal = float(double(qMax(1, place.width())) / taille.width());
+  if (taille.height() > place.height()) k.vertical = float(double(qMax(1, place.height())) / taille.height());
+  return k;
+}
+
+void tenirSurEcran(QWidget* dialogue) {
+  const QScreen* ecran = dialogue->screen() ? dialogue->screen() : QGuiApplication::primaryScreen();
+  if (!ecran) return;
+  const Rapports k = rapportsQuiTiennent(dialogue->size(), ecran->availableGeometry());
+  if (k.horizontal == 1.0f && k.vertical == 1.0f) return;
+  // Every place taken before any is changed; combo boxes and lines keep their height.
+  QList<QPair<QWidget*, QRect>> places;
+  for (QWidget* w : dialogue->findChildren<QWidget*>()) {
+    QRect r = echelonner(w->geometry(), k);
+    if (!deplacable(w)) {
+      const auto* f = qobject_cast<const QFrame*>(w);
+      const bool ligne = f && (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine);
+      if (!policeSeule(w) && !ligne) continue;
+      r.setHeight(w->height());
+    }
+    places.append({w, r});
+  }
+  for (const auto& [w, r] : places) w->setGeometry(r);
+  // Narrower, a label's or a button's caption may no longer fit: its font is made smaller until
+  // it does.
+  for (const auto& [w, r] : places) {
+    auto* l = qobject_cast<QLabel*>(w);
+    auto* b = qobject_cast<QPushButton*>(w);
+    if (!l && !b) continue;
+    const auto tient = [&] { return l ? texteTient(l) : legendeTient(b); };
+    QFont f = w->font();
+    for (int k = 0; k < 20 && !tient(); ++k) {
+      if (f.pointSizeF() > 0) {
+        if (f.pointSizeF() <= 6) break;
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+      } else {
+        if (f.pixelSize() <= 8) break;
+        f.setPixelSize(f.pixelSize() - 1);
+      }
+      w->setFont(f);
+    }
+  }
+  const QSize taille = echelonner(QRect(QPoint(), dialogue->size()), k).size();
+  if (dialogue->minimumSize() == dialogue->maximumSize())
+    dialogue->setFixedSize(taille);
+  else
+    dialogue->resize(taille);
+}
 
 }  // namespace echelle
 

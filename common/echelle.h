@@ -39,6 +39,16 @@ double taillePolice(double points, float rapportVertical, int largeurEcranTwips)
 // height = design height x TailleProgramme / 9000, width keeps the design proportions.
 QSize tailleProgramme(int largeurDesign, int hauteurDesign, int tailleProgramme);
 
+// Ratios that bring a window of this size within the free part of a screen, room left for a
+// window manager's frame: below 1 only in the direction that does not fit (a 640 x 480 screen).
+Rapports rapportsQuiTiennent(const QSize& taille, const QRect& libre);
+
+// A dialog larger than the free part of its screen is made to fit by those ratios: its controls'
+// places and sizes follow them (combo boxes and lines keep their height), fonts are kept but for
+// a label or button whose caption would no longer fit, whose font is made smaller; a fixed size
+// stays fixed. Nothing changes where it fits.
+void tenirSurEcran(QWidget* dialogue);
+
 // Screen width in twips (primary screen).
 int largeurEcranTwips();
 

@@ -6,6 +6,7 @@
 
 #include "common/categories.h"
 #include "entry/saisieadresse.h"
+#include "platform/widgets.h"
 
 namespace {
 QPointer<FrmCode> g_instance;
@@ -48,6 +49,7 @@ FrmCode::FrmCode(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWi
   LstCode->setFont(QFont(QStringLiteral("Arial"), 8));
   LstCode->setStyleSheet(QStringLiteral("QListWidget { background-color: #FFFFD7; color: #0000C0; }"));
   connect(LstCode, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { choisir(LstCode->row(it)); });
+  centrerSurEcran(this);
 }
 
 FrmCode::~FrmCode() = default;

@@ -17,6 +17,7 @@
 
 #include "common/bulles.h"
 #include "common/categories.h"
+#include "common/echelle.h"
 #include "common/fiche.h"
 #include "common/globals.h"
 #include "common/icones.h"
@@ -125,6 +126,10 @@ FrmNewMod::FrmNewMod(QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
   construire();
+  // On a screen too small for it (640 x 480), narrower: the whole dialog in sight. Left to the
+  // window manager, it would land in a corner.
+  echelle::tenirSurEcran(this);
+  centrerSurEcran(this);
 }
 
 FrmNewMod::~FrmNewMod() { Data.fermer(); }

@@ -204,6 +204,8 @@ FrmNouveau::FrmNouveau(QWidget* parent) : QDialog(parent) {
   programme_ = true;
   Opt[g::StyleCPChoisi == 1 ? 1 : 0]->setChecked(true);
   programme_ = false;
+  // Left to the window manager, it would land in a corner.
+  centrerSurEcran(this);
 }
 
 FrmNouveau::~FrmNouveau() {

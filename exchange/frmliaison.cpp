@@ -66,6 +66,7 @@ FrmLiaison::FrmLiaison(QWidget* parent)
   connect(CmdAnn, &Bouton_Tesk_XP::clic, this, [this] { reject(); });
   connect(CmdOK, &Bouton_Tesk_XP::clic, this, [this] { CmdOK_Click(); });
   afficher();
+  centrerSurProprietaire(this);
 }
 
 void FrmLiaison::afficher() {

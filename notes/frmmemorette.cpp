@@ -685,6 +685,9 @@ bool FrmNote::eventFilter(QObject* o, QEvent* e) {
         reduire();
         return true;
       }
+      // The date box keeps the right button to itself (its own edit menu): not passed on to the
+      // note, whose menu belongs to its background and labels.
+      if (o == TxtDate->viewport() && m->button() == Qt::RightButton) return true;
       if (prise && m->button() == Qt::LeftButton) {
         static_cast<QWidget*>(o)->setCursor(Qt::SizeAllCursor);
         // The drag starts with the first move while the button is held (a double click

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextDocument>
 #include <QRegularExpression>
 #include <QScreen>
@@ -98,9 +99,10 @@ QMargins margesCadre(const QWidget* w) {
                   cadre.bottom() - dedans.bottom());
 }
 
-// The frame, as known now, centred on the free part of the screen; a window whose frame would
-// not fit is made smaller (down to its minimum size) and put at the top left corner.
-void placerAuCentre(QWidget* fenetre) {
+// The frame, as known now, centred on the free part of the screen (or on its owner's frame, kept
+// within that free part); a window whose frame would not fit is made smaller (down to its
+// minimum size) and put at the top left corner.
+void placerAuCentre(QWidget* fenetre, const QWidget* proprietaire = nullptr) {
   const QScreen* ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
   if (!ecran) return;
   const QRect libre = ecran->availableGeometry();
@@ -112,7 +114,11 @@ void placerAuCentre(QWidget* fenetre) {
     if (ajustee != taille) fenetre->resize(ajustee);
   }
   QRect r(QPoint(), fenetre->size().grownBy(cadre));
-  r.moveCenter(libre.center());
+  const bool surProprietaire = proprietaire && proprietaire->isVisible() && !proprietaire->isMinimized();
+  r.moveCenter(surProprietaire ? proprietaire->frameGeometry().center() : libre.center());
+  // Whole on the screen when it fits, its caption within reach when it does not.
+  r.moveRight(qMin(r.right(), libre.right()));
+  r.moveBottom(qMin(r.bottom(), libre.bottom()));
   const QPoint coin(qMax(r.left(), libre.left()), qMax(r.top(), libre.top()));
   fenetre->move(coin);
   if (fenetre->windowFlags() & Qt::FramelessWindowHint) garderPlace(fenetre, coin);
@@ -129,7 +135,8 @@ class CentreApresCadre : public QObject {
     sonde_.setInterval(50);
     connect(&sonde_, &QTimer::timeout, this, &CentreApresCadre::verifier);
   }
-  void armer() {
+  void armer(const QWidget* proprietaire) {
+    proprietaire_ = proprietaire;
     arme_ = true;
     lu_ = QMargins();
     if (fenetre_->isVisible()) demarrer();
@@ -151,7 +158,11 @@ class CentreApresCadre : public QObject {
     sonde_.start();
   }
   void verifier() {
-    if (!arme_ || !fenetre_->isVisible()) return;
+    // Hidden, it is looked at again when shown; placed, nothing is left to look at.
+    if (!arme_ || !fenetre_->isVisible()) {
+      sonde_.stop();
+      return;
+    }
     const QMargins m = margesCadre(fenetre_);
     // While the window manager reparents the window, Qt may read a frame that is not one yet: a
     // frame is taken once read the same twice in a row, and of a plausible size.
@@ -162,7 +173,7 @@ class CentreApresCadre : public QObject {
     } else if (!m.isNull() && plausible) {
       arme_ = false;
       sonde_.stop();
-      placerAuCentre(fenetre_);
+      placerAuCentre(fenetre_, proprietaire_);
     } else if (depuis_.isValid() && depuis_.elapsed() > 5000) {
       // No frame came: none is drawn around this window.
       arme_ = false;
@@ -170,15 +181,17 @@ class CentreApresCadre : public QObject {
     }
   }
   QWidget* fenetre_;
-  QTimer sonde_;
+  QPointer<const QWidget> proprietaire_;
+  QTimer sonde_{this};
   QElapsedTimer depuis_;
   QMargins lu_;
   bool arme_ = false;
 };
 }  // namespace
 
-void centrerSurEcran(QWidget* fenetre) {
-  placerAuCentre(fenetre);
+namespace {
+void centrer(QWidget* fenetre, const QWidget* proprietaire) {
+  placerAuCentre(fenetre, proprietaire);
   if (fenetre->isVisible() && !margesCadre(fenetre).isNull()) return;
   CentreApresCadre* suivi = nullptr;
   for (QObject* enfant : fenetre->children())
@@ -187,8 +200,13 @@ void centrerSurEcran(QWidget* fenetre) {
     suivi = new CentreApresCadre(fenetre);
     fenetre->installEventFilter(suivi);
   }
-  suivi->armer();
+  suivi->armer(proprietaire);
 }
+}  // namespace
+
+void centrerSurEcran(QWidget* fenetre) { centrer(fenetre, nullptr); }
+
+void centrerSurProprietaire(QWidget* fenetre) { centrer(fenetre, fenetre->parentWidget() ? fenetre->parentWidget()->window() : nullptr); }
 
 namespace {
 #ifdef CONTACT_XCB

@@ -24,6 +24,9 @@ int indexControle(const QObject* controle);
 // window manager, a window lands in a corner. A frameless window (which the user cannot move) is
 // kept there.
 void centrerSurEcran(QWidget* fenetre);
+// The same, centred on the frame of the window that owns it (its parent's window) while that one
+// is shown, else on the screen; kept whole on the free part of the screen.
+void centrerSurProprietaire(QWidget* fenetre);
 
 // Keeps a shown frameless top-level window at `place`: a window manager that puts it elsewhere
 // (one near or over the top edge at the edge) or leaves Qt believing it elsewhere is asked again,

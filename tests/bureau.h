@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,7 +101,7 @@ class Bureau {
   QString raison() const { return raison_; }
   QByteArray affichage() const { return affichage_; }
 
-  // Runs the window manager named (openbox, fluxbox), the one running stopped before; an empty
+  // Runs the window manager named (openbox, fluxbox, icewm), the one running stopped before; an empty
   // name leaves the desktop without one. False, raison() saying why, when it cannot start.
   bool utiliser(const QString& nom) {
     if (!pret_) return false;
@@ -109,7 +110,10 @@ class Bureau {
     nom_.clear();
     // The desktop is told without one once the old one's check window is gone.
     attendreGestionnaire(QString());
-    if (nom.isEmpty()) return true;
+    if (nom.isEmpty()) {
+      attendreZoneLibre();
+      return true;
+    }
     const QString programme = QStandardPaths::findExecutable(nom);
     if (programme.isEmpty()) {
       raison_ = QStringLiteral("%1 is not installed (Debian package %1)").arg(nom);
@@ -137,6 +141,7 @@ class Bureau {
       return false;
     }
     nom_ = nom;
+    attendreZoneLibre(nom);
     return true;
   }
   QString gestionnaire() const { return nom_; }
@@ -157,12 +162,40 @@ class Bureau {
     const qsizetype guillemet = n.indexOf('"');
     return guillemet < 0 ? QString() : QString::fromUtf8(n.mid(guillemet + 1).chopped(2));
   }
+  // The free part of the screen that the window manager tells (its panels left out), once the
+  // application knows it too and it stays so: a window centred before would be centred on an old
+  // one. icewm's task bar takes its place a moment after icewm names itself. Left after a few
+  // seconds where they never agree (a window manager that keeps no such area).
+  void attendreZoneLibre(const QString& nom = QString()) {
+    if (!QGuiApplication::instance() || !QGuiApplication::primaryScreen()) return;
+    const auto zoneX = [this] {
+      const QByteArray c = detail::sortie(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, affichage_);
+      const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(QString::fromLatin1(c));
+      return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                          : QGuiApplication::primaryScreen()->geometry();
+    };
+    const bool barre = nom.compare(QLatin1String("icewm"), Qt::CaseInsensitive) == 0;
+    QElapsedTimer t;
+    t.start();
+    QRect avant;
+    while (t.elapsed() < (barre ? 10000 : 3000)) {
+      const QRect zone = zoneX();
+      const bool pret = QGuiApplication::primaryScreen()->availableGeometry() == zone &&
+                        (!barre || zone != QGuiApplication::primaryScreen()->geometry());
+      if (pret && zone == avant) return;
+      avant = pret ? zone : QRect();
+      QTest::qWait(200);
+    }
+  }
   bool attendreGestionnaire(const QString& nom, const QString& marque = QString()) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 30000) {
       if (!nom.isEmpty() && wm_.state() == QProcess::NotRunning) return false;
-      if ((marque.isEmpty() || QFile::exists(marque)) && nomAnnonce().compare(nom, Qt::CaseInsensitive) == 0) return true;
+      // Some name themselves with their version ("IceWM 3.3.1 (Linux/x86_64)").
+      const QString annonce = nomAnnonce();
+      const bool lui = nom.isEmpty() ? annonce.isEmpty() : annonce.startsWith(nom, Qt::CaseInsensitive);
+      if ((marque.isEmpty() || QFile::exists(marque)) && lui) return true;
       if (QCoreApplication::instance())
         QTest::qWait(50);
       else

@@ -2,9 +2,11 @@
 // An entry of a drop-down box picked as a user picks it: the list opened, then a click on the
 // entry, or the arrow keys and Enter in the open list.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWindow>
 #include <QtTest>
 
 namespace listes {
@@ -28,8 +30,22 @@ inline void cliquer(QComboBox* c, const QString& texte) {
   QVERIFY2(n >= 0, qPrintable(texte));
   const QModelIndex i = c->model()->index(n, c->modelColumn(), c->rootModelIndex());
   v->scrollTo(i);
-  // The list ignores a release that follows its opening too closely (a press that opened it).
-  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  // Clicked once seen, as a user's eye would see it: the list drawn, where it stays, the entry
+  // whole in it. On a busy machine the list may still be on its way there when it counts as
+  // shown, and a click then lands beside the entry. The list also ignores a release that follows
+  // its opening too closely (a press that opened it).
+  QWidget* liste = v->window();
+  const auto vue = [&] {
+    return liste->isVisible() && liste->windowHandle() && liste->windowHandle()->isExposed() &&
+           liste->windowHandle()->geometry() == liste->geometry() && v->viewport()->rect().contains(v->visualRect(i));
+  };
+  QRect place;
+  QTRY_VERIFY([&] {
+    if (!vue()) return false;
+    place = liste->geometry();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    return vue() && liste->geometry() == place;
+  }());
   QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
 }
 

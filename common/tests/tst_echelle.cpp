@@ -84,6 +84,30 @@ class TstEchelle : public QObject {
     QCOMPARE(neutre.vertical, 1.0f);
   }
 
+  // A window shrinks only in the direction that does not fit the free part of the screen, room
+  // left for a frame (6 pixels each side, 32 above, 8 below).
+  void rapportsQuiTiennent_data() {
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<QRect>("libre");
+    QTest::addColumn<double>("horizontal");
+    QTest::addColumn<double>("vertical");
+    QTest::newRow("le dialogue de contact, 640 x 480") << QSize(765, 372) << QRect(0, 0, 640, 480) << 628.0 / 765 << 1.0;
+    QTest::newRow("le même, grand écran") << QSize(765, 372) << QRect(0, 0, 1600, 1000) << 1.0 << 1.0;
+    QTest::newRow("tout juste") << QSize(628, 440) << QRect(0, 0, 640, 480) << 1.0 << 1.0;
+    QTest::newRow("un pixel de trop") << QSize(629, 441) << QRect(0, 0, 640, 480) << 628.0 / 629 << 440.0 / 441;
+    QTest::newRow("barre des tâches") << QSize(700, 500) << QRect(0, 24, 640, 456) << 628.0 / 700 << 416.0 / 500;
+    QTest::newRow("pas d'écran") << QSize(765, 372) << QRect() << 1.0 << 1.0;
+  }
+  void rapportsQuiTiennent() {
+    QFETCH(QSize, taille);
+    QFETCH(QRect, libre);
+    QFETCH(double, horizontal);
+    QFETCH(double, vertical);
+    const echelle::Rapports k = echelle::rapportsQuiTiennent(taille, libre);
+    QCOMPARE(k.horizontal, float(horizontal));
+    QCOMPARE(k.vertical, float(vertical));
+  }
+
   void degradeLignes_data() {
     QTest::addColumn<int>("etendue");
     QTest::addColumn<int>("lignes");

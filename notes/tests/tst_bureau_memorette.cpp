@@ -1,9 +1,12 @@
 // Memorette on a desktop, under each window manager: a note opens where Memorette.cfg places
 // it (also near or over the top edge) and out of the task bar, a note dragged by its text stays
 // where it was dropped, the window manager asked once a press, and a double click still edits it.
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -197,6 +200,94 @@ class TstBureauMemorette : public QObject {
     QVERIFY(bureau::xdotool({"mousemove", n(p.x()), n(p.y()), "click", "--repeat", "2", "--delay", "80", "1"}));
     QTRY_VERIFY(h_->TxtTexte->isVisible());
     QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
+  }
+
+  // Real right clicks, as a user gives them. In view mode the note's menu opens on the
+  // background, the date and the text (most of the note), and the note stays; on the grip
+  // nothing happens. In edit mode the right button in the text box stores and reduces the note;
+  // in the date box it does nothing of the note's.
+  void clicDroit_data() {
+    QTest::addColumn<QString>("gestionnaire");
+    QTest::addColumn<QString>("ou");
+    QTest::addColumn<QString>("effet");
+    for (const char* g : {"openbox", "icewm", ""}) {
+      const char* nom = *g ? g : "sans gestionnaire";
+      const auto ligne = [&](const char* ou, const char* effet) {
+        QTest::addRow("%s, %s", nom, ou) << QString::fromLatin1(g) << QString::fromLatin1(ou) << QString::fromLatin1(effet);
+      };
+      ligne("texte", "menu");
+      ligne("date", "menu");
+      ligne("fond", "menu");
+      ligne("prise", "rien");
+      ligne("boîte du texte", "réduite");
+      ligne("boîte de la date", "rien");
+    }
+  }
+  void clicDroit() {
+    QFETCH(QString, gestionnaire);
+    QFETCH(QString, ou);
+    QFETCH(QString, effet);
+    if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
+    demarrer();
+    QVERIFY(bureau::quand([this] { return bureau::cadreX(h_).topLeft() == QPoint(300, 200); }));
+    QTRY_COMPARE_WITH_TIMEOUT(h_->pos(), QPoint(300, 200), 20000);
+    const bool edition = ou.startsWith(QLatin1String("boîte"));
+    if (edition) {
+      const QPoint p = h_->LblTexte->mapToGlobal(QPoint(20, 20));
+      QVERIFY(bureau::xdotool({"mousemove", n(p.x()), n(p.y()), "click", "--repeat", "2", "--delay", "80", "1"}));
+      QTRY_VERIFY(h_->TxtTexte->isVisible());
+      bureau::attendre();
+    }
+    QWidget* cible = ou == QLatin1String("texte")            ? static_cast<QWidget*>(h_->LblTexte)
+                     : ou == QLatin1String("date")           ? static_cast<QWidget*>(h_->LblDate)
+                     : ou == QLatin1String("prise")          ? static_cast<QWidget*>(h_->Image1)
+                     : ou == QLatin1String("boîte du texte") ? static_cast<QWidget*>(h_->TxtTexte)
+                     : ou == QLatin1String("boîte de la date") ? static_cast<QWidget*>(h_->TxtDate)
+                                                                : static_cast<QWidget*>(h_);
+    // The background: between the grip and the text, left of the text.
+    const QPoint p = cible == h_ ? h_->mapToGlobal(QPoint(h_->Image1->geometry().center().x(), h_->LblTexte->y() + 40))
+                                 : cible->mapToGlobal(cible->rect().center());
+    QVERIFY2(h_->childAt(h_->mapFromGlobal(p)) == (cible == h_ ? nullptr : cible) ||
+                 (cible != h_ && cible->isAncestorOf(h_->childAt(h_->mapFromGlobal(p)))),
+             qPrintable(ou));
+    // The menu waits for the user: seen, with the note beside it, then closed with Escape.
+    // The date box's own edit menu may open there: it is no menu of the note's.
+    bool menu = false, noteVue = false;
+    QTimer regard;
+    regard.setInterval(50);
+    QWidget* autre = nullptr;
+    connect(&regard, &QTimer::timeout, this, [&] {
+      // A box's own edit menu, closed the same way.
+      if (QWidget* p = QApplication::activePopupWidget(); p && p != h_->mnuMemorette) {
+        autre = p;
+        QTest::keyClick(p, Qt::Key_Escape);
+        return;
+      }
+      if (!h_->mnuMemorette->isVisible()) return;
+      regard.stop();
+      menu = true;
+      bureau::attendre(300);
+      noteVue = h_->isVisible();
+      QTest::keyClick(h_->mnuMemorette, Qt::Key_Escape);
+    });
+    regard.start();
+    QVERIFY(bureau::xdotool({"mousemove", n(p.x()), n(p.y()), "click", "3"}));
+    if (effet == QLatin1String("menu")) {
+      QVERIFY(bureau::quand([&] { return menu && !h_->mnuMemorette->isVisible(); }, 5000));
+      QVERIFY(noteVue);
+      bureau::attendre();
+      QVERIFY(h_->isVisible());
+    } else if (effet == QLatin1String("réduite")) {
+      QVERIFY(bureau::quand([this] { return !h_->isVisible(); }, 5000));
+      QVERIFY(!menu);
+      QVERIFY(!h_->TxtTexte->isVisible());
+      QCOMPARE(QString::fromLatin1(contenu(prog_ + "/Memorette.txt")).section(QLatin1Char('\n'), 0, 0).trimmed(), QStringLiteral(",\"Pain, lait\""));
+    } else {
+      bureau::attendre(800);
+      QVERIFY(!menu);
+      QVERIFY(h_->isVisible());
+      QCOMPARE(h_->TxtTexte->isVisible(), edition);
+    }
   }
 };
 
