@@ -466,25 +466,104 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QLis
   return fiches;
 }
 
+namespace {
+// A value as the file carries it: Null as an empty text, each line break a blank.
+QString texteFichier(const QVariant& v) {
+  if (v.isNull()) return {};
+  QString t = v.toString();
+  if (t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))) {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  }
+  return t;
+}
+
+// What a record carries over into the contact it adds, one text for a row and for a record:
+// the name in the file's form, the texts, StyleCP (0 for none, as the export writes it) and
+// the two red-list flags. The protection marker and the alert flag are left out: the import
+// sets them itself. No value holds a line break, which separates them.
+QString empreinte(const QString& nom, const std::array<QString, kValeurs>& textes, int styleCP, bool rouge,
+                  bool rougeTravail) {
+  QString e;
+  qsizetype n = nom.size() + kValeurs + 4;
+  for (const QString& t : textes) n += t.size();
+  e.reserve(n);
+  e += nom;
+  for (int k = 0; k < kValeurs; ++k) {
+    if (booleenne(k) || k == kDataProt) continue;
+    e += QLatin1Char('\n');
+    if (k == kStyleCP)
+      e += QString::number(styleCP);
+    else
+      e += textes[k];
+  }
+  e += QLatin1Char('\n');
+  e += QLatin1Char(rouge ? '1' : '0');
+  e += QLatin1Char(rougeTravail ? '1' : '0');
+  return e;
+}
+QString empreinte(const Fiche& f) {
+  std::array<QString, kValeurs> textes;
+  for (int k = 0; k < kValeurs; ++k)
+    if (!booleenne(k) && k != kStyleCP && k != kDataProt) textes[k] = f.valeurs[k];
+  return empreinte(f.nom, textes, f.styleCP.value_or(0), f.listeRouge, f.listeRougeTravail);
+}
+// values: the 23 columns of colonnesFichier().
+QString empreinte(const QVariant& nom, const QVariantList& valeurs) {
+  std::array<QString, kValeurs> textes;
+  for (int k = 0; k < kValeurs; ++k)
+    if (!booleenne(k) && k != kStyleCP && k != kDataProt) textes[k] = texteFichier(valeurs[k]);
+  const QVariant& style = valeurs[kStyleCP];
+  return empreinte(formeFichier(nom.toString()), textes, style.isNull() ? 0 : style.toInt(),
+                   Connexion::versBooleen(valeurs[kListeRouge]), Connexion::versBooleen(valeurs[kListeRougeTravail]));
+}
+
+// The contacts the table held, before the import, under one name of the file.
+struct Tenus {
+  int nombre = 0;
+  qint64 cle = 0;          // the first, in table order
+  QVariantList valeurs;    // its columns, kept when a single record bears the name
+};
+}  // namespace
+
 Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
   Bilan bilan;
+  // How many records of the file bear each name (case aside).
+  QList<QString> cles;
+  cles.reserve(fiches.size());
+  QHash<QString, int> parNom;
+  for (const Fiche& f : fiches) {
+    cles << cleNom(f.nom);
+    ++parNom[cles.back()];
+  }
   base.commencer();
   try {
     QSqlDatabase db = base.base();
-    // The row of each upper-cased name, or kPlusieurs when several rows bear it; a name
-    // without value takes part as an empty name.
-    constexpr qint64 kPlusieurs = -1;
-    QHash<QString, qint64> index;
+    // One reading of the table before any change: which names of the file it holds and how
+    // often, and what each of those contacts holds as the file would carry it back (a record
+    // found as it is was imported before, or written from it). A name without value takes
+    // part as an empty name.
+    QHash<QString, Tenus> tenus;
+    QHash<QString, int> presents;  // empreinte → contacts holding it
     {
-      QSqlQuery q = preparer(db, QStringLiteral("SELECT \"Index\",\"NomContact\" FROM \"Adresse\" ORDER BY \"Index\""));
+      QSqlQuery q = preparer(
+          db, QStringLiteral("SELECT \"NomContact\",\"Index\",%1 FROM \"Adresse\" ORDER BY \"Index\"").arg(listeColonnes()));
       executer(q);
+      QVariantList valeurs;
       while (q.next()) {
-        const QString cle = cleNom(q.value(1).toString());
-        const auto it = index.find(cle);
-        if (it == index.end())
-          index.insert(cle, q.value(0).toLongLong());
-        else
-          *it = kPlusieurs;
+        const QVariant nom = q.value(0);
+        const QString cle = cleNom(nom.toString());
+        const auto nombre = parNom.constFind(cle);
+        if (nombre == parNom.constEnd()) continue;
+        valeurs.clear();
+        for (int k = 0; k < kValeurs; ++k) valeurs << q.value(2 + k);
+        Tenus& t = tenus[cle];
+        if (t.nombre++ == 0) {
+          t.cle = q.value(1).toLongLong();
+          if (*nombre == 1) t.valeurs = valeurs;
+        }
+        ++presents[empreinte(nom, valeurs)];
       }
     }
     QSet<QString> homonymes;
@@ -492,17 +571,18 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
     for (int k = 0; k < kValeurs; ++k) marques << QStringLiteral("?");
     QSqlQuery ajout = preparer(db, QStringLiteral("INSERT INTO \"Adresse\" (\"NomContact\",%1) VALUES (?,%2)")
                                        .arg(listeColonnes(), marques.join(QLatin1Char(','))));
-    QSqlQuery lecture =
-        preparer(db, QStringLiteral("SELECT %1 FROM \"Adresse\" WHERE \"Index\"=?").arg(listeColonnes()));
     QStringList poser;
     for (int k = 0; k < kValeurs; ++k)
       if (completable(k)) poser << QStringLiteral("\"%1\"=COALESCE(?,\"%1\")").arg(QLatin1String(kColonnes[k]));
     QSqlQuery completer = preparer(db, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?")
                                            .arg(poser.join(QLatin1Char(','))));
-    for (const Fiche& f : fiches) {
-      const QString cle = cleNom(f.nom);
-      const auto trouve = index.constFind(cle);
-      if (trouve == index.constEnd()) {
+    for (qsizetype i = 0; i < fiches.size(); ++i) {
+      const Fiche& f = fiches[i];
+      const QString& cle = cles[i];
+      const auto trouve = tenus.constFind(cle);
+      // A name the table did not hold: each record is its own contact, homonyms of the file
+      // included.
+      if (trouve == tenus.constEnd()) {
         ajout.addBindValue(f.nom);
         for (int k = 0; k < kValeurs; ++k) {
           if (k == kListeRouge)
@@ -519,11 +599,18 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
             ajout.addBindValue(f.valeurs[k]);
         }
         executer(ajout);
-        index.insert(cle, ajout.lastInsertId().toLongLong());
         ++bilan.ajoutes;
         continue;
       }
-      if (*trouve == kPlusieurs) {
+      // Already there as it is: nothing to add or fill, whoever bears the name.
+      if (const auto p = presents.find(empreinte(f)); p != presents.end() && *p > 0) {
+        --*p;
+        ++bilan.presents;
+        continue;
+      }
+      // Several contacts of the table, or several records of the file, bear the name: which
+      // record was written from which contact cannot be told.
+      if (trouve->nombre > 1 || parNom.value(cle) > 1) {
         ++bilan.homonymes;
         if (!homonymes.contains(cle)) {
           homonymes.insert(cle);
@@ -531,16 +618,13 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         }
         continue;
       }
-      lecture.bindValue(0, *trouve);
-      executer(lecture);
-      if (!lecture.next()) continue;  // gone meanwhile: nothing to complete
       // Each column receives the file's value, or Null to keep its own.
       std::array<QVariant, kValeurs> valeurs;
       int poses = 0;
       bool change = false;
       for (int k = 0; k < kValeurs; ++k) {
         if (!completable(k)) continue;
-        const QVariant actuelle = lecture.value(k);
+        const QVariant& actuelle = trouve->valeurs[k];
         QVariant& valeur = valeurs[poses++];
         if (k == kStyleCP) {
           // The export writes "0" for a Null: a 0 is no value to give a Null.
@@ -550,10 +634,9 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         }
         change = change || !valeur.isNull();
       }
-      lecture.finish();
       if (!change) continue;
-      for (int i = 0; i < poses; ++i) completer.bindValue(i, valeurs[i]);
-      completer.bindValue(poses, *trouve);
+      for (int j = 0; j < poses; ++j) completer.bindValue(j, valeurs[j]);
+      completer.bindValue(poses, trouve->cle);
       executer(completer);
       ++bilan.completes;
     }
