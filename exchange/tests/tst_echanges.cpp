@@ -372,18 +372,22 @@ class TstEchanges : public QObject {
   void reimportMemeBase_data() {
     QTest::addColumn<QVariant>("nom");
     QTest::addColumn<QVariant>("styleCP");
-    QTest::newRow("blanc après") << QVariant("Dupont ") << QVariant(1);
-    QTest::newRow("blancs autour") << QVariant("  Paul  ") << QVariant(0);
-    QTest::newRow("saut de ligne") << QVariant("A\nB") << QVariant(0);
-    QTest::newRow("retour et saut") << QVariant(" A\r\nB") << QVariant(1);
-    QTest::newRow("StyleCP Null") << QVariant("Martin") << QVariant();
-    QTest::newRow("32 767 caractères") << QVariant(QString(contacttxt::kLongueurNom, QLatin1Char('n'))) << QVariant();
+    QTest::addColumn<QString>("adr2");
+    const QString rue = QStringLiteral("rue A");
+    QTest::newRow("blanc après") << QVariant("Dupont ") << QVariant(1) << rue;
+    QTest::newRow("blancs autour") << QVariant("  Paul  ") << QVariant(0) << rue;
+    QTest::newRow("saut de ligne") << QVariant("A\nB") << QVariant(0) << rue;
+    QTest::newRow("retour et saut") << QVariant(" A\r\nB") << QVariant(1) << rue;
+    QTest::newRow("StyleCP Null") << QVariant("Martin") << QVariant() << rue;
+    QTest::newRow("32 767 caractères") << QVariant(QString(contacttxt::kLongueurNom, QLatin1Char('n'))) << QVariant() << rue;
+    QTest::newRow("adresse sur plusieurs lignes") << QVariant("Martin") << QVariant(1) << "rue A\r\nBât. B\rEsc. 2\n";
   }
   void reimportMemeBase() {
     QFETCH(QVariant, nom);
     QFETCH(QVariant, styleCP);
+    QFETCH(QString, adr2);
     Connexion& c = nouvelleBase();
-    ajouter(c, {{"NomContact", nom}, {"Adr2", "rue A"}, {"StyleCP", styleCP}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", nom}, {"Adr2", adr2}, {"StyleCP", styleCP}, {"DataProt", ""}});
     ajouter(c, {{"NomContact", "Autre"}, {"StyleCP", QVariant()}, {"DataProt", ""}});
     const QVariantList avant = tout(c);
     const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
@@ -398,6 +402,7 @@ class TstEchanges : public QObject {
     const contacttxt::Bilan bilan = contacttxt::importer(c, *fiches);
     QCOMPARE(bilan.ajoutes, 0);
     QCOMPARE(bilan.completes, 0);
+    QCOMPARE(bilan.presents, 2);  // each found as it is
     QCOMPARE(tout(c), avant);
   }
 
@@ -582,6 +587,14 @@ class TstEchanges : public QObject {
         << "Le fichier mélange deux codages de caractères : la plupart de ses lignes sont en Windows-1252 (ANSI), "
            "mais les lignes 25, 27 sont en UTF-8. Enregistrez tout le fichier dans un seul codage (ou corrigez ces "
            "lignes), puis importez à nouveau.";
+    // C0 and C1 begin no UTF-8 sequence (they would be overlong forms of ASCII).
+    QTest::newRow("Windows-1252 À¿ Á¿") << cp1252::encoder(fiche(QStringLiteral("À¿ Á¿")) + fin) << "À¿ Á¿";
+    // As many lines of each: the file is taken for UTF-8, the other line named.
+    QTest::newRow("une ligne de chaque codage")
+        << fiche(QStringLiteral("Zoé")).toUtf8() + cp1252::encoder(fiche(QStringLiteral("Hélène")) + fin)
+        << "Le fichier mélange deux codages de caractères : la plupart de ses lignes sont en UTF-8, mais la ligne 25 "
+           "est en Windows-1252 (ANSI). Enregistrez tout le fichier dans un seul codage (ou corrigez cette ligne), "
+           "puis importez à nouveau.";
     QTest::newRow("UTF-8 marqué et un octet faux")
         << QByteArray("\xEF\xBB\xBF") + fiche(QStringLiteral("Hélène")).toUtf8() + "*Zo\xE9\r\n" +
                fiche(QString()).mid(3).toUtf8() + "\r\n"
