@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <cstring>
 
 #include "common/fiche.h"
@@ -486,69 +487,91 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QLis
 }
 
 namespace {
-// What a record carries over into the contact it adds, as one text for a row and for a
-// record: the name in the file's form, the texts as the file carries them (Null as an empty
-// line, a line break as a blank), StyleCP (0 for none, as the export writes it) and the two
-// red-list flags. The protection marker and the alert flag are left out: the import sets them
-// itself. No value holds a line break, which separates them.
+// What a record carries over into the contact it adds, in UTF-8 for a row and for a record:
+// the name in the file's form, the texts as the file carries them (Null as an empty line, a
+// line break as a blank), StyleCP (0 for none, as the export writes it) and the two red-list
+// flags. The protection marker and the alert flag are left out: the import sets them itself.
+// No value holds a line break, which separates them. A row's texts are taken in the
+// database's own UTF-8, unconverted.
 class Empreinte {
  public:
-  explicit Empreinte(const QString& nom) {
-    e_.reserve(nom.size() + 200);
-    e_ += nom;
+  explicit Empreinte(QStringView nom) {
+    e_.reserve(nom.size() * 3 + 256);
+    utf8(nom);
   }
   void texte(QStringView t) {
-    e_ += QLatin1Char('\n');
+    e_ += '\n';
     qsizetype debut = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
       const char16_t c = t[i].unicode();
       if (c > u'\r' || (c != u'\r' && c != u'\n')) continue;
-      e_ += t.sliced(debut, i - debut);
-      e_ += QLatin1Char(' ');
+      utf8(t.sliced(debut, i - debut));
+      e_ += ' ';
       if (c == u'\r' && i + 1 < t.size() && t[i + 1] == QLatin1Char('\n')) ++i;
+      debut = i + 1;
+    }
+    utf8(t.sliced(debut));
+  }
+  void texte(QByteArrayView t) {
+    e_ += '\n';
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const char c = t[i];
+      if (c != '\r' && c != '\n') continue;
+      e_ += t.sliced(debut, i - debut);
+      e_ += ' ';
+      if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
       debut = i + 1;
     }
     e_ += t.sliced(debut);
   }
   void nombre(int n) {
-    e_ += QLatin1Char('\n');
-    e_ += QString::number(n);
+    e_ += '\n';
+    e_ += QByteArray::number(n);
   }
-  QString fin(bool rouge, bool rougeTravail) {
-    e_ += QLatin1Char('\n');
-    e_ += QLatin1Char(rouge ? '1' : '0');
-    e_ += QLatin1Char(rougeTravail ? '1' : '0');
+  QByteArray fin(bool rouge, bool rougeTravail) {
+    e_ += '\n';
+    e_ += rouge ? '1' : '0';
+    e_ += rougeTravail ? '1' : '0';
     return std::move(e_);
   }
 
  private:
-  QString e_;
+  void utf8(QStringView t) {
+    if (t.isEmpty()) return;
+    const qsizetype avant = e_.size();
+    e_.resize(avant + t.size() * 3);
+    char* fin = utf8_.appendToBuffer(e_.data() + avant, t);
+    e_.truncate(fin - e_.constData());
+  }
+  QByteArray e_;
+  QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 // The columns of colonnesFichier() that an empreinte holds, in order.
 bool dansEmpreinte(int k) { return !booleenne(k) && k != kDataProt; }
 
-QString empreinte(const Fiche& f) {
+QByteArray empreinte(const Fiche& f) {
   Empreinte e(f.nom);
   for (int k = 0; k < kValeurs; ++k) {
     if (!dansEmpreinte(k)) continue;
     if (k == kStyleCP)
       e.nombre(f.styleCP.value_or(0));
     else
-      e.texte(f.valeurs[k]);
+      e.texte(QStringView(f.valeurs[k]));
   }
   return e.fin(f.listeRouge, f.listeRougeTravail);
 }
 // The row of l, whose column 0 is NomContact and 1 + k the k-th of colonnesFichier().
-QString empreinte(const Instruction& l, const QString& nom) {
+QByteArray empreinte(const Instruction& l, const QString& nom) {
   Empreinte e(formeFichier(nom));
   for (int k = 0; k < kValeurs; ++k) {
     if (!dansEmpreinte(k)) continue;
     if (k == kStyleCP) {
       e.nombre(l.estNull(1 + k) ? 0 : l.valeur(1 + k).toInt());
-    } else if (const auto v = l.vue(1 + k)) {
+    } else if (const auto v = l.octets(1 + k)) {
       e.texte(*v);
     } else {
-      e.texte(l.texte(1 + k));
+      e.texte(QStringView(l.texte(1 + k)));
     }
   }
   return e.fin(Connexion::versBooleen(l.valeur(1 + kListeRouge)), Connexion::versBooleen(l.valeur(1 + kListeRougeTravail)));
@@ -579,7 +602,7 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
     // found so was imported before, or written from it). A name without value takes part as
     // an empty name.
     QHash<QString, Tenus> tenus;
-    QHash<QString, int> presents;  // empreinte → contacts holding it
+    QHash<QByteArray, int> presents;  // empreinte → contacts holding it
     {
       Instruction l(base, QStringLiteral("SELECT \"NomContact\",%1,\"Index\" FROM \"Adresse\" ORDER BY \"Index\"")
                               .arg(listeColonnes()));

@@ -76,6 +76,13 @@ std::optional<QStringView> Instruction::vue(int colonne) const {
   return d ? QStringView(d, octets / 2) : QStringView(u"");
 }
 
+std::optional<QByteArrayView> Instruction::octets(int colonne) const {
+  if (sqlite3_column_type(s_, colonne) != SQLITE_TEXT) return std::nullopt;
+  const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(s_, colonne));
+  const int n = sqlite3_column_bytes(s_, colonne);
+  return d ? QByteArrayView(d, n) : QByteArrayView("", 0);
+}
+
 QString Instruction::texte(int colonne) const {
   if (const auto v = vue(colonne)) return v->isEmpty() ? QString(QLatin1String("")) : v->toString();
   if (estNull(colonne)) return {};

@@ -3,6 +3,7 @@
 // Connexion (inside its transaction). Qt's driver names and hashes every value it binds and
 // rebuilds its record at every run, which over the 25 columns of a contact costs more than
 // SQLite's own work.
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -35,6 +36,8 @@ class Instruction {
   QVariant valeur(int colonne) const;
   // A stored text as it is, valid until the next row; nullopt for any other value.
   std::optional<QStringView> vue(int colonne) const;
+  // The same in UTF-8, which a database of this program holds unconverted.
+  std::optional<QByteArrayView> octets(int colonne) const;
   // valeur() as a text (Null gives a null text).
   QString texte(int colonne) const;
 
