@@ -628,7 +628,8 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
       if (completable(k)) poser << QStringLiteral("\"%1\"=COALESCE(?,\"%1\")").arg(QLatin1String(kColonnes[k]));
     Instruction completer(base, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?")
                                     .arg(poser.join(QLatin1Char(','))));
-    const QString videTexte(QLatin1String(""));
+    QByteArray tampon;
+    QStringEncoder versUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < fiches.size(); ++i) {
       const Fiche& f = fiches[i];
       const QString& cle = cles[i];
@@ -636,7 +637,18 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
       // A name the table did not hold: each record is its own contact, homonyms of the file
       // included.
       if (trouve == tenus.constEnd()) {
-        ajout.lier(1, f.nom);
+        // Its texts in UTF-8, the database's own encoding, one after another in a buffer kept
+        // from record to record: SQLite takes them without a copy or a conversion of its own.
+        qsizetype taille = f.nom.size();
+        for (const QString& v : f.valeurs) taille += v.size();
+        if (tampon.size() < taille * 3) tampon.resize(taille * 3);
+        char* fin = tampon.data();
+        auto utf8 = [&](const QString& t) {
+          char* debut = fin;
+          fin = versUtf8.appendToBuffer(fin, t);
+          return QByteArrayView(debut, fin - debut);
+        };
+        ajout.lierUtf8(1, utf8(f.nom));
         for (int k = 0; k < kValeurs; ++k) {
           const int p = 2 + k;
           if (k == kListeRouge)
@@ -648,9 +660,9 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
           else if (k == kStyleCP)
             ajout.lier(p, qint64(f.styleCP.value_or(0)));
           else if (k == kDataProt)
-            ajout.lier(p, videTexte);  // visible to everyone here
+            ajout.lierUtf8(p, QByteArrayView("", 0));  // visible to everyone here
           else
-            ajout.lier(p, f.valeurs[k].isNull() ? videTexte : f.valeurs[k]);
+            ajout.lierUtf8(p, utf8(f.valeurs[k]));
         }
         ajout.executer();
         ++bilan.ajoutes;

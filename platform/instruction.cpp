@@ -32,6 +32,12 @@ void Instruction::lier(int position, const QString& texte) {
     echouer();
 }
 
+void Instruction::lierUtf8(int position, QByteArrayView octets) {
+  if (sqlite3_bind_text(s_, position, octets.data() ? octets.data() : "", static_cast<int>(octets.size()),
+                        SQLITE_STATIC) != SQLITE_OK)
+    echouer();
+}
+
 void Instruction::lier(int position, qint64 nombre) {
   if (sqlite3_bind_int64(s_, position, nombre) != SQLITE_OK) echouer();
 }

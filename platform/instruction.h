@@ -24,6 +24,8 @@ class Instruction {
 
   // Parameters count from 1, as in SQLite. A null text binds Null, an empty one an empty text.
   void lier(int position, const QString& texte);
+  // UTF-8 taken as it is, without a copy: the bytes must outlive the next executer().
+  void lierUtf8(int position, QByteArrayView octets);
   void lier(int position, qint64 nombre);
   void lierNull(int position);
   // Runs a change to its end and makes the statement ready to run again. Throws ErreurBase.
