@@ -5,13 +5,13 @@
 #include <QSet>
 #include <QLocale>
 #include <QSaveFile>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <array>
+#include <QStringEncoder>
 #include <cstring>
 
 #include "common/fiche.h"
 #include "platform/cp1252.h"
+#include "platform/instruction.h"
 #include "platform/recordset.h"
 
 namespace contacttxt {
@@ -46,20 +46,6 @@ void ajouterValeur(QString& sortie, const QString& v) {
     sortie += t;
   }
   sortie += QStringLiteral("\r\n");
-}
-
-[[noreturn]] void echec(const QSqlQuery& q) {
-  const QSqlError e = q.lastError();
-  throw ErreurBase(ErreurBase::numeroDe(e), e.text());
-}
-void executer(QSqlQuery& q) {
-  if (!q.exec()) echec(q);
-}
-QSqlQuery preparer(QSqlDatabase db, const QString& sql) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.prepare(sql)) echec(q);
-  return q;
 }
 
 bool vide(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
@@ -376,23 +362,49 @@ QString refusNom(const QString& nom) {
 }
 
 namespace {
-// The lines of a text, each without its end (CR LF, CR or LF); finLigne tells whether the text
-// ends with one, which then opens no further line.
-QStringList lignesDe(const QString& texte, bool* finLigne) {
-  const QChar* d = texte.constData();
-  const qsizetype n = texte.size();
-  QStringList l;
-  qsizetype debut = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = d[i].unicode();
-    if (c > u'\r' || (c != u'\r' && c != u'\n')) continue;
-    l << texte.mid(debut, i - debut);
-    if (c == u'\r' && i + 1 < n && d[i + 1] == QLatin1Char('\n')) ++i;
-    debut = i + 1;
+// The lines of a text one after another, each without its end (CR LF, CR or LF); a text that
+// ends with a line end opens no further line (the empty text is one empty line). Walked twice,
+// counted then taken, so that only the values kept are copied.
+class Lignes {
+ public:
+  explicit Lignes(const QString& texte) : d_(texte.constData()), n_(texte.size()) {}
+  bool finie() const { return fin_ || (n_ > 0 && pos_ == n_); }
+  QStringView suivante() {
+    const qsizetype debut = pos_;
+    qsizetype i = debut;
+    while (i < n_) {
+      const char16_t c = d_[i].unicode();
+      if (c <= u'\r' && (c == u'\r' || c == u'\n')) break;
+      ++i;
+    }
+    const QStringView ligne(d_ + debut, i - debut);
+    if (i >= n_) {
+      fin_ = true;  // the last line, without an end
+      pos_ = n_;
+    } else {
+      if (d_[i] == QLatin1Char('\r') && i + 1 < n_ && d_[i + 1] == QLatin1Char('\n')) ++i;
+      pos_ = i + 1;
+    }
+    return ligne;
   }
-  *finLigne = n > 0 && debut == n;
-  if (!*finLigne) l << texte.mid(debut);
-  return l;
+
+ private:
+  const QChar* d_;
+  qsizetype n_;
+  qsizetype pos_ = 0;
+  bool fin_ = false;
+};
+
+// A line kept as a value: the empty texts, flags and StyleCP that every record holds share one
+// text. An empty line is an empty text, never Null.
+QString texteLigne(QStringView v) {
+  if (v.size() <= 5) {
+    static const QString vide = QStringLiteral(""), vrai = QStringLiteral("True"), faux = QStringLiteral("False"),
+                         zero = QStringLiteral("0"), un = QStringLiteral("1");
+    for (const QString* t : {&vide, &faux, &vrai, &zero, &un})
+      if (v == *t) return *t;
+  }
+  return v.toString();
 }
 }  // namespace
 
@@ -403,22 +415,29 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QLis
   };
   // Lines end with CR LF, CR or LF (as each system's editors save them); the file ends with
   // its closing empty line.
-  bool finLigne = false;
-  const QStringList lignes = lignesDe(texte, &finLigne);
+  int total = 0;
+  bool finLigne = false, derniereVide = false;
+  for (Lignes l(texte); !l.finie();) {
+    derniereVide = l.suivante().isEmpty();
+    ++total;
+  }
+  finLigne = !texte.isEmpty() && (texte.back() == QLatin1Char('\r') || texte.back() == QLatin1Char('\n'));
   // The last line of a record is a flag, never empty: an empty last line is the closing one.
-  const bool fermee = finLigne && !lignes.isEmpty() && lignes.last().isEmpty();
-  const int n = static_cast<int>(lignes.size()) - (fermee ? 1 : 0);  // lines of the records
+  const bool fermee = finLigne && total > 0 && derniereVide;
+  const int n = total - (fermee ? 1 : 0);  // lines of the records
   QList<Fiche> fiches;
+  Lignes lignes(texte);
   int i = 0;
   while (i < n) {
-    if (!lignes[i].startsWith(QLatin1Char('*'))) {
+    const QStringView ligne = lignes.suivante();
+    if (!ligne.startsWith(QLatin1Char('*'))) {
       if (ignorees) *ignorees << i + 1;
       ++i;
       continue;
     }
     Fiche f;
     f.ligne = i + 1;
-    f.nom = formeFichier(lignes[i].mid(1));
+    f.nom = formeFichier(ligne.mid(1).toString());
     if (const QString pourquoi = refusNom(f.nom); !pourquoi.isEmpty())
       return refus(QStringLiteral("Ligne %1 : %2 ; la fiche « %3 » est refusée.")
                        .arg(f.ligne)
@@ -431,7 +450,8 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QLis
                        .arg(f.ligne)
                        .arg(n)
                        .arg(f.ligne + kValeurs));
-    f.valeurs = lignes.mid(i + 1, kValeurs);
+    f.valeurs.reserve(kValeurs);
+    for (int k = 0; k < kValeurs; ++k) f.valeurs << texteLigne(lignes.suivante());
     for (int k = 0; k < kValeurs; ++k) {
       const QString& v = f.valeurs[k];
       const int numero = f.ligne + 1 + k;
@@ -457,73 +477,206 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QLis
         if (!t.isEmpty()) f.styleCP = s;
       }
     }
-    fiches << f;
+    fiches << std::move(f);
     i += kLignesFiche;
   }
   if (!fermee)
     return refus(QStringLiteral("Le fichier est incomplet : la ligne vide qui le termine manque (ligne %1).")
-                     .arg(lignes.size() + (finLigne ? 1 : 0)));
+                     .arg(total + (finLigne ? 1 : 0)));
   return fiches;
 }
 
+namespace {
+// What a record carries over into the contact it adds, in UTF-8 for a row and for a record:
+// the name in the file's form, the texts as the file carries them (Null as an empty line, a
+// line break as a blank), StyleCP (0 for none, as the export writes it) and the two red-list
+// flags. The protection marker and the alert flag are left out: the import sets them itself.
+// No value holds a line break, which separates them. A row's texts are taken in the
+// database's own UTF-8, unconverted.
+class Empreinte {
+ public:
+  explicit Empreinte(QStringView nom) {
+    e_.reserve(nom.size() * 3 + 256);
+    utf8(nom);
+  }
+  void texte(QStringView t) {
+    e_ += '\n';
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const char16_t c = t[i].unicode();
+      if (c > u'\r' || (c != u'\r' && c != u'\n')) continue;
+      utf8(t.sliced(debut, i - debut));
+      e_ += ' ';
+      if (c == u'\r' && i + 1 < t.size() && t[i + 1] == QLatin1Char('\n')) ++i;
+      debut = i + 1;
+    }
+    utf8(t.sliced(debut));
+  }
+  void texte(QByteArrayView t) {
+    e_ += '\n';
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const char c = t[i];
+      if (c != '\r' && c != '\n') continue;
+      e_ += t.sliced(debut, i - debut);
+      e_ += ' ';
+      if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+      debut = i + 1;
+    }
+    e_ += t.sliced(debut);
+  }
+  void nombre(int n) {
+    e_ += '\n';
+    e_ += QByteArray::number(n);
+  }
+  QByteArray fin(bool rouge, bool rougeTravail) {
+    e_ += '\n';
+    e_ += rouge ? '1' : '0';
+    e_ += rougeTravail ? '1' : '0';
+    return std::move(e_);
+  }
+
+ private:
+  void utf8(QStringView t) {
+    if (t.isEmpty()) return;
+    const qsizetype avant = e_.size();
+    e_.resize(avant + t.size() * 3);
+    char* fin = utf8_.appendToBuffer(e_.data() + avant, t);
+    e_.truncate(fin - e_.constData());
+  }
+  QByteArray e_;
+  QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+};
+// The columns of colonnesFichier() that an empreinte holds, in order.
+bool dansEmpreinte(int k) { return !booleenne(k) && k != kDataProt; }
+
+QByteArray empreinte(const Fiche& f) {
+  Empreinte e(f.nom);
+  for (int k = 0; k < kValeurs; ++k) {
+    if (!dansEmpreinte(k)) continue;
+    if (k == kStyleCP)
+      e.nombre(f.styleCP.value_or(0));
+    else
+      e.texte(QStringView(f.valeurs[k]));
+  }
+  return e.fin(f.listeRouge, f.listeRougeTravail);
+}
+// The row of l, whose column 0 is NomContact and 1 + k the k-th of colonnesFichier().
+QByteArray empreinte(const Instruction& l, const QString& nom) {
+  Empreinte e(formeFichier(nom));
+  for (int k = 0; k < kValeurs; ++k) {
+    if (!dansEmpreinte(k)) continue;
+    if (k == kStyleCP) {
+      e.nombre(l.estNull(1 + k) ? 0 : l.valeur(1 + k).toInt());
+    } else if (const auto v = l.octets(1 + k)) {
+      e.texte(*v);
+    } else {
+      e.texte(QStringView(l.texte(1 + k)));
+    }
+  }
+  return e.fin(Connexion::versBooleen(l.valeur(1 + kListeRouge)), Connexion::versBooleen(l.valeur(1 + kListeRougeTravail)));
+}
+
+// The contacts the table held, before the import, under one name of the file.
+struct Tenus {
+  int nombre = 0;
+  qint64 cle = 0;          // the first, in table order
+  QVariantList valeurs;    // its columns
+};
+}  // namespace
+
 Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
   Bilan bilan;
+  // How many records of the file bear each name (case aside).
+  QList<QString> cles;
+  cles.reserve(fiches.size());
+  QHash<QString, int> parNom;
+  for (const Fiche& f : fiches) {
+    cles << cleNom(f.nom);
+    ++parNom[cles.back()];
+  }
   base.commencer();
   try {
-    QSqlDatabase db = base.base();
-    // The row of each upper-cased name, or kPlusieurs when several rows bear it; a name
-    // without value takes part as an empty name.
-    constexpr qint64 kPlusieurs = -1;
-    QHash<QString, qint64> index;
+    // One reading of the table before any change: which names of the file it holds and how
+    // often, and what each of those contacts holds as the file would carry it back (a record
+    // found so was imported before, or written from it). A name without value takes part as
+    // an empty name.
+    QHash<QString, Tenus> tenus;
+    QHash<QByteArray, int> presents;  // empreinte → contacts holding it
     {
-      QSqlQuery q = preparer(db, QStringLiteral("SELECT \"Index\",\"NomContact\" FROM \"Adresse\" ORDER BY \"Index\""));
-      executer(q);
-      while (q.next()) {
-        const QString cle = cleNom(q.value(1).toString());
-        const auto it = index.find(cle);
-        if (it == index.end())
-          index.insert(cle, q.value(0).toLongLong());
-        else
-          *it = kPlusieurs;
+      Instruction l(base, QStringLiteral("SELECT \"NomContact\",%1,\"Index\" FROM \"Adresse\" ORDER BY \"Index\"")
+                              .arg(listeColonnes()));
+      while (l.suivante()) {
+        const QString nom = l.texte(0);
+        const QString cle = cleNom(nom);
+        if (!parNom.contains(cle)) continue;
+        Tenus& t = tenus[cle];
+        if (t.nombre++ == 0) {
+          t.cle = l.valeur(1 + kValeurs).toLongLong();
+          for (int k = 0; k < kValeurs; ++k) t.valeurs << l.valeur(1 + k);
+        }
+        ++presents[empreinte(l, nom)];
       }
     }
     QSet<QString> homonymes;
     QStringList marques;
     for (int k = 0; k < kValeurs; ++k) marques << QStringLiteral("?");
-    QSqlQuery ajout = preparer(db, QStringLiteral("INSERT INTO \"Adresse\" (\"NomContact\",%1) VALUES (?,%2)")
-                                       .arg(listeColonnes(), marques.join(QLatin1Char(','))));
-    QSqlQuery lecture =
-        preparer(db, QStringLiteral("SELECT %1 FROM \"Adresse\" WHERE \"Index\"=?").arg(listeColonnes()));
+    Instruction ajout(base, QStringLiteral("INSERT INTO \"Adresse\" (\"NomContact\",%1) VALUES (?,%2)")
+                                .arg(listeColonnes(), marques.join(QLatin1Char(','))));
     QStringList poser;
     for (int k = 0; k < kValeurs; ++k)
       if (completable(k)) poser << QStringLiteral("\"%1\"=COALESCE(?,\"%1\")").arg(QLatin1String(kColonnes[k]));
-    QSqlQuery completer = preparer(db, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?")
-                                           .arg(poser.join(QLatin1Char(','))));
-    for (const Fiche& f : fiches) {
-      const QString cle = cleNom(f.nom);
-      const auto trouve = index.constFind(cle);
-      if (trouve == index.constEnd()) {
-        ajout.addBindValue(f.nom);
+    Instruction completer(base, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?")
+                                    .arg(poser.join(QLatin1Char(','))));
+    QByteArray tampon;
+    QStringEncoder versUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    for (qsizetype i = 0; i < fiches.size(); ++i) {
+      const Fiche& f = fiches[i];
+      const QString& cle = cles[i];
+      const auto trouve = tenus.constFind(cle);
+      // A name the table did not hold: each record is its own contact, homonyms of the file
+      // included.
+      if (trouve == tenus.constEnd()) {
+        // Its texts in UTF-8, the database's own encoding, one after another in a buffer kept
+        // from record to record: SQLite takes them without a copy or a conversion of its own.
+        qsizetype taille = f.nom.size();
+        for (const QString& v : f.valeurs) taille += v.size();
+        if (tampon.size() < taille * 3) tampon.resize(taille * 3);
+        char* fin = tampon.data();
+        auto utf8 = [&](const QString& t) {
+          char* debut = fin;
+          fin = versUtf8.appendToBuffer(fin, t);
+          return QByteArrayView(debut, fin - debut);
+        };
+        ajout.lierUtf8(1, utf8(f.nom));
         for (int k = 0; k < kValeurs; ++k) {
+          const int p = 2 + k;
           if (k == kListeRouge)
-            ajout.addBindValue(f.listeRouge ? 1 : 0);
+            ajout.lier(p, qint64(f.listeRouge ? 1 : 0));
           else if (k == kListeRougeTravail)
-            ajout.addBindValue(f.listeRougeTravail ? 1 : 0);
+            ajout.lier(p, qint64(f.listeRougeTravail ? 1 : 0));
           else if (k == kDansAlertes)
-            ajout.addBindValue(0);  // no person of the alerts exists for it
+            ajout.lier(p, qint64(0));  // no person of the alerts exists for it
           else if (k == kStyleCP)
-            ajout.addBindValue(QVariant(f.styleCP.value_or(0)));
+            ajout.lier(p, qint64(f.styleCP.value_or(0)));
           else if (k == kDataProt)
-            ajout.addBindValue(QString(QLatin1String("")));  // visible to everyone here
+            ajout.lierUtf8(p, QByteArrayView("", 0));  // visible to everyone here
           else
-            ajout.addBindValue(f.valeurs[k]);
+            ajout.lierUtf8(p, utf8(f.valeurs[k]));
         }
-        executer(ajout);
-        index.insert(cle, ajout.lastInsertId().toLongLong());
+        ajout.executer();
         ++bilan.ajoutes;
         continue;
       }
-      if (*trouve == kPlusieurs) {
+      // Already there as it is: nothing to add or fill, whoever bears the name.
+      if (const auto p = presents.find(empreinte(f)); p != presents.end() && *p > 0) {
+        --*p;
+        ++bilan.presents;
+        continue;
+      }
+      // Several contacts of the table, or several records of the file, bear the name: which
+      // record was written from which contact cannot be told.
+      if (trouve->nombre > 1 || parNom.value(cle) > 1) {
         ++bilan.homonymes;
         if (!homonymes.contains(cle)) {
           homonymes.insert(cle);
@@ -531,30 +684,30 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         }
         continue;
       }
-      lecture.bindValue(0, *trouve);
-      executer(lecture);
-      if (!lecture.next()) continue;  // gone meanwhile: nothing to complete
       // Each column receives the file's value, or Null to keep its own.
-      std::array<QVariant, kValeurs> valeurs;
-      int poses = 0;
+      int position = 0;
       bool change = false;
       for (int k = 0; k < kValeurs; ++k) {
         if (!completable(k)) continue;
-        const QVariant actuelle = lecture.value(k);
-        QVariant& valeur = valeurs[poses++];
+        ++position;
+        const QVariant& actuelle = trouve->valeurs[k];
         if (k == kStyleCP) {
           // The export writes "0" for a Null: a 0 is no value to give a Null.
-          if (actuelle.isNull() && f.styleCP.value_or(0) != 0) valeur = *f.styleCP;
+          if (actuelle.isNull() && f.styleCP.value_or(0) != 0) {
+            completer.lier(position, qint64(*f.styleCP));
+            change = true;
+            continue;
+          }
         } else if (vide(actuelle) && !f.valeurs[k].isEmpty()) {
-          valeur = f.valeurs[k];
+          completer.lier(position, f.valeurs[k]);
+          change = true;
+          continue;
         }
-        change = change || !valeur.isNull();
+        completer.lierNull(position);
       }
-      lecture.finish();
       if (!change) continue;
-      for (int i = 0; i < poses; ++i) completer.bindValue(i, valeurs[i]);
-      completer.bindValue(poses, *trouve);
-      executer(completer);
+      completer.lier(position + 1, trouve->cle);
+      completer.executer();
       ++bilan.completes;
     }
     base.valider();

@@ -85,16 +85,23 @@ QString refusNom(const QString& nom);
 // receives the numbers of the lines passed over outside the records.
 std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QList<int>* ignorees = nullptr);
 
-// The merge into Adresse, in one transaction: a record whose name (cleNom) matches no row
-// adds a contact (empty protection marker, DansAlertes False, no notes); a record whose name
-// matches one row only fills that row's empty text columns and, when it held none, its StyleCP
-// with one other than 0 (the export writes 0 for none); its flags and its protection marker
-// never change. A record whose name matches several rows completes none of them: which one it
-// was written from cannot be told (two "Martin", or "Dupond" and "DUPOND").
+// The merge into Adresse, in one transaction, against the table as it was before it:
+// - a record whose name (cleNom) no row bore adds a contact (empty protection marker,
+//   DansAlertes False, no notes), each record its own, homonyms of the file included;
+// - a record that a row holds as it is (the name as the file carries it, every value it would
+//   add) was imported before, or written from that row: nothing is done;
+// - a record whose name one row bore, and no other record of the file, only fills that row's
+//   empty text columns and, when it held none, its StyleCP with one other than 0 (the export
+//   writes 0 for none); its flags and its protection marker never change;
+// - any other record completes nothing: several rows ("Martin" twice, or "Dupond" and
+//   "DUPOND") or several records bear its name, and which was written from which cannot be
+//   told.
+// Importing the same file again therefore adds and changes nothing.
 struct Bilan {
   int ajoutes = 0;
   int completes = 0;    // known contacts of which a column was filled
-  int homonymes = 0;    // records left aside: several contacts bear their name
+  int presents = 0;     // records found as they are
+  int homonymes = 0;    // records left aside: several contacts or records bear their name
   QStringList nomsHomonymes;  // those names, each once, in file order
 };
 // Throws ErreurBase; the database is then as it was.

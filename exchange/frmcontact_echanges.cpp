@@ -223,11 +223,14 @@ void FrmContact::mnuImport_Click() {
   // A known name (case aside) completes its contact: the user learns how many did.
   fin += PP + QStringLiteral("Contacts ajoutés : %1.").arg(bilan.ajoutes) + LF +
          QStringLiteral("Contacts existants complétés : %1.").arg(bilan.completes);
-  // Which of several contacts of one name a record was written from cannot be told: none is
-  // completed, and the user learns which names.
+  if (bilan.presents > 0) fin += LF + QStringLiteral("Contacts déjà présents à l'identique : %1.").arg(bilan.presents);
+  // Which of several contacts or records of one name a record was written from cannot be
+  // told: none is completed, and the user learns which names.
   if (bilan.homonymes > 0)
-    fin += LF + QStringLiteral("Contacts non complétés, leur nom étant porté par plusieurs contacts : %1.")
-                    .arg(bilan.homonymes) +
+    fin += LF +
+           QStringLiteral("Contacts non complétés, leur nom étant porté par plusieurs contacts ou par plusieurs fiches "
+                          "du fichier : %1.")
+               .arg(bilan.homonymes) +
            LF + listeNoms(bilan.nomsHomonymes);
   if (!ignorees.isEmpty()) {
     QStringList numeros;

@@ -72,6 +72,19 @@ class TstEchanges : public QObject {
     v[22] = alertes;
     return QLatin1Char('*') + nom + QStringLiteral("\r\n") + v.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
   }
+  // A record with these values by column name; the others empty, StyleCP 0, flags False.
+  static QString enregistrement(const QString& nom, const QMap<QString, QString>& valeurs = {}) {
+    const QStringList colonnes = contacttxt::colonnesFichier();
+    QStringList v(colonnes.size());
+    v[colonnes.indexOf("StyleCP")] = QStringLiteral("0");
+    for (const char* b : {"ListeRouge", "ListeRougeTravail", "DansAlertes"}) v[colonnes.indexOf(b)] = QStringLiteral("False");
+    for (auto it = valeurs.begin(); it != valeurs.end(); ++it) {
+      const qsizetype i = colonnes.indexOf(it.key());
+      if (i < 0) qFatal("colonne %s", qPrintable(it.key()));
+      v[i] = it.value();
+    }
+    return QLatin1Char('*') + nom + QStringLiteral("\r\n") + v.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  }
   // What Debian's interpreter (the one python3-openpyxl is installed for) prints for a script
   // run on a file.
   static QByteArray python(const QString& script, const QString& fichier) {
@@ -367,18 +380,22 @@ class TstEchanges : public QObject {
   void reimportMemeBase_data() {
     QTest::addColumn<QVariant>("nom");
     QTest::addColumn<QVariant>("styleCP");
-    QTest::newRow("blanc après") << QVariant("Dupont ") << QVariant(1);
-    QTest::newRow("blancs autour") << QVariant("  Paul  ") << QVariant(0);
-    QTest::newRow("saut de ligne") << QVariant("A\nB") << QVariant(0);
-    QTest::newRow("retour et saut") << QVariant(" A\r\nB") << QVariant(1);
-    QTest::newRow("StyleCP Null") << QVariant("Martin") << QVariant();
-    QTest::newRow("32 767 caractères") << QVariant(QString(contacttxt::kLongueurNom, QLatin1Char('n'))) << QVariant();
+    QTest::addColumn<QString>("adr2");
+    const QString rue = QStringLiteral("rue A");
+    QTest::newRow("blanc après") << QVariant("Dupont ") << QVariant(1) << rue;
+    QTest::newRow("blancs autour") << QVariant("  Paul  ") << QVariant(0) << rue;
+    QTest::newRow("saut de ligne") << QVariant("A\nB") << QVariant(0) << rue;
+    QTest::newRow("retour et saut") << QVariant(" A\r\nB") << QVariant(1) << rue;
+    QTest::newRow("StyleCP Null") << QVariant("Martin") << QVariant() << rue;
+    QTest::newRow("32 767 caractères") << QVariant(QString(contacttxt::kLongueurNom, QLatin1Char('n'))) << QVariant() << rue;
+    QTest::newRow("adresse sur plusieurs lignes") << QVariant("Martin") << QVariant(1) << "rue A\r\nBât. B\rEsc. 2\n";
   }
   void reimportMemeBase() {
     QFETCH(QVariant, nom);
     QFETCH(QVariant, styleCP);
+    QFETCH(QString, adr2);
     Connexion& c = nouvelleBase();
-    ajouter(c, {{"NomContact", nom}, {"Adr2", "rue A"}, {"StyleCP", styleCP}, {"DataProt", ""}});
+    ajouter(c, {{"NomContact", nom}, {"Adr2", adr2}, {"StyleCP", styleCP}, {"DataProt", ""}});
     ajouter(c, {{"NomContact", "Autre"}, {"StyleCP", QVariant()}, {"DataProt", ""}});
     const QVariantList avant = tout(c);
     const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
@@ -393,28 +410,118 @@ class TstEchanges : public QObject {
     const contacttxt::Bilan bilan = contacttxt::importer(c, *fiches);
     QCOMPARE(bilan.ajoutes, 0);
     QCOMPARE(bilan.completes, 0);
+    QCOMPARE(bilan.presents, 2);  // each found as it is
     QCOMPARE(tout(c), avant);
   }
 
   // Contacts sharing a name, also case aside, exported and imported back into their own
-  // database: none is completed from another's record, and those records are counted apart.
+  // database: those still as exported are found as they are; those changed since are not
+  // completed from another's record, and are counted apart.
   void reimportHomonymes() {
     Connexion& c = nouvelleBase();
-    ajouter(c, {{"NomContact", "Martin"}, {"Mail", "m@a.fr"}, {"Adr2", "1 rue A"}, {"Web", "a.fr"}, {"DataProt", ""}});
+    const qint64 martin =
+        ajouter(c, {{"NomContact", "Martin"}, {"Mail", "m@a.fr"}, {"Adr2", "1 rue A"}, {"Web", "a.fr"}, {"DataProt", ""}});
     ajouter(c, {{"NomContact", "Martin"}, {"Tel", "01 02"}, {"DataProt", ""}});
-    ajouter(c, {{"NomContact", "Dupond"}, {"Mail", "d@b.fr"}, {"DataProt", ""}});
+    const qint64 dupond = ajouter(c, {{"NomContact", "Dupond"}, {"Mail", "d@b.fr"}, {"DataProt", ""}});
     ajouter(c, {{"NomContact", "DUPOND"}, {"Adr2", "2 rue B"}, {"DataProt", ""}});
     ajouter(c, {{"NomContact", "Seul"}, {"DataProt", ""}});
-    const QVariantList avant = tout(c);
     const QString f = dir_->filePath(QStringLiteral("Contact.txt"));
     QString e;
     QVERIFY2(contacttxt::exporter(c, QStringLiteral("moi"), f, &e), qPrintable(e));
+    c.executer(QStringLiteral("UPDATE Adresse SET Web=NULL WHERE \"Index\"=?"), {martin});
+    c.executer(QStringLiteral("UPDATE Adresse SET Mail='' WHERE \"Index\"=?"), {dupond});
+    const QVariantList avant = tout(c);
     const contacttxt::Bilan bilan = contacttxt::importer(c, lire(contacttxt::lire(f).value_or(QString())));
     QCOMPARE(bilan.ajoutes, 0);
     QCOMPARE(bilan.completes, 0);
-    QCOMPARE(bilan.homonymes, 4);
+    QCOMPARE(bilan.presents, 3);
+    QCOMPARE(bilan.homonymes, 2);
     QCOMPARE(bilan.nomsHomonymes, (QStringList{"Martin", "Dupond"}));
     QCOMPARE(tout(c), avant);
+  }
+
+  // People who share a name, the table's and the file's: each record of a name new to the
+  // table is its own contact; a name held once completes its contact only when a single
+  // record bears it; a record found as it is does nothing. The same file imported again
+  // changes and adds nothing.
+  void homonymes_data() {
+    QTest::addColumn<QList<Ligne>>("avant");
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QStringList>("apres");  // per row: name|Adr1|Adr2|CodePostal|VilleContact|Tel|Mail|Web|DataProt
+    QTest::addColumn<QList<int>>("bilan");   // added, completed, found as they are, left aside
+    QTest::addColumn<QStringList>("noms");   // those left aside
+    const QString paul = enregistrement("Martin", {{"Adr1", "Paul Martin"}, {"Tel", "01 11 11 11 11"}});
+    const QString anne = enregistrement("Martin", {{"Adr1", "Anne Martin"}, {"Adr2", "3 rue Haute"},
+                                                   {"CodePostal", "75001"}, {"VilleContact", "Paris"},
+                                                   {"Mail", "anne@martin.fr"}, {"Web", "anne.fr"}});
+    const QString livre = paul + anne + enregistrement("Dupond", {{"Mail", "jean@dupond.fr"}}) +
+                          enregistrement("DUPOND", {{"Mail", "luc@dupond.fr"}}) +
+                          enregistrement("Durand", {{"Tel", "01"}}) + enregistrement("Durand", {{"Tel", "02"}}) +
+                          enregistrement("Durand", {{"Tel", "03"}}) + enregistrement("Solo", {{"Web", "solo.fr"}});
+    QTest::newRow("carnet vide") << QList<Ligne>{} << livre
+                                 << QStringList{"Martin|Paul Martin||||01 11 11 11 11|||",
+                                                "Martin|Anne Martin|3 rue Haute|75001|Paris||anne@martin.fr|anne.fr|",
+                                                "Dupond||||||jean@dupond.fr||", "DUPOND||||||luc@dupond.fr||",
+                                                "Durand|||||01|||", "Durand|||||02|||", "Durand|||||03|||",
+                                                "Solo|||||||solo.fr|"}
+                                 << QList<int>{8, 0, 0, 0} << QStringList{};
+    const Ligne jean{{"NomContact", "Martin"}, {"Tel", "01 99"}};
+    const QString jeanLu = "Martin|<null>|<null>|<null>|<null>|01 99|<null>|<null>|<null>";
+    QTest::newRow("tenu une fois, deux fiches")
+        << QList<Ligne>{jean} << paul + anne + enregistrement("Solo") << QStringList{jeanLu, "Solo||||||||"}
+        << QList<int>{1, 0, 0, 2} << QStringList{"Martin"};
+    QTest::newRow("tenu une fois, deux fiches à la casse près")
+        << QList<Ligne>{{{"NomContact", "Dupond"}}} << enregistrement("DUPOND", {{"Mail", "a"}}) + enregistrement("dupond")
+        << QStringList{"Dupond|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"} << QList<int>{0, 0, 0, 2}
+        << QStringList{"DUPOND"};
+    QTest::newRow("tenu une fois, une fiche")
+        << QList<Ligne>{jean} << anne
+        << QStringList{"Martin|Anne Martin|3 rue Haute|75001|Paris|01 99|anne@martin.fr|anne.fr|<null>"}
+        << QList<int>{0, 1, 0, 0} << QStringList{};
+    QTest::newRow("tenu deux fois")
+        << QList<Ligne>{jean, {{"NomContact", "MARTIN"}}} << anne
+        << QStringList{jeanLu, "MARTIN|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}
+        << QList<int>{0, 0, 0, 1} << QStringList{"Martin"};
+    // Imported before, then Paul's telephone changed here: Anne is found, Paul left aside.
+    const Ligne paulImporte{{"NomContact", "Martin"}, {"Adr1", "Paul Martin"}, {"Tel", "01 22"}, {"StyleCP", 0},
+                            {"ListeRouge", 0}, {"ListeRougeTravail", 0}, {"DataProt", ""}, {"DansAlertes", 0}};
+    const Ligne anneImportee{{"NomContact", "Martin"}, {"Adr1", "Anne Martin"}, {"Adr2", "3 rue Haute"},
+                             {"CodePostal", "75001"}, {"VilleContact", "Paris"}, {"Mail", "anne@martin.fr"},
+                             {"Web", "anne.fr"}, {"DataProt", "lui"}, {"DansAlertes", 1}};
+    QTest::newRow("importés, puis l'un changé")
+        << QList<Ligne>{paulImporte, anneImportee} << paul + anne
+        << QStringList{"Martin|Paul Martin|<null>|<null>|<null>|01 22|<null>|<null>|",
+                       "Martin|Anne Martin|3 rue Haute|75001|Paris|<null>|anne@martin.fr|anne.fr|lui"}
+        << QList<int>{0, 0, 1, 1} << QStringList{"Martin"};
+  }
+  void homonymes() {
+    QFETCH(QList<Ligne>, avant);
+    QFETCH(QString, fichier);
+    QFETCH(QStringList, apres);
+    QFETCH(QList<int>, bilan);
+    QFETCH(QStringList, noms);
+    Connexion& c = nouvelleBase();
+    for (const Ligne& l : avant) ajouter(c, l);
+    const QList<contacttxt::Fiche> fiches = lire(fichier + QStringLiteral("\r\n"));
+    QVERIFY(!fiches.isEmpty());
+    contacttxt::Bilan b = contacttxt::importer(c, fiches);
+    QCOMPARE((QList<int>{b.ajoutes, b.completes, b.presents, b.homonymes}), bilan);
+    QCOMPARE(b.nomsHomonymes, noms);
+    QStringList lu;
+    QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact,Adr1,Adr2,CodePostal,VilleContact,Tel,Mail,Web,DataProt "
+                                           "FROM Adresse ORDER BY \"Index\""));
+    while (q.next()) {
+      QStringList r;
+      for (int i = 0; i < 9; ++i) r << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+      lu << r.join('|');
+    }
+    QCOMPARE(lu, apres);
+    // Again: nothing added, nothing changed.
+    const QVariantList une = tout(c);
+    b = contacttxt::importer(c, fiches);
+    QCOMPARE(b.ajoutes, 0);
+    QCOMPARE(b.completes, 0);
+    QCOMPARE(tout(c), une);
   }
 
   // The file is Windows-1252 unless a character does not fit, or its Windows-1252 bytes would
@@ -488,6 +595,14 @@ class TstEchanges : public QObject {
         << "Le fichier mélange deux codages de caractères : la plupart de ses lignes sont en Windows-1252 (ANSI), "
            "mais les lignes 25, 27 sont en UTF-8. Enregistrez tout le fichier dans un seul codage (ou corrigez ces "
            "lignes), puis importez à nouveau.";
+    // C0 and C1 begin no UTF-8 sequence (they would be overlong forms of ASCII).
+    QTest::newRow("Windows-1252 À¿ Á¿") << cp1252::encoder(fiche(QStringLiteral("À¿ Á¿")) + fin) << "À¿ Á¿";
+    // As many lines of each: the file is taken for UTF-8, the other line named.
+    QTest::newRow("une ligne de chaque codage")
+        << fiche(QStringLiteral("Zoé")).toUtf8() + cp1252::encoder(fiche(QStringLiteral("Hélène")) + fin)
+        << "Le fichier mélange deux codages de caractères : la plupart de ses lignes sont en UTF-8, mais la ligne 25 "
+           "est en Windows-1252 (ANSI). Enregistrez tout le fichier dans un seul codage (ou corrigez cette ligne), "
+           "puis importez à nouveau.";
     QTest::newRow("UTF-8 marqué et un octet faux")
         << QByteArray("\xEF\xBB\xBF") + fiche(QStringLiteral("Hélène")).toUtf8() + "*Zo\xE9\r\n" +
                fiche(QString()).mid(3).toUtf8() + "\r\n"
@@ -576,8 +691,9 @@ class TstEchanges : public QObject {
     QTest::newRow("drapeaux") << QList<Ligne>{{{"NomContact", "Dupont"}, {"ListeRouge", 1}, {"DansAlertes", 1}}}
                               << fiche("Dupont", {}, {}, {}, "0", "False", "False")
                               << QStringList{"Dupont|<null>|<null>|<null>|<null>|1|1"};
+    // Two records of one name new to the table: two people, each added.
     QTest::newRow("doublon") << QList<Ligne>{} << fiche("Paul") + fiche("Paul", "x")
-                             << QStringList{"Paul|x|||0|0|0"};
+                             << QStringList{"Paul||||0|0|0", "Paul|x|||0|0|0"};
     // A StyleCP the file gives fills a Null one, except the 0 that the export writes for none.
     QTest::newRow("StyleCP 1") << QList<Ligne>{{{"NomContact", "Dupont"}}} << fiche("Dupont", {}, {}, {}, "1")
                                << QStringList{"Dupont|<null>|<null>|<null>|1|0|0"};

@@ -395,23 +395,31 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(colonne("NomContact").size(), 5);
   }
 
-  // Through the menu: contacts sharing a name re-imported from their own export are counted
-  // apart and named, none completed; a file mixing encodings is refused naming its lines.
+  // Through the menu: contacts sharing a name re-imported from their own export: those
+  // unchanged since are found as they are, the others counted apart and named, none
+  // completed; a file mixing encodings is refused naming its lines.
   void importHomonymes() {
     remplir({{"Durand", "01 02", QVariant(), "", QVariant()}, {"DURAND", QVariant(), QVariant(), "", "rue B"},
              {"Leroy", QVariant(), QVariant(), "", QVariant()}, {"Leroy", QVariant(), "06", "", QVariant()}});
-    const QStringList tel = colonne("Tel"), adr2 = colonne("Adr2"), portable = colonne("Portable");
     FrmContact* f = FrmContact::charger();
     f->show();
     f->mnuExport->trigger();
     QCOMPARE(messages().last(), QStringLiteral("Le fichier Contact.txt a été créé avec succès !"));
+    {
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("UPDATE Adresse SET Tel=NULL WHERE NomContact='Durand'"));
+      c.executer(QStringLiteral("UPDATE Adresse SET Portable='07' WHERE Portable='06'"));
+    }
+    const QStringList tel = colonne("Tel"), adr2 = colonne("Adr2"), portable = colonne("Portable");
     dialogues::script::vider();
     f->mnuImport->trigger();
     QCOMPARE(messages().last(),
              QStringLiteral("Les nouvelles données ont été intégrées dans votre base de données.\n\nSi de nouvelles "
                             "catégories ont été enregistrées, elles n'apparaitront dans la liste déroulante qu'au "
                             "prochain lancement du programme.\n\nContacts ajoutés : 0.\nContacts existants complétés : 0."
-                            "\nContacts non complétés, leur nom étant porté par plusieurs contacts : 4.\n- Durand\n- Leroy"));
+                            "\nContacts déjà présents à l'identique : 3.\nContacts non complétés, leur nom étant porté "
+                            "par plusieurs contacts ou par plusieurs fiches du fichier : 2.\n- Durand\n- Leroy"));
     capturer(f, QStringLiteral("ImportHomonymes"));
     QCOMPARE(colonne("Tel"), tel);
     QCOMPARE(colonne("Adr2"), adr2);
@@ -435,6 +443,73 @@ class TstFenetresEchanges : public QObject {
                             "UTF-8, mais la ligne 1 est en Windows-1252 (ANSI). Enregistrez tout le fichier dans un "
                             "seul codage (ou corrigez cette ligne), puis importez à nouveau."));
     QCOMPARE(colonne("NomContact").size(), 6);
+  }
+
+  // People who share a name, through the menu. Into an empty book: each record its own
+  // contact with its own values; again: nothing added or changed. Into a book that holds one
+  // "Martin": neither of the file's completes it, and the name is told.
+  void importHomonymesFichier() {
+    auto fiche = [](const QString& nom, const QMap<int, QString>& valeurs = {}) {
+      QStringList v(23);
+      v[14] = QStringLiteral("0");
+      v[18] = v[19] = v[22] = QStringLiteral("False");
+      for (auto it = valeurs.begin(); it != valeurs.end(); ++it) v[it.key()] = it.value();
+      return QLatin1Char('*') + nom + QStringLiteral("\r\n") + v.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    };
+    // Positions of the file: 0 Adr1, 1 Adr2, 5 CodePostal, 6 VilleContact, 9 Tel, 11 Mail, 15 Web.
+    QFile x(dir_->filePath("Contact.txt"));
+    QVERIFY(x.open(QIODevice::WriteOnly));
+    x.write(cp1252::encoder(
+        fiche("Martin", {{0, "Paul Martin"}, {9, "01 11"}}) +
+        fiche("Martin", {{0, "Anne Martin"}, {1, "3 rue Haute"}, {5, "75001"}, {6, "Paris"}, {11, "anne@martin.fr"},
+                         {15, "anne.fr"}}) +
+        fiche("Dupond", {{11, "jean@dupond.fr"}}) + fiche("DUPOND", {{11, "luc@dupond.fr"}}) +
+        fiche("Durand", {{9, "01"}}) + fiche("Durand", {{9, "02"}}) + fiche("Durand", {{9, "03"}}) +
+        fiche("Solo", {{15, "solo.fr"}}) + QStringLiteral("\r\n")));
+    x.close();
+    const QString debut = QStringLiteral(
+        "Les nouvelles données ont été intégrées dans votre base de données.\n\nSi de nouvelles catégories ont été "
+        "enregistrées, elles n'apparaitront dans la liste déroulante qu'au prochain lancement du programme.\n\n");
+    auto vider = [](const QVariantList& garder = {}) {
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("DELETE FROM Adresse"));
+      if (!garder.isEmpty()) c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel) VALUES (?,?)"), garder);
+    };
+    vider();
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(), debut + QStringLiteral("Contacts ajoutés : 8.\nContacts existants complétés : 0."));
+    const QStringList noms{"Martin", "Martin", "Dupond", "DUPOND", "Durand", "Durand", "Durand", "Solo"};
+    QCOMPARE(colonne("NomContact"), noms);
+    QCOMPARE(colonne("Adr1"), (QStringList{"Paul Martin", "Anne Martin", "", "", "", "", "", ""}));
+    QCOMPARE(colonne("Adr2"), (QStringList{"", "3 rue Haute", "", "", "", "", "", ""}));
+    QCOMPARE(colonne("VilleContact"), (QStringList{"", "Paris", "", "", "", "", "", ""}));
+    QCOMPARE(colonne("Tel"), (QStringList{"01 11", "", "", "", "01", "02", "03", ""}));
+    QCOMPARE(colonne("Mail"), (QStringList{"", "anne@martin.fr", "jean@dupond.fr", "luc@dupond.fr", "", "", "", ""}));
+    QCOMPARE(colonne("Web"), (QStringList{"", "anne.fr", "", "", "", "", "", "solo.fr"}));
+    QCOMPARE(f->racine()->childCount(), 8);
+
+    const QStringList tel = colonne("Tel"), mail = colonne("Mail"), web = colonne("Web"), adr2 = colonne("Adr2");
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(), debut + QStringLiteral("Contacts ajoutés : 0.\nContacts existants complétés : 0.\n"
+                                                       "Contacts déjà présents à l'identique : 8."));
+    QCOMPARE(colonne("NomContact"), noms);
+    QCOMPARE(colonne("Tel"), tel);
+    QCOMPARE(colonne("Mail"), mail);
+    QCOMPARE(colonne("Web"), web);
+    QCOMPARE(colonne("Adr2"), adr2);
+
+    vider({"Martin", "01 99"});
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(),
+             debut + QStringLiteral("Contacts ajoutés : 6.\nContacts existants complétés : 0.\nContacts non complétés, "
+                                    "leur nom étant porté par plusieurs contacts ou par plusieurs fiches du fichier : "
+                                    "2.\n- Martin"));
+    QCOMPARE(colonne("NomContact"), noms.mid(1));
+    QCOMPARE(colonne("Tel"), (QStringList{"01 99", "", "", "01", "02", "03", ""}));
+    QCOMPARE(colonne("Adr2"), (QStringList{"", "", "", "", "", "", ""}));
   }
 
   // The export button's selection, one contact unticked, then a new workbook opened.

@@ -1,0 +1,51 @@
+#pragma once
+// A statement prepared once and run for many rows, straight on the SQLite connection of a
+// Connexion (inside its transaction). Qt's driver names and hashes every value it binds and
+// rebuilds its record at every run, which over the 25 columns of a contact costs more than
+// SQLite's own work.
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <optional>
+
+class Connexion;
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Instruction {
+ public:
+  // Throws ErreurBase.
+  Instruction(Connexion& base, const QString& sql);
+  ~Instruction();
+  Instruction(const Instruction&) = delete;
+  Instruction& operator=(const Instruction&) = delete;
+
+  // Parameters count from 1, as in SQLite. A null text binds Null, an empty one an empty text.
+  void lier(int position, const QString& texte);
+  // UTF-8 taken as it is, without a copy: the bytes must outlive the next executer().
+  void lierUtf8(int position, QByteArrayView octets);
+  void lier(int position, qint64 nombre);
+  void lierNull(int position);
+  // Runs a change to its end and makes the statement ready to run again. Throws ErreurBase.
+  void executer();
+  // The next row of a SELECT; false at its end, the statement then ready to run again.
+  // Throws ErreurBase.
+  bool suivante();
+  // Columns of the current row, from 0, as Qt's driver reads them: Null, a number, a text.
+  bool estNull(int colonne) const;
+  QVariant valeur(int colonne) const;
+  // A stored text as it is, valid until the next row; nullopt for any other value.
+  std::optional<QStringView> vue(int colonne) const;
+  // The same in UTF-8, which a database of this program holds unconverted.
+  std::optional<QByteArrayView> octets(int colonne) const;
+  // valeur() as a text (Null gives a null text).
+  QString texte(int colonne) const;
+
+ private:
+  [[noreturn]] void echouer();
+  sqlite3* h_ = nullptr;
+  sqlite3_stmt* s_ = nullptr;
+  QList<QString> lies_;  // the bound texts, kept alive until the next binding
+};
