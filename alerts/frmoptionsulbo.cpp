@@ -995,6 +995,12 @@ void FrmOptionsUlbo::CmdEnregistre_Click() {
     ChkDW->setChecked(g::DemarrageWindows == 1);
     ChkDP->setChecked(g::DemarrageProgramme == 1);
   };
+  // A start entry for a program that is not there would start nothing.
+  if (dw == 1 && !compagnons::present(QStringLiteral("Alerte"))) {
+    compagnons::signalerAbsent(QStringLiteral("Alerte"), this);
+    remettre();
+    return;
+  }
   if (!(dw == 1 ? InscrireDemarrage(0) : RetirerDemarrage(0))) {
     erreurs::signalerFichier(QStringLiteral("Les options n'ont pas été enregistrées."), entree, QString(), this);
     remettre();

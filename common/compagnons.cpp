@@ -122,6 +122,11 @@ namespace {
 // entry back, tells the user and leaves everything else as it was.
 bool appliquerOptions(int lancerDW, int associer, std::optional<bool> entree, QWidget* w) {
   const bool inscrite = QFileInfo::exists(entreeDemarrage(1));
+  // A start entry for a program that is not there would start nothing.
+  if (entree && *entree && !present(QStringLiteral("Memorette"))) {
+    signalerAbsent(QStringLiteral("Memorette"), w);
+    return false;
+  }
   if (entree) {
     const bool ok = *entree ? InscrireDemarrage(1) : RetirerDemarrage(1);
     if (!ok) {

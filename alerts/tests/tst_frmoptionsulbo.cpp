@@ -423,6 +423,24 @@ class TstFrmOptionsUlbo : public QObject {
 
   // Options: only this window's values change; a failed write is told and undone.
   void options() {
+    // Without the alert tool in the program folder, no start entry is written: it would start nothing.
+    QFile outil(dir_.filePath(QStringLiteral("Alerte")));
+    outil.remove();
+    ouvrir();
+    QTest::mouseClick(f_->ChkDW, Qt::LeftButton);
+    QTest::mouseClick(f_->CmdEnregistre, Qt::LeftButton);
+    QCOMPARE(messages(), QStringList({QStringLiteral("Le programme \"Alerte\" est introuvable dans le répertoire du programme :\n") +
+                                      dir_.path()}));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("config/autostart/Alerte.desktop"))));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("Alarme.ini"))));
+    QVERIFY(!f_->ChkDW->isChecked());
+    fermer();
+    script::vider();
+    QVERIFY(outil.open(QIODevice::WriteOnly));
+    outil.write("#!/bin/sh\n");
+    outil.close();
+    QVERIFY(outil.setPermissions(outil.permissions() | QFileDevice::ExeOwner));
+
     ouvrir();
     QVERIFY(!f_->ChkDW->isChecked());
     QFile a(dir_.filePath(QStringLiteral("Alarme.ini")));

@@ -39,6 +39,7 @@ class TstCompagnons : public QObject {
     config = racine.filePath(QStringLiteral("config"));
     QDir().mkpath(prog);
     QDir().mkpath(maison);
+    programme(prog + QStringLiteral("/Memorette"));
     qputenv("CONTACT_DOSSIER_PROGRAMME", prog.toUtf8());
     qputenv("HOME", maison.toUtf8());
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
@@ -95,11 +96,14 @@ class TstCompagnons : public QObject {
     QTest::addColumn<QString>("bloque");  // what cannot be written
     QTest::newRow("Memorette.ini") << "INI";
     QTest::newRow("entrée de démarrage") << "ENTREE";
+    // Only its data files in the program folder: an entry would start nothing.
+    QTest::newRow("programme absent") << "PROGRAMME";
   }
   void optionsMemoretteEchec() {
     QFETCH(QString, bloque);
     if (bloque == QLatin1String("INI")) QDir().mkpath(ini());  // a folder stands in its place
-    else ecrireBrut(config + QStringLiteral("/autostart"), "un fichier");
+    else if (bloque == QLatin1String("ENTREE")) ecrireBrut(config + QStringLiteral("/autostart"), "un fichier");
+    else QFile::remove(prog + QStringLiteral("/Memorette"));
     g::LancerMemoretteDW = 0;
     g::AssocierMemorette = 1;
     dw.setChecked(false);
@@ -107,7 +111,13 @@ class TstCompagnons : public QObject {
     dw.toggle();
     QVERIFY(!compagnons::mnuLancerOxteDW_Click(false, &dw, &as, nullptr));
     QCOMPARE(messages().size(), 1);
-    QVERIFY(messages().first().startsWith(QStringLiteral("Impossible d'écrire le fichier")));
+    if (bloque == QLatin1String("PROGRAMME")) {
+      QCOMPARE(messages().first(),
+               QStringLiteral("Le programme \"Memorette\" est introuvable dans le répertoire du programme :\n") + prog);
+      QVERIFY(!QFileInfo::exists(ini()));
+    } else {
+      QVERIFY(messages().first().startsWith(QStringLiteral("Impossible d'écrire le fichier")));
+    }
     QCOMPARE(g::LancerMemoretteDW, 0);
     QCOMPARE(g::AssocierMemorette, 1);
     QVERIFY(!dw.isChecked());
@@ -167,6 +177,7 @@ class TstCompagnons : public QObject {
     QFETCH(QString, cree);
     const bool absent = QTest::currentDataTag() == QLatin1String("programme absent");
     if (absent) {
+      QFile::remove(prog + QStringLiteral("/Memorette"));
       for (const char* f : {"Memorette.ini", "Memorette.txt", "Memorette.html", "Saints.txt"})
         ecrireBrut(prog + QLatin1Char('/') + QLatin1String(f), "1,0\r\n");
       for (QString& v : vus) v.replace(QStringLiteral("PROG"), prog);
@@ -196,6 +207,7 @@ class TstCompagnons : public QObject {
   }
 
   void compagnonAbsent() {
+    QFile::remove(prog + QStringLiteral("/Memorette"));
     compagnons::mnuLancerOxte_Click(nullptr);
     QCOMPARE(messages().size(), 1);
     QVERIFY(messages().first().startsWith(QStringLiteral("Le programme \"Memorette\" est introuvable")));

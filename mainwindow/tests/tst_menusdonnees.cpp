@@ -188,6 +188,7 @@ class TstMenusDonnees : public QObject {
     QFETCH(bool, entree);
     if (!avant.isEmpty()) ecrireBrut(ini(), avant);
     if (avant.startsWith('1')) ecrireBrut(entreeDemarrage(), "[Desktop Entry]\n");
+    programme(prog_ + QStringLiteral("/Memorette"));
     FrmContact::charger();
     QWidget* w = fenetre(nomFenetre);
     QWidget* autre = w == FrmContact::existe() ? static_cast<QWidget*>(FrmPlivane::existe()) : FrmContact::existe();
@@ -224,6 +225,7 @@ class TstMenusDonnees : public QObject {
       ecrireBrut(config_ + QStringLiteral("/autostart"), "pas un dossier");  // no entry can go in
     else
       QVERIFY(QDir().mkpath(ini()));  // a folder in the file's place
+    programme(prog_ + QStringLiteral("/Memorette"));
     erreurs::script::oublierReglages();
     FrmContact* c = FrmContact::charger();
     menu(c, commande)->trigger();
