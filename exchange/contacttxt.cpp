@@ -143,7 +143,7 @@ QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur) {
   QSqlQuery q = base.requete(
       QStringLiteral("SELECT \"NomContact\",%1 FROM \"Adresse\" ORDER BY \"Index\"").arg(listeColonnes()));
   QList<Ligne> l;
-  while (q.next()) {
+  while (Connexion::suivante(q)) {
     if (!fiche::contactVisible(q.value(1 + kDataProt), utilisateur)) continue;
     Ligne ligne;
     ligne.nom = q.value(0);
@@ -478,7 +478,7 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
     {
       QSqlQuery q = preparer(db, QStringLiteral("SELECT \"Index\",\"NomContact\" FROM \"Adresse\" ORDER BY \"Index\""));
       executer(q);
-      while (q.next()) {
+      while (Connexion::suivante(q)) {
         const QString cle = cleNom(q.value(1).toString());
         const auto it = index.find(cle);
         if (it == index.end())
@@ -533,7 +533,7 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
       }
       lecture.bindValue(0, *trouve);
       executer(lecture);
-      if (!lecture.next()) continue;  // gone meanwhile: nothing to complete
+      if (!Connexion::suivante(lecture)) continue;  // gone meanwhile: nothing to complete
       // Each column receives the file's value, or Null to keep its own.
       std::array<QVariant, kValeurs> valeurs;
       int poses = 0;
