@@ -52,7 +52,7 @@ const QString kRequete = QStringLiteral(
 QList<Echeance> listeEcheances(Connexion& c, const QDate& jour, int maximum) {
   QList<Echeance> l;
   QSqlQuery q = c.requete(kRequete);
-  while (q.next()) {
+  while (Connexion::suivante(q)) {
     const Resultat r = AlerteEchue(q.value(3), Connexion::versBooleen(q.value(4)), q.value(6).toInt(),
                                    Connexion::versBooleen(q.value(7)), jour);
     if (!r.due) continue;

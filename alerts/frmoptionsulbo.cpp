@@ -346,7 +346,7 @@ void FrmOptionsUlbo::chargement() {
   try {
     QSqlQuery q = Data.requete(QStringLiteral("SELECT ID, Type_alerte FROM Alerte WHERE Disponible=True ORDER BY ID"));
     QList<QPair<QString, qint64>> types;
-    while (q.next()) types.append({q.value(1).toString(), q.value(0).toLongLong()});
+    while (Connexion::suivante(q)) types.append({q.value(1).toString(), q.value(0).toLongLong()});
     std::stable_sort(types.begin(), types.end(), [](const auto& a, const auto& b) {
       return QString::localeAwareCompare(a.first, b.first) < 0;
     });
@@ -427,7 +427,7 @@ void FrmOptionsUlbo::RemplirTVA() {
           "SELECT ListeAlerte.ID, ListeAlerte.Nom, ListeAlerte.\"Date\", ListeAlerte.Annuelle, Alerte.Type_alerte "
           "FROM ListeAlerte INNER JOIN Alerte ON Alerte.ID = ListeAlerte.Alerte "
           "WHERE Alerte.Disponible=True ORDER BY ListeAlerte.Nom, ListeAlerte.ID"));
-      while (q.next()) {
+      while (Connexion::suivante(q)) {
         const QDate d = Connexion::versDate(q.value(2));
         parPersonne[q.value(1).toLongLong()].append(
             {q.value(0).toLongLong(),
@@ -438,7 +438,7 @@ void FrmOptionsUlbo::RemplirTVA() {
     QList<QTreeWidgetItem*> racines;
     const QIcon imagePersonne = style()->standardIcon(QStyle::SP_DirHomeIcon);
     const QIcon imageAlerte = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    while (q.next()) {
+    while (Connexion::suivante(q)) {
       const qint64 id = q.value(0).toLongLong();
       const QString ddn = q.value(2).toString();
       const auto alertes = parPersonne.value(id);
@@ -522,7 +522,7 @@ void FrmOptionsUlbo::noeudClic(QTreeWidgetItem* noeud, int bouton) {
                          "JOIN (Alerte INNER JOIN ListeAlerte ON Alerte.ID = ListeAlerte.Alerte) ON Listecoal.ID = "
                          "ListeAlerte.Nom where ListeAlerte.ID= ?"),
           {cle});
-      if (!q.next()) {
+      if (!Connexion::suivante(q)) {
         RemplirTVA();
         return;
       }
@@ -565,7 +565,7 @@ bool FrmOptionsUlbo::enregistrerType() {
   try {
     Data.executer(QStringLiteral("INSERT INTO Alerte (Type_alerte, Disponible) VALUES (?, 1)"), {texte});
     QSqlQuery q = Data.requete(QStringLiteral("SELECT last_insert_rowid()"));
-    if (q.next()) cle = q.value(0).toLongLong();
+    if (Connexion::suivante(q)) cle = q.value(0).toLongLong();
   } catch (const ErreurBase& e) {
     erreurs::signaler(QStringLiteral("Le type d'évènement n'a pas été enregistré."), e, this);
     return false;
@@ -762,9 +762,9 @@ void FrmOptionsUlbo::CmdContatct_Click() {
 void FrmOptionsUlbo::importerCarnet() {
   try {
     QSqlQuery q = Data.requete(QStringLiteral("SELECT count(*) FROM Listecoal"));
-    if (q.next() && q.value(0).toLongLong() > 0) return;
+    if (Connexion::suivante(q) && q.value(0).toLongLong() > 0) return;
     QSqlQuery a = Data.requete(QStringLiteral("SELECT count(*) FROM Adresse"));
-    if (!a.next() || a.value(0).toLongLong() == 0) return;
+    if (!Connexion::suivante(a) || a.value(0).toLongLong() == 0) return;
   } catch (const ErreurBase& e) {
     erreurs::signaler(QStringLiteral("La liste des contacts n'a pas été lue."), e, this);
     return;
@@ -784,7 +784,7 @@ void FrmOptionsUlbo::importerCarnet() {
     Data.commencer();
     QSqlQuery q = Data.requete(QStringLiteral("SELECT \"Index\", NomContact, DateNaissance, DataProt FROM Adresse ORDER BY \"Index\""));
     QList<QVariantList> lignes;
-    while (q.next())
+    while (Connexion::suivante(q))
       if (fiche::contactVisible(q.value(3), g::Utilisateur)) lignes.append({q.value(0), q.value(1), q.value(2)});
     q.finish();
     for (const QVariantList& l : lignes) {
@@ -810,7 +810,7 @@ void FrmOptionsUlbo::mnumodifier_Click() {
   QString nomStocke, ddnStockee;
   try {
     QSqlQuery q = Data.requete(QStringLiteral("SELECT Nom, DDN FROM Listecoal WHERE ID=?"), {cle});
-    if (!q.next()) {
+    if (!Connexion::suivante(q)) {
       RemplirTVA();
       return;
     }
@@ -944,7 +944,7 @@ void FrmOptionsUlbo::mnuReinscrire_Click() {
     QList<QTreeWidgetItem*> racines;
     try {
       QSqlQuery q = Data.requete(QStringLiteral("SELECT ID, Nom FROM Listecoal WHERE Disponible=False ORDER BY ID"));
-      while (q.next()) {
+      while (Connexion::suivante(q)) {
         auto* n = new QTreeWidgetItem(QStringList{q.value(1).toString().toUpper()});
         n->setData(0, RoleCle, q.value(0).toLongLong());
         n->setData(0, RoleGenre, Supprimee);

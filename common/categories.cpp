@@ -66,7 +66,7 @@ QList<QPair<qint64, QString>> lireCategories(Connexion& donnees, const QString& 
                                                  "WHERE Categories IS NOT NULL AND Categories <> '' "
                                                  "GROUP BY Categories ORDER BY 1")
                                       .arg(source));
-    while (q.next()) lignes.append({q.value(0).toLongLong(), q.value(1).toString()});
+    while (Connexion::suivante(q)) lignes.append({q.value(0).toLongLong(), q.value(1).toString()});
     return lignes;
   }
   // A Jet file is read whole by the layer: walk its rows (Index is column 0, Categories 9).

@@ -289,7 +289,7 @@ void essayerBase(const QString& fichier) {
   c.setFichier(fichier);
   // Every row of the contact table is walked: a file cut short fails here.
   QSqlQuery q = c.requete(QStringLiteral("SELECT count(*), max(length(NomContact)), max(length(Commentaires)) FROM Adresse"));
-  q.next();
+  Connexion::suivante(q);
   verifierStructure(c);
 }
 
@@ -297,7 +297,7 @@ void verifierStructure(Connexion& c) {
   // The indexes and the other tables too: a broken index would only show at the first write.
   QSqlQuery q = c.requete(QStringLiteral("PRAGMA quick_check"));
   QStringList defauts;
-  while (q.next() && defauts.size() < 3) {
+  while (Connexion::suivante(q) && defauts.size() < 3) {
     const QString ligne = q.value(0).toString();
     if (ligne != QLatin1String("ok")) defauts << ligne;
   }
@@ -305,11 +305,11 @@ void verifierStructure(Connexion& c) {
   // A table missing, or whose stored declaration no longer gives the layout's columns: the
   // card would show each value under another column's name. An older layout is the upgrade's.
   QSqlQuery v = c.requete(QStringLiteral("PRAGMA user_version"));
-  if (!v.next() || v.value(0).toInt() != schema::kVersion) return;
+  if (!Connexion::suivante(v) || v.value(0).toInt() != schema::kVersion) return;
   for (const QString& t : schema::tables()) {
     if (schema::conforme(c, t)) continue;
     QSqlQuery e = c.requete(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {t});
-    if (!e.next()) throw ErreurBase(ErreurBase::TableAbsente, QStringLiteral("La table « %1 » manque.").arg(t));
+    if (!Connexion::suivante(e)) throw ErreurBase(ErreurBase::TableAbsente, QStringLiteral("La table « %1 » manque.").arg(t));
     throw ErreurBase(ErreurBase::Endommage,
                      QStringLiteral("Les colonnes de la table « %1 » ne sont pas celles de Contact.").arg(t));
   }

@@ -115,7 +115,7 @@ class LecteurSqlite final : public Lecteur {
     try {
       QSqlQuery q = cx_.requete(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
       QStringList l;
-      while (q.next()) l << q.value(0).toString();
+      while (Connexion::suivante(q)) l << q.value(0).toString();
       if (!l.isEmpty()) return l;
       if (erreur) *erreur = QStringLiteral("La table « %1 » n'existe pas dans la base.").arg(table);
     } catch (const ErreurBase& e) {
@@ -283,7 +283,7 @@ class Copie {
     QVector<char> genres;
     try {
       QSqlQuery q = cible_.requete(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
-      while (q.next()) {
+      while (Connexion::suivante(q)) {
         noms << q.value(0).toString();
         const QString type = q.value(1).toString().toUpper();
         genres << (type == QLatin1String("BOOLEAN") ? 'b' : type == QLatin1String("DATE") ? 'd'
@@ -331,7 +331,7 @@ class Copie {
     // Every row read must be there.
     try {
       QSqlQuery q = cible_.requete(QStringLiteral("SELECT count(*) FROM %1").arg(guillemets(table)));
-      if (!q.next() || q.value(0).toLongLong() != n) {
+      if (!Connexion::suivante(q) || q.value(0).toLongLong() != n) {
         erreur = QStringLiteral("La table « %1 » n'a pas été copiée entièrement.").arg(table);
         return false;
       }

@@ -98,7 +98,7 @@ QString creationTable(const QString& table) {
 bool conforme(Connexion& c, const QString& table) {
   QStringList noms;
   QSqlQuery q = c.requete(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-  while (q.next()) noms << q.value(0).toString();
+  while (Connexion::suivante(q)) noms << q.value(0).toString();
   const QStringList attendus = colonnes(table);
   if (noms.size() != attendus.size()) return false;
   for (qsizetype i = 0; i < noms.size(); ++i)

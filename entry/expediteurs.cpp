@@ -35,13 +35,13 @@ QVariantList champs(const Expediteur& e) {
 QList<Expediteur> lister(Connexion& c) {
   QList<Expediteur> r;
   QSqlQuery q = c.requete(kSelect + QStringLiteral("ORDER BY \"Index\""));
-  while (q.next()) r.append(depuis(q));
+  while (Connexion::suivante(q)) r.append(depuis(q));
   return r;
 }
 
 std::optional<Expediteur> lire(Connexion& c, qint64 cle) {
   QSqlQuery q = c.requete(kSelect + QStringLiteral("WHERE \"Index\"=?"), {cle});
-  if (!q.next()) return std::nullopt;
+  if (!Connexion::suivante(q)) return std::nullopt;
   return depuis(q);
 }
 

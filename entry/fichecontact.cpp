@@ -101,7 +101,7 @@ void ecrireNotes(Connexion& c, qint64 cle, const QString& lues, const QString& n
   c.commencer();
   try {
     QSqlQuery q = c.requete(QStringLiteral("SELECT Commentaires FROM Adresse WHERE \"Index\"=?"), {cle});
-    if (!q.next()) throw supprime();
+    if (!Connexion::suivante(q)) throw supprime();
     const QString maintenant = q.value(0).toString();
     q = QSqlQuery();
     if (!ecraser && maintenant != lues) {

@@ -56,7 +56,7 @@ int changerPartout(Connexion& c, const QString& nom, F changer) {
       QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", \"Categories\" FROM \"Adresse\" "
                                              "WHERE instr(\"Categories\", ?) > 0 ORDER BY \"Index\""),
                               {QLatin1Char('*') + nom + QLatin1Char('*')});
-      while (q.next()) {
+      while (Connexion::suivante(q)) {
         const QString avant = q.value(1).toString();
         const QString apres = changer(avant);
         if (apres != avant) changements.append({q.value(0).toLongLong(), apres});

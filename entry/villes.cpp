@@ -11,7 +11,7 @@ QList<VilleProposee> villesProposees(Connexion& c) {
   QList<VilleProposee> l;
   QSet<QString> dejaVus;
   QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", \"Ville\", \"ListeVille\" FROM \"Ville\" ORDER BY \"Index\""));
-  while (q.next()) {
+  while (Connexion::suivante(q)) {
     const QString ville = q.value(1).toString();
     const QString liste = q.value(2).toString();
     if (liste.isEmpty()) {
@@ -33,7 +33,7 @@ struct Ligne {
 Ligne lireLigne(Connexion& c, qint64 cle) {
   Ligne l;
   QSqlQuery q = c.requete(QStringLiteral("SELECT \"CodePostal\", \"ListeVille\" FROM \"Ville\" WHERE \"Index\"=?"), {cle});
-  if (q.next()) {
+  if (Connexion::suivante(q)) {
     l.trouvee = true;
     l.code = q.value(0).toString();
     l.liste = q.value(1).toString();
@@ -72,7 +72,7 @@ void apprendreVilles(Connexion& c, const QList<QPair<QString, QString>>& aAppren
   QHash<QString, QList<Rang>> parVille;
   {
     QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", \"CodePostal\", \"Ville\", \"ListeVille\" FROM \"Ville\" ORDER BY \"Index\""));
-    while (q.next())
+    while (Connexion::suivante(q))
       parVille[q.value(2).toString().toUpper()] << Rang{q.value(0).toLongLong(), q.value(1).toString(), q.value(3).toString()};
   }
   QSet<QString> apprises;

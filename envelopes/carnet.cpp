@@ -40,7 +40,7 @@ QList<Entree> lister(Connexion& c, const QString& categorie, const QString& util
   QList<Entree> r;
   QSqlQuery q = c.requete(QStringLiteral(
       "SELECT \"Index\", NomContact, Adr1, Categories, DataProt FROM Adresse ORDER BY \"Index\""));
-  while (q.next()) {
+  while (Connexion::suivante(q)) {
     const Ligne l{q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3), q.value(4)};
     if (listee(l, categorie, utilisateur)) r.append({l.nom.toString(), l.cle});
   }
@@ -57,7 +57,7 @@ int positionTriee(const QList<QString>& noms, const QString& nom) {
 
 AdresseContact lireAdresse(Connexion& c, qint64 cle) {
   QSqlQuery q = c.requete(kColonnesAdresse + QStringLiteral("WHERE \"Index\"=?"), {cle});
-  if (!q.next()) return {};
+  if (!Connexion::suivante(q)) return {};
   return adresseDe(q);
 }
 
@@ -69,7 +69,7 @@ QList<AdresseContact> lireAdresses(Connexion& c, const QList<qint64>& cles) {
   for (qint64 k : cles) {
     q.bindValue(0, k);
     if (!q.exec()) throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
-    if (q.next()) r.append(adresseDe(q));
+    if (Connexion::suivante(q)) r.append(adresseDe(q));
   }
   return r;
 }

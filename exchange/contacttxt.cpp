@@ -129,7 +129,7 @@ QList<Ligne> lignesVisibles(Connexion& base, const QString& utilisateur) {
   QSqlQuery q = base.requete(
       QStringLiteral("SELECT \"NomContact\",%1 FROM \"Adresse\" ORDER BY \"Index\"").arg(listeColonnes()));
   QList<Ligne> l;
-  while (q.next()) {
+  while (Connexion::suivante(q)) {
     if (!fiche::contactVisible(q.value(1 + kDataProt), utilisateur)) continue;
     Ligne ligne;
     ligne.nom = q.value(0);
@@ -604,6 +604,7 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
     QHash<QString, Tenus> tenus;
     QHash<QByteArray, int> presents;  // empreinte → contacts holding it
     {
+<<<<<<< HEAD
       Instruction l(base, QStringLiteral("SELECT \"NomContact\",%1,\"Index\" FROM \"Adresse\" ORDER BY \"Index\"")
                               .arg(listeColonnes()));
       while (l.suivante()) {
@@ -616,6 +617,17 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
           for (int k = 0; k < kValeurs; ++k) t.valeurs << l.valeur(1 + k);
         }
         ++presents[empreinte(l, nom)];
+=======
+      QSqlQuery q = preparer(db, QStringLiteral("SELECT \"Index\",\"NomContact\" FROM \"Adresse\" ORDER BY \"Index\""));
+      executer(q);
+      while (Connexion::suivante(q)) {
+        const QString cle = cleNom(q.value(1).toString());
+        const auto it = index.find(cle);
+        if (it == index.end())
+          index.insert(cle, q.value(0).toLongLong());
+        else
+          *it = kPlusieurs;
+>>>>>>> lectures
       }
     }
     QSet<QString> homonymes;
@@ -684,6 +696,12 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         }
         continue;
       }
+<<<<<<< HEAD
+=======
+      lecture.bindValue(0, *trouve);
+      executer(lecture);
+      if (!Connexion::suivante(lecture)) continue;  // gone meanwhile: nothing to complete
+>>>>>>> lectures
       // Each column receives the file's value, or Null to keep its own.
       int position = 0;
       bool change = false;

@@ -39,7 +39,7 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index) {
   for (const qint64 cle : index) {
     q.addBindValue(cle);
     if (!q.exec()) throw ErreurBase::depuis(q.lastError());
-    if (!q.next()) continue;
+    if (!Connexion::suivante(q)) continue;
     LigneClasseur ligne;
     for (int i = 0; i < 7; ++i) ligne.cellules[i] = q.value(i).toString() + QLatin1Char(' ');
     QStringList six;

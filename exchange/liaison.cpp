@@ -72,7 +72,7 @@ Bilan renumeroter(Connexion& base, const QString& s, int taillelot) {
   try {
     QSqlQuery q = base.requete(
         QStringLiteral("SELECT \"Index\",\"Tel\",\"Fax\",\"Portable\",\"TelTravail\" FROM \"Adresse\" ORDER BY \"Index\""));
-    while (q.next()) {
+    while (Connexion::suivante(q)) {
       ++bilan.lignes;
       Numeros n{q.value(0).toLongLong(), {}, {}};
       bool change = false;

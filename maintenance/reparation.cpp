@@ -163,6 +163,8 @@ class Ecriture {
       valeurs << (q.value(1).toInt() && !q.value(2).isNull() ? QStringLiteral("coalesce(?, %1)").arg(q.value(2).toString())
                                                              : QStringLiteral("?"));
     }
+    // A column left out for want of being read would be left out of every row written.
+    Connexion::finLecture(q);
     colonnes_ = int(cols.size());
     ins_.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
                      .arg(guillemets(table), cols.join(QLatin1Char(',')), valeurs.join(QLatin1Char(','))));
@@ -499,6 +501,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     {
       QSqlQuery q = n.requete(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
       while (q.next()) nommees << q.value(0).toString();
+      Connexion::finLecture(q);  // a counter not put back would give keys again
     }
     QHash<QString, qint64> compteurs;
     const QHash<QString, qint64>* lus[] = {&sequences, &pages.compteurs};
@@ -530,7 +533,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
       QSqlQuery q = n.requete(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='Adresse' COLLATE NOCASE"));
       if (q.next() && q.value(0).toInt() > 0) {
         QSqlQuery k = n.requete(QStringLiteral("SELECT count(*) FROM \"Adresse\""));
-        r.contacts = k.next() ? k.value(0).toInt() : 0;
+        r.contacts = Connexion::suivante(k) ? k.value(0).toInt() : 0;
       }
     }
     n.valider();

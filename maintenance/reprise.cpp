@@ -249,7 +249,7 @@ Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d, const Avancem
     bool defaut = false;
     {
       QSqlQuery q = c.requete(QStringLiteral("SELECT count(*) FROM \"Expediteur\" WHERE \"ExpediteurParDefaut\"<>0"));
-      defaut = q.next() && q.value(0).toInt() > 0;
+      defaut = Connexion::suivante(q) && q.value(0).toInt() > 0;
     }
     for (qsizetype i = 0; i < d.expediteurs.size(); ++i) {
       const QVariantList& l = d.expediteurs.at(i);
@@ -266,7 +266,7 @@ Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d, const Avancem
 
     auto nombreVilles = [&] {
       QSqlQuery q = c.requete(QStringLiteral("SELECT count(*) FROM \"Ville\""));
-      return q.next() ? q.value(0).toInt() : 0;
+      return Connexion::suivante(q) ? q.value(0).toInt() : 0;
     };
     const int avant = nombreVilles();
     // Learnt as the entry dialog learns them: the town lists hold the target's own keys.

@@ -835,7 +835,7 @@ void FrmContact::CboCat_Click() {
         contacts.append({Data1.valeur(0).toLongLong(), Data1.texte(10), Data1.valeur(9), Data1.valeur(24)});
     } else {
       QSqlQuery q = Data1.requete(QStringLiteral("SELECT \"Index\", NomContact, Categories, DataProt FROM Adresse"));
-      while (q.next()) contacts.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3)});
+      while (Connexion::suivante(q)) contacts.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3)});
       if (q.lastError().isValid()) throw ErreurBase::depuis(q.lastError());
     }
   } catch (const ErreurBase&) {

@@ -153,6 +153,12 @@ void Connexion::finLecture(const QSqlQuery& q) {
   if (q.lastError().isValid()) throw ErreurBase::depuis(q.lastError());
 }
 
+bool Connexion::suivante(QSqlQuery& q) {
+  if (q.next()) return true;
+  finLecture(q);
+  return false;
+}
+
 void Connexion::setAttenteVerrou(int millisecondes) { g_attente = millisecondes; }
 
 ErreurBase ErreurBase::depuis(const QSqlError& e) {
@@ -595,14 +601,14 @@ void Connexion::ajouter() {
     bool ligne = false;
     {
       QSqlQuery q = requete(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {table_});
-      if (q.next()) {
+      if (suivante(q)) {
         seq = q.value(0).toLongLong();
         ligne = true;
       }
     }
     {
       QSqlQuery q = requete(QStringLiteral("SELECT max(%1) FROM %2").arg(guillemets(cleColonne_), guillemets(table_)));
-      if (q.next()) seq = std::max(seq, q.value(0).toLongLong());
+      if (suivante(q)) seq = std::max(seq, q.value(0).toLongLong());
     }
     cleNouvelle_ = seq + 1;
     if (ligne)

@@ -128,6 +128,9 @@ class Connexion {
   // After a loop of next() over such a query: the engine's error when the loop ended on a row it
   // could not read (a damaged file) rather than after the last row.
   static void finLecture(const QSqlQuery& q);
+  // next() that tells that stop too: false after the last row, the engine's error on a row it could
+  // not read. For every loop or single fetch over such a query.
+  static bool suivante(QSqlQuery& q);
   void executer(const QString& sql, const QVariantList& parametres = {}) { requete(sql, parametres); }
   void commencer();
   void valider();

@@ -1,0 +1,141 @@
+// The main readers over a database with one page of a table made of random bytes: each fails
+// with the damaged-database text rather than giving a shorter list, and leaves nothing half
+// written (no export file, no number rewritten).
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "alerts/echeances.h"
+#include "common/categories.h"
+#include "common/demarrage.h"
+#include "common/schema.h"
+#include "envelopes/carnet.h"
+#include "exchange/contacttxt.h"
+#include "exchange/excel.h"
+#include "exchange/liaison.h"
+#include "maintenance/tests/pagesqlite.h"
+#include "platform/erreurs.h"
+#include "platform/recordset.h"
+
+namespace {
+const QString kEndommage = QStringLiteral(
+    "Le fichier de la base de données est endommagé ou n'est pas une base de Contact. Fermez Contact et Alerte, "
+    "puis réparez-le avec le programme Utile.");
+}  // namespace
+
+using Lecture = std::function<void(Connexion&, const QString& dossier)>;
+Q_DECLARE_METATYPE(Lecture)
+
+class TstLectures : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+  // 300 contacts and 300 due alerts, each row long enough to need several pages; then the
+  // second leaf of table's rows made of random bytes.
+  QString baseAbimee(const QString& table) {
+    const QString base = dir_.filePath(QStringLiteral("Contact.mdb"));
+    QFile::remove(base);
+    if (!schema::creerBase(base)) return {};
+    const QString jour = QDate::currentDate().toString(Qt::ISODate);
+    int racine = 0, taille = 0;
+    {
+      Connexion c;
+      c.setFichier(base);
+      const QString n = QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
+                                       "SELECT i FROM n)");
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel, Fax, Adr1, Categories, Commentaires) SELECT "
+                                "'Nom ' || i, '01 02 03 04 05', '0102030405', 'Rue ' || i, '*Amis' || i || '*', "
+                                "printf('%0200d', i) FROM ") + n);
+      c.executer(QStringLiteral("INSERT INTO Listecoal (ID, Nom, DDN, Disponible) SELECT i, printf('Nom %0200d', i), "
+                                "'', 1 FROM ") + n);
+      c.executer(QStringLiteral("INSERT INTO Alerte (ID, Type_alerte, Disponible) VALUES (1, 'Fête', 1)"));
+      c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, \"Date\", Annuelle, AfficherAge, JoursAvance, "
+                                "GenererAlerte) SELECT i, 1, '%1', 1, 0, 1, 1 FROM ").arg(jour) + n);
+      QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                                             "sqlite_master WHERE name=?"), {table});
+      if (!q.next()) return {};
+      racine = q.value(0).toInt();
+      taille = q.value(1).toInt();
+    }
+    QFile f(base);
+    if (!f.open(QIODevice::ReadWrite)) return {};
+    QByteArray b = f.readAll();
+    const int feuille = pagesqlite::enfant(b, racine, 1, taille);
+    if (feuille <= 0) return {};
+    pagesqlite::brouiller(b, feuille, taille);
+    if (!f.seek(0) || f.write(b) != b.size()) return {};
+    return base;
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(dir_.isValid()); }
+
+  void pageIllisible_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<Lecture>("lecture");
+    QTest::newRow("ouverture au démarrage") << "Adresse" << Lecture([](Connexion& c, const QString&) {
+      const QString f = c.fichier();
+      c.fermer();
+      demarrage::essayerBase(f);
+    });
+    QTest::newRow("liste des catégories") << "Adresse" << Lecture([](Connexion& c, const QString&) {
+      QComboBox liste;
+      categories::RemplirCategories(c, QStringLiteral("Adresse"), &liste, categories::Liste::Principale);
+    });
+    QTest::newRow("carnet d'adresses") << "Adresse" << Lecture([](Connexion& c, const QString&) {
+      carnet::lister(c, QString(), QString());
+    });
+    QTest::newRow("alertes dues") << "Listecoal" << Lecture([](Connexion& c, const QString&) {
+      echeances::listeEcheances(c, QDate::currentDate());
+    });
+    QTest::newRow("export Contact.txt") << "Adresse" << Lecture([](Connexion& c, const QString& dossier) {
+      QString erreur;
+      contacttxt::exporter(c, QString(), QDir(dossier).filePath(QStringLiteral("Contact.txt")), &erreur);
+    });
+    QTest::newRow("export Excel") << "Adresse" << Lecture([](Connexion& c, const QString&) {
+      QList<qint64> cles;
+      for (qint64 i = 1; i <= 300; ++i) cles << i;
+      excel::lignes(c, cles);
+    });
+    QTest::newRow("renumérotation") << "Adresse" << Lecture([](Connexion& c, const QString&) {
+      const liaison::Bilan b = liaison::renumeroter(c, QStringLiteral("."));
+      QCOMPARE(b.reecrites, 0);
+      if (b.erreur) throw *b.erreur;
+    });
+  }
+  void pageIllisible() {
+    QFETCH(QString, table);
+    QFETCH(Lecture, lecture);
+    const QString base = baseAbimee(table);
+    QVERIFY(!base.isEmpty());
+    QFile f(base);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray avant = f.readAll();
+    f.close();
+    QTemporaryDir sortie;
+    {
+      Connexion c;
+      c.setFichier(base);
+      try {
+        lecture(c, sortie.path());
+        if (QTest::currentTestFailed()) return;
+        QFAIL("read without an error");
+      } catch (const ErreurBase& e) {
+        QCOMPARE(e.numero(), int(ErreurBase::Endommage));
+        const QString t = erreurs::texte(QStringLiteral("La liste n'a pas été lue."), e);
+        QVERIFY2(t.startsWith(QStringLiteral("La liste n'a pas été lue.\n\n") + kEndommage), qPrintable(t));
+      }
+    }
+    // Nothing written: no file in the export's folder, the database as it was.
+    QCOMPARE(QDir(sortie.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == avant);
+  }
+};
+
+QTEST_MAIN(TstLectures)
+#include "tst_lectures.moc"
