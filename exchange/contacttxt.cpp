@@ -604,7 +604,6 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
     QHash<QString, Tenus> tenus;
     QHash<QByteArray, int> presents;  // empreinte → contacts holding it
     {
-<<<<<<< HEAD
       Instruction l(base, QStringLiteral("SELECT \"NomContact\",%1,\"Index\" FROM \"Adresse\" ORDER BY \"Index\"")
                               .arg(listeColonnes()));
       while (l.suivante()) {
@@ -617,17 +616,6 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
           for (int k = 0; k < kValeurs; ++k) t.valeurs << l.valeur(1 + k);
         }
         ++presents[empreinte(l, nom)];
-=======
-      QSqlQuery q = preparer(db, QStringLiteral("SELECT \"Index\",\"NomContact\" FROM \"Adresse\" ORDER BY \"Index\""));
-      executer(q);
-      while (Connexion::suivante(q)) {
-        const QString cle = cleNom(q.value(1).toString());
-        const auto it = index.find(cle);
-        if (it == index.end())
-          index.insert(cle, q.value(0).toLongLong());
-        else
-          *it = kPlusieurs;
->>>>>>> lectures
       }
     }
     QSet<QString> homonymes;
@@ -696,12 +684,6 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         }
         continue;
       }
-<<<<<<< HEAD
-=======
-      lecture.bindValue(0, *trouve);
-      executer(lecture);
-      if (!Connexion::suivante(lecture)) continue;  // gone meanwhile: nothing to complete
->>>>>>> lectures
       // Each column receives the file's value, or Null to keep its own.
       int position = 0;
       bool change = false;
