@@ -2,6 +2,7 @@
 // The cells of a SQLite file (of 4096-byte pages unless told), read as the tests and benchmarks
 // need them to damage one row, one key, one record header or one child pointer on purpose.
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QRandomGenerator>
@@ -88,6 +89,18 @@ inline int enfant(const QByteArray& f, int page, int n, int taille = kPage) {
 inline void brouiller(QByteArray& f, int page, int taille = kPage) {
   QRandomGenerator g(37);
   for (qint64 i = qint64(page - 1) * taille; i < qint64(page) * taille; ++i) f[i] = char(g.generate() & 0xff);
+}
+
+// In the file itself: the second child of an interior root (a leaf of the table's rows) made
+// of random bytes. False when the file or the page is not there.
+inline bool brouillerFeuille(const QString& fichier, int racine, int taille) {
+  QFile f(fichier);
+  if (!f.open(QIODevice::ReadWrite)) return false;
+  QByteArray b = f.readAll();
+  const int feuille = enfant(b, racine, 1, taille);
+  if (feuille <= 0) return false;
+  brouiller(b, feuille, taille);
+  return f.seek(0) && f.write(b) == b.size();
 }
 
 // The pages of the free list that the header names: trunks and leaves.

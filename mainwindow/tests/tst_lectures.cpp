@@ -61,14 +61,7 @@ class TstLectures : public QObject {
       racine = q.value(0).toInt();
       taille = q.value(1).toInt();
     }
-    QFile f(base);
-    if (!f.open(QIODevice::ReadWrite)) return {};
-    QByteArray b = f.readAll();
-    const int feuille = pagesqlite::enfant(b, racine, 1, taille);
-    if (feuille <= 0) return {};
-    pagesqlite::brouiller(b, feuille, taille);
-    if (!f.seek(0) || f.write(b) != b.size()) return {};
-    return base;
+    return pagesqlite::brouillerFeuille(base, racine, taille) ? base : QString();
   }
 
  private slots:

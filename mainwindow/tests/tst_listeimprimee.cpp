@@ -138,14 +138,7 @@ class TstListeImprimee : public QObject {
       racine = q.value(0).toInt();
       taille = q.value(1).toInt();
     }
-    QFile f(base);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QByteArray b = f.readAll();
-    const int feuille = pagesqlite::enfant(b, racine, 1, taille);
-    QVERIFY(feuille > 0);
-    pagesqlite::brouiller(b, feuille, taille);
-    QVERIFY(f.seek(0) && f.write(b) == b.size());
-    f.close();
+    QVERIFY(pagesqlite::brouillerFeuille(base, racine, taille));
     QList<qint64> cles;
     for (qint64 i = 1; i <= 300; ++i) cles << i;
     Connexion c;
