@@ -836,7 +836,6 @@ void FrmContact::CboCat_Click() {
     } else {
       QSqlQuery q = Data1.requete(QStringLiteral("SELECT \"Index\", NomContact, Categories, DataProt FROM Adresse"));
       while (Connexion::suivante(q)) contacts.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3)});
-      if (q.lastError().isValid()) throw ErreurBase::depuis(q.lastError());
     }
   } catch (const ErreurBase&) {
     revenir();
