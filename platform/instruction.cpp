@@ -1,9 +1,12 @@
 #include "platform/instruction.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUuid>
 #include <sqlite3.h>
+
 
 #include "platform/recordset.h"
 
@@ -44,6 +47,44 @@ void Instruction::lier(int position, qint64 nombre) {
 
 void Instruction::lierNull(int position) {
   if (sqlite3_bind_null(s_, position) != SQLITE_OK) echouer();
+}
+
+void Instruction::lierValeur(int position, const QVariant& valeur) {
+  const QVariant v = Connexion::pourLier(valeur);
+  if (v.isNull()) return lierNull(position);
+  switch (v.typeId()) {
+    case QMetaType::QString: return lier(position, *static_cast<const QString*>(v.constData()));
+    case QMetaType::QByteArray: {
+      const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+      if (b.isNull()) return lierNull(position);
+      if (sqlite3_bind_blob(s_, position, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        echouer();
+      return;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return lier(position, v.toLongLong());
+    case QMetaType::Double:
+      if (sqlite3_bind_double(s_, position, v.toDouble()) != SQLITE_OK) echouer();
+      return;
+    // The texts Qt's driver makes of dates and times; an invalid one is Null.
+    case QMetaType::QDateTime: {
+      const QDateTime d = v.toDateTime();
+      return d.isValid() ? lierTexte(position, d.toString(Qt::ISODateWithMs)) : lierNull(position);
+    }
+    case QMetaType::QTime: {
+      const QTime t = v.toTime();
+      return t.isValid() ? lierTexte(position, t.toString(u"hh:mm:ss.zzz")) : lierNull(position);
+    }
+    case QMetaType::QDate: return v.toDate().isNull() ? lierNull(position) : lierTexte(position, v.toString());
+    case QMetaType::QUuid: return v.toUuid().isNull() ? lierNull(position) : lierTexte(position, v.toString());
+    default: return lierTexte(position, v.toString());
+  }
+}
+
+void Instruction::lierTexte(int position, const QString& texte) {
+  lier(position, texte.isNull() ? QString(QLatin1String("")) : texte);
 }
 
 void Instruction::executer() {
@@ -93,4 +134,36 @@ QString Instruction::texte(int colonne) const {
   if (const auto v = vue(colonne)) return v->isEmpty() ? QString(QLatin1String("")) : v->toString();
   if (estNull(colonne)) return {};
   return valeur(colonne).toString();
+}
+
+QByteArray Instruction::cle(int debut, int nombre) const {
+  QByteArray c;
+  for (int i = debut; i < debut + nombre; ++i) {
+    const int genre = sqlite3_column_type(s_, i);
+    c += char(genre);
+    switch (genre) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_column_int64(s_, i);
+        c.append(reinterpret_cast<const char*>(&n), sizeof n);
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(s_, i);
+        c.append(reinterpret_cast<const char*>(&d), sizeof d);
+        break;
+      }
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        // The length first, so that no value runs into the next.
+        const char* d = genre == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(s_, i))
+                                             : static_cast<const char*>(sqlite3_column_blob(s_, i));
+        const int n = sqlite3_column_bytes(s_, i);
+        c.append(reinterpret_cast<const char*>(&n), sizeof n);
+        if (n > 0) c.append(d, n);
+        break;
+      }
+      default: break;  // Null
+    }
+  }
+  return c;
 }

@@ -339,6 +339,10 @@ class TstGardolo : public QObject {
         << "quelbrin" << 3 << 0
         << QStringList{"'18'|'18.0'|'1'|'2024-03-01'|'0.1'|'7'|NULL", "'19'|'1.0e+20'|'0'|'1999-12-31'|'-2.5'|'7'|''",
                        "'Même'|''|NULL|NULL|''|''|''"};
+    // Bytes stay bytes; one row is there already with a text of the same bytes: the blob is another value.
+    QTest::newRow("SQLite Quelbrin : octets")
+        << "octets" << 2 << 0
+        << QStringList{"'Octets'|X'00FF'|NULL|X'41'|X'C3A9'|X'0102'|NULL", "'Octets'|X'00FF'|NULL|X'41'|'é'|X'0102'|NULL"};
     QTest::newRow("SQLite Plivane : adresses et expéditeurs aux colonnes numériques")
         << "plivane" << 3 << 2
         << QStringList{"'A'|NULL|''|'69001'|'Lyon'|'18.0'|'1'", "'B'|NULL|NULL|'6000'|'Nice'|'0.5'|'0'",
@@ -363,6 +367,16 @@ class TstGardolo : public QObject {
       });
       // Already there with Nulls: the row with "" is another one.
       executer(base(), {"INSERT INTO Adresse (NomContact) VALUES ('Même')"});
+    } else if (source == QLatin1String("octets")) {
+      executer(f, {
+        "CREATE TABLE Quelbrin (Nom, Tel, Fax, Mail, Adresse, Notes, Divers, Portable BLOB)",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', x'', x'41', NULL, x'c3a9', NULL, x'0102')",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', NULL, 'A', NULL, x'c3a9', NULL, x'0102')",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', NULL, x'41', NULL, 'é', NULL, x'0102')",
+      });
+      // The second row, already there: its Mail is the text "A", not the byte 0x41.
+      executer(base(), {"INSERT INTO Adresse (NomContact, Tel, Mail, Commentaires, Portable) "
+                        "VALUES ('Octets', x'00ff', 'A', x'c3a9', x'0102')"});
     } else {
       executer(f, {
         "CREATE TABLE Adresse (Num INTEGER PRIMARY KEY, L1, L2, L3, L4, L5, CP INTEGER, Ville, Pays REAL, Cat BOOLEAN, Divers)",
