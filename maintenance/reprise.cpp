@@ -44,9 +44,39 @@ QSet<QByteArray> presentes(Connexion& c, const QStringList& colonnes, const QStr
   return s;
 }
 
-// The keys of the source's rows as the target would store them: the values go through a
-// temporary table whose columns are declared as the target's, and so take them as they do (a
-// Money 18 becomes the text "18.0" of a text column, a Boolean 1, a date its text), in one pass.
+// A declared type that gives its column SQLite's text affinity.
+bool affiniteTexte(const QString& type) {
+  const QString t = type.toUpper();
+  return !t.contains(QLatin1String("INT")) &&
+         (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")));
+}
+
+// The key of a value stored as it is bound: a Null, bytes, a text into a text column (whole
+// UTF-16, which the database holds as the same UTF-8). False for any other value.
+bool cleTelleQuelle(QByteArray& cle, const QVariant& v, bool colonneTexte) {
+  if (v.isNull()) {
+    Instruction::ajouterCleNull(cle);
+    return true;
+  }
+  if (v.typeId() == QMetaType::QByteArray) {
+    const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+    if (b.isNull())
+      Instruction::ajouterCleNull(cle);
+    else
+      Instruction::ajouterCleOctets(cle, b);
+    return true;
+  }
+  if (v.typeId() != QMetaType::QString || !colonneTexte) return false;
+  const QString& t = *static_cast<const QString*>(v.constData());
+  if (!QStringView(t).isValidUtf16()) return false;
+  Instruction::ajouterCleTexte(cle, t.toUtf8());
+  return true;
+}
+
+// The keys of the source's rows as the target would store them. A Null, bytes, or a text into a
+// text column is stored as it is; the other rows go through a temporary table whose columns are
+// declared as the target's, and so take their values as they do (a Money 18 becomes the text
+// "18.0" of a text column, a Boolean 1, a date its text).
 QList<QByteArray> commeStockees(Connexion& c, const QStringList& colonnes, const QString& table,
                                 const QList<QVariantList>& lignes) {
   const QString cols = colonnesSql(colonnes);
@@ -58,17 +88,32 @@ QList<QByteArray> commeStockees(Connexion& c, const QStringList& colonnes, const
     while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString().remove(autre));
     Connexion::finLecture(q);
   }
+  const int n = int(colonnes.size());
+  QList<bool> texte(n);
+  for (int k = 0; k < n; ++k) texte[k] = affiniteTexte(types.value(colonnes.at(k).toLower()));
+  QList<QByteArray> cles(lignes.size());
+  QList<qsizetype> autres;
+  for (qsizetype i = 0; i < lignes.size(); ++i) {
+    const QVariantList& l = lignes.at(i);
+    QByteArray& cle = cles[i];
+    for (int k = 0; k < n; ++k) {
+      if (cleTelleQuelle(cle, l.value(k), texte.at(k))) continue;
+      autres << i;
+      break;
+    }
+  }
+  if (autres.isEmpty()) return cles;
+
   QStringList definitions;
-  for (const QString& n : colonnes) definitions << QLatin1Char('"') + n + QStringLiteral("\" ") + types.value(n.toLower());
+  for (const QString& nom : colonnes)
+    definitions << QLatin1Char('"') + nom + QStringLiteral("\" ") + types.value(nom.toLower());
   c.executer(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gardolo_forme\""));
   c.executer(QStringLiteral("CREATE TEMP TABLE \"Gardolo_forme\" (%1)").arg(definitions.join(QLatin1Char(','))));
-  const int n = int(colonnes.size());
-  QList<QByteArray> cles(lignes.size());
   {
     // One statement prepared once, one row a run.
     Instruction ajout(c, QStringLiteral("INSERT INTO temp.\"Gardolo_forme\" (rowid,%1) VALUES (?%2)")
                              .arg(cols, QStringLiteral(",?").repeated(n)));
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
+    for (const qsizetype i : autres) {
       const QVariantList& l = lignes.at(i);
       ajout.lier(1, qint64(i));
       for (int k = 0; k < n; ++k) lier(ajout, k + 2, l.value(k));

@@ -136,33 +136,47 @@ QString Instruction::texte(int colonne) const {
   return valeur(colonne).toString();
 }
 
+namespace {
+void ajouterGenre(QByteArray& cle, int genre, QByteArrayView octets) {
+  cle += char(genre);
+  // The length first, so that no value runs into the next.
+  const int n = static_cast<int>(octets.size());
+  cle.append(reinterpret_cast<const char*>(&n), sizeof n);
+  cle.append(octets);
+}
+}  // namespace
+
+void Instruction::ajouterCleNull(QByteArray& cle) { cle += char(SQLITE_NULL); }
+void Instruction::ajouterCleTexte(QByteArray& cle, QByteArrayView utf8) { ajouterGenre(cle, SQLITE_TEXT, utf8); }
+void Instruction::ajouterCleOctets(QByteArray& cle, QByteArrayView octets) { ajouterGenre(cle, SQLITE_BLOB, octets); }
+
 QByteArray Instruction::cle(int debut, int nombre) const {
   QByteArray c;
   for (int i = debut; i < debut + nombre; ++i) {
-    const int genre = sqlite3_column_type(s_, i);
-    c += char(genre);
-    switch (genre) {
+    switch (sqlite3_column_type(s_, i)) {
       case SQLITE_INTEGER: {
         const sqlite3_int64 n = sqlite3_column_int64(s_, i);
+        c += char(SQLITE_INTEGER);
         c.append(reinterpret_cast<const char*>(&n), sizeof n);
         break;
       }
       case SQLITE_FLOAT: {
         const double d = sqlite3_column_double(s_, i);
+        c += char(SQLITE_FLOAT);
         c.append(reinterpret_cast<const char*>(&d), sizeof d);
         break;
       }
-      case SQLITE_TEXT:
-      case SQLITE_BLOB: {
-        // The length first, so that no value runs into the next.
-        const char* d = genre == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(s_, i))
-                                             : static_cast<const char*>(sqlite3_column_blob(s_, i));
-        const int n = sqlite3_column_bytes(s_, i);
-        c.append(reinterpret_cast<const char*>(&n), sizeof n);
-        if (n > 0) c.append(d, n);
+      case SQLITE_TEXT: {
+        const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        ajouterCleTexte(c, QByteArrayView(d, sqlite3_column_bytes(s_, i)));
         break;
       }
-      default: break;  // Null
+      case SQLITE_BLOB: {
+        const auto* d = static_cast<const char*>(sqlite3_column_blob(s_, i));
+        ajouterCleOctets(c, QByteArrayView(d, sqlite3_column_bytes(s_, i)));
+        break;
+      }
+      default: ajouterCleNull(c);
     }
   }
   return c;

@@ -50,6 +50,10 @@ class Instruction {
   // The stored values of `nombre` columns from `debut` as one key: two keys are equal when the
   // values are, storage class included (Null, 18, 18.0, '18' and x'18' are five keys).
   QByteArray cle(int debut, int nombre) const;
+  // The same key made of values without reading them: a Null, a stored text in UTF-8, bytes.
+  static void ajouterCleNull(QByteArray& cle);
+  static void ajouterCleTexte(QByteArray& cle, QByteArrayView utf8);
+  static void ajouterCleOctets(QByteArray& cle, QByteArrayView octets);
 
  private:
   [[noreturn]] void echouer();
