@@ -7,7 +7,6 @@
 #include <QUuid>
 #include <sqlite3.h>
 
-
 #include "platform/recordset.h"
 
 Instruction::Instruction(Connexion& base, const QString& sql) {
