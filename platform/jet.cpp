@@ -169,8 +169,10 @@ Forme forme(MdbHandle* mdb, const MdbTableDef& def, const std::vector<MdbColumn*
 }
 
 // A row as Jet writes it. A zeroed or overwritten part of a page still cracks, as a row of
-// Nulls or of noise: its column count is outside what the definition allows, or its fixed part
-// does not fit in it, or not one column holds a value.
+// Nulls or of noise: its column count is outside what the definition allows (every fixed column
+// on the row, no more columns than a row ever had), or its fixed part and null mask do not fit in
+// it, or not one column holds a value. libmdb itself only refuses a column it places outside
+// the row: a count that leaves columns out gives them as Null.
 bool ligneSaine(MdbHandle* mdb, const MdbTableDef& def, const Forme& f, int debut, size_t longueur,
                 const std::vector<MdbField>& champs) {
   const unsigned char* p = mdb->pg_buf + debut;
