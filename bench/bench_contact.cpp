@@ -10,8 +10,8 @@
 //   build/bench/bench_contact [--echanges] [N ...]      (default: 10000 100000)
 //
 // --echanges measures the exchanges alone. Each measure is the median of three runs, printed
-// as "<measure> <N> contacts: <ms> ms"; those of Contact.txt add ", peak +<MB> MB": the most
-// that their three runs added to the resident memory.
+// as "<measure> <N> contacts: <ms> ms"; those of Contact.txt add ", peak +<MB> MB": the median
+// of what each run added to the resident memory at its peak.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -118,10 +118,9 @@ void imprimer(const char* mesure, int n, qint64 ms) {
 }
 // The same with the memory the three runs added at their peak.
 void imprimerPic(const char* mesure, int n, const std::function<void()>& avant, const std::function<void()>& fait) {
-  const Pic pic;
-  const qint64 ms = mediane(avant, fait);
-  std::printf("%s %d contacts: %lld ms, peak +%lld MB\n", mesure, n, static_cast<long long>(ms),
-              static_cast<long long>(pic.mo()));
+  const Mesure m = medianes(avant, fait);
+  std::printf("%s %d contacts: %lld ms, peak +%lld MB\n", mesure, n, static_cast<long long>(m.ms),
+              static_cast<long long>(m.mo));
   std::fflush(stdout);
 }
 // Contact.txt out of the database and into an empty one, then again into the one that holds

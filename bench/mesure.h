@@ -31,9 +31,9 @@ inline qint64 memoireKo(const char* champ) {
   return -1;
 }
 
-// What the measure adds at most to the resident memory, in MB: the freed memory handed back
-// to the system and the peak reset (Linux's clear_refs) before it, the peak read after it; -1
-// where the peak cannot be reset.
+// What a run adds at most to the resident memory, in MB: the freed memory handed back to the
+// system and the peak reset (Linux's clear_refs) before it, the peak read after it; -1 where
+// the peak cannot be reset.
 struct Pic {
   qint64 debut = -1;
   Pic() {
@@ -46,3 +46,24 @@ struct Pic {
     return debut < 0 || pic < 0 ? -1 : (pic - debut + 512) / 1024;
   }
 };
+
+// mediane() with, beside it, the median of what each run added to the resident memory at its
+// peak (avant left out).
+struct Mesure {
+  qint64 ms = 0, mo = 0;
+};
+inline Mesure medianes(const std::function<void()>& avant, const std::function<void()>& mesure) {
+  QVector<qint64> t, m;
+  for (int i = 0; i < 3; ++i) {
+    avant();
+    const Pic pic;
+    QElapsedTimer chrono;
+    chrono.start();
+    mesure();
+    t << chrono.elapsed();
+    m << pic.mo();
+  }
+  std::sort(t.begin(), t.end());
+  std::sort(m.begin(), m.end());
+  return {t[1], m[1]};
+}
