@@ -176,6 +176,10 @@ void echanges(int n, const QString& dossier) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks always mapped apart and handed back when freed, as at the program's start:
+  // otherwise the allocator, having freed one, keeps the next ones in its heap, and what a
+  // measure adds to the resident memory depends on the measures before it.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QList<int> tailles;
