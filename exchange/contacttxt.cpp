@@ -85,6 +85,25 @@ QString cleNom(const QString& nom) {
   // One character for one character (simple case mapping): "ß" stays "ß", so "GROSS" is
   // another name than "Groß".
   const QString t = formeFichier(nom);
+  // Plain ASCII, as most names are: its capitals straight, and the text itself when it has no
+  // small letter.
+  qsizetype petite = -1;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c >= 0x80) {
+      petite = -2;
+      break;
+    }
+    if (petite < 0 && c >= u'a' && c <= u'z') petite = i;
+  }
+  if (petite == -1) return t;
+  if (petite >= 0) {
+    QString cle = t;
+    QChar* d = cle.data();
+    for (qsizetype i = petite; i < cle.size(); ++i)
+      if (d[i].unicode() >= u'a' && d[i].unicode() <= u'z') d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
+    return cle;
+  }
   // Full case mapping only ever lengthens a text ("ß" into "SS"): a text of unchanged length
   // got the simple mapping of each letter, those outside the BMP included.
   QString cle = t.toUpper();
@@ -495,7 +514,7 @@ namespace {
 // database's own UTF-8, unconverted. Written into a buffer kept from one to the next.
 class Empreinte {
  public:
-  explicit Empreinte(QByteArray& e) : e_(e) { e_.truncate(0); }  // its room kept
+  explicit Empreinte(QByteArray& e) : e_(e) { p_ = e_.data(); }  // its room kept from one to the next
   // A name already in the file's form.
   void nom(QStringView t) { utf8(t); }
   // A stored name's bytes, put in the file's form: the line breaks at either end would become
@@ -508,62 +527,72 @@ class Empreinte {
     coller(t.sliced(d, fin - d));
   }
   void texte(QStringView t) {
-    e_ += '\n';
+    ligne();
     qsizetype debut = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
       const char16_t c = t[i].unicode();
       if (c > u'\r' || (c != u'\r' && c != u'\n')) continue;
       utf8(t.sliced(debut, i - debut));
-      e_ += ' ';
+      place(1);
+      *p_++ = ' ';
       if (c == u'\r' && i + 1 < t.size() && t[i + 1] == QLatin1Char('\n')) ++i;
       debut = i + 1;
     }
     utf8(t.sliced(debut));
   }
   void texte(QByteArrayView t) {
-    e_ += '\n';
+    ligne();
     coller(t);
   }
   void nombre(int n) {
-    char t[16];
-    const auto r = std::to_chars(t, t + sizeof t, n);
-    e_ += '\n';
-    e_.append(t, r.ptr - t);
+    ligne();
+    place(16);
+    p_ = std::to_chars(p_, p_ + 16, n).ptr;
   }
   void drapeaux(bool rouge, bool rougeTravail) {
-    e_ += '\n';
-    e_ += rouge ? '1' : '0';
-    e_ += rougeTravail ? '1' : '0';
+    place(3);
+    *p_++ = '\n';
+    *p_++ = rouge ? '1' : '0';
+    *p_++ = rougeTravail ? '1' : '0';
   }
+  QByteArrayView fin() const { return QByteArrayView(e_.constData(), p_ - e_.constData()); }
 
  private:
+  // Room for n bytes more.
+  void place(qsizetype n) {
+    const qsizetype fait = p_ - e_.constData();
+    if (fait + n > e_.size()) e_.resize(std::max<qsizetype>(2 * e_.size(), fait + n + 256));
+    p_ = e_.data() + fait;
+  }
+  void ligne() {
+    place(1);
+    *p_++ = '\n';
+  }
   // UTF-8 as it is, each line break a blank.
   void coller(QByteArrayView t) {
-    qsizetype debut = 0;
+    place(t.size());
     for (qsizetype i = 0; i < t.size(); ++i) {
       const char c = t[i];
-      if (c != '\r' && c != '\n') continue;
-      e_ += t.sliced(debut, i - debut);
-      e_ += ' ';
+      if (c != '\r' && c != '\n') {
+        *p_++ = c;
+        continue;
+      }
+      *p_++ = ' ';
       if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-      debut = i + 1;
     }
-    e_ += t.sliced(debut);
   }
   void utf8(QStringView t) {
-    if (t.isEmpty()) return;
-    const qsizetype avant = e_.size();
-    e_.resize(avant + t.size() * 3);
-    char* fin = utf8_.appendToBuffer(e_.data() + avant, t);
-    e_.truncate(fin - e_.constData());
+    place(t.size() * 3);
+    p_ = utf8_.appendToBuffer(p_, t);
   }
   QByteArray& e_;
+  char* p_;
   QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 // The columns of colonnesFichier() that an empreinte holds, in order.
 bool dansEmpreinte(int k) { return !booleenne(k) && k != kDataProt; }
 
-void empreinte(const Fiche& f, QByteArray& e) {
+QByteArrayView empreinte(const Fiche& f, QByteArray& e) {
   Empreinte x(e);
   x.nom(QStringView(f.nom));  // already in the file's form
   for (int k = 0; k < kValeurs; ++k) {
@@ -574,9 +603,10 @@ void empreinte(const Fiche& f, QByteArray& e) {
       x.texte(QStringView(f.valeurs[k]));
   }
   x.drapeaux(f.listeRouge, f.listeRougeTravail);
+  return x.fin();
 }
 // The current row of l, whose column 0 is NomContact and 1 + k the k-th of colonnesFichier().
-void empreinte(const Instruction& l, QByteArray& e) {
+QByteArrayView empreinte(const Instruction& l, QByteArray& e) {
   Empreinte x(e);
   if (const auto v = l.octets(0))
     x.nom(*v);
@@ -593,6 +623,7 @@ void empreinte(const Instruction& l, QByteArray& e) {
     }
   }
   x.drapeaux(Connexion::versBooleen(l.valeur(1 + kListeRouge)), Connexion::versBooleen(l.valeur(1 + kListeRougeTravail)));
+  return x.fin();
 }
 
 // A column of the current row that holds nothing: Null or an empty text.
@@ -601,16 +632,17 @@ bool vide(const Instruction& l, int colonne) {
   return l.estNull(colonne) || l.valeur(colonne).toString().isEmpty();
 }
 
-// cleNom of column 0, a stored name: straight from its UTF-8 when it is plain ASCII without
-// a line break or a blank at either end, as most names are (one text made instead of three).
+// cleNom of column 0, a stored name, from its UTF-8: straight when it is plain ASCII without a
+// line break or a blank at either end, as most names are (one text made instead of three).
 QString cleStockee(const Instruction& l) {
   const auto o = l.octets(0);
-  if (!o || o->isEmpty() || o->front() == ' ' || o->back() == ' ') return cleNom(l.texte(0));
+  if (!o) return cleNom(l.texte(0));
+  if (o->isEmpty() || o->front() == ' ' || o->back() == ' ') return cleNom(QString::fromUtf8(*o));
   QString cle(o->size(), Qt::Uninitialized);
   QChar* d = cle.data();
   for (qsizetype i = 0; i < o->size(); ++i) {
     const auto c = static_cast<unsigned char>((*o)[i]);
-    if (c >= 0x80 || c == '\r' || c == '\n') return cleNom(l.texte(0));
+    if (c >= 0x80 || c == '\r' || c == '\n') return cleNom(QString::fromUtf8(*o));
     d[i] = QLatin1Char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
   }
   return cle;
@@ -654,13 +686,11 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         if (n == noms.end()) continue;
         if (n->tenus++ == 0) n->cle = l.valeur(1 + kValeurs).toLongLong();
         if (n->fiches == 1 && n->identique) continue;
-        empreinte(l, duTenu);
-        if (n->fiches > 1) {
-          ++presents[QByteArray(duTenu.constData(), duTenu.size())];
-        } else {
-          empreinte(fiches[n->fiche], duFichier);
-          n->identique = duTenu == duFichier;
-        }
+        const QByteArrayView e = empreinte(l, duTenu);
+        if (n->fiches > 1)
+          ++presents[e.toByteArray()];
+        else
+          n->identique = e == empreinte(fiches[n->fiche], duFichier);
       }
     }
     Instruction tenu(base, QStringLiteral("SELECT \"NomContact\",%1 FROM \"Adresse\" WHERE \"Index\"=?")
@@ -725,8 +755,8 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
       // Already there as it is: nothing to add or fill, whoever bears the name. A contact so
       // found answers for one record only.
       if (nom.fiches > 1) {
-        empreinte(f, duFichier);
-        if (const auto p = presents.find(QByteArray::fromRawData(duFichier.constData(), duFichier.size()));
+        const QByteArrayView e = empreinte(f, duFichier);
+        if (const auto p = presents.find(QByteArray::fromRawData(e.data(), e.size()));
             p != presents.end() && *p > 0) {
           --*p;
           ++bilan.presents;
