@@ -514,7 +514,7 @@ namespace {
 // database's own UTF-8, unconverted. Written into a buffer kept from one to the next.
 class Empreinte {
  public:
-  explicit Empreinte(QByteArray& e) : e_(e) { p_ = e_.data(); }  // its room kept from one to the next
+  explicit Empreinte(QByteArray& e) : e_(e), p_(e_.data()) {}
   // A name already in the file's form.
   void nom(QStringView t) { utf8(t); }
   // A stored name's bytes, put in the file's form: the line breaks at either end would become
@@ -585,7 +585,7 @@ class Empreinte {
     place(t.size() * 3);
     p_ = utf8_.appendToBuffer(p_, t);
   }
-  QByteArray& e_;
+  QByteArray& e_;  // never shrunk: its room serves the next one
   char* p_;
   QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
