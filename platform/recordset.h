@@ -137,6 +137,11 @@ class Connexion {
   void annuler();
   QSqlDatabase base();
 
+  // Endommage (the reason in the detail) when the file is not whole: empty, a size that is not a
+  // whole number of its pages (SQLite reads a cut last page as zeros), or pages, rows or
+  // constraints that PRAGMA quick_check refuses. A Jet file's reader checks its own pages.
+  void verifierFichier();
+
   static bool versBooleen(const QVariant& v);
   // What a statement is given for a value: Yes/No as 1/0, a text that is empty (even a null
   // QString) as the empty text; only an invalid QVariant writes Null.
