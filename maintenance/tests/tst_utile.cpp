@@ -458,6 +458,11 @@ class TstUtile : public QObject {
     QTest::newRow("nom de la table des contacts abîmé") << "nomcontacts" << tous << false;
     QTest::newRow("nom des contacts abîmé, dans sa déclaration aussi") << "nomcontactsdeclaration" << tous << false;
     QTest::newRow("nom des contacts et nom de sa première colonne abîmés") << "nomcontactscolonnes" << tous << false;
+    QTest::newRow("sans contacts, nom des contacts abîmé dans sa déclaration aussi")
+        << "nomcontactsvide"
+        << QStringLiteral("Une partie de ses fiches n'a pas pu être lue : aucun contact n'a été récupéré. Ce qui a pu être "
+                          "lu a été recopié dans une nouvelle base Contact.mdb.")
+        << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
@@ -470,7 +475,7 @@ class TstUtile : public QObject {
       QFile::remove(base());
       creer(base(), kContacts, 300, true);
     }
-    if (cas == QLatin1String("vide")) {
+    if (cas == QLatin1String("vide") || cas == QLatin1String("nomcontactsvide")) {
       Connexion c;
       c.setFichier(base());
       c.executer(QStringLiteral("DELETE FROM Adresse"));
@@ -533,7 +538,9 @@ class TstUtile : public QObject {
     };
     QSet<qint64> attendues, effacesLibres;
     for (const auto& [page, lignes] : contacts) attendues.unite(clesDe(page));
-    QCOMPARE(attendues.size(), cas == QLatin1String("vide") ? 0 : cas == QLatin1String("tronccoupe") ? 800 : 900);
+    QCOMPARE(attendues.size(), cas == QLatin1String("vide") || cas == QLatin1String("nomcontactsvide") ? 0
+                               : cas == QLatin1String("tronccoupe")                                    ? 800
+                                                                                                       : 900);
     auto remplir = [&](qint64 debut, int longueur) {
       for (int i = 0; i < longueur; ++i) f[debut + i] = char(QRandomGenerator::global()->bounded(256));
     };
@@ -776,6 +783,10 @@ class TstUtile : public QObject {
              0);
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact LIKE '%' || char(65533)"), int(remplacees.size()));
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'Etrangere'"), 0);
+    // No table but the system's: a damaged name makes none of its own.
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT IN ('Adresse', "
+                             "'Expediteur', 'Ville', 'Listecoal', 'Alerte', 'ListeAlerte', 'sqlite_sequence')"),
+             0);
     if (attendues.contains(1)) {
       Connexion c;
       c.setFichier(base());
@@ -1643,6 +1654,8 @@ class TstUtile : public QObject {
     const QString fin = QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « Ancien_repare_Contact.mdb ».");
     QTest::newRow("4096, 32 faits, 0, table MesNotes") << 4096 << 32 << 0 << "notes" << debut + fin;
     QTest::newRow("4096, 32 faits, 0, nom de MesNotes abîmé") << 4096 << 32 << 0 << "nomnotes" << debut + fin;
+    QTest::newRow("4096, 32 faits, 0, nom de MesNotes abîmé dans sa déclaration")
+        << 4096 << 32 << 0 << "declarationnotes" << debut + fin;
     QTest::newRow("4096, 32 faits, 0, nom des contacts abîmé") << 4096 << 32 << 0 << "nomcontacts" << debut + fin;
     QTest::newRow("4096, 0 faits, 0, table MesNotes, encodage faux") << 4096 << 0 << 0 << "encodage" << debut + fin;
     QTest::newRow("4096, 32 faits, 0, racine de MesNotes effacée")
@@ -1727,6 +1740,11 @@ class TstUtile : public QObject {
       const qsizetype i = f.indexOf(nom);
       QVERIFY(i > 0 && i < taille);
       f[i + 5 + (nom.size() - 5) / 2 - 1] = char(f.at(i + 5 + (nom.size() - 5) / 2 - 1) + 1);
+    } else if (cas == QLatin1String("declarationnotes")) {
+      // "CREATE TABLE MesNotet": the name and the table's name still say "MesNotes".
+      const qsizetype i = f.indexOf("CREATE TABLE MesNotes (");
+      QVERIFY(i > 0 && i < taille);
+      f[i + 20] = 't';
     } else if (cas == QLatin1String("racinenotes")) {
       QCOMPARE(int(uchar(f.at(qint64(racineNotes - 1) * taille))), 0x05);
       f.replace(qint64(racineNotes - 1) * taille, taille, QByteArray(taille, 0));
