@@ -1497,12 +1497,14 @@ class TstUtile : public QObject {
   // an intact page comes back, and the repair ends.
   void tableEnPlus_data() {
     QTest::addColumn<QString>("cas");
-    QTest::newRow("ligne illisible") << "ligne";
-    QTest::newRow("feuilles illisibles") << "feuilles";
-    QTest::newRow("racine illisible") << "racine";
+    QTest::addColumn<QString>("message");  // what is told of the table
+    QTest::newRow("ligne illisible") << "ligne" << "\nLa table « Carnet » n'a pu être reprise qu'en partie.\n\n";
+    QTest::newRow("feuilles illisibles") << "feuilles" << "\nLa table « Carnet » n'a pu être reprise qu'en partie.\n\n";
+    QTest::newRow("racine illisible") << "racine" << "\nLa table « Carnet » n'a pas pu être reprise.\n\n";
   }
   void tableEnPlus() {
     QFETCH(QString, cas);
+    QFETCH(QString, message);
     QHash<qint64, QStringList> valeurs;
     {
       Connexion c;
@@ -1552,6 +1554,8 @@ class TstUtile : public QObject {
       r = reparation::reparerEtCompacter(donnees);
     }
     QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    const QString t = reparation::texteRecuperation(r);
+    QVERIFY2(t.contains(message) && t.count(QStringLiteral("La table")) == 1, qPrintable(t));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QHash<qint64, QStringList> obtenues;
     Connexion c;
