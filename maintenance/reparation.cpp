@@ -449,9 +449,16 @@ int reprendreTable(Connexion& n, const QString& table, const QList<sauvetage::Li
     if (alias < 0 && !cle.isEmpty()) x->bindValue(i++, l.cle);
     for (qsizetype k = 0; k < qMax(m, alias + 1); ++k)
       if (!stockees.at(k).isEmpty()) x->bindValue(i++, k == alias ? QVariant(l.cle) : l.valeurs.value(k));
-    if (!x->exec()) throw ErreurBase::depuis(x->lastError());
-    if (x->numRowsAffected() > 0) ++ecrites;
-    else entiere = false;
+    if (!x->exec()) {
+      // A value the table refuses (a mismatch in a strict table): that row alone.
+      const ErreurBase e = ErreurBase::depuis(x->lastError());
+      if (e.numero() != ErreurBase::Requete) throw e;
+      entiere = false;
+    } else if (x->numRowsAffected() > 0) {
+      ++ecrites;
+    } else {
+      entiere = false;
+    }
   }
   return ecrites;
 }

@@ -1182,7 +1182,7 @@ class Fichier {
       if (x.type != QLatin1String("table") || disposition(dispositions_, x.nom)) continue;
       qsizetype debut = 0, fin = 0;
       const QString cree = nomCree(x.sql, &debut, &fin);
-      if (!cree.isEmpty() && cree != x.nom)
+      if (!cree.isEmpty() && cree.compare(x.nom, Qt::CaseInsensitive) != 0)
         x.sql.replace(debut, fin - debut, QLatin1Char('"') + QString(x.nom).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
     }
   }
@@ -1215,22 +1215,17 @@ class Fichier {
         x = qMax(x, v.at(1).toLongLong());
       }
     }
-    compteursLus_ = std::move(compteurs);
-    compteursSurs_ = true;
+    for (const Disposition& d : dispositions_)
+      if (schema::creationTable(d.table).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+        plafonds_.insert(&d, compteurs.value(d.table.toLower(), 0));
   }
 
   // A row whose key is above the counter of the table its record fits, that table giving its
   // keys by AUTOINCREMENT (its counter read whole, none when it never had a row): not that
   // table's, but a row of a table of the user's that fits its layout.
   bool auDelaDuCompteur(const Disposition& d, qint64 cle) const {
-    if (!compteursSurs_) return false;
-    static const QSet<QString> autoincrement = [] {
-      QSet<QString> s;
-      for (const QString& t : schema::tables())
-        if (schema::creationTable(t).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) s.insert(t);
-      return s;
-    }();
-    return autoincrement.contains(d.table) && cle > compteursLus_.value(d.table.toLower(), 0);
+    const auto p = plafonds_.constFind(&d);
+    return p != plafonds_.cend() && cle > *p;
   }
 
   // A table whose copies of its name disagree and whose statement declares no known columns: the
@@ -1457,8 +1452,9 @@ class Fichier {
   const QList<Disposition>& dispositions_;
   QList<Arbre> arbres_;                       // the schema's first
   QList<Objet> objets_;                       // the schema's objects, in its order
-  QHash<QString, qint64> compteursLus_;       // by table, in small letters: sqlite_sequence read whole
-  bool compteursSurs_ = false;
+  // The counters of the layouts whose table gives its keys by AUTOINCREMENT, when sqlite_sequence
+  // reads whole: no key of theirs lies above.
+  QHash<const Disposition*, qint64> plafonds_;
   QHash<quint32, QList<Atteinte>> atteintes_;  // table leaves by the trees that reach them
   QSet<quint32> abimees_;                     // leaves a cell of which was passed over
   mutable QList<Champ> champs_;               // the fields of the index entry being read
