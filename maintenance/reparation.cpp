@@ -428,7 +428,8 @@ int reprendreTable(Connexion& n, const QString& table, const QList<sauvetage::Li
     const qsizetype m = l.valeurs.size();
     bool lisible = m <= stockees.size();
     for (qsizetype k = 0; lisible && k < m; ++k)
-      if (l.valeurs.at(k).typeId() == QMetaType::QString) lisible = sauvetage::texteLisible(l.valeurs.at(k).toString(), true);
+      if (l.valeurs.at(k).typeId() == QMetaType::QString)
+        lisible = sauvetage::texteLisible(l.valeurs.at(k).toString(), true);
     if (!lisible) {
       entiere = false;
       continue;
@@ -988,7 +989,8 @@ QString texteRecuperation(const Resultat& r) {
              : QStringLiteral("\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été reprises.")
                    .arg(r.contactsEffaces);
   // The user's own tables, which the layout cannot give back.
-  for (const QString& table : r.tablesNonReprises) t += QStringLiteral("\nLa table « %1 » n'a pas pu être reprise.").arg(table);
+  for (const QString& table : r.tablesNonReprises)
+    t += QStringLiteral("\nLa table « %1 » n'a pas pu être reprise.").arg(table);
   for (const QString& table : r.tablesPartielles)
     t += QStringLiteral("\nLa table « %1 » n'a pu être reprise qu'en partie.").arg(table);
   t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(r.conservee);

@@ -423,7 +423,8 @@ class Fichier {
         // A deleted key is never given again while its row is still in the file.
         for (const Cellule& x : cellules)
           if (x.etat == Cellule::Rangee)
-            if (const Disposition* t = trouver(dispositions_, x.v); t && !auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
+            if (const Disposition* t = trouver(dispositions_, x.v); t && !auDelaDuCompteur(*t, x.cle))
+              compter(t->table, x.cle);
         continue;
       }
       // The trees that take the page: its keys within the bounds the tree gives, its records
@@ -1183,7 +1184,8 @@ class Fichier {
       qsizetype debut = 0, fin = 0;
       const QString cree = nomCree(x.sql, &debut, &fin);
       if (!cree.isEmpty() && cree.compare(x.nom, Qt::CaseInsensitive) != 0)
-        x.sql.replace(debut, fin - debut, QLatin1Char('"') + QString(x.nom).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
+        x.sql.replace(debut, fin - debut,
+                      QLatin1Char('"') + QString(x.nom).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
     }
   }
 
