@@ -248,7 +248,8 @@ void FrmContact::mnuImport_Click() {
 
 void FrmContact::mnuContact_Click() {
   if (QFileInfo(fichierTexte()).isFile())
-    systeme::ouvrirDocument(fichierTexte());
+    erreurs::ouvrirOuSignaler(QUrl::fromLocalFile(QFileInfo(fichierTexte()).absoluteFilePath()),
+                              QStringLiteral("Le fichier Contact.txt n'a pas pu être ouvert"), this);
   else
     info(QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"), this);
 }

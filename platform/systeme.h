@@ -22,7 +22,6 @@ QString nomVersionSysteme();
 
 // Documents and links go to the desktop's handlers, programs start with an argument list
 // (never a shell command line). False when nothing could be started.
-bool ouvrirUrl(const QUrl& url);
 bool ouvrirDocument(const QString& chemin);
 bool lancerProgramme(const QString& programme, const QStringList& arguments = {});
 

@@ -305,7 +305,7 @@ class TstFenetresEchanges : public QObject {
     x.close();
     QCOMPARE(octets.count('\n'), 25);  // Martin is another user's
     f->mnuContact->trigger();
-    QCOMPARE(systeme::script::lancements().last().cible, dir_->filePath("Contact.txt"));
+    QCOMPARE(QUrl(systeme::script::lancements().last().cible), QUrl::fromLocalFile(dir_->filePath("Contact.txt")));
 
     QVERIFY(x.open(QIODevice::WriteOnly));
     x.write(octets.left(octets.size() - 20));
