@@ -294,11 +294,16 @@ void FrmConfigure::showEvent(QShowEvent* e) {
   DialogueActif = 1;
   PlacerZones();
   // An empty list says why, once shown: the print system does not answer, or has no printer.
+  // Told a turn later, once the envelope window has given its place (it hides after the events
+  // of this showing).
   if (CboPrint->count() == 0 && !raisonDite_ && !impression::imprimanteDisponible()) {
     raisonDite_ = true;
     QTimer::singleShot(0, this, [this] {
-      dialogues::message(QStringLiteral("Aucune imprimante ne peut être choisie.\n\n") + impression::raisonSansImprimante(),
-                         dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+      QTimer::singleShot(0, this, [this] {
+        dialogues::message(QStringLiteral("Aucune imprimante ne peut être choisie.\n\n") +
+                               impression::raisonSansImprimante(),
+                           dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+      });
     });
   }
 }
