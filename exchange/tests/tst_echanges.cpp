@@ -131,6 +131,13 @@ class TstEchanges : public QObject {
     // A second number is kept as typed; a "/" as the former separator only separates.
     QTest::newRow("deux numéros") << QVariant("06 12 34 56 78 / 06 98 76 54 32") << "."
                                   << QVariant("06.12.34.56.78 / 06 98 76 54 32");
+    QTest::newRow("deux numéros ;") << QVariant("06 12 34 56 78 ; 07 11 22 33 44") << "."
+                                    << QVariant("06.12.34.56.78 ; 07 11 22 33 44");
+    QTest::newRow("séparateur ;") << QVariant("06 12 34 56 78 ; 07 11 22 33 44") << " ; "
+                                  << QVariant("06 ; 12 ; 34 ; 56 ; 78 ; 07 11 22 33 44");
+    QTest::newRow("ancien séparateur ;") << QVariant("06 ; 12 ; 34 ; 56 ; 78 ; 07 11 22 33 44") << "."
+                                         << QVariant("06.12.34.56.78 ; 07 11 22 33 44");
+    QTest::newRow("pleine chasse") << QVariant("０６ １２ ３４ ５６ ７８") << "-" << QVariant("06-12-34-56-78");
     QTest::newRow("ancien séparateur /") << QVariant("01 / 23 / 45 / 67 / 89") << "." << QVariant("01.23.45.67.89");
     QTest::newRow("ancien séparateur /, pauses") << QVariant("01 / 23 / 45 / 67 / 89,1,2,3,4,5,6") << "."
                                                  << QVariant("01.23.45.67.89,1,2,3,4,5,6");
@@ -211,6 +218,11 @@ class TstEchanges : public QObject {
     QTest::newRow("étoile") << "*" << " - " << false;
     QTest::newRow("virgule") << " , " << " - " << false;
     QTest::newRow("plus") << "+" << " - " << false;
+    QTest::newRow("point-virgule") << " ; " << " - " << true;
+    // Read as numbers read them: a full-width sign is the sign.
+    QTest::newRow("étoile pleine chasse") << "＊" << " - " << false;
+    QTest::newRow("plus pleine chasse") << "＋" << " - " << false;
+    QTest::newRow("chiffre pleine chasse") << "０" << " - " << false;
     QTest::newRow("saut") << "-\n" << " - " << false;
     QTest::newRow("retour") << "\r" << " - " << false;
     QTest::newRow("liaison avec saut") << "." << " -\n" << false;
