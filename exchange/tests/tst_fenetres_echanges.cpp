@@ -527,7 +527,7 @@ class TstFenetresEchanges : public QObject {
     const auto l = systeme::script::lancements();
     QVERIFY(!l.isEmpty());
     QVERIFY(l.last().cible.endsWith(QLatin1String(".xlsx")));
-    QVERIFY(QFile::exists(l.last().cible));
+    QVERIFY(QFile::exists(QUrl(l.last().cible).toLocalFile()));
     cliquer(f->ImgBouton[11]);
     cliquer(f->CmdExcel);
     QVERIFY(systeme::script::lancements().last().cible != l.last().cible);  // a new file each time

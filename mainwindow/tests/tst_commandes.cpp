@@ -750,6 +750,11 @@ class TstCommandes : public QObject {
         << txt << true << 3
         << QStringLiteral("Le fichier Contact.txt n'a pas pu être ouvert : aucun programme n'est installé pour afficher "
                           "le fichier Contact.txt.");
+    // The workbook just written (its name, which holds the time, in place of %1).
+    QTest::newRow("classeur, aucun tableur")
+        << QStringLiteral("classeur") << true << 3
+        << QStringLiteral("Le classeur « %1 » a été créé, mais n'a pas pu être ouvert : aucun programme n'est installé "
+                          "pour afficher le fichier %2.");
     const QString mail = QStringLiteral("e-mail de la fiche");
     const QString sansMessagerie = QStringLiteral(
         "La messagerie n'a pas pu être ouverte pour écrire à jean@exemple.fr : aucun programme de messagerie n'est "
@@ -834,6 +839,16 @@ class TstCommandes : public QObject {
     } else if (chemin == QLatin1String("Contact.txt")) {
       f->mnuContact->trigger();
       attendue = QUrl::fromLocalFile(programme(QStringLiteral("Contact.txt")));
+    } else if (chemin == QStringLiteral("classeur")) {
+      QTest::mouseClick(f->ImgBouton[11], Qt::LeftButton);
+      QVERIFY(f->CmdExcel->isVisible());
+      vues.clear();  // the selection's instruction
+      QTest::mouseClick(f->CmdExcel, Qt::LeftButton);
+      const QDir exports(systeme::chemin(g::CheminData.isEmpty() ? g::CheminBase : g::CheminData, QStringLiteral("Exports Excel")));
+      const QStringList classeurs = exports.entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+      QCOMPARE(classeurs.size(), 1);
+      attendue = QUrl::fromLocalFile(exports.absoluteFilePath(classeurs.first()));
+      message = message.arg(exports.absoluteFilePath(classeurs.first()), classeurs.first());
     } else if (chemin == QStringLiteral("boîte d'appel")) {
       QTest::mouseClick(f->ImgBouton[9], Qt::LeftButton);
       attendue = QUrl(QStringLiteral("mailto:jean@exemple.fr"));
