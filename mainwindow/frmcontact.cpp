@@ -1181,7 +1181,8 @@ void FrmContact::ouvrirLien(QLabel* lien) {
   const bool courriel = lien == LblMail;
   const QString adresse = lien->text().trimmed();
   const auto url = courriel ? urlMail(adresse) : urlWeb(adresse);
-  if (url) erreurs::ouvrirOuSignaler(*url, courriel ? texteCourrielPasOuvert(adresse) : texteSitePasOuvert(adresse), this);
+  if (url)
+    erreurs::ouvrirOuSignaler(*url, courriel ? texteCourrielPasOuvert(adresse) : texteSitePasOuvert(adresse), this);
 }
 
 bool FrmContact::eventFilter(QObject* objet, QEvent* e) {

@@ -844,7 +844,8 @@ class TstCommandes : public QObject {
       QVERIFY(f->CmdExcel->isVisible());
       vues.clear();  // the selection's instruction
       QTest::mouseClick(f->CmdExcel, Qt::LeftButton);
-      const QDir exports(systeme::chemin(g::CheminData.isEmpty() ? g::CheminBase : g::CheminData, QStringLiteral("Exports Excel")));
+      const QDir exports(
+          systeme::chemin(g::CheminData.isEmpty() ? g::CheminBase : g::CheminData, QStringLiteral("Exports Excel")));
       const QStringList classeurs = exports.entryList({QStringLiteral("*.xlsx")}, QDir::Files);
       QCOMPARE(classeurs.size(), 1);
       attendue = QUrl::fromLocalFile(exports.absoluteFilePath(classeurs.first()));
