@@ -54,6 +54,8 @@ struct Resultat {
                                       // put in the category kPeutEtreEfface
   int contactsEffaces = 0;            // Recuperee: deleted contacts found in the file, left out
   int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
+  QStringList tablesNonReprises;      // Recuperee: tables of the user's that could not be carried over
+  QStringList tablesPartielles;       // Recuperee: tables of the user's carried over in part
   QString misDeCote;                  // the previous backup failed the check: its new name
   QString conservee = kAncienne;      // the name the database as it was is kept under
 };
@@ -65,7 +67,8 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 // how many contacts ("aucun contact n'a été récupéré", "1 contact a été récupéré", "2 contacts
 // ont été récupérés"), how many of them may be deleted ones ("dont 2 pourraient être des contacts
 // effacés, classés dans la catégorie « Peut-être effacé »"), how many deleted ones were left
-// out, where the damaged file is kept.
+// out, which tables of the user's could not be carried over, or only in part ("La table « MesNotes »
+// n'a pas pu être reprise."), where the damaged file is kept.
 QString texteRecuperation(const Resultat& r);
 // Empty, or the paragraph telling that the previous backup failed the check and was set aside.
 QString texteMisDeCote(const Resultat& r);

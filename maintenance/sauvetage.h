@@ -41,6 +41,14 @@ struct Ligne {
   bool douteuse = false;  // on a page that may be free: the row may have been deleted
 };
 
+// An object of the file's schema as its pages give it: a table, an index, a view or a trigger.
+// nom: the name two of its three copies give (the name, the table's name, the one its statement
+// creates), or the system's table its columns or its records are; sql: its statement, creating
+// that name.
+struct Objet {
+  QString type, nom, sql;
+};
+
 struct Lecture {
   bool fichierLu = false;  // the file could be opened and holds at least one page
   // The header's page size, text encoding or reserved bytes are not those the pages are written
@@ -57,6 +65,11 @@ struct Lecture {
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
   // highest keys found, those of deleted rows that are still on free pages included.
   QHash<QString, qint64> compteurs;
+  // The schema's objects that read, in its order, and the rows of the tables of no known layout
+  // that their trees' leaves hold, by table: the key, and the record's values as stored (a rowid
+  // column stored as Null). Such a table is in entieres when its tree read whole, every cell.
+  QList<Objet> objets;
+  QHash<QString, QList<Ligne>> autres;
 };
 
 // Every row of these layouts that a leaf of the file still holds; a key found twice is kept

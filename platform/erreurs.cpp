@@ -199,6 +199,12 @@ QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurB
     case ErreurBase::FormatInconnu:
     case ErreurBase::EntreeSortie:
       return texteLecture(quoi, chemin, e.texte());
+    case ErreurBase::FichierIntrouvable:
+      // Something stands under that name (a folder, a pipe, a device, a link that leads nowhere):
+      // the folder is the right one, that file is why.
+      if (const QString pourquoi = systeme::pasUnFichier(chemin); !pourquoi.isEmpty())
+        return texteLecture(quoi, chemin, pourquoi);
+      return {};
     default:
       return {};
   }

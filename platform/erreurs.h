@@ -76,9 +76,10 @@ QString texteLecture(const QString& quoi, const QString& chemin, const QString& 
 void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 
 // A database other than Contact's own (an older product's, data are taken from it) that fails as
-// a damaged or unreadable file: texteLecture of that file, with the engine's text as the detail
-// (the usual reasons speak of Contact.mdb and send the user to repair it). Empty for any other
-// failure (a missing file or table…), which the caller tells in its own words.
+// a damaged or unreadable file, or that is no regular file (a folder, a pipe, a device, a link
+// that leads nowhere): texteLecture of that file, with the engine's or the reader's text as the
+// detail (the usual reasons speak of Contact.mdb and send the user to repair it). Empty for any
+// other failure (a missing file or table…), which the caller tells in its own words.
 QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurBase& e);
 
 // Opens a document, a page or a mail address for the user (the help, a read-me, a contact's
