@@ -91,14 +91,6 @@ QDate dateDe(const QVariant& v) {
   return d;
 }
 
-// What a statement is given: Yes/No as 1/0, and a text that is empty (even a null QString)
-// as the empty text; only an invalid QVariant writes Null.
-QVariant pourLier(const QVariant& v) {
-  if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-  if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
-  return v;
-}
-
 // Jet's "=": numbers by value, texts without regard to case; Null equals nothing.
 bool egaleJet(const QVariant& valeur, const QVariant& parametre) {
   if (valeur.isNull() || parametre.isNull()) return false;
@@ -548,6 +540,12 @@ QVariant Connexion::ecrire(int pos, const QVariant& v) const {
 }
 
 QDate Connexion::versDate(const QVariant& v) { return dateDe(v); }
+
+QVariant Connexion::pourLier(const QVariant& v) {
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+  if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+  return v;
+}
 
 bool Connexion::versBooleen(const QVariant& v) {
   if (v.isNull()) return false;

@@ -148,6 +148,9 @@ class Connexion {
   void verifierFichier();
 
   static bool versBooleen(const QVariant& v);
+  // What a statement is given for a value: Yes/No as 1/0, a text that is empty (even a null
+  // QString) as the empty text; only an invalid QVariant writes Null.
+  static QVariant pourLier(const QVariant& v);
   // A date value, an ISO text or a French d/m/yyyy text; an invalid date otherwise.
   static QDate versDate(const QVariant& v);
 
