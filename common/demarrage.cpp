@@ -297,14 +297,9 @@ void essayerBase(const QString& fichier) {
 }
 
 void verifierStructure(Connexion& c) {
-  // The indexes and the other tables too: a broken index would only show at the first write.
-  QSqlQuery q = c.requete(QStringLiteral("PRAGMA quick_check"));
-  QStringList defauts;
-  while (Connexion::suivante(q) && defauts.size() < 3) {
-    const QString ligne = q.value(0).toString();
-    if (ligne != QLatin1String("ok")) defauts << ligne;
-  }
-  if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
+  // The indexes and the other tables too: a broken index would only show at the first write. A
+  // file cut short passes SQLite's check (its last page read as zeros): its size tells it.
+  c.verifierFichier();
   // A table missing, or whose stored declaration no longer gives the layout's columns: the
   // card would show each value under another column's name. An older layout is the upgrade's.
   QSqlQuery v = c.requete(QStringLiteral("PRAGMA user_version"));

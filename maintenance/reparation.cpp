@@ -69,6 +69,8 @@ bool remplacer(const QString& fichier, const QString& base, QString* detail) {
 // just written, or one whose rows only are at stake), at a fraction of the cost.
 bool integre(Connexion& c, bool structure = false) {
   try {
+    // SQLite reads a cut last page as zeros and its checks pass: the size tells it.
+    c.verifierTaille();
     QSqlQuery q = c.requete(structure ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
     if (!(q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next())) return false;
     for (const QString& t : schema::tables())

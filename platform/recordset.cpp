@@ -471,6 +471,16 @@ void Connexion::verifierTable(const QString& table) const {
 }
 
 void Connexion::verifierFichier() {
+  verifierTaille();
+  if (jet_) return;
+  QSqlQuery q = requete(QStringLiteral("PRAGMA quick_check"));
+  QStringList defauts;
+  while (suivante(q) && defauts.size() < 3)
+    if (const QString l = q.value(0).toString(); l != QLatin1String("ok")) defauts << l;
+  if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
+}
+
+void Connexion::verifierTaille() {
   exigerOuverte();
   if (jet_) return;
   const qint64 taille = QFileInfo(fichier_).size();
@@ -484,11 +494,6 @@ void Connexion::verifierFichier() {
                                     "il a été coupé.")
                          .arg(taille)
                          .arg(page));
-  QSqlQuery q = requete(QStringLiteral("PRAGMA quick_check"));
-  QStringList defauts;
-  while (suivante(q) && defauts.size() < 3)
-    if (const QString l = q.value(0).toString(); l != QLatin1String("ok")) defauts << l;
-  if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
 }
 
 const QVariantList& Connexion::ligneCourante() const {

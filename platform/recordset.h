@@ -146,6 +146,8 @@ class Connexion {
   // whole number of its pages (SQLite reads a cut last page as zeros), or pages, rows or
   // constraints that PRAGMA quick_check refuses. A Jet file's reader checks its own pages.
   void verifierFichier();
+  // The first part of it alone: Endommage when the file is empty or not a whole number of pages.
+  void verifierTaille();
 
   static bool versBooleen(const QVariant& v);
   // What a statement is given for a value: Yes/No as 1/0, a text that is empty (even a null

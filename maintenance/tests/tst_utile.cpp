@@ -313,6 +313,33 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "PRAGMA user_version"), schema::kVersion);
   }
 
+  // A file cut by a few bytes: SQLite reads its last page's end as zeros and its checks pass.
+  // Contact refuses it at its start, and Utile repairs it rather than compacting it as sound.
+  void coupeeDeCentOctets() {
+    {
+      QFile f(base());
+      QVERIFY(f.resize(f.size() - 100));
+    }
+    QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Interrompre);
+    QVERIFY2(messages().value(0).contains(QStringLiteral("n'est pas un nombre entier de pages de 4096 octets : il a été "
+                                                         "coupé.")),
+             qPrintable(messages().value(0)));
+    dialogues::script::vider();
+    FrmUtile f;
+    reparer(f);
+    QCOMPARE(messages().size(), 2);
+    // The last page is one of the towns'.
+    QVERIFY2(messages().at(1).startsWith(QStringLiteral("La base de données était endommagée.\nUne partie de ses autres "
+                                                        "données (villes, expéditeurs ou alertes) n'a pas pu être lue ; "
+                                                        "tous ses contacts (900) ont été recopiés")),
+             qPrintable(messages().at(1)));
+    QCOMPARE(f.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QCOMPARE(QFileInfo(base()).size() % 4096, 0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), 900);
+    QCOMPARE(demarrage::lireBase(base(), [&] { demarrage::essayerBase(base()); }, nullptr), demarrage::Issue::Poursuivre);
+  }
+
   // A sound file without one of the system's tables is no end state: the table is made again
   // (its rows were deleted with it), so that Contact no longer sends the user back to Utile.
   void tableSupprimee() {

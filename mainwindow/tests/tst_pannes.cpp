@@ -864,6 +864,8 @@ class TstPannes : public QObject {
     QTest::newRow("octets au hasard") << "hasard" << int(ErreurBase::Endommage);
     QTest::newRow("fichier vide") << "vide" << -1;
     QTest::newRow("fichier tronqué") << "tronque" << int(ErreurBase::Endommage);
+    // SQLite reads the missing end as zeros, and its checks pass.
+    QTest::newRow("fichier coupé de 100 octets") << "cent" << int(ErreurBase::Endommage);
     QTest::newRow("table Adresse absente") << "sansAdresse" << int(ErreurBase::TableAbsente);
     QTest::newRow("index des noms abîmé") << "index" << int(ErreurBase::Endommage);
     QTest::newRow("dossier à la place") << "dossier" << int(ErreurBase::FichierIntrouvable);
@@ -910,6 +912,10 @@ class TstPannes : public QObject {
       if (genre == QLatin1String("tronque")) {
         QFile x(fichier);
         QVERIFY(x.resize(x.size() / 2));
+      }
+      if (genre == QLatin1String("cent")) {
+        QFile x(fichier);
+        QVERIFY(x.resize(x.size() - 100));
       }
     }
     if (genre == QLatin1String("verrou")) {
