@@ -22,8 +22,10 @@ namespace reparation {
 inline const QString kBase = QStringLiteral("Contact.mdb");
 inline const QString kNouvelle = QStringLiteral("New.mdb");
 inline const QString kAncienne = QStringLiteral("Ancien_repare_Contact.mdb");
-// The category of the contacts a repair got back that may be deleted ones.
+// The categories of the contacts a repair got back that may be deleted ones, and of those whose
+// values the file could not give whole (or vouch for as theirs).
 inline const QString kPeutEtreEfface = QStringLiteral("Peut-être effacé");
+inline const QString kPeutEtreAbime = QStringLiteral("Peut-être abîmé");
 
 enum class Issue {
   Termine,         // sound database, compacted
@@ -52,6 +54,8 @@ struct Resultat {
   int contacts = 0;                   // Recuperee: contacts in the new database
   int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted),
                                       // put in the category kPeutEtreEfface
+  int contactsAbimes = 0;             // Termine, Recuperee: contacts whose values may not be whole, put in
+                                      // the category kPeutEtreAbime
   int contactsEffaces = 0;            // Recuperee: deleted contacts found in the file, left out
   int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
   QString misDeCote;                  // the previous backup failed the check: its new name
@@ -64,9 +68,14 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 // What Utile tells after a repair that read a damaged database (Recuperee): what came back,
 // how many contacts ("aucun contact n'a été récupéré", "1 contact a été récupéré", "2 contacts
 // ont été récupérés"), how many of them may be deleted ones ("dont 2 pourraient être des contacts
-// effacés, classés dans la catégorie « Peut-être effacé »"), how many deleted ones were left
-// out, where the damaged file is kept.
+// effacés, classés dans la catégorie « Peut-être effacé »"), how many may be damaged ("et 1
+// pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »"), how many deleted ones were
+// left out, where the damaged file is kept.
 QString texteRecuperation(const Resultat& r);
+// What Utile tells after compacting a sound database (Termine): the contacts whose values could
+// not be read whole, the kept copy when it is not where the user looks for it; empty when there
+// is nothing to tell.
+QString texteTermine(const Resultat& r);
 // Empty, or the paragraph telling that the previous backup failed the check and was set aside.
 QString texteMisDeCote(const Resultat& r);
 
