@@ -1963,6 +1963,70 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name = 'adresse'"), 200);
   }
 
+  // Deleted contacts on leaves no tree claims (the free list's trunk and the contacts' root
+  // zeroed), told by the name index in each text encoding: its entries in the order of their
+  // stored bytes (UTF-16 little-endian: the low byte first), every deleted one left out and
+  // counted, every live one back unmarked. The names begin with letters whose order differs from
+  // one encoding to the other.
+  void effacesSelonCodage_data() {
+    QTest::addColumn<QString>("codage");
+    QTest::newRow("UTF-8") << "UTF-8";
+    QTest::newRow("UTF-16le") << "UTF-16le";
+    QTest::newRow("UTF-16be") << "UTF-16be";
+  }
+  void effacesSelonCodage() {
+    QFETCH(QString, codage);
+    const QString f = racine.filePath(QStringLiteral("codage.db"));
+    QFile::remove(f);
+    auto nom = [](int i) {
+      const int j = i % 20;
+      return QString(QChar(char16_t(j % 2 ? 0x41 + j : 0x141 + j))) + QStringLiteral(" Contact %1").arg(i);
+    };
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("codage"));
+      db.setDatabaseName(f);
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      QVERIFY(q.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(codage)));
+      QVERIFY(q.exec(QStringLiteral("PRAGMA page_size = 512")));
+      QVERIFY(q.exec(QStringLiteral("BEGIN")));
+      for (const QString& s : schema::instructions()) QVERIFY2(q.exec(s), qPrintable(s));
+      QVERIFY(q.prepare(QStringLiteral("INSERT INTO Adresse (NomContact) VALUES (?)")));
+      for (int i = 0; i < 200; ++i) {
+        q.bindValue(0, nom(i));
+        QVERIFY(q.exec());
+      }
+      QVERIFY(q.exec(QStringLiteral("COMMIT")));
+      QVERIFY(q.exec(QStringLiteral("PRAGMA secure_delete = OFF")));
+      QVERIFY(q.exec(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 150")));
+      QVERIFY(q.exec(QStringLiteral("PRAGMA encoding")) && q.next());
+      QCOMPARE(q.value(0).toString(), codage);
+      q = QSqlQuery();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("codage"));
+    QByteArray b = contenu(f);
+    QSet<qint64> effaces;
+    for (int p : pagesLibres(b, kPetite))
+      for (qint64 cle : cellules(b, p, kPetite).keys())
+        if (cle > 150) effaces << cle;
+    QVERIFY(effaces.size() > 20);
+    const int adresse = compter(f, "SELECT rootpage FROM sqlite_master WHERE name = 'Adresse'");
+    b.replace(qint64(pagesLibres(b, kPetite).first() - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
+    b.replace(qint64(adresse - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
+    ecrireBrut(f, b);
+    const sauvetage::Lecture l = sauvetage::lire(f, sauvetage::dispositionsContact());
+    QVERIFY(l.fichierLu && !l.enteteFaux);
+    const QList<sauvetage::Ligne> lignes = l.lignes.value(QStringLiteral("Adresse"));
+    QCOMPARE(lignes.size(), 150);
+    const qsizetype colonne = schema::colonnes(QStringLiteral("Adresse")).indexOf(QLatin1String("NomContact"));
+    for (const sauvetage::Ligne& x : lignes) {
+      QVERIFY2(!x.douteuse && !x.abimee, qPrintable(QString::number(x.cle)));
+      QCOMPARE(x.valeurs.at(colonne).toString(), nom(int(x.cle) - 1));
+    }
+    QCOMPARE(l.effacees.value(QStringLiteral("Adresse")), int(effaces.size()));
+  }
+
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
   void deuxDispositions() {
     const QString f = racine.filePath(QStringLiteral("deux.db"));
