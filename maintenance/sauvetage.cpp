@@ -257,6 +257,7 @@ struct Cellule {
   QVariantList v;  // a row: every column, the key first
   Etat etat = Illisible;
   bool finie = true;  // its overflow chain, if any, ends where its payload does
+  QList<quint32> debordement;  // the pages of its overflow chain
 };
 
 // A row found for a table, before the rows found twice are settled.
@@ -267,6 +268,7 @@ struct Candidat {
   bool horsPlace;  // its key out of its place on the page: kept only when an index gives it its key
   qint64 bas, haut;  // the keys its place on the page allows: above bas, up to haut
   bool entiere = true;  // its values read whole (see Ligne)
+  QList<quint32> debordement;  // the pages of its overflow chain
   bool confirmee = false;
   bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: a deleted row
 };
@@ -338,7 +340,7 @@ class Fichier {
         Cellule x;
         const quint32 c = lire16(page + h + 8 + 2 * i);
         QByteArray charge;
-        if (c >= h + 8 + 2 * n && c < utile_ && lireCellule(page, c, x.cle, charge, 0, &x.finie)) {
+        if (c >= h + 8 + 2 * n && c < utile_ && lireCellule(page, c, x.cle, charge, 0, &x.finie, &x.debordement)) {
           x.etat = Cellule::Abimee;
           if (analyser(charge, champs)) {
             x.v = valeurs(champs, utf16_);
@@ -443,7 +445,8 @@ class Fichier {
           compter(t->table, cle);
         }
         const bool entiere = x.finie && textesEntiers(*t, x.v);
-        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v)}, p, arbre != nullptr, horsPlace, place, finPlace, entiere};
+        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v)}, p, arbre != nullptr, horsPlace, place, finPlace, entiere,
+                                        std::move(x.debordement)};
       }
       if (!intacte) abimees_.insert(p);
     }
@@ -725,7 +728,7 @@ class Fichier {
   // chain ends (its last page links to no other) where the payload does; one that goes on may
   // have taken another row's page for a lost one of its own.
   bool lireCharge(const uchar* p, const uchar* fin, qint64 taille, qint64 x, QByteArray& charge, quint32 u,
-                  bool* finie = nullptr) const {
+                  bool* finie = nullptr, QList<quint32>* chaine = nullptr) const {
     if (taille < 0 || taille > qint64(pages_) * u) return false;
     qint64 locale = taille;
     if (taille > x) {
@@ -745,6 +748,7 @@ class Fichier {
     while (charge.size() < taille) {
       if (suite < 1 || suite > pages_ || vus.contains(suite)) return false;
       vus.insert(suite);
+      if (chaine) *chaine << suite;
       const uchar* o = d_ + qint64(suite - 1) * taille_page_;
       const qint64 n = qMin<qint64>(taille - charge.size(), qint64(u) - 4);
       charge.append(reinterpret_cast<const char*>(o + 4), int(n));
@@ -757,12 +761,12 @@ class Fichier {
   // A table leaf cell: its key and its whole payload (overflow pages followed).
   // utile: the bytes of a page that hold cells, when not yet known.
   bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0,
-                   bool* finie = nullptr) const {
+                   bool* finie = nullptr, QList<quint32>* chaine = nullptr) const {
     const quint32 u = utile ? utile : utile_;
     const uchar* p = page + c;
     const uchar* fin = page + u;
     qint64 taille = 0;
-    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u, finie);
+    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u, finie, chaine);
   }
 
   // An index cell from p: a value and the key of its row, kept in a.entrees (and in lue).
@@ -1253,6 +1257,19 @@ class Fichier {
       }
       entiere = false;  // a key found twice: one of its rows is lost
       if (rang(c) > rang(gardes.at(*deja))) gardes[*deja] = std::move(c);
+    }
+    // Two rows whose overflow chains share a page: one of them at least holds another's values
+    // (a link damaged to another row's page). Neither is whole, unless one may be a deleted row
+    // and the other is shown live: the page is the live one's.
+    QHash<quint32, QList<qsizetype>> partages;
+    for (qsizetype k = 0; k < gardes.size(); ++k)
+      for (quint32 p : std::as_const(gardes.at(k).debordement)) partages[p] << k;
+    for (const QList<qsizetype>& rangees : std::as_const(partages)) {
+      if (rangees.size() < 2) continue;
+      const bool vivante = std::any_of(rangees.cbegin(), rangees.cend(), [&](qsizetype k) { return !gardes.at(k).ligne.douteuse; });
+      for (qsizetype k : rangees)
+        if (!vivante || !gardes.at(k).ligne.douteuse) gardes[k].ligne.abimee = true;
+      entiere = false;
     }
     // Every index read agrees with the rows: each of its entries is a row's, and a whole one
     // holds every row.

@@ -887,6 +887,7 @@ class TstUtile : public QObject {
     QTest::newRow("feuille orpheline, nom qui ne répond plus à l'index") << "orphelinenom";
     QTest::newRow("chaîne de débordement qui ne s'arrête pas") << "chainenonfinie";
     QTest::newRow("texte devenu une suite d'octets, racine effacée") << "octets";
+    QTest::newRow("lien de débordement vers la chaîne d'un autre contact") << "chainepartagee";
   }
   void troisNiveaux() {
     QFETCH(QString, cas);
@@ -1154,6 +1155,34 @@ class TstUtile : public QObject {
       QVERIFY(derniere > 0);
       ecrire32(f, qint64(derniere - 1) * kPetite, quint32(racineIndex));
       abimeesAttendues << cle;
+    } else if (cas == QLatin1String("chainepartagee")) {
+      // A note's first overflow link made another note's of the same length: it reads whole, with
+      // the other's end. Nothing tells which of the two holds its own.
+      QList<qint64> longues;
+      for (qint64 k = 601; k < 1000; k += 4)
+        if (vivants.contains(k) && pagesDe.value(k).size() >= 2) longues << k;
+      QVERIFY(longues.size() >= 2);
+      auto premierLien = [&](qint64 cle, int* page) {
+        for (int p : pagesDe.value(cle)) {
+          const auto ici = cellules(f, p, kPetite);
+          if (!ici.contains(cle)) continue;
+          qint64 x = ici.value(cle).placeCle;
+          const qint64 debut = qint64(p - 1) * kPetite;
+          qint64 y = debut + ((uchar(f.at(debut + 8 + 2 * ici.keys().indexOf(cle))) << 8) | uchar(f.at(debut + 9 + 2 * ici.keys().indexOf(cle))));
+          const qint64 taille = varint(f, y);
+          varint(f, x);
+          const qint64 m = (kPetite - 12) * 32 / 255 - 23, local = m + (taille - m) % (kPetite - 4);
+          *page = p;
+          return x + (local <= kPetite - 35 ? local : m);
+        }
+        return qint64(0);
+      };
+      int feuilleA = 0, feuilleB = 0;
+      const qint64 a = premierLien(longues.at(0), &feuilleA), b = premierLien(longues.at(1), &feuilleB);
+      QVERIFY(a > 0 && b > 0);
+      QVERIFY(pagesDe.value(longues.at(1)).contains(int(lire32(f, b))));
+      ecrire32(f, a, lire32(f, b));
+      abimeesAttendues << longues.at(0) << longues.at(1);
     } else if (cas == QLatin1String("octets")) {
       // Adr1's serial type made a blob's of the same length: the record adds up, no text is there.
       // The index confirms the contact's name and key.
