@@ -477,7 +477,6 @@ class Fichier {
     QList<quint32> file{racine};
     QSet<quint32> vus;
     QByteArray charge;
-    QList<Champ> champs;
     while (!file.isEmpty()) {
       const quint32 p = file.takeLast();
       if (p < 1 || p > pages_ || vus.contains(p)) continue;
@@ -499,19 +498,42 @@ class Fichier {
         const quint32 c = lire16(page + h + 8 + 2 * i);
         qint64 cle = 0;
         bool finie = true;
-        if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge, 0, &finie) || !analyser(charge, champs))
-          continue;
-        bool entiere = finie;
-        // Records written before a column was added hold fewer values.
-        for (qsizetype k = 1; entiere && k < champs.size() && k <= d.colonnes.size(); ++k) {
-          const Champ& x = champs.at(k);
-          if (x.texte()) entiere = texteEntier(x.v, x.n, utf16_);
-          else entiere = !(x.type >= 12 && d.colonnes.at(k - 1) == Genre::Texte);
-        }
-        if (!entiere) cles << cle;
+        if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge, 0, &finie)) continue;
+        if (!finie || !enregistrementEntier(charge, d)) cles << cle;
       }
     }
     return cles;
+  }
+
+  // Whether the stored values of a record that SQLite reads are whole, read where they lie. A
+  // record that does not add up is not judged here: SQLite's check read it.
+  bool enregistrementEntier(const QByteArray& charge, const Disposition& d) const {
+    const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
+    const uchar* fin = debut + charge.size();
+    const uchar* p = debut;
+    qint64 entete = 0;
+    if (!varint(p, fin, entete) || entete < 1 || entete > charge.size()) return true;
+    const uchar* finEntete = debut + entete;
+    const uchar* v = finEntete;
+    // Records written before a column was added hold fewer values.
+    const qsizetype colonnes = d.colonnes.size();
+    for (qsizetype k = 0; p < finEntete; ++k) {
+      qint64 t = 0;
+      if (*p < 0x80) t = *p++;
+      else if (!varint(p, finEntete, t) || t < 0) return true;
+      static constexpr int kOctets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+      const qint64 n = t < 12 ? kOctets[t] : (t - 12) >> 1;
+      if (n > fin - v) return true;
+      if (t >= 12 && k >= 1 && k <= colonnes) {
+        if (t & 1) {
+          if (!texteEntier(v, n, utf16_)) return false;
+        } else if (d.colonnes.at(k - 1) == Genre::Texte) {
+          return false;
+        }
+      }
+      v += n;
+    }
+    return true;
   }
 
  private:
