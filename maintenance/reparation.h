@@ -1,7 +1,8 @@
 #pragma once
 // Repair and compaction of Contact.mdb. SQLite's integrity check stands for the Windows engine's
 // repair and VACUUM INTO for its compaction. The repair never writes to Contact.mdb: a sound
-// database is compacted into New.mdb; a damaged one has its readable rows copied, table by
+// database is compacted into New.mdb (its contacts whose stored values are not whole marked
+// there); a damaged one has its readable rows copied, table by
 // table, into New.mdb: those of the system's tables read from the leaves that their trees were
 // checked to own (SQLite's own walk follows a stray pointer without an error), those of any
 // other table by SQLite. Only when New.mdb is whole, checked and flushed does the swap begin: the old

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -134,7 +135,7 @@ qint64 lecture(const QString& s) {
 
 // Whether the stored bytes of a text are whole: UTF-8 (or UTF-16 in the byte order utf16 gives,
 // 1 little-endian, 2 big-endian) that decodes, without a NUL, which no stored text holds (a lost
-// overflow page reads as zeros). Eight bytes at a time while they are ASCII.
+// overflow page reads as zeros).
 bool texteEntier(const uchar* p, qint64 n, int utf16) {
   const uchar* fin = p + n;
   if (utf16) {
@@ -151,34 +152,39 @@ bool texteEntier(const uchar* p, qint64 n, int utf16) {
     return true;
   }
   constexpr quint64 kHauts = 0x8080808080808080ull, kUns = 0x0101010101010101ull;
-  while (p < fin) {
-    while (fin - p >= 8) {
-      quint64 w;
-      std::memcpy(&w, p, 8);
-      if ((w & kHauts) || ((w - kUns) & ~w & kHauts)) break;
-      p += 8;
+  // Eight bytes at a time (the last ones padded with 0x01): a NUL among them, or else the ASCII
+  // bytes up to the first that is not.
+  for (qint64 i = 0; i < n;) {
+    uchar octets[8];
+    if (n - i >= 8) {
+      std::memcpy(octets, p + i, 8);
+    } else {
+      std::memset(octets, 1, sizeof octets);
+      std::memcpy(octets, p + i, size_t(n - i));
     }
-    if (p >= fin) break;
-    const uchar b = *p;
-    if (b < 0x80) {
-      if (b == 0) return false;
-      ++p;
+    const quint64 w = qFromLittleEndian<quint64>(octets);
+    if ((w - kUns) & ~w & kHauts) return false;
+    const quint64 hauts = w & kHauts;
+    if (!hauts) {
+      i += 8;
       continue;
     }
+    i += qCountTrailingZeroBits(hauts) / 8;
+    const uchar b = p[i];
     int k = 0;
     char32_t u = 0;
     if ((b & 0xE0) == 0xC0) k = 1, u = b & 0x1F;
     else if ((b & 0xF0) == 0xE0) k = 2, u = b & 0x0F;
     else if ((b & 0xF8) == 0xF0) k = 3, u = b & 0x07;
     else return false;
-    if (fin - p <= k) return false;
+    if (n - i <= k) return false;
     for (int j = 1; j <= k; ++j) {
-      if ((p[j] & 0xC0) != 0x80) return false;
-      u = (u << 6) | (p[j] & 0x3F);
+      if ((p[i + j] & 0xC0) != 0x80) return false;
+      u = (u << 6) | (p[i + j] & 0x3F);
     }
     static constexpr char32_t kPlusPetit[] = {0, 0x80, 0x800, 0x10000};
     if (u < kPlusPetit[k] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
-    p += k + 1;
+    i += k + 1;
   }
   return true;
 }

@@ -54,8 +54,8 @@ struct Lecture {
   bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
   // The tables whose every row was read: their tree whole (its walk holding the indexes' keys),
-  // no cell passed over, no key found twice or given back from an index, and the rows agreeing
-  // with every index read.
+  // no cell passed over, no key found twice or given back from an index, no row marked, and the
+  // rows agreeing with every index read.
   QSet<QString> entieres;
   // By table, the rows of leaves that no tree or free list claims that an index read shows
   // deleted (their key missing where it would be): left out.

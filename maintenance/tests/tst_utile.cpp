@@ -326,6 +326,13 @@ class TstUtile : public QObject {
   }
   void saineAbimee() {
     QFETCH(QString, cas);
+    // Texts of two, three and four bytes a character are whole.
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET Adr2 = ? WHERE \"Index\" = 500"),
+                 {QStringLiteral("Rue de l'Église — 12 € \U0001F600 Łódź, ligne assez longue pour passer huit octets")});
+    }
     const auto contacts = feuilles(QStringLiteral("Adresse"));
     if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
     QByteArray f = contenu(base());
@@ -882,6 +889,7 @@ class TstUtile : public QObject {
     QTest::newRow("enfant au-delà de la fin, liste libre perdue, racine de l'index effacée") << "audela";
     QTest::newRow("racine remplacée par une feuille libre de contacts effacés") << "racinelibre";
     QTest::newRow("racine remplacée par une feuille libre, liste libre et racine de l'index effacées") << "racinelibreindex";
+    QTest::newRow("racine échangée avec une feuille libre de contacts effacés") << "racinelibreechangee";
     QTest::newRow("champs de la liste libre effacés dans l'en-tête, racines effacées") << "sansliste";
     QTest::newRow("homonyme effacé, liste libre et feuille du contact effacées") << "homonyme";
     QTest::newRow("feuille orpheline, nom qui ne répond plus à l'index") << "orphelinenom";
@@ -1096,8 +1104,10 @@ class TstUtile : public QObject {
       for (int p : pagesLibres(f, kPetite))
         if (!libre && cellules(f, p, kPetite).size() > 1 && !vivants.contains(cellules(f, p, kPetite).firstKey())) libre = p;
       QVERIFY(libre > 0);
-      if (cas == QLatin1String("racinelibre")) effacesDe(libre);
+      if (cas != QLatin1String("racinelibreindex")) effacesDe(libre);
+      const QByteArray ancienne = page(racine);
       poser(racine, page(libre));
+      if (cas == QLatin1String("racinelibreechangee")) poser(libre, ancienne);
       if (cas == QLatin1String("racinelibreindex")) {
         poser(pagesLibres(f, kPetite).first(), QByteArray(kPetite, 0));
         poser(racineIndex, QByteArray(kPetite, 0));
