@@ -512,7 +512,9 @@ class Fichier {
   }
 
   // Whether the stored values of a record that SQLite reads are whole, read where they lie. A
-  // record that does not add up is not judged here: SQLite's check read it.
+  // record that does not add up is not judged here: SQLite's check read it. Texts that follow one
+  // another are checked as one: each then decodes when the whole does and each begins on a
+  // character (no UTF-8 continuation byte, no low surrogate, an even length in UTF-16).
   bool enregistrementEntier(const QByteArray& charge, const Disposition& d) const {
     const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
     const uchar* fin = debut + charge.size();
@@ -521,6 +523,8 @@ class Fichier {
     if (!varint(p, fin, entete) || entete < 1 || entete > charge.size()) return true;
     const uchar* finEntete = debut + entete;
     const uchar* v = finEntete;
+    const uchar* suite = nullptr;  // the texts gathered, not checked yet
+    qint64 octets = 0;
     // Records written before a column was added hold fewer values.
     const qsizetype colonnes = d.colonnes.size();
     for (qsizetype k = 0; p < finEntete; ++k) {
@@ -530,16 +534,24 @@ class Fichier {
       static constexpr int kOctets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
       const qint64 n = t < 12 ? kOctets[t] : (t - 12) >> 1;
       if (n > fin - v) return true;
-      if (t >= 12 && k >= 1 && k <= colonnes) {
-        if (t & 1) {
-          if (!texteEntier(v, n, utf16_)) return false;
-        } else if (d.colonnes.at(k - 1) == Genre::Texte) {
+      if (n > 0 && k >= 1 && k <= colonnes) {
+        if (t >= 13 && (t & 1)) {
+          if (utf16_ == 0 ? (v[0] & 0xC0) == 0x80
+                          : (n & 1) || ((utf16_ == 1 ? v[1] : v[0]) & 0xFC) == 0xDC)
+            return false;
+          if (suite + octets != v) {
+            if (octets && !texteEntier(suite, octets, utf16_)) return false;
+            suite = v;
+            octets = 0;
+          }
+          octets += n;
+        } else if (t >= 12 && d.colonnes.at(k - 1) == Genre::Texte) {
           return false;
         }
       }
       v += n;
     }
-    return true;
+    return !octets || texteEntier(suite, octets, utf16_);
   }
 
  private:

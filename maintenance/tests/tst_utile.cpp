@@ -322,6 +322,7 @@ class TstUtile : public QObject {
     QTest::addColumn<QString>("cas");
     QTest::newRow("dernière page de débordement d'une note effacée") << "debordement";
     QTest::newRow("octet d'une adresse qui n'est pas de l'UTF-8") << "utf8";
+    QTest::newRow("caractère coupé entre deux lignes d'adresse") << "utf8coupe";
     QTest::newRow("adresse devenue une suite d'octets") << "octets";
   }
   void saineAbimee() {
@@ -332,6 +333,7 @@ class TstUtile : public QObject {
       c.setFichier(base());
       c.executer(QStringLiteral("UPDATE Adresse SET Adr2 = ? WHERE \"Index\" = 500"),
                  {QStringLiteral("Rue de l'Église — 12 € \U0001F600 Łódź, ligne assez longue pour passer huit octets")});
+      c.executer(QStringLiteral("UPDATE Adresse SET Adr1 = 'Bâtiment A', Adr2 = 'Escalier B' WHERE \"Index\" = 600"));
     }
     const auto contacts = feuilles(QStringLiteral("Adresse"));
     if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
@@ -355,6 +357,13 @@ class TstUtile : public QObject {
     } else if (cas == QLatin1String("utf8")) {
       cle = 300;
       f[valeurColonne(f, cellule(cle).enregistrement, 1) + 3] = char(0xFF);
+    } else if (cas == QLatin1String("utf8coupe")) {
+      // The last byte of Adr1 and the first of Adr2 make "é" together: neither text decodes.
+      cle = 600;
+      const qint64 adr2 = valeurColonne(f, cellule(cle).enregistrement, 2);
+      QCOMPARE(f.at(adr2 - 1), 'A');
+      f[adr2 - 1] = char(0xC3);
+      f[adr2] = char(0xA9);
     } else {
       cle = 400;
       const qint64 place = typeColonne(f, cellule(cle).enregistrement, 1);
