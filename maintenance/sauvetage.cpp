@@ -477,7 +477,9 @@ class Fichier {
   }
 
   // The keys of the rows of the tree from racine whose values are not whole (see Ligne): read
-  // from the stored bytes, without making values of them.
+  // from the stored bytes, without making values of them. Only records that spill onto overflow
+  // pages are read: SQLite's check counts those pages, not what they hold, and a lost one zeroed
+  // passes it; reading every record would cost the compaction more than a tenth again.
   QList<qint64> rangeesAbimees(quint32 racine, const Disposition& d) const {
     QList<qint64> cles;
     QList<quint32> file{racine};
@@ -502,9 +504,12 @@ class Fichier {
       if (page[h] != kLeafTable || h + 8 + 2 * n > utile_) continue;
       for (quint32 i = 0; i < n; ++i) {
         const quint32 c = lire16(page + h + 8 + 2 * i);
-        qint64 cle = 0;
+        qint64 cle = 0, taille = 0;
         bool finie = true;
-        if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge, 0, &finie)) continue;
+        const uchar* x = page + c;
+        if (c < h + 8 + 2 * n || c >= utile_ || !varint(x, page + utile_, taille) || taille <= qint64(utile_) - 35 ||
+            !lireCellule(page, c, cle, charge, 0, &finie))
+          continue;
         if (!finie || !enregistrementEntier(charge, d)) cles << cle;
       }
     }

@@ -70,9 +70,10 @@ struct Lecture {
 // otherwise intact, else the first found.
 Lecture lire(const QString& fichier, const QList<Disposition>& dispositions);
 
-// The keys of the rows of a table of a sound file (its header trusted, its tree from racine) whose
-// values are not whole: a text that does not decode or holds a NUL, bytes where a text belongs.
-// SQLite's check reads the pages, not the texts: a lost overflow page zeroed passes it.
+// The keys of the rows of a table of a sound file (its header trusted, its tree from racine) that
+// spill onto overflow pages and whose values are not whole: a text that does not decode or holds
+// a NUL, bytes where a text belongs. SQLite's check counts overflow pages, not what they hold: a
+// lost one zeroed passes it.
 QList<qint64> rangeesAbimees(const QString& fichier, quint32 racine, const Disposition& d);
 
 // The layouts of the tables of Contact.mdb.

@@ -316,8 +316,9 @@ class TstUtile : public QObject {
 
   // A sound file without one of the system's tables is no end state: the table is made again
   // (its rows were deleted with it), so that Contact no longer sends the user back to Utile.
-  // A sound database whose values are not whole (SQLite's check reads the pages, not the texts):
-  // compacted, the contact put in the category "Peut-être abîmé" and told, the others as they were.
+  // A sound database whose values are not whole (SQLite's check counts overflow pages, not what
+  // they hold): compacted, the contact whose record spills put in the category "Peut-être abîmé"
+  // and told, the others as they were.
   void saineAbimee_data() {
     QTest::addColumn<QString>("cas");
     QTest::newRow("dernière page de débordement d'une note effacée") << "debordement";
@@ -327,10 +328,12 @@ class TstUtile : public QObject {
   }
   void saineAbimee() {
     QFETCH(QString, cas);
-    // Texts of two, three and four bytes a character are whole.
+    // Texts of two, three and four bytes a character are whole. The contacts damaged below have
+    // notes that spill too.
     {
       Connexion c;
       c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET Commentaires = ? WHERE \"Index\" IN (300, 400, 500, 600)"), {noteLongue()});
       c.executer(QStringLiteral("UPDATE Adresse SET Adr2 = ? WHERE \"Index\" = 500"),
                  {QStringLiteral("Rue de l'Église — 12 € \U0001F600 Łódź, ligne assez longue pour passer huit octets")});
       c.executer(QStringLiteral("UPDATE Adresse SET Adr1 = 'Bâtiment A', Adr2 = 'Escalier B' WHERE \"Index\" = 600"));
@@ -345,13 +348,10 @@ class TstUtile : public QObject {
     };
     qint64 cle = 1;
     if (cas == QLatin1String("debordement")) {
-      // Only the first contact's note spills: its last overflow page, the one that links to none.
-      Connexion c;
-      c.setFichier(base());
-      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse' AND pagetype='overflow'"));
+      // The first contact's last overflow page, the one that links to none.
       int derniere = 0;
-      while (q.next())
-        if (lire32(f, qint64(q.value(0).toInt() - 1) * kPage) == 0) derniere = q.value(0).toInt();
+      for (int p : pagesDesLignes(base(), f, kPage, QStringLiteral("Adresse")).value(1))
+        if (cellules(f, p).isEmpty() && lire32(f, qint64(p - 1) * kPage) == 0) derniere = p;
       QVERIFY(derniere > 0);
       f.replace(qint64(derniere - 1) * kPage, kPage, QByteArray(kPage, 0));
     } else if (cas == QLatin1String("utf8")) {
