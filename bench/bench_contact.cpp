@@ -3,12 +3,15 @@
 // (Contact.txt export, import into an empty database and again, the same file in UTF-8 without
 // a mark, the export imported back into its own database whose StyleCP are Null, the Excel
 // workbook, the
-// renumbering of every telephone number with another separator); the start-up's check of the
+// renumbering of every telephone number with another separator; then, every name made
+// unique, the export, the import and the re-import again); the start-up's check of the
 // database.
 //
-//   build/bench/bench_contact [N ...]      (default: 10000 100000)
+//   build/bench/bench_contact [--echanges] [N ...]      (default: 10000 100000)
 //
-// Each measure is the median of three runs, printed as "<measure> <N> contacts: <ms> ms".
+// --echanges measures the exchanges alone. Each measure is the median of three runs, printed
+// as "<measure> <N> contacts: <ms> ms"; those of Contact.txt add ", peak +<MB> MB": the median
+// of what each run added to the resident memory at its peak.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -113,6 +116,13 @@ void imprimer(const char* mesure, int n, qint64 ms) {
   std::printf("%s %d contacts: %lld ms\n", mesure, n, static_cast<long long>(ms));
   std::fflush(stdout);
 }
+// The same with the memory the three runs added at their peak.
+void imprimerPic(const char* mesure, int n, const std::function<void()>& avant, const std::function<void()>& fait) {
+  const Mesure m = medianes(avant, fait);
+  std::printf("%s %d contacts: %lld ms, peak +%lld MB\n", mesure, n, static_cast<long long>(m.ms),
+              static_cast<long long>(m.mo));
+  std::fflush(stdout);
+}
 // Contact.txt out of the database and into an empty one, then again into the one that holds
 // them all; the workbook of the first 10,000 contacts in name order.
 void echanges(int n, const QString& dossier) {
@@ -120,7 +130,7 @@ void echanges(int n, const QString& dossier) {
   source.setFichier(g::fichierBase());
   const QString txt = dossier + QStringLiteral("/Contact.txt");
   QString e;
-  imprimer("export-texte", n, mediane([] {}, [&] { contacttxt::exporter(source, g::Utilisateur, txt, &e); }));
+  imprimerPic("export-texte", n, [] {}, [&] { contacttxt::exporter(source, g::Utilisateur, txt, &e); });
   const QString cible = dossier + QStringLiteral("/Import.mdb");
   Connexion c;
   auto importerDans = [&](Connexion& base, const QString& fichier) {
@@ -135,15 +145,15 @@ void echanges(int n, const QString& dossier) {
     schema::creerBase(cible);
     c.setFichier(cible);
   };
-  imprimer("import-texte", n, mediane(viderCible, importer));
-  imprimer("reimport-texte", n, mediane([] {}, importer));
+  imprimerPic("import-texte", n, viderCible, importer);
+  imprimerPic("reimport-texte", n, [] {}, importer);
   // The same file as a Linux editor saves it: UTF-8 without a mark.
   const QString utf8 = dossier + QStringLiteral("/Contact-utf8.txt");
   cp1252::ecrireOctets(utf8, contacttxt::lire(txt, &e).value_or(QString()).toUtf8());
-  imprimer("import-texte-utf8", n, mediane(viderCible, [&] { importerDans(c, utf8); }));
+  imprimerPic("import-texte-utf8", n, viderCible, [&] { importerDans(c, utf8); });
   // The source's own file into the source, whose StyleCP are Null: nothing to change.
   source.executer(QStringLiteral("UPDATE Adresse SET StyleCP=NULL"));
-  imprimer("reimport-texte-null", n, mediane([] {}, [&] { importerDans(source, txt); }));
+  imprimerPic("reimport-texte-null", n, [] {}, [&] { importerDans(source, txt); });
   const int m = std::min(n, 10000);
   QList<qint64> index;
   QSqlQuery q = source.requete(QStringLiteral("SELECT \"Index\" FROM Adresse ORDER BY NomContact LIMIT ?"), {m});
@@ -155,14 +165,31 @@ void echanges(int n, const QString& dossier) {
   const QString separateurs[] = {QStringLiteral("."), QStringLiteral("-"), QStringLiteral(" ")};
   int tour = 0;
   imprimer("separateur", n, mediane([] {}, [&] { liaison::renumeroter(source, separateurs[tour++ % 3]); }));
+  // The generator makes 768 names for all the contacts, and the re-import leaves a name that
+  // several bear aside: with every name its own, it compares each contact with its record.
+  source.executer(QStringLiteral("UPDATE Adresse SET NomContact = NomContact || ' ' || \"Index\""));
+  const QString uniques = dossier + QStringLiteral("/Contact-uniques.txt");
+  imprimerPic("export-texte-uniques", n, [] {}, [&] { contacttxt::exporter(source, g::Utilisateur, uniques, &e); });
+  imprimerPic("import-texte-uniques", n, viderCible, [&] { importerDans(c, uniques); });
+  imprimerPic("reimport-texte-uniques", n, [] {}, [&] { importerDans(c, uniques); });
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks always mapped apart and handed back when freed, as at the program's start:
+  // otherwise the allocator, having freed one, keeps the next ones in its heap, and what a
+  // measure adds to the resident memory depends on the measures before it.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QList<int> tailles;
-  for (int i = 1; i < argc; ++i) tailles << QString::fromLocal8Bit(argv[i]).toInt();
+  bool echangesSeuls = false;
+  for (int i = 1; i < argc; ++i) {
+    if (qstrcmp(argv[i], "--echanges") == 0)
+      echangesSeuls = true;
+    else
+      tailles << QString::fromLocal8Bit(argv[i]).toInt();
+  }
   if (tailles.isEmpty()) tailles = {10000, 100000};
 
   for (int n : tailles) {
@@ -174,6 +201,10 @@ int main(int argc, char** argv) {
     g::Utilisateur = QStringLiteral("moi");
     schema::creerBase(g::fichierBase());
     remplir(g::fichierBase(), n);
+    if (echangesSeuls) {
+      echanges(n, dossier.path());
+      continue;
+    }
     // The start-up's check of the database: the contact table walked, then the whole structure.
     imprimer("controle-demarrage", n, mediane([] {}, [] { demarrage::essayerBase(g::fichierBase()); }));
     imprimer("quick-check", n, mediane([] {}, [] {

@@ -3,33 +3,38 @@
 #include <QVarLengthArray>
 
 namespace {
+// On a text already read by lu(): digits are ASCII there.
 bool chiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool signeModem(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('#') || c == QLatin1Char(','); }
+bool barre(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char(';'); }
 
-// A "/" parts two numbers ("06 12 34 56 78 / 06 98 76 54 32") when six digits or more stand on
-// each side of it, those after it up to the next "/", letter or modem sign; with fewer it only
-// separates ("01/23/45/67/89", "030/1234567", a stored number whose separator holds a "/").
+// A "/" or a ";" parts two numbers ("06 12 34 56 78 / 06 98 76 54 32", "06 12 34 56 78 ; 07 11 22
+// 33 44") when six digits or more stand on each side of it, those after it up to the next same
+// character, letter or modem sign; with fewer it only separates ("01/23/45/67/89", "030/1234567",
+// a stored number whose separator holds a "/" or a ";"). The second number may hold the other
+// one ("06 12 34 56 78 ; 030/1234567").
 constexpr int kChiffresAutourBarre = 6;
 
-// Whether the "/" at i, after avant digits of the number, begins a second number.
+// Whether the "/" or ";" at i, after avant digits of the number, begins a second number.
 bool secondNumero(QStringView t, qsizetype i, int avant) {
   if (avant < kChiffresAutourBarre) return false;
   int apres = 0;
-  for (qsizetype j = i + 1; j < t.size() && t[j] != QLatin1Char('/') && !t[j].isLetter() && !signeModem(t[j]); ++j)
+  for (qsizetype j = i + 1; j < t.size() && t[j] != t[i] && !t[j].isLetter() && !signeModem(t[j]); ++j)
     if (chiffre(t[j])) ++apres;
   return apres >= kChiffresAutourBarre;
 }
 
 // A typed text in three parts: the words before the number ("tél. :"), the number, the words
 // after it ("poste 12", "FLEURS", from its first letter or the bracket that opens them) or the
-// second number after a "/".
+// second number after a "/" or a ";".
 struct Parties {
   QStringView avant;
   QStringView numero;
   QStringView apres;
 };
 
-Parties decouper(QStringView t) {
+// t as lu() reads it, cut at the same places as brut, the text as typed: the words come from brut.
+Parties decouper(QStringView t, QStringView brut) {
   qsizetype lettre = 0, chiffre1 = 0;
   while (lettre < t.size() && !t[lettre].isLetter()) ++lettre;
   while (chiffre1 < t.size() && !chiffre(t[chiffre1])) ++chiffre1;
@@ -43,10 +48,10 @@ Parties decouper(QStringView t) {
   int chiffres = 0;
   for (; fin < t.size() && !t[fin].isLetter(); ++fin) {
     if (chiffre(t[fin])) ++chiffres;
-    else if (t[fin] == QLatin1Char('/') && secondNumero(t, fin, chiffres)) break;
+    else if (barre(t[fin]) && secondNumero(t, fin, chiffres)) break;
   }
   if (fin < t.size() && fin > debut && t[fin].isLetter() && t[fin - 1] == QLatin1Char('(')) --fin;
-  return {t.left(debut).trimmed(), t.mid(debut, fin - debut), t.mid(fin).trimmed()};
+  return {brut.left(debut).trimmed(), t.mid(debut, fin - debut), brut.mid(fin).trimmed()};
 }
 
 // A typed number read as the modem sees it: the international prefix, runs of digits (the
@@ -166,22 +171,39 @@ bool simple(QStringView t, QVarLengthArray<QChar, 40>& d) {
   }
   return !d.isEmpty() && !(d.size() >= 2 && d[0] == QLatin1Char('0') && d[1] == QLatin1Char('0'));
 }
+
+// telephone::estNumero on texts read by lu().
+bool estNumeroLu(QStringView t, QStringView liaison) {
+  bool unChiffre = false, uneLettre = false, arobase = false;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    // The separator's own characters are part of a stored number, whatever they are.
+    if (!liaison.isEmpty() && t.mid(i).startsWith(liaison)) {
+      i += liaison.size() - 1;
+      continue;
+    }
+    arobase = arobase || t[i] == QLatin1Char('@');
+    unChiffre = unChiffre || chiffre(t[i]);
+    uneLettre = uneLettre || t[i].isLetter();
+  }
+  return uneLettre ? unChiffre && !arobase : true;
+}
 }  // namespace
 
 QString texteTelephone(const QString& numero, const QString& liaison) {
   QString r;
+  const QString t = telephone::lu(numero);
   {
     // Renumbering reads every stored number: this form skips the parts and tokens.
     QVarLengthArray<QChar, 40> d;
-    if (simple(numero, d)) {
+    if (simple(t, d)) {
       r.reserve(d.size() + (d.size() / 2) * liaison.size());
       grouper(r, QStringView(d.data(), d.size()), liaison);
       return r;
     }
   }
-  const Parties p = decouper(numero);
+  const Parties p = decouper(t, numero);
   Lecture l;
-  if (telephone::estNumero(numero, liaison)) lire(p.numero, l);
+  if (estNumeroLu(t, telephone::lu(liaison))) lire(p.numero, l);
   // Without a digit to dial, or for an address, nothing is formed: the text stays as typed
   // ("+", "tél.", "06jean@free.fr").
   if (l.jetons.isEmpty()) {
@@ -213,9 +235,36 @@ QString texteTelephone(const QString& numero, const QString& liaison) {
 
 namespace telephone {
 
+QString lu(const QString& texte) {
+  qsizetype i = 0;
+  while (i < texte.size() && texte[i].unicode() < 0x80) ++i;
+  if (i == texte.size()) return texte;  // shared, not copied: most stored numbers
+  QString r = texte;
+  for (; i < r.size(); ++i) {
+    const QChar c = r[i];
+    if (c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate()) {
+      // Outside the BMP: both halves stand for the character (a digit's second half separates).
+      const char32_t u = QChar::surrogateToUcs4(c, r[i + 1]);
+      if (QChar::category(u) == QChar::Number_DecimalDigit) {
+        r[i] = QChar(char16_t(u'0' + QChar::digitValue(u)));
+        r[i + 1] = QLatin1Char(' ');
+      } else if (QChar::isLetter(u)) {
+        r[i] = r[i + 1] = QLatin1Char('x');
+      }
+      ++i;
+    } else if (c.category() == QChar::Number_DecimalDigit) {
+      r[i] = QChar(char16_t(u'0' + c.digitValue()));
+    } else if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
+      r[i] = QChar(char16_t(c.unicode() - 0xFEE0));  // the full-width forms of ASCII
+    }
+  }
+  return r;
+}
+
 QString chaineNumerotation(const QString& numero) {
+  const QString t = lu(numero);
   Lecture l;
-  lire(decouper(numero).numero, l);
+  lire(decouper(t, numero).numero, l);
   QString r;
   for (const Jeton& j : l.jetons)
     if (j.genre == Jeton::Plus)
@@ -228,27 +277,13 @@ QString chaineNumerotation(const QString& numero) {
 }
 
 QString nonCompose(const QString& numero) {
-  const Parties p = decouper(numero);
+  const Parties p = decouper(lu(numero), numero);
   QString r = p.avant.toString();
   if (!r.isEmpty() && !p.apres.isEmpty()) r += QLatin1Char(' ');
   r += p.apres;
   return r;
 }
 
-bool estNumero(const QString& texte, const QString& liaison) {
-  bool unChiffre = false, uneLettre = false, arobase = false;
-  const QStringView t(texte);
-  for (qsizetype i = 0; i < t.size(); ++i) {
-    // The separator's own characters are part of a stored number, whatever they are.
-    if (!liaison.isEmpty() && t.mid(i).startsWith(liaison)) {
-      i += liaison.size() - 1;
-      continue;
-    }
-    arobase = arobase || t[i] == QLatin1Char('@');
-    unChiffre = unChiffre || chiffre(t[i]);
-    uneLettre = uneLettre || t[i].isLetter();
-  }
-  return uneLettre ? unChiffre && !arobase : true;
-}
+bool estNumero(const QString& texte, const QString& liaison) { return estNumeroLu(lu(texte), lu(liaison)); }
 
 }  // namespace telephone

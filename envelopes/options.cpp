@@ -218,10 +218,47 @@ std::optional<bool> lireBooleen(const QString& valeur) {
   return std::nullopt;
 }
 
+namespace {
+// The settings in force when the loading told the file as left: the closing's save, which would
+// write nothing else, does not tell it again.
+struct Laisses {
+  QString chemin;
+  ReglagesEnveloppe reglages;
+  CochesMenus coches;
+};
+std::optional<Laisses>& reglagesLaisses() {
+  static std::optional<Laisses> r;
+  return r;
+}
+
+// The checks a save writes: the main window's menus, else those the file holds.
+CochesMenus cochesAEcrire(const ini::Fichier& f) {
+  CochesMenus coches = cochesParDefaut();
+  if (FrmContact* c = FrmContact::existe()) {
+    std::array<QAction*, 7> m;
+    menusCoches(c, m);
+    for (int i = 0; i < 7; ++i) coches[i] = m[i]->isChecked();
+  } else {
+    ReglagesEnveloppe lus;
+    lireReglages(f, lus, coches);
+  }
+  return coches;
+}
+}  // namespace
+
 void LireOptions() {
   FrmContact* c = FrmContact::existe();
   FrmPlivane* p = FrmPlivane::existe();
-  const ini::Fichier f = ini::Fichier::charger(FichierOptions());
+  const QString chemin = FichierOptions();
+  reglagesLaisses().reset();
+  // A pipe, a folder, a huge file, one this user may not read, binary bytes: told now, when it
+  // is read, and the defaults of a first run apply; the file stays as it is.
+  bool laisse = erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages);
+  const ini::Fichier f = ini::Fichier::charger(chemin);
+  if (!laisse && !f.existe() && f.etat() != cp1252::Lecture::Absent) {
+    erreurs::reglagesEndommages(chemin, false);
+    laisse = true;
+  }
   if (!f.existe()) {
     g::PoliceA = QStringLiteral("Arial");
     g::TailleA = 10;
@@ -266,6 +303,7 @@ void LireOptions() {
       p->LblPolice->setText(QStringLiteral("Police ") + g::PoliceA + QStringLiteral("   ") +
                             QString::number(static_cast<int>(g::TailleA)) + QStringLiteral("   ") + plivane::MarqueGras);
   }
+  if (laisse) reglagesLaisses() = Laisses{chemin, reglagesCourants(), cochesAEcrire(f)};
   if (!p) return;
   p->afficherReglages();
 }
@@ -273,22 +311,18 @@ void LireOptions() {
 bool EnregistrerOptions() {
   const QString chemin = FichierOptions();
   ini::Fichier f = ini::Fichier::charger(chemin);
+  // Without the main window the checks kept in the file stay as they are.
+  const CochesMenus coches = cochesAEcrire(f);
+  const ReglagesEnveloppe r = reglagesCourants();
   // A file that is there but cannot be read is not replaced: its other sections would be lost.
   bool ok = f.existe() || !QFileInfo::exists(chemin);
   if (ok) {
-    CochesMenus coches = cochesParDefaut();
-    if (FrmContact* c = FrmContact::existe()) {
-      std::array<QAction*, 7> m;
-      menusCoches(c, m);
-      for (int i = 0; i < 7; ++i) coches[i] = m[i]->isChecked();
-    } else {
-      // Without the main window the checks kept in the file stay as they are.
-      ReglagesEnveloppe lus;
-      lireReglages(f, lus, coches);
-    }
-    ecrireReglages(f, reglagesCourants(), coches);
+    ecrireReglages(f, r, coches);
     ok = f.enregistrer();
   }
+  // Told when it was read, and nothing changed since: nothing is lost.
+  if (const auto& l = reglagesLaisses(); !ok && l && l->chemin == chemin && l->reglages == r && l->coches == coches)
+    return false;
   if (!ok) {
     const QString quoi = QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.");
     // What stands there is why (a pipe, a folder, a huge file), not its folder or the disk.

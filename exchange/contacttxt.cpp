@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringEncoder>
+#include <charconv>
 #include <cstring>
 
 #include "common/fiche.h"
@@ -48,7 +49,6 @@ void ajouterValeur(QString& sortie, const QString& v) {
   sortie += QStringLiteral("\r\n");
 }
 
-bool vide(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 // The columns a record may fill in a known contact: its flags and its protection never change.
 bool completable(int k) { return !booleenne(k) && k != kDataProt; }
 
@@ -85,6 +85,25 @@ QString cleNom(const QString& nom) {
   // One character for one character (simple case mapping): "ß" stays "ß", so "GROSS" is
   // another name than "Groß".
   const QString t = formeFichier(nom);
+  // Plain ASCII, as most names are: its capitals straight, and the text itself when it has no
+  // small letter.
+  qsizetype petite = -1;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c >= 0x80) {
+      petite = -2;
+      break;
+    }
+    if (petite < 0 && c >= u'a' && c <= u'z') petite = i;
+  }
+  if (petite == -1) return t;
+  if (petite >= 0) {
+    QString cle = t;
+    QChar* d = cle.data();
+    for (qsizetype i = petite; i < cle.size(); ++i)
+      if (d[i].unicode() >= u'a' && d[i].unicode() <= u'z') d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
+    return cle;
+  }
   // Full case mapping only ever lengthens a text ("ß" into "SS"): a text of unchanged length
   // got the simple mapping of each letter, those outside the BMP included.
   QString cle = t.toUpper();
@@ -492,133 +511,190 @@ namespace {
 // line break as a blank), StyleCP (0 for none, as the export writes it) and the two red-list
 // flags. The protection marker and the alert flag are left out: the import sets them itself.
 // No value holds a line break, which separates them. A row's texts are taken in the
-// database's own UTF-8, unconverted.
+// database's own UTF-8, unconverted. Written into a buffer kept from one to the next.
 class Empreinte {
  public:
-  explicit Empreinte(QStringView nom) {
-    e_.reserve(nom.size() * 3 + 256);
-    utf8(nom);
+  explicit Empreinte(QByteArray& e) : e_(e), p_(e_.data()) {}
+  // A name already in the file's form.
+  void nom(QStringView t) { utf8(t); }
+  // A stored name's bytes, put in the file's form: the line breaks at either end would become
+  // blanks there, and go with them.
+  void nom(QByteArrayView t) {
+    auto bord = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    qsizetype d = 0, fin = t.size();
+    while (d < fin && bord(t[d])) ++d;
+    while (fin > d && bord(t[fin - 1])) --fin;
+    coller(t.sliced(d, fin - d));
   }
   void texte(QStringView t) {
-    e_ += '\n';
+    ligne();
     qsizetype debut = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
       const char16_t c = t[i].unicode();
       if (c > u'\r' || (c != u'\r' && c != u'\n')) continue;
       utf8(t.sliced(debut, i - debut));
-      e_ += ' ';
+      place(1);
+      *p_++ = ' ';
       if (c == u'\r' && i + 1 < t.size() && t[i + 1] == QLatin1Char('\n')) ++i;
       debut = i + 1;
     }
     utf8(t.sliced(debut));
   }
   void texte(QByteArrayView t) {
-    e_ += '\n';
-    qsizetype debut = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-      const char c = t[i];
-      if (c != '\r' && c != '\n') continue;
-      e_ += t.sliced(debut, i - debut);
-      e_ += ' ';
-      if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-      debut = i + 1;
-    }
-    e_ += t.sliced(debut);
+    ligne();
+    coller(t);
   }
   void nombre(int n) {
-    e_ += '\n';
-    e_ += QByteArray::number(n);
+    ligne();
+    place(16);
+    p_ = std::to_chars(p_, p_ + 16, n).ptr;
   }
-  QByteArray fin(bool rouge, bool rougeTravail) {
-    e_ += '\n';
-    e_ += rouge ? '1' : '0';
-    e_ += rougeTravail ? '1' : '0';
-    return std::move(e_);
+  void drapeaux(bool rouge, bool rougeTravail) {
+    place(3);
+    *p_++ = '\n';
+    *p_++ = rouge ? '1' : '0';
+    *p_++ = rougeTravail ? '1' : '0';
   }
+  QByteArrayView fin() const { return QByteArrayView(e_.constData(), p_ - e_.constData()); }
 
  private:
-  void utf8(QStringView t) {
-    if (t.isEmpty()) return;
-    const qsizetype avant = e_.size();
-    e_.resize(avant + t.size() * 3);
-    char* fin = utf8_.appendToBuffer(e_.data() + avant, t);
-    e_.truncate(fin - e_.constData());
+  // Room for n bytes more.
+  void place(qsizetype n) {
+    const qsizetype fait = p_ - e_.constData();
+    if (fait + n > e_.size()) e_.resize(std::max<qsizetype>(2 * e_.size(), fait + n + 256));
+    p_ = e_.data() + fait;
   }
-  QByteArray e_;
+  void ligne() {
+    place(1);
+    *p_++ = '\n';
+  }
+  // UTF-8 as it is, each line break a blank.
+  void coller(QByteArrayView t) {
+    place(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const char c = t[i];
+      if (c != '\r' && c != '\n') {
+        *p_++ = c;
+        continue;
+      }
+      *p_++ = ' ';
+      if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    }
+  }
+  void utf8(QStringView t) {
+    place(t.size() * 3);
+    p_ = utf8_.appendToBuffer(p_, t);
+  }
+  QByteArray& e_;  // never shrunk: its room serves the next one
+  char* p_;
   QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 // The columns of colonnesFichier() that an empreinte holds, in order.
 bool dansEmpreinte(int k) { return !booleenne(k) && k != kDataProt; }
 
-QByteArray empreinte(const Fiche& f) {
-  Empreinte e(f.nom);
+QByteArrayView empreinte(const Fiche& f, QByteArray& e) {
+  Empreinte x(e);
+  x.nom(QStringView(f.nom));  // already in the file's form
   for (int k = 0; k < kValeurs; ++k) {
     if (!dansEmpreinte(k)) continue;
     if (k == kStyleCP)
-      e.nombre(f.styleCP.value_or(0));
+      x.nombre(f.styleCP.value_or(0));
     else
-      e.texte(QStringView(f.valeurs[k]));
+      x.texte(QStringView(f.valeurs[k]));
   }
-  return e.fin(f.listeRouge, f.listeRougeTravail);
+  x.drapeaux(f.listeRouge, f.listeRougeTravail);
+  return x.fin();
 }
-// The row of l, whose column 0 is NomContact and 1 + k the k-th of colonnesFichier().
-QByteArray empreinte(const Instruction& l, const QString& nom) {
-  Empreinte e(formeFichier(nom));
+// The current row of l, whose column 0 is NomContact and 1 + k the k-th of colonnesFichier().
+QByteArrayView empreinte(const Instruction& l, QByteArray& e) {
+  Empreinte x(e);
+  if (const auto v = l.octets(0))
+    x.nom(*v);
+  else
+    x.nom(QStringView(formeFichier(l.texte(0))));
   for (int k = 0; k < kValeurs; ++k) {
     if (!dansEmpreinte(k)) continue;
     if (k == kStyleCP) {
-      e.nombre(l.estNull(1 + k) ? 0 : l.valeur(1 + k).toInt());
+      x.nombre(l.estNull(1 + k) ? 0 : l.valeur(1 + k).toInt());
     } else if (const auto v = l.octets(1 + k)) {
-      e.texte(*v);
+      x.texte(*v);
     } else {
-      e.texte(QStringView(l.texte(1 + k)));
+      x.texte(QStringView(l.texte(1 + k)));
     }
   }
-  return e.fin(Connexion::versBooleen(l.valeur(1 + kListeRouge)), Connexion::versBooleen(l.valeur(1 + kListeRougeTravail)));
+  x.drapeaux(Connexion::versBooleen(l.valeur(1 + kListeRouge)), Connexion::versBooleen(l.valeur(1 + kListeRougeTravail)));
+  return x.fin();
 }
 
-// The contacts the table held, before the import, under one name of the file.
-struct Tenus {
-  int nombre = 0;
-  qint64 cle = 0;          // the first, in table order
-  QVariantList valeurs;    // its columns
+// A column of the current row that holds nothing: Null or an empty text.
+bool vide(const Instruction& l, int colonne) {
+  if (const auto v = l.octets(colonne)) return v->isEmpty();
+  return l.estNull(colonne) || l.valeur(colonne).toString().isEmpty();
+}
+
+// cleNom of column 0, a stored name, from its UTF-8: straight when it is plain ASCII without a
+// line break or a blank at either end, as most names are (one text made instead of three).
+QString cleStockee(const Instruction& l) {
+  const auto o = l.octets(0);
+  if (!o) return cleNom(l.texte(0));
+  if (o->isEmpty() || o->front() == ' ' || o->back() == ' ') return cleNom(QString::fromUtf8(*o));
+  QString cle(o->size(), Qt::Uninitialized);
+  QChar* d = cle.data();
+  for (qsizetype i = 0; i < o->size(); ++i) {
+    const auto c = static_cast<unsigned char>((*o)[i]);
+    if (c >= 0x80 || c == '\r' || c == '\n') return cleNom(QString::fromUtf8(*o));
+    d[i] = QLatin1Char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+  }
+  return cle;
+}
+
+// One name of the file (case aside), as the table held it before the import.
+struct Nom {
+  int fiches = 0;          // records of the file that bear it
+  qsizetype fiche = 0;     // the first of them
+  int tenus = 0;           // contacts that bore it
+  qint64 cle = 0;          // the first of them, in table order
+  bool identique = false;  // borne by one record, that one of them holds as it is
 };
 }  // namespace
 
 Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
   Bilan bilan;
-  // How many records of the file bear each name (case aside).
   QList<QString> cles;
   cles.reserve(fiches.size());
-  QHash<QString, int> parNom;
-  for (const Fiche& f : fiches) {
-    cles << cleNom(f.nom);
-    ++parNom[cles.back()];
+  QHash<QString, Nom> noms;
+  noms.reserve(fiches.size());
+  for (qsizetype i = 0; i < fiches.size(); ++i) {
+    cles << cleNom(fiches[i].nom);
+    Nom& n = noms[cles.back()];
+    if (n.fiches++ == 0) n.fiche = i;
   }
   base.commencer();
   try {
-    // One reading of the table before any change: which names of the file it holds and how
-    // often, and what each of those contacts holds as the file would carry it back (a record
-    // found so was imported before, or written from it). A name without value takes part as
-    // an empty name.
-    QHash<QString, Tenus> tenus;
-    QHash<QByteArray, int> presents;  // empreinte → contacts holding it
+    // One reading of the table before any change: which names of the file it holds, how
+    // often, and whether a record is held as it is (imported before, or written from that
+    // contact). A record that its name's one contact does not hold reads that contact's
+    // values again, by key, to complete it: nothing more of a contact is kept. A name without
+    // value takes part as an empty name.
+    QByteArray duFichier, duTenu;  // empreintes, made in place
+    QHash<QByteArray, int> presents;  // for names several records bear: empreinte → contacts holding it
     {
       Instruction l(base, QStringLiteral("SELECT \"NomContact\",%1,\"Index\" FROM \"Adresse\" ORDER BY \"Index\"")
                               .arg(listeColonnes()));
       while (l.suivante()) {
-        const QString nom = l.texte(0);
-        const QString cle = cleNom(nom);
-        if (!parNom.contains(cle)) continue;
-        Tenus& t = tenus[cle];
-        if (t.nombre++ == 0) {
-          t.cle = l.valeur(1 + kValeurs).toLongLong();
-          for (int k = 0; k < kValeurs; ++k) t.valeurs << l.valeur(1 + k);
-        }
-        ++presents[empreinte(l, nom)];
+        const auto n = noms.find(cleStockee(l));
+        if (n == noms.end()) continue;
+        if (n->tenus++ == 0) n->cle = l.valeur(1 + kValeurs).toLongLong();
+        if (n->fiches == 1 && n->identique) continue;
+        const QByteArrayView e = empreinte(l, duTenu);
+        if (n->fiches > 1)
+          ++presents[e.toByteArray()];
+        else
+          n->identique = e == empreinte(fiches[n->fiche], duFichier);
       }
     }
-    QSet<QString> homonymes;
+    Instruction tenu(base, QStringLiteral("SELECT \"NomContact\",%1 FROM \"Adresse\" WHERE \"Index\"=?")
+                               .arg(listeColonnes()));
     QStringList marques;
     for (int k = 0; k < kValeurs; ++k) marques << QStringLiteral("?");
     Instruction ajout(base, QStringLiteral("INSERT INTO \"Adresse\" (\"NomContact\",%1) VALUES (?,%2)")
@@ -628,15 +704,23 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
       if (completable(k)) poser << QStringLiteral("\"%1\"=COALESCE(?,\"%1\")").arg(QLatin1String(kColonnes[k]));
     Instruction completer(base, QStringLiteral("UPDATE \"Adresse\" SET %1 WHERE \"Index\"=?")
                                     .arg(poser.join(QLatin1Char(','))));
+    QSet<QString> homonymes;
+    auto mettreDeCote = [&](const QString& cle, const QString& nom) {
+      ++bilan.homonymes;
+      if (!homonymes.contains(cle)) {
+        homonymes.insert(cle);
+        bilan.nomsHomonymes << nom;
+      }
+    };
     QByteArray tampon;
     QStringEncoder versUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < fiches.size(); ++i) {
       const Fiche& f = fiches[i];
       const QString& cle = cles[i];
-      const auto trouve = tenus.constFind(cle);
+      const Nom& nom = noms.find(cle).value();
       // A name the table did not hold: each record is its own contact, homonyms of the file
       // included.
-      if (trouve == tenus.constEnd()) {
+      if (nom.tenus == 0) {
         // Its texts in UTF-8, the database's own encoding, one after another in a buffer kept
         // from record to record: SQLite takes them without a copy or a conversion of its own.
         qsizetype taille = f.nom.size();
@@ -668,45 +752,57 @@ Bilan importer(Connexion& base, const QList<Fiche>& fiches) {
         ++bilan.ajoutes;
         continue;
       }
-      // Already there as it is: nothing to add or fill, whoever bears the name.
-      if (const auto p = presents.find(empreinte(f)); p != presents.end() && *p > 0) {
-        --*p;
-        ++bilan.presents;
-        continue;
-      }
-      // Several contacts of the table, or several records of the file, bear the name: which
-      // record was written from which contact cannot be told.
-      if (trouve->nombre > 1 || parNom.value(cle) > 1) {
-        ++bilan.homonymes;
-        if (!homonymes.contains(cle)) {
-          homonymes.insert(cle);
-          bilan.nomsHomonymes << f.nom;
+      // Already there as it is: nothing to add or fill, whoever bears the name. A contact so
+      // found answers for one record only.
+      if (nom.fiches > 1) {
+        const QByteArrayView e = empreinte(f, duFichier);
+        if (const auto p = presents.find(QByteArray::fromRawData(e.data(), e.size()));
+            p != presents.end() && *p > 0) {
+          --*p;
+          ++bilan.presents;
+        } else {
+          mettreDeCote(cle, f.nom);  // which record was written from which contact cannot be told
         }
         continue;
       }
-      // Each column receives the file's value, or Null to keep its own.
+      if (nom.identique) {
+        ++bilan.presents;
+        continue;
+      }
+      if (nom.tenus > 1) {
+        mettreDeCote(cle, f.nom);
+        continue;
+      }
+      // Its name's one contact, as it was before the import: each column receives the file's
+      // value, or Null to keep its own.
+      tenu.lier(1, nom.cle);
+      if (!tenu.suivante())
+        throw ErreurBase(ErreurBase::Endommage, QStringLiteral("le contact %1 n'a pas été retrouvé").arg(nom.cle));
       int position = 0;
       bool change = false;
       for (int k = 0; k < kValeurs; ++k) {
         if (!completable(k)) continue;
         ++position;
-        const QVariant& actuelle = trouve->valeurs[k];
         if (k == kStyleCP) {
           // The export writes "0" for a Null: a 0 is no value to give a Null.
-          if (actuelle.isNull() && f.styleCP.value_or(0) != 0) {
+          if (tenu.estNull(1 + k) && f.styleCP.value_or(0) != 0) {
             completer.lier(position, qint64(*f.styleCP));
             change = true;
             continue;
           }
-        } else if (vide(actuelle) && !f.valeurs[k].isEmpty()) {
+        } else if (!f.valeurs[k].isEmpty() && vide(tenu, 1 + k)) {
           completer.lier(position, f.valeurs[k]);
           change = true;
           continue;
         }
         completer.lierNull(position);
       }
-      if (!change) continue;
-      completer.lier(position + 1, trouve->cle);
+      tenu.arreter();
+      if (!change) {
+        ++bilan.rienACompleter;
+        continue;
+      }
+      completer.lier(position + 1, nom.cle);
       completer.executer();
       ++bilan.completes;
     }

@@ -96,12 +96,14 @@ std::optional<QList<Fiche>> analyser(const QString& texte, QString* erreur, QLis
 // - any other record completes nothing: several rows ("Martin" twice, or "Dupond" and
 //   "DUPOND") or several records bear its name, and which was written from which cannot be
 //   told.
-// Importing the same file again therefore adds and changes nothing.
+// Importing the same file again therefore adds and changes nothing. Each record is counted
+// once, in one of the five counts.
 struct Bilan {
   int ajoutes = 0;
-  int completes = 0;    // known contacts of which a column was filled
-  int presents = 0;     // records found as they are
-  int homonymes = 0;    // records left aside: several contacts or records bear their name
+  int completes = 0;       // known contacts of which a column was filled
+  int presents = 0;        // records found as they are
+  int rienACompleter = 0;  // the one contact of their name held other values, none in a column it left empty
+  int homonymes = 0;       // records left aside: several contacts or records bear their name
   QStringList nomsHomonymes;  // those names, each once, in file order
 };
 // Throws ErreurBase; the database is then as it was.

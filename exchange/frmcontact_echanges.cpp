@@ -223,7 +223,10 @@ void FrmContact::mnuImport_Click() {
   // A known name (case aside) completes its contact: the user learns how many did.
   fin += PP + QStringLiteral("Contacts ajoutés : %1.").arg(bilan.ajoutes) + LF +
          QStringLiteral("Contacts existants complétés : %1.").arg(bilan.completes);
+  // Every record read falls in one line, so that they add up to the file.
   if (bilan.presents > 0) fin += LF + QStringLiteral("Contacts déjà présents à l'identique : %1.").arg(bilan.presents);
+  if (bilan.rienACompleter > 0)
+    fin += LF + QStringLiteral("Contacts déjà présents, rien à compléter : %1.").arg(bilan.rienACompleter);
   // Which of several contacts or records of one name a record was written from cannot be
   // told: none is completed, and the user learns which names.
   if (bilan.homonymes > 0)

@@ -15,8 +15,9 @@ namespace liaison {
 bool separateurValide(const QString& s) {
   if (s.size() > kLongueurMax) return false;
   // A letter would be read as the words after a number, and a sign the modem dials as part of
-  // the number: either would change the number that is dialled.
-  for (const QChar c : s)
+  // the number: either would change the number that is dialled. Read as numbers are: a
+  // full-width "＋" is a "+" there.
+  for (const QChar c : telephone::lu(s))
     if (c.isDigit() || c.isLetter() || QStringLiteral("\"+*#,").contains(c)) return false;
   return lignefichier::sansControle(s);
 }

@@ -391,6 +391,93 @@ int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& 
   return ajoutees;
 }
 
+// The rows of a table of the user's read from its pages, written as SQLite reads them: each
+// record's values into the columns it stores, in their order (a record shorter than the table,
+// written before columns were added, leaves the others their default), under its own key. A
+// row that does not fit (more values than columns, a text that does not decode) or that the
+// table's statement refuses is passed over: entiere is then false.
+int reprendreTable(Connexion& n, const QString& table, const QList<sauvetage::Ligne>& lignes, bool& entiere) {
+  QStringList stockees;  // the columns a record holds, in order; empty: computed, not written
+  QStringList noms;      // every column
+  QString cle;           // the column that is the key (INTEGER PRIMARY KEY), else a name of the key
+  {
+    QSqlQuery q = n.requete(QStringLiteral("SELECT name, type, pk, hidden FROM pragma_table_xinfo(?)"), {table});
+    int cles = 0;
+    QString pk, typePk;
+    while (q.next()) {
+      noms << q.value(0).toString();
+      const int cachee = q.value(3).toInt();
+      if (cachee == 1 || cachee == 2) continue;  // a virtual table's or one computed when read
+      stockees << (cachee == 3 ? QString() : q.value(0).toString());
+      if (q.value(2).toInt() > 0) {
+        ++cles;
+        pk = q.value(0).toString();
+        typePk = q.value(1).toString();
+      }
+    }
+    Connexion::finLecture(q);
+    // A key of a table without rowid, or declared DESC, has an index of its own.
+    QSqlQuery i = n.requete(QStringLiteral("SELECT count(*) FROM pragma_index_list(?) WHERE origin = 'pk'"), {table});
+    if (cles == 1 && typePk.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 && i.next() && i.value(0).toInt() == 0)
+      cle = pk;
+  }
+  const qsizetype alias = cle.isEmpty() ? -1 : stockees.indexOf(cle);
+  if (cle.isEmpty())
+    for (const QString& c : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")})
+      if (!noms.contains(c, Qt::CaseInsensitive)) {
+        cle = c;
+        break;
+      }
+  QHash<qsizetype, QSqlQuery> insertions;  // by the number of values of a record
+  int ecrites = 0;
+  for (const sauvetage::Ligne& l : lignes) {
+    const qsizetype m = l.valeurs.size();
+    bool lisible = m <= stockees.size();
+    for (qsizetype k = 0; lisible && k < m; ++k)
+      if (l.valeurs.at(k).typeId() == QMetaType::QString)
+        lisible = sauvetage::texteLisible(l.valeurs.at(k).toString(), true);
+    if (!lisible) {
+      entiere = false;
+      continue;
+    }
+    auto x = insertions.find(m);
+    if (x == insertions.end()) {
+      QStringList colonnes, valeurs;
+      if (alias < 0 && !cle.isEmpty()) colonnes << guillemets(cle);
+      for (qsizetype k = 0; k < qMax(m, alias + 1); ++k)
+        if (!stockees.at(k).isEmpty()) colonnes << guillemets(stockees.at(k));
+      valeurs.fill(QStringLiteral("?"), colonnes.size());
+      QSqlQuery q(n.base());
+      q.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                    .arg(guillemets(table), colonnes.join(QLatin1Char(',')), valeurs.join(QLatin1Char(','))));
+      x = insertions.insert(m, q);
+    }
+    int i = 0;
+    if (alias < 0 && !cle.isEmpty()) x->bindValue(i++, l.cle);
+    for (qsizetype k = 0; k < qMax(m, alias + 1); ++k)
+      if (!stockees.at(k).isEmpty()) x->bindValue(i++, k == alias ? QVariant(l.cle) : l.valeurs.value(k));
+    if (!x->exec()) {
+      // A value the table refuses (a mismatch in a strict table): that row alone.
+      const ErreurBase e = ErreurBase::depuis(x->lastError());
+      if (e.numero() != ErreurBase::Requete) throw e;
+      entiere = false;
+    } else if (x->numRowsAffected() > 0) {
+      ++ecrites;
+    } else {
+      entiere = false;
+    }
+  }
+  return ecrites;
+}
+
+// A table of the user's whose rows could not all be copied is named in the message: not carried
+// over when none of them could, else carried over in part. Its statement is carried all the same.
+void direTable(Resultat& r, const QString& table, int copiees, bool perte) {
+  if (!perte) return;
+  r.pertes = true;
+  (copiees == 0 ? r.tablesNonReprises : r.tablesPartielles) << table;
+}
+
 // The layout's name of a table that SQLite names without regard to case.
 QString nomSysteme(const QString& table) {
   for (const QString& t : schema::tables())
@@ -431,6 +518,11 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   auto estTable = [](const Objet& o) { return o.type == QLatin1String("table") && !o.nom.startsWith(QLatin1String("sqlite_")); };
   bool lisible = false;
   for (const Objet& o : objets) lisible = lisible || estTable(o);
+  // Read page by page (SQLite cannot read the schema, or would read the file wrong): the tables
+  // of the user's and the file's other objects as the schema read from the pages gives them.
+  QList<Objet> objetsPages;
+  if (!lisible)
+    for (const sauvetage::Objet& o : pages.objets) objetsPages << Objet{o.type, o.nom, o.sql};
   QStringList tables;
   // Tables of the system that the file no longer lists, or whose stored statement no longer
   // gives the layout's columns: made again from the layout, their rows taken from the pages
@@ -470,11 +562,29 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     } else {
       for (const QString& s : schema::instructions())
         if (!s.startsWith(QLatin1String("CREATE INDEX"))) n.executer(s);
+      for (const Objet& o : std::as_const(objetsPages)) {
+        if (!estTable(o) || !schema::colonnes(o.nom).isEmpty() || tables.contains(o.nom, Qt::CaseInsensitive)) continue;
+        try {
+          n.executer(o.sql);
+          tables << o.nom;
+        } catch (const ErreurBase&) {
+          r.tablesNonReprises << o.nom;  // a statement that no longer reads
+          r.pertes = true;
+        }
+      }
     }
     // No more passes over a table than the file could hold rows.
     const qint64 plafond = QFileInfo(base).size() / 4 + 64;
     const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
     for (const QString& t : tables) {
+      const bool utilisateur = schema::colonnes(t).isEmpty();
+      if (utilisateur && !lisible) {
+        bool entiere = pages.entieres.contains(t);
+        const int copiees = reprendreTable(n, t, pages.autres.value(t), entiere);
+        direTable(r, t, copiees, !entiere);
+        lignes += copiees;
+        continue;
+      }
       Ecriture ecriture(n, t);
       int copiees = 0, douteuses = 0, abimees = 0;
       bool perte = !lisible || absentes.contains(t);
@@ -494,6 +604,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
         r.contactsDouteux = douteuses;
         r.contactsAbimes = abimees;
       }
+      if (utilisateur) direTable(r, t, copiees, perte);
       if (perte || douteuses > 0 || abimees > 0) {
         r.pertes = true;
         if (contacts) r.pertesContacts = true;
@@ -520,15 +631,14 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     // other objects as they are, when their statement still reads.
     const QHash<QString, QString> index = indexSysteme();
     for (const QString& i : index) n.executer(i);
-    if (lisible)
-      for (const Objet& o : objets) {
-        if (o.type == QLatin1String("table") || index.contains(o.nom.toLower())) continue;
-        try {
-          n.executer(o.sql);
-        } catch (const ErreurBase&) {
-          // An index or trigger whose statement no longer reads holds no data: left out.
-        }
+    for (const Objet& o : lisible ? objets : objetsPages) {
+      if (o.type == QLatin1String("table") || index.contains(o.nom.toLower())) continue;
+      try {
+        n.executer(o.sql);
+      } catch (const ErreurBase&) {
+        // An index or trigger whose statement no longer reads holds no data: left out.
       }
+    }
     for (auto i = compteurs.cbegin(); i != compteurs.cend(); ++i) {
       n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {i.value(), i.key()});
       n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
@@ -937,6 +1047,11 @@ QString texteRecuperation(const Resultat& r) {
              ? QStringLiteral("\nLa fiche d'un contact effacé, restée dans le fichier, n'a pas été reprise.")
              : QStringLiteral("\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été reprises.")
                    .arg(r.contactsEffaces);
+  // The user's own tables, which the layout cannot give back.
+  for (const QString& table : r.tablesNonReprises)
+    t += QStringLiteral("\nLa table « %1 » n'a pas pu être reprise.").arg(table);
+  for (const QString& table : r.tablesPartielles)
+    t += QStringLiteral("\nLa table « %1 » n'a pu être reprise qu'en partie.").arg(table);
   t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(r.conservee);
   return t + texteMisDeCote(r);
 }

@@ -59,6 +59,8 @@ struct Resultat {
                                       // the category kPeutEtreAbime
   int contactsEffaces = 0;            // Recuperee: deleted contacts found in the file, left out
   int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
+  QStringList tablesNonReprises;      // Recuperee: tables of the user's that could not be carried over
+  QStringList tablesPartielles;       // Recuperee: tables of the user's carried over in part
   QString misDeCote;                  // the previous backup failed the check: its new name
   QString conservee = kAncienne;      // the name the database as it was is kept under
 };
@@ -71,7 +73,8 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 // ont été récupérés"), how many of them may be deleted ones ("dont 2 pourraient être des contacts
 // effacés, classés dans la catégorie « Peut-être effacé »"), how many may be damaged ("et 1
 // pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »"), how many deleted ones were
-// left out, where the damaged file is kept.
+// left out, which tables of the user's could not be carried over, or only in part ("La table
+// « MesNotes » n'a pas pu être reprise."), where the damaged file is kept.
 QString texteRecuperation(const Resultat& r);
 // What Utile tells after compacting a sound database (Termine): the contacts whose values could
 // not be read whole, the kept copy when it is not where the user looks for it; empty when there

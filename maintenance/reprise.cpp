@@ -208,6 +208,8 @@ QString baseCible() {
 DonneesPlivane lirePlivane(const QString& fichier) {
   Connexion c;
   c.setFichier(fichier);
+  // Whole before anything is read: a cut or damaged page may still read as rows.
+  c.verifierFichier();
   DonneesPlivane d;
   d.adresses = lireTable(c, QStringLiteral("Adresse"), 9);
   d.expediteurs = lireTable(c, QStringLiteral("Expediteur"), 9);
@@ -218,6 +220,7 @@ DonneesPlivane lirePlivane(const QString& fichier) {
 Lignes lireQuelbrin(const QString& fichier, const QString& table) {
   Connexion c;
   c.setFichier(fichier);
+  c.verifierFichier();
   return lireTable(c, table, 7);
 }
 

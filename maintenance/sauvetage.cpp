@@ -1,6 +1,7 @@
 #include "maintenance/sauvetage.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
 #include <algorithm>
@@ -198,6 +199,114 @@ bool textesEntiers(const Disposition& d, const QVariantList& v) {
   return true;
 }
 
+// A name as SQL writes it from p: "x", `x`, [x], 'x' or a bare word; p moved past it. Empty when
+// it does not read.
+QString nomSql(const QString& s, qsizetype& p) {
+  while (p < s.size() && s.at(p).isSpace()) ++p;
+  if (p >= s.size()) return {};
+  const QChar o = s.at(p);
+  if (o == u'"' || o == u'`' || o == u'\'' || o == u'[') {
+    const QChar f = o == u'[' ? QChar(u']') : o;
+    QString r;
+    for (++p; p < s.size(); ++p) {
+      if (s.at(p) != f) {
+        r += s.at(p);
+        continue;
+      }
+      if (f != u']' && p + 1 < s.size() && s.at(p + 1) == f) {
+        r += f;
+        ++p;
+        continue;
+      }
+      ++p;
+      return r;
+    }
+    return {};
+  }
+  const qsizetype d = p;
+  while (p < s.size() && (s.at(p).isLetterOrNumber() || s.at(p) == u'_' || s.at(p) == u'$')) ++p;
+  return s.mid(d, p - d);
+}
+
+// The name a CREATE statement gives its object, and where it lies in the statement (from debut
+// to fin); empty when the statement does not read so far.
+QString nomCree(const QString& sql, qsizetype* debut = nullptr, qsizetype* fin = nullptr) {
+  static const QRegularExpression creation(
+      QStringLiteral("^\\s*CREATE\\s+(?:TEMP\\s+|TEMPORARY\\s+)?(?:UNIQUE\\s+|VIRTUAL\\s+)?(?:TABLE|INDEX|VIEW|TRIGGER)\\s+"
+                     "(?:IF\\s+NOT\\s+EXISTS\\s+)?"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = creation.match(sql);
+  if (!m.hasMatch()) return {};
+  qsizetype p = m.capturedEnd();
+  QString nom = nomSql(sql, p);
+  qsizetype d = m.capturedEnd();
+  // A name given with its schema ("main"."x"): the name is the second.
+  qsizetype q = p;
+  while (q < sql.size() && sql.at(q).isSpace()) ++q;
+  if (!nom.isEmpty() && q < sql.size() && sql.at(q) == u'.') {
+    d = q + 1;
+    p = q + 1;
+    nom = nomSql(sql, p);
+  }
+  while (d < p && sql.at(d).isSpace()) ++d;
+  if (debut) *debut = d;
+  if (fin) *fin = p;
+  return nom;
+}
+
+// The names of the columns a CREATE TABLE statement declares, in order; empty when it does not
+// read.
+QStringList colonnesDeclarees(const QString& sql) {
+  qsizetype p = 0;
+  if (nomCree(sql, nullptr, &p).isEmpty()) return {};
+  while (p < sql.size() && sql.at(p).isSpace()) ++p;
+  if (p >= sql.size() || sql.at(p) != u'(') return {};
+  QStringList noms;
+  int niveau = 0;
+  bool definition = true;  // at the start of a column's definition
+  for (++p; p < sql.size();) {
+    if (definition) {
+      while (p < sql.size() && sql.at(p).isSpace()) ++p;
+      const bool nu = p < sql.size() && sql.at(p).isLetter();
+      const QString n = nomSql(sql, p);
+      if (n.isEmpty()) return {};
+      // The table's constraints come after every column.
+      static const QStringList contraintes = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"),
+                                              QStringLiteral("CHECK"), QStringLiteral("FOREIGN")};
+      if (nu && contraintes.contains(n, Qt::CaseInsensitive)) return noms;
+      noms << n;
+      definition = false;
+      continue;
+    }
+    const QChar c = sql.at(p);
+    if (c == u'"' || c == u'`' || c == u'\'' || c == u'[') {
+      if (nomSql(sql, p).isNull() && p >= sql.size()) return {};
+      continue;
+    }
+    if (c == u'(') {
+      ++niveau;
+    } else if (c == u')') {
+      if (niveau == 0) return noms;
+      --niveau;
+    } else if (c == u',' && niveau == 0) {
+      definition = true;
+    }
+    ++p;
+  }
+  return {};
+}
+
+// The name that two of a table's three copies in the schema give (without regard to case, as
+// SQLite tells names apart): its name, its table's name, the one its statement creates. sur:
+// the three agree (two when the statement does not read).
+QString nomTenu(const QString& nom, const QString& table, const QString& cree, bool& sur) {
+  auto meme = [](const QString& a, const QString& b) { return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0; };
+  sur = meme(nom, table) && (cree.isEmpty() || meme(nom, cree));
+  if (meme(nom, table) || meme(nom, cree)) return nom;
+  if (meme(table, cree)) return table;
+  return cree.isEmpty() ? nom : cree;
+}
+
 constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
 constexpr int kLeafIndex = 0x0A, kInteriorIndex = 0x02;
 
@@ -222,11 +331,23 @@ struct Plage {
   Entree bas, haut;
 };
 
+// An entry of the schema (sqlite_master) as read: its key, type, name, table's name, statement
+// and root page (0 when it has none). sur: the copies of a table's name agree.
+struct Inscrit {
+  qint64 cle = 0;
+  QString type, nom, table, sql;
+  qint64 racine = 0;
+  bool sur = true;
+};
+
 // The tree of a table or of an index, as its root in the schema gives it.
 struct Arbre {
   QString table;
   QString index;                              // empty for a table's tree
   const Disposition* disposition = nullptr;   // a table of a known layout
+  bool autre = false;                         // a table of no known layout: its rows carried as stored
+  bool nomDouteux = false;                    // a table whose copies of its name disagree, of no known name
+  quint32 racine = 0;
   int colonne = -1;                           // an index: the column it holds, in a row key first
   bool entier = true;                         // every page reached and taken, none refused or missing
   int profondeur = 0;                         // the depth at which most of its leaves were reached
@@ -321,6 +442,9 @@ class Fichier {
   void lire(Lecture& l) {
     QSet<QString> noms;
     for (const Disposition& x : dispositions_) noms.insert(x.table);
+    for (const Arbre& a : std::as_const(arbres_))
+      if (a.autre) noms.insert(a.table);
+    l.objets = objets_;
     QHash<QString, QList<Candidat>> candidats;
     QHash<QString, int> passees;  // by table, the cells of its leaves passed over
     QHash<QString, QSet<qint64>> libres;  // by table, the keys of the rows of free pages
@@ -371,8 +495,8 @@ class Fichier {
         for (const Cellule& x : cellules)
           if (x.etat == Cellule::Rangee)
             if (const Disposition* t = trouver(dispositions_, x.v)) {
-              compter(t->table, x.cle);
               libres[t->table].insert(x.cle);
+              if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
             }
         continue;
       }
@@ -414,7 +538,11 @@ class Fichier {
         proprietaires = 0;
       }
       const Arbre* arbre = proprietaires == 1 ? &arbres_.at(prise.arbre) : nullptr;
-      if (arbre && !arbre->disposition) continue;  // the schema's, the counters' or another table's
+      if (arbre && arbre->autre) {
+        garderAutres(*arbre, cellules, l, passees);
+        continue;
+      }
+      if (arbre && !arbre->disposition) continue;  // the schema's or the counters' 
       // A page keeps its keys in order, within the bounds its parent gives it: a key out of its
       // place is a damaged one, its row kept aside for an index to give it its key.
       qint64 avant = arbre ? prise.bas : kMin;
@@ -439,6 +567,7 @@ class Fichier {
         if (!arbre && x.etat == Cellule::Autre) continue;  // a record of sqlite_master or sqlite_sequence
         const Disposition* t = nullptr;
         if (x.etat == Cellule::Rangee) t = arbre ? (convenancePrise.at(i) ? arbre->disposition : nullptr) : trouver(dispositions_, x.v);
+        if (!arbre && t && auDelaDuCompteur(*t, cle)) t = nullptr;
         if (!t) {
           intacte = false;
           if (arbre) ++passees[arbre->table];
@@ -457,6 +586,8 @@ class Fichier {
       if (!intacte) abimees_.insert(p);
     }
     for (const Disposition& d : dispositions_) resoudre(d, candidats[d.table], passees.value(d.table), libres.value(d.table), l);
+    for (const Arbre& a : std::as_const(arbres_))
+      if (a.autre) resoudreAutre(a, passees.value(a.table), l);
   }
 
   bool enteteFaux() const { return enteteFaux_; }
@@ -560,6 +691,35 @@ class Fichier {
   }
 
  private:
+  // The rows of a leaf of a table of no known layout, as SQLite would read them: every cell's
+  // key and record, its values as stored.
+  static void garderAutres(const Arbre& a, QList<Cellule>& cellules, Lecture& l, QHash<QString, int>& passees) {
+    QList<Ligne>& lignes = l.autres[a.table];
+    for (Cellule& x : cellules) {
+      if (x.etat == Cellule::Illisible || x.etat == Cellule::Abimee) {
+        ++passees[a.table];
+        continue;
+      }
+      if (x.etat == Cellule::Rangee) x.v[0] = QVariant();
+      lignes << Ligne{x.cle, std::move(x.v), false};
+    }
+  }
+
+  // Such a table is read whole when its tree is, no cell was passed over and no key found twice
+  // (the first row of a key stays).
+  static void resoudreAutre(const Arbre& a, int passees, Lecture& l) {
+    QList<Ligne>& lignes = l.autres[a.table];
+    QSet<qint64> cles;
+    cles.reserve(lignes.size());
+    const qsizetype avant = lignes.size();
+    lignes.removeIf([&](const Ligne& x) {
+      if (cles.contains(x.cle)) return true;
+      cles.insert(x.cle);
+      return false;
+    });
+    if (a.entier && passees == 0 && lignes.size() == avant) l.entieres.insert(a.table);
+  }
+
   // The size under which most pages read as b-tree pages; the header's unless another reads more.
   quint32 choisirTaille(quint32 tailleEntete) const {
     quint32 meilleure = tailleEntete;
@@ -921,6 +1081,7 @@ class Fichier {
   // leaves the tree not whole.
   void marcher(int i, quint32 racine) {
     Arbre& a = arbres_[i];
+    a.racine = racine;
     const bool index = !a.index.isEmpty();
     struct Suite {
       quint32 page;
@@ -1087,7 +1248,7 @@ class Fichier {
       if (s.startsWith(QLatin1String("CREATE INDEX \"")))
         systeme.insert(s.section(QLatin1Char('"'), 1, 1).toLower(),
                        qMakePair(s.section(QLatin1Char('"'), 3, 3), s.section(QLatin1Char('"'), 5, 5)));
-    QList<QPair<Arbre, quint32>> arbres;
+    QList<Inscrit> inscrits;
     for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f) {
       const quint32 p = f.key();
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
@@ -1103,29 +1264,164 @@ class Fichier {
             champs.size() != 5)
           continue;
         const QVariantList v = valeurs(champs, utf16_);
-        if (v.at(3).typeId() != QMetaType::LongLong) continue;
-        const qint64 racine = v.at(3).toLongLong();
-        if (racine < 2 || racine > 0xFFFFFFFFll) continue;
-        const QString type = v.at(0).toString(), nom = v.at(1).toString();
-        Arbre a;
-        if (type == QLatin1String("table")) {
-          a.disposition = disposition(dispositions_, nom);
-          a.table = a.disposition ? a.disposition->table : nom;
-        } else if (type == QLatin1String("index") && systeme.contains(nom.toLower())) {
-          const auto [table, colonne] = systeme.value(nom.toLower());
-          if (v.at(2).toString().compare(table, Qt::CaseInsensitive) != 0) continue;
-          a.table = table;
-          a.index = nom;
-          a.colonne = int(schema::colonnes(table).indexOf(colonne));
-        } else {
-          continue;
-        }
-        arbres << qMakePair(a, quint32(racine));
+        if (v.at(0).typeId() != QMetaType::QString || v.at(1).typeId() != QMetaType::QString) continue;
+        Inscrit x{cle, v.at(0).toString(), v.at(1).toString(), v.at(2).toString(), v.at(4).toString(), 0};
+        if (v.at(3).typeId() == QMetaType::LongLong) x.racine = v.at(3).toLongLong();
+        inscrits << std::move(x);
       }
+    }
+    identifier(inscrits);
+    QList<QPair<Arbre, quint32>> arbres;
+    for (const Inscrit& x : std::as_const(inscrits)) {
+      if (x.racine < 2 || x.racine > 0xFFFFFFFFll) continue;
+      Arbre a;
+      if (x.type == QLatin1String("table")) {
+        a.disposition = disposition(dispositions_, x.nom);
+        a.table = a.disposition ? a.disposition->table : x.nom;
+        a.autre = !a.disposition && !x.nom.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        a.nomDouteux = a.autre && !x.sur;
+      } else if (x.type == QLatin1String("index") && systeme.contains(x.nom.toLower())) {
+        const auto [table, colonne] = systeme.value(x.nom.toLower());
+        if (x.table.compare(table, Qt::CaseInsensitive) != 0) continue;
+        a.table = table;
+        a.index = x.nom;
+        a.colonne = int(schema::colonnes(table).indexOf(colonne));
+      } else {
+        continue;
+      }
+      arbres << qMakePair(a, quint32(x.racine));
     }
     for (const auto& [a, racine] : arbres) {
       arbres_ << a;
       marcher(int(arbres_.size() - 1), racine);
+    }
+    for (int i = 1; i < arbres_.size(); ++i) {
+      if (arbres_.at(i).nomDouteux) reconnaitre(i);
+      if (arbres_.at(i).table.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) lireCompteurs(i);
+    }
+    // The objects in the schema's order, each table under the name its tree was given.
+    std::sort(inscrits.begin(), inscrits.end(), [](const Inscrit& x, const Inscrit& y) { return x.cle < y.cle; });
+    for (const Inscrit& x : std::as_const(inscrits)) {
+      if (x.sql.isEmpty()) continue;  // an index SQLite makes itself, for a constraint
+      QString nom = x.nom;
+      if (x.type == QLatin1String("table"))
+        for (const Arbre& a : std::as_const(arbres_))
+          if (a.index.isEmpty() && a.racine == x.racine && a.disposition) nom = a.table;
+      objets_ << Objet{x.type, nom, x.sql};
+    }
+  }
+
+  // Where a table's name is damaged, what it is: the name that two of its three copies give;
+  // else, its copies disagreeing, the system's table whose columns its statement declares, when
+  // no other entry names it. A table of no known layout has its statement create the name kept.
+  void identifier(QList<Inscrit>& inscrits) const {
+    QSet<QString> nommees;  // the system's tables that an entry names
+    for (Inscrit& x : inscrits) {
+      if (x.type != QLatin1String("table")) continue;
+      x.nom = nomTenu(x.nom, x.table, nomCree(x.sql), x.sur);
+      if (const Disposition* d = disposition(dispositions_, x.nom)) nommees.insert(d->table);
+    }
+    for (Inscrit& x : inscrits) {
+      if (x.type != QLatin1String("table") || x.sur || disposition(dispositions_, x.nom)) continue;
+      const QStringList declarees = colonnesDeclarees(x.sql);
+      for (const Disposition& d : dispositions_) {
+        if (nommees.contains(d.table)) continue;
+        const QStringList colonnes = schema::colonnes(d.table);
+        bool memes = !colonnes.isEmpty() && colonnes.size() == declarees.size();
+        for (qsizetype i = 0; memes && i < colonnes.size(); ++i)
+          memes = colonnes.at(i).compare(declarees.at(i), Qt::CaseInsensitive) == 0;
+        if (!memes) continue;
+        x.nom = d.table;
+        nommees.insert(d.table);
+        break;
+      }
+    }
+    for (Inscrit& x : inscrits) {
+      if (x.type != QLatin1String("table") || disposition(dispositions_, x.nom)) continue;
+      qsizetype debut = 0, fin = 0;
+      const QString cree = nomCree(x.sql, &debut, &fin);
+      if (!cree.isEmpty() && cree.compare(x.nom, Qt::CaseInsensitive) != 0)
+        x.sql.replace(debut, fin - debut,
+                      QLatin1Char('"') + QString(x.nom).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
+    }
+  }
+
+  // The counters of the tables that give their keys by AUTOINCREMENT, when the tree of
+  // sqlite_sequence reads whole: every key such a table ever gave is at most its counter.
+  void lireCompteurs(int i) {
+    if (!arbres_.at(i).entier) return;
+    QHash<QString, qint64> compteurs;
+    QList<Champ> champs;
+    for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f) {
+      const auto n = std::count_if(f->cbegin(), f->cend(), [&](const Atteinte& a) { return a.arbre == i; });
+      if (n == 0) continue;
+      if (n > 1 || f->size() > 1) return;  // reached twice, or by another tree too
+      const quint32 p = f.key();
+      const uchar* page = d_ + qint64(p - 1) * taille_page_;
+      const quint32 h = p == 1 ? 100 : 0;
+      const quint32 cellules = lire16(page + h + 3);
+      if (h + 8 + 2 * cellules > utile_) return;
+      for (quint32 k = 0; k < cellules; ++k) {
+        const quint32 c = lire16(page + h + 8 + 2 * k);
+        qint64 cle = 0;
+        QByteArray charge;
+        if (c < h + 8 + 2 * cellules || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs) ||
+            champs.size() != 2)
+          return;
+        const QVariantList v = valeurs(champs, utf16_);
+        if (v.at(0).typeId() != QMetaType::QString || v.at(1).typeId() != QMetaType::LongLong) return;
+        qint64& x = compteurs[v.at(0).toString().toLower()];
+        x = qMax(x, v.at(1).toLongLong());
+      }
+    }
+    for (const Disposition& d : dispositions_)
+      if (schema::creationTable(d.table).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+        plafonds_.insert(&d, compteurs.value(d.table.toLower(), 0));
+  }
+
+  // A row whose key is above the counter of the table its record fits, that table giving its
+  // keys by AUTOINCREMENT (its counter read whole, none when it never had a row): not that
+  // table's, but a row of a table of the user's that fits its layout.
+  bool auDelaDuCompteur(const Disposition& d, qint64 cle) const {
+    const auto p = plafonds_.constFind(&d);
+    return p != plafonds_.cend() && cle > *p;
+  }
+
+  // A table whose copies of its name disagree and whose statement declares no known columns: the
+  // system's table that most records of the leaves its tree reaches fit, when no other tree is
+  // that table's.
+  void reconnaitre(int i) {
+    QHash<const Disposition*, int> convenants;
+    int lus = 0;
+    QList<Champ> champs;
+    for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f) {
+      if (std::none_of(f->cbegin(), f->cend(), [&](const Atteinte& a) { return a.arbre == i; })) continue;
+      const quint32 p = f.key();
+      const uchar* page = d_ + qint64(p - 1) * taille_page_;
+      const quint32 h = p == 1 ? 100 : 0;
+      const quint32 n = lire16(page + h + 3);
+      if (h + 8 + 2 * n > utile_) continue;
+      for (quint32 k = 0; k < n; ++k) {
+        const quint32 c = lire16(page + h + 8 + 2 * k);
+        qint64 cle = 0;
+        QByteArray charge;
+        if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs)) continue;
+        ++lus;
+        QVariantList v = valeurs(champs, utf16_);
+        if (v.isEmpty() || !v.first().isNull()) continue;
+        v[0] = cle;
+        if (const Disposition* d = trouver(dispositions_, v)) ++convenants[d];
+      }
+    }
+    for (auto c = convenants.cbegin(); c != convenants.cend(); ++c) {
+      if (c.value() * 2 <= lus) continue;
+      for (const Arbre& a : std::as_const(arbres_))
+        if (a.index.isEmpty() && a.table.compare(c.key()->table, Qt::CaseInsensitive) == 0) return;
+      Arbre& a = arbres_[i];
+      a.disposition = c.key();
+      a.table = c.key()->table;
+      a.autre = false;
+      return;
     }
   }
 
@@ -1348,6 +1644,10 @@ class Fichier {
   QSet<quint32> libres_;
   const QList<Disposition>& dispositions_;
   QList<Arbre> arbres_;                       // the schema's first
+  QList<Objet> objets_;                       // the schema's objects, in its order
+  // The counters of the layouts whose table gives its keys by AUTOINCREMENT, when sqlite_sequence
+  // reads whole: no key of theirs lies above.
+  QHash<const Disposition*, qint64> plafonds_;
   QHash<quint32, QList<Atteinte>> atteintes_;  // table leaves by the trees that reach them
   QSet<quint32> abimees_;                     // leaves a cell of which was passed over
   mutable QList<Champ> champs_;               // the fields of the index entry being read

@@ -47,6 +47,14 @@ struct Ligne {
   bool abimee = false;    // its values may not be whole, or not its own
 };
 
+// An object of the file's schema as its pages give it: a table, an index, a view or a trigger.
+// nom: the name two of its three copies give (the name, the table's name, the one its statement
+// creates), or the system's table its columns or its records are; sql: its statement, creating
+// that name.
+struct Objet {
+  QString type, nom, sql;
+};
+
 struct Lecture {
   bool fichierLu = false;  // the file could be opened and holds at least one page
   // The header's page size, text encoding or reserved bytes are not those the pages are written
@@ -63,6 +71,11 @@ struct Lecture {
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
   // highest keys found, those of deleted rows that are still on free pages included.
   QHash<QString, qint64> compteurs;
+  // The schema's objects that read, in its order, and the rows of the tables of no known layout
+  // that their trees' leaves hold, by table: the key, and the record's values as stored (a rowid
+  // column stored as Null). Such a table is in entieres when its tree read whole, every cell.
+  QList<Objet> objets;
+  QHash<QString, QList<Ligne>> autres;
 };
 
 // Every row of these layouts that a leaf of the file still holds; a key found twice is kept

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QWidget>
 #include <QWindow>
+#include <limits>
 
 #include "common/echelle.h"
 #include "platform/erreurs.h"
@@ -16,6 +17,11 @@
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
+
+namespace {
+// The file was told as one that no setting comes from: the loading leaves it as it is.
+bool affichageLaisse = false;
+}  // namespace
 
 QString FichierAffichage() { return systeme::fichierProgramme(QStringLiteral("ZkColor.ini")); }
 
@@ -51,6 +57,7 @@ bool EnregistrerAffichage() {
 }
 
 bool EnregistrerAffichageSiChange() {
+  if (affichageLaisse) return false;
   const QString chemin = FichierAffichage();
   cp1252::Lecture etat = cp1252::Lecture::Absent;
   const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteReglages, &etat);
@@ -89,10 +96,12 @@ int TailleProgrammeQuiTient(const QSize& clientDesign, int menu) {
 }
 
 void LireAffichage() {
+  affichageLaisse = false;
   const QString chemin = FichierAffichage();
-  // A pipe, a folder or a huge file there: told, left, and the defaults apply.
+  // A pipe, a folder, a huge file, one this user may not read: told, left, and the defaults apply.
   if (erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) {
     AffichageParDefaut();
+    affichageLaisse = true;
     return;
   }
   // The name must be exactly this one, letter case included.
@@ -106,24 +115,39 @@ void LireAffichage() {
   const auto items = lignefichier::lire(chemin);
   if (!items) return;
   const QStringList& v = *items;
-  using lignefichier::entier;
-  g::CouleurFondR = entier(v, 0, 0, 255, g::CouleurFondR);
-  g::CouleurFondV = entier(v, 1, 0, 255, g::CouleurFondV);
-  g::CouleurFondB = entier(v, 2, 0, 255, g::CouleurFondB);
-  g::NomPerso = lignefichier::texte(v, 3, g::NomPerso, kLongueurNomPerso);
-  g::PortCom = entier(v, 4, 0, 255, g::PortCom);  // 0 is taken as 1 when the port is opened
+  int lus = 0;  // items that gave their setting
+  const auto entier = [&](qsizetype i, qint64 min, qint64 max, int defaut) {
+    const int n = lignefichier::entier(v, i, min, max, std::numeric_limits<int>::min());
+    if (n == std::numeric_limits<int>::min()) return defaut;
+    ++lus;
+    return n;
+  };
+  g::CouleurFondR = entier(0, 0, 255, g::CouleurFondR);
+  g::CouleurFondV = entier(1, 0, 255, g::CouleurFondV);
+  g::CouleurFondB = entier(2, 0, 255, g::CouleurFondB);
+  if (v.size() > 3 && lignefichier::texte(v, 3, {}, kLongueurNomPerso) == v.at(3)) {
+    g::NomPerso = v.at(3);
+    ++lus;
+  }
+  g::PortCom = entier(4, 0, 255, g::PortCom);  // 0 is taken as 1 when the port is opened
   // A size chosen on a larger screen is kept: this screen only runs the windows smaller.
-  const int taille = entier(v, 5, 0, kTailleProgrammeLimite, g::TailleProgramme);
+  const int taille = entier(5, 0, kTailleProgrammeLimite, g::TailleProgramme);
   // 0 and 1 stand for the design size, as written by older versions.
   if (taille <= 1 || taille >= 9000) g::TailleProgramme = taille;
-  g::OuvrirFavoris = entier(v, 6, 0, 255, g::OuvrirFavoris);  // a position of the category list
-  g::ClickDroit = entier(v, 7, 0, 1, g::ClickDroit);
-  g::AffichageNaissance = entier(v, 8, 0, 255, g::AffichageNaissance);  // 2 and above: nothing shown
-  g::AnnCom = entier(v, 9, 0, 1, g::AnnCom);
-  g::IntComMult = entier(v, 10, 0, 1, g::IntComMult);
-  g::VitesseTransition = entier(v, 11, 0, 5000, g::VitesseTransition);
-  g::EffetVisuel = entier(v, 12, 0, 1, g::EffetVisuel);
-  g::FondUni = entier(v, 13, 0, 1, g::FondUni);
+  g::OuvrirFavoris = entier(6, 0, 255, g::OuvrirFavoris);  // a position of the category list
+  g::ClickDroit = entier(7, 0, 1, g::ClickDroit);
+  g::AffichageNaissance = entier(8, 0, 255, g::AffichageNaissance);  // 2 and above: nothing shown
+  g::AnnCom = entier(9, 0, 1, g::AnnCom);
+  g::IntComMult = entier(10, 0, 1, g::IntComMult);
+  g::VitesseTransition = entier(11, 0, 5000, g::VitesseTransition);
+  g::EffetVisuel = entier(12, 0, 1, g::EffetVisuel);
+  g::FondUni = entier(13, 0, 1, g::FondUni);
+  // Nothing of it could be read (empty, binary bytes, another file's text): not an older short
+  // file to complete, but one the user should know about, kept for him to look at.
+  if (lus == 0) {
+    erreurs::reglagesEndommages(chemin, v.isEmpty());
+    affichageLaisse = true;
+  }
 }
 
 void BasculerFenetre(QWidget* source, QWidget* cible) {

@@ -13,7 +13,9 @@ void AffichageParDefaut();
 QVariantList ValeursAffichage();
 // Creates ZkColor.ini with the defaults when it is missing, then reads it: an item that is
 // missing, does not convert to its setting or lies outside its range gives the setting's
-// default (a name holding a control character or longer than kLongueurNomPerso included).
+// default (a name holding a control character or longer than kLongueurNomPerso included). A
+// file that cannot be read, or from which no item gives its setting (empty, binary bytes), is
+// told once a run and left as it is.
 void LireAffichage();
 // The largest window size the window size dialog offers on this screen, in twips.
 int TailleProgrammeMaximale();
@@ -36,7 +38,8 @@ inline constexpr int kLongueurNomPerso = 255;
 bool EnregistrerAffichage();
 // The same at the loading, only when the file does not already hold these settings (an older
 // short file, a value out of range replaced): nothing is written when they are there already, nor
-// over a file that could not be read (a pipe, a folder, a huge file, one without read right).
+// over a file that the last reading told (a pipe, a folder, a huge file, one without read right,
+// one of which nothing could be read).
 bool EnregistrerAffichageSiChange();
 // A name the file can keep.
 bool NomPersoEcrivable(const QString& nom);

@@ -55,11 +55,18 @@ QList<PortUsb> portsUsb() {
 void setPortsUsb(std::optional<QList<PortUsb>> ports) { portsEssai() = std::move(ports); }
 
 QString portUsbEnregistre() {
+  const QString chemin = fichierUsb();
   // A loop of links is told too: QFileInfo would take it for no file.
-  if (!systeme::present(fichierUsb()) || erreurs::reglagesIllisibles(fichierUsb(), cp1252::kLimiteReglages)) return {};
-  const auto v = lignefichier::lire(fichierUsb());
-  // A damaged value is no port: the numbered one is used.
-  return v ? lignefichier::texte(*v, 0, QString(), 64) : QString();
+  if (!systeme::present(chemin) || erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) return {};
+  const auto v = lignefichier::lire(chemin);
+  if (!v) return {};
+  // The one name the port menu writes; anything else names no port: the numbered one is used.
+  const QString nom = v->size() == 1 ? lignefichier::texte(*v, 0, QString(), 64) : QString();
+  if (!estPortUsb(nom) || nom.contains(QLatin1Char('/'))) {
+    erreurs::reglagesEndommages(chemin, v->isEmpty());
+    return {};
+  }
+  return nom;
 }
 
 bool enregistrerPortUsb(const QString& nom) {

@@ -30,7 +30,8 @@ QList<PortUsb> portsUsb();
 // For the tests: the ports listed instead of the machine's (nullopt: the machine's again).
 void setPortsUsb(std::optional<QList<PortUsb>> ports);
 // The USB port remembered by the port menu (ModemUsb.cfg of the program folder): empty when the
-// numbered port is in use.
+// numbered port is in use. A file that cannot be read, or that holds anything but one name of a
+// USB port, is told once a run and left as it is; the numbered port is used.
 QString portUsbEnregistre();
 // Remembers it (an empty name forgets it). False when the file could not be written.
 bool enregistrerPortUsb(const QString& nom);

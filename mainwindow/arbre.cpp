@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -71,8 +72,19 @@ void trier(QVector<Noeud>& noeuds) {
   if (parts == 1) {
     travail(0);
   } else {
+    // A thread may not be had (a loaded machine's process limit, no memory for its stack): the
+    // shares it would have sorted are sorted here instead of ending the program.
     std::vector<std::thread> fils;
-    for (int p = 0; p < parts; ++p) fils.emplace_back(travail, p);
+    fils.reserve(parts);
+    int p = 0;
+    for (; p < parts; ++p) {
+      try {
+        fils.emplace_back(travail, p);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    for (; p < parts; ++p) travail(p);
     for (std::thread& f : fils) f.join();
     for (int largeur = 1; largeur < parts; largeur *= 2)
       for (int p = 0; p + largeur < parts; p += 2 * largeur)

@@ -103,7 +103,9 @@ void gerer(QWidget* fenetre, const std::function<void()>& f) { menuscommuns::exe
 // The items of one settings line file; nullopt when the file is absent or cannot be read.
 std::optional<QStringList> lireReglages(const QString& nom) {
   const QString chemin = systeme::fichierProgramme(nom);
-  if (!QFileInfo(chemin).isFile()) return std::nullopt;
+  // What no reader can use (a pipe, a folder, a loop of links, a huge file, one this user may not
+  // read) is told, and the defaults apply.
+  if (!systeme::present(chemin) || erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) return std::nullopt;
   return lignefichier::lire(chemin);
 }
 

@@ -5,7 +5,9 @@
 #include <QSet>
 #include <cerrno>
 #include <limits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QPointer>
 #include <QWidget>
 
@@ -148,16 +150,43 @@ QString texteNonRemplace(const QString& quoi, const QString& chemin, const QStri
   return quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas été remplacé : %2.").arg(QDir::toNativeSeparators(chemin), pourquoi);
 }
 
-bool reglagesIllisibles(const QString& chemin, qint64 limite, QWidget* parent) {
-  const QString pourquoi = pourquoiIllisible(chemin, limite);
-  if (pourquoi.isEmpty()) return false;
-  if (reglagesSignales().contains(chemin)) return true;
+namespace {
+// Once a run for each file.
+void signalerReglages(const QString& chemin, const QString& pourquoi, QWidget* parent) {
+  if (reglagesSignales().contains(chemin)) return;
   reglagesSignales().insert(chemin);
   dialogues::message(QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par défaut "
                                     "s'appliquent à sa place.")
                          .arg(QDir::toNativeSeparators(chemin), pourquoi),
                      dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, parent);
+}
+
+// A regular file that this user may not open for reading (its permissions, an access control
+// list). Opening a regular file does nothing to it; O_NONBLOCK in case it was swapped meanwhile.
+bool lectureRefusee(const QString& chemin) {
+  const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
+}
+}  // namespace
+
+bool reglagesIllisibles(const QString& chemin, qint64 limite, QWidget* parent) {
+  QString pourquoi = pourquoiIllisible(chemin, limite);
+  if (pourquoi.isEmpty() && lectureRefusee(chemin))
+    pourquoi = QStringLiteral("vous n'avez pas le droit de le lire");
+  if (pourquoi.isEmpty()) return false;
+  signalerReglages(chemin, pourquoi, parent);
   return true;
+}
+
+void reglagesEndommages(const QString& chemin, bool vide, QWidget* parent) {
+  signalerReglages(chemin,
+                   vide ? QStringLiteral("il est vide")
+                        : QStringLiteral("son contenu n'est pas celui d'un tel fichier, il est donc endommagé"),
+                   parent);
 }
 
 namespace script {
@@ -199,6 +228,12 @@ QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurB
     case ErreurBase::FormatInconnu:
     case ErreurBase::EntreeSortie:
       return texteLecture(quoi, chemin, e.texte());
+    case ErreurBase::FichierIntrouvable:
+      // Something stands under that name (a folder, a pipe, a device, a link that leads nowhere):
+      // the folder is the right one, that file is why.
+      if (const QString pourquoi = systeme::pasUnFichier(chemin); !pourquoi.isEmpty())
+        return texteLecture(quoi, chemin, pourquoi);
+      return {};
     default:
       return {};
   }

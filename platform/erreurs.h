@@ -54,12 +54,16 @@ QString avecDetail(QString texte, const QString& detail);
 // as the detail).
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
-// A settings file that stands there but cannot be read (not a regular file, or far larger than
-// limite): its defaults apply (a pipe or a folder stays; a damaged file is rewritten only by a
-// save of those settings). Told once a run for each file; true when
+// A settings file that stands there but cannot be read (not a regular file, far larger than
+// limite, or one this user may not read): its defaults apply (a pipe or a folder stays; a damaged
+// file is rewritten only by a save of those settings). Told once a run for each file; true when
 // it is such a file (told now or before), false when it can be read or nothing is there.
 bool reglagesIllisibles(const QString& chemin, qint64 limite, QWidget* parent = nullptr);
+// A settings file read whole from which no setting can come (empty, binary bytes, another
+// file's text): told once a run as above, its defaults apply, and it is left as it is.
+void reglagesEndommages(const QString& chemin, bool vide, QWidget* parent = nullptr);
 // Why such a file cannot be read ("ce n'est pas un fichier ordinaire (…)"); empty when it can.
+// What stands there only: a regular file this user may not read is not told here.
 QString pourquoiIllisible(const QString& chemin, qint64 limite);
 // A file left as it is instead of being rewritten: "<quoi>\n\nLe fichier « <chemin> » n'a pas été
 // remplacé : <pourquoi>."
@@ -76,9 +80,10 @@ QString texteLecture(const QString& quoi, const QString& chemin, const QString& 
 void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 
 // A database other than Contact's own (an older product's, data are taken from it) that fails as
-// a damaged or unreadable file: texteLecture of that file, with the engine's text as the detail
-// (the usual reasons speak of Contact.mdb and send the user to repair it). Empty for any other
-// failure (a missing file or table…), which the caller tells in its own words.
+// a damaged or unreadable file, or that is no regular file (a folder, a pipe, a device, a link
+// that leads nowhere): texteLecture of that file, with the engine's or the reader's text as the
+// detail (the usual reasons speak of Contact.mdb and send the user to repair it). Empty for any
+// other failure (a missing file or table…), which the caller tells in its own words.
 QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurBase& e);
 
 // Opens a document or a page for the user (the help, a read-me): when it cannot be shown, the

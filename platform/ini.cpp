@@ -30,26 +30,20 @@ std::optional<std::pair<QString, QString>> paire(const QString& ligne) {
 bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
-namespace {
-QStringList& illisibles() {
-  static QStringList l;
-  return l;
-}
-}  // namespace
-
-namespace script {
-void illisible(const QString& chemin) { illisibles().append(chemin); }
-void vider() { illisibles().clear(); }
-}  // namespace script
-
 Fichier Fichier::charger(const QString& chemin) {
   Fichier f;
   f.chemin_ = chemin;
-  if (illisibles().contains(chemin)) return f;
-  if (auto l = cp1252::lireLignes(chemin, cp1252::kLimiteReglages)) {
-    f.lignes_ = *l;
-    f.existe_ = true;
-  }
+  auto l = cp1252::lireLignes(chemin, cp1252::kLimiteReglages, cp1252::kLigneListe, &f.etat_);
+  if (!l) return f;
+  // Binary bytes: no profile that a rewrite could keep.
+  for (const QString& ligne : *l)
+    for (QChar c : ligne)
+      if (c.unicode() < 0x20 && c != QLatin1Char('\t')) {
+        f.etat_ = cp1252::Lecture::Endommage;
+        return f;
+      }
+  f.lignes_ = *l;
+  f.existe_ = true;
   return f;
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/cp1252.h"
+
 namespace ini {
 
 // The file's lines, kept as they are so that a rewrite changes only what it must.
@@ -16,6 +18,9 @@ class Fichier {
   // An absent or unreadable file gives an empty profile (the profile functions read it so).
   static Fichier charger(const QString& chemin);
   bool existe() const { return existe_; }
+  // How the reading went: Endommage also for a file that is no text (a NUL or another control
+  // character in a line), which gives an empty profile too.
+  cp1252::Lecture etat() const { return etat_; }
 
   // nullopt when the section or the key is missing.
   std::optional<QString> valeur(const QString& section, const QString& cle) const;
@@ -39,14 +44,8 @@ class Fichier {
   QString chemin_;
   QStringList lignes_;
   bool existe_ = false;
+  cp1252::Lecture etat_ = cp1252::Lecture::Absent;
 };
-
-// For the tests (which run as root, whom no permission stops): the files named here read as
-// unreadable ones would.
-namespace script {
-void illisible(const QString& chemin);
-void vider();
-}  // namespace script
 
 // One key, as GetPrivateProfileString: the default when the file, section or key is missing.
 QString lire(const QString& chemin, const QString& section, const QString& cle, const QString& defaut = {});

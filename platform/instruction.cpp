@@ -60,6 +60,8 @@ bool Instruction::suivante() {
   return false;
 }
 
+void Instruction::arreter() { sqlite3_reset(s_); }
+
 bool Instruction::estNull(int colonne) const { return sqlite3_column_type(s_, colonne) == SQLITE_NULL; }
 
 QVariant Instruction::valeur(int colonne) const {
@@ -83,9 +85,12 @@ std::optional<QStringView> Instruction::vue(int colonne) const {
 }
 
 std::optional<QByteArrayView> Instruction::octets(int colonne) const {
-  if (sqlite3_column_type(s_, colonne) != SQLITE_TEXT) return std::nullopt;
-  const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(s_, colonne));
-  const int n = sqlite3_column_bytes(s_, colonne);
+  // One call on the statement (each takes the connection's lock), the value then read on
+  // this thread.
+  sqlite3_value* v = sqlite3_column_value(s_, colonne);
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+  const auto* d = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  const int n = sqlite3_value_bytes(v);
   return d ? QByteArrayView(d, n) : QByteArrayView("", 0);
 }
 

@@ -33,6 +33,8 @@ class Instruction {
   // The next row of a SELECT; false at its end, the statement then ready to run again.
   // Throws ErreurBase.
   bool suivante();
+  // Leaves the rows not read yet: the statement ready to run again.
+  void arreter();
   // Columns of the current row, from 0, as Qt's driver reads them: Null, a number, a text.
   bool estNull(int colonne) const;
   QVariant valeur(int colonne) const;

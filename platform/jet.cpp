@@ -146,6 +146,58 @@ QVariant valeur(MdbHandle* mdb, MdbColumn* col, const MdbField& champ) {
   }
 }
 
+// What the table's definition says of its rows.
+struct Forme {
+  unsigned maxColonnes = 0;  // the most columns a row holds (deleted ones stay in the rows)
+  unsigned fixes = 0;        // fixed-size columns, on every row
+  int finFixes = 0;          // end of the fixed part, after the column count
+};
+
+Forme forme(MdbHandle* mdb, const MdbTableDef& def, const std::vector<MdbColumn*>& colonnes) {
+  Forme f;
+  for (const MdbColumn* c : colonnes) {
+    if (!c->is_fixed) continue;
+    ++f.fixes;
+    f.finFixes = std::max(f.finFixes, c->fixed_offset + std::max(c->col_size, 0));
+  }
+  // The definition page keeps the count just before the number of columns.
+  f.maxColonnes = def.num_cols;
+  const int decalage = mdb->fmt->tab_num_cols_offset - 4;
+  if (decalage > 0 && mdb_read_pg(mdb, def.entry->table_pg) == mdb->fmt->pg_size)
+    f.maxColonnes = std::max(f.maxColonnes, unsigned(mdb_get_int16(mdb->pg_buf, decalage)));
+  return f;
+}
+
+// A row as Jet writes it. A zeroed or overwritten part of a page still cracks, as a row of
+// Nulls or of noise: its column count is outside what the definition allows (every fixed column
+// on the row, no more columns than a row ever had), or its fixed part and null mask do not fit in
+// it, or not one column holds a value. libmdb itself only refuses a column it places outside
+// the row: a count that leaves columns out gives them as Null.
+bool ligneSaine(MdbHandle* mdb, const MdbTableDef& def, const Forme& f, int debut, size_t longueur,
+                const std::vector<MdbField>& champs) {
+  const unsigned char* p = mdb->pg_buf + debut;
+  const bool jet3 = IS_JET3(mdb);
+  const size_t compte = jet3 ? 1 : 2;
+  if (longueur < compte) return false;
+  const unsigned n = jet3 ? p[0] : qFromLittleEndian<quint16>(p);
+  if (n == 0 || n > f.maxColonnes) return false;
+  const size_t masque = (n + 7) / 8;
+  if (compte + size_t(f.finFixes) + masque > longueur) return false;
+  if (def.num_var_cols > 0) {
+    const size_t fin = longueur - 1 - masque;  // the count of variable columns ends here
+    const unsigned variables = jet3 ? p[fin] : qFromLittleEndian<quint16>(p + fin - 1);
+    if (variables > n || n - variables < f.fixes) return false;
+  } else if (n < f.fixes) {
+    return false;
+  }
+  bool tient = false;
+  for (const MdbField& c : champs) {
+    if (c.siz < 0 || (c.value && (c.start < debut || size_t(c.start - debut) + size_t(c.siz) > longueur))) return false;
+    tient = tient || !c.is_null;
+  }
+  return tient;
+}
+
 std::optional<Table> lireLignes(MdbHandle* mdb, MdbCatalogEntry* entree, const QString& nom, QString* erreur) {
   Definition def(mdb_read_table(entree));
   if (!def || !mdb_read_columns(def.get())) {
@@ -165,6 +217,7 @@ std::optional<Table> lireLignes(MdbHandle* mdb, MdbCatalogEntry* entree, const Q
     colonnes[i] = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
     resultat.colonnes << nomObjet(colonnes[i]->name);
   }
+  const Forme f = forme(mdb, *def, colonnes);
 
   // mdb_fetch_row tells a null apart from an empty text only inside its own loop: crack the row
   // it has just found once more to keep that distinction.
@@ -174,7 +227,8 @@ std::optional<Table> lireLignes(MdbHandle* mdb, MdbCatalogEntry* entree, const Q
     int debut = 0;
     size_t longueur = 0;
     if (def->cur_row == 0 || mdb_find_row(mdb, int(def->cur_row) - 1, &debut, &longueur) != 0 ||
-        mdb_crack_row(def.get(), debut & kMasqueDecalage, longueur, champs.data()) < 0) {
+        mdb_crack_row(def.get(), debut & kMasqueDecalage, longueur, champs.data()) < 0 ||
+        !ligneSaine(mdb, *def, f, debut & kMasqueDecalage, longueur, champs)) {
       signaler(erreur, endommagee);
       return std::nullopt;
     }

@@ -377,6 +377,10 @@ void Connexion::refresh() {
     finLecture(q);
   }
 
+  // A bare name is a table's: one the file lacks is told as the Jet side tells it, not as the
+  // engine's syntax error on a name alone.
+  if (!table.isEmpty() && colsTable.isEmpty() && reste.isEmpty() && reTable.match(source_).hasMatch())
+    throw ErreurBase(ErreurBase::Requete, QStringLiteral("La table « %1 » n'existe pas dans la base.").arg(table));
   if (!table.isEmpty() && !colsTable.isEmpty()) {
     keyed_ = true;
     table_ = table;
@@ -458,6 +462,27 @@ void Connexion::verifierTable() const {
   if (q.next() && q.value(0).toString() != QLatin1String("ok"))
     throw ErreurBase(ErreurBase::Endommage, q.value(0).toString());
   finLecture(q);
+}
+
+void Connexion::verifierFichier() {
+  exigerOuverte();
+  if (jet_) return;
+  const qint64 taille = QFileInfo(fichier_).size();
+  if (taille == 0)
+    throw ErreurBase(ErreurBase::Endommage, QStringLiteral("Le fichier est vide (0 octet) : il a été coupé."));
+  QSqlQuery p = requete(QStringLiteral("PRAGMA page_size"));
+  const qint64 page = suivante(p) ? p.value(0).toLongLong() : 0;
+  if (page <= 0 || taille % page != 0)
+    throw ErreurBase(ErreurBase::Endommage,
+                     QStringLiteral("La taille du fichier (%1 octets) n'est pas un nombre entier de pages de %2 octets : "
+                                    "il a été coupé.")
+                         .arg(taille)
+                         .arg(page));
+  QSqlQuery q = requete(QStringLiteral("PRAGMA quick_check"));
+  QStringList defauts;
+  while (suivante(q) && defauts.size() < 3)
+    if (const QString l = q.value(0).toString(); l != QLatin1String("ok")) defauts << l;
+  if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
 }
 
 const QVariantList& Connexion::ligneCourante() const {

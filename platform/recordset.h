@@ -137,6 +137,11 @@ class Connexion {
   void annuler();
   QSqlDatabase base();
 
+  // Endommage (the reason in the detail) when the file is not whole: empty, a size that is not a
+  // whole number of its pages (SQLite reads a cut last page as zeros), or pages, rows or
+  // constraints that PRAGMA quick_check refuses. A Jet file's reader checks its own pages.
+  void verifierFichier();
+
   static bool versBooleen(const QVariant& v);
   // A date value, an ISO text or a French d/m/yyyy text; an invalid date otherwise.
   static QDate versDate(const QVariant& v);

@@ -55,13 +55,18 @@ class TstCompagnons : public QObject {
     QTest::addColumn<QString>("commande");
     QTest::addColumn<QByteArray>("fichier");
     QTest::addColumn<bool>("entreeApres");
-    QTest::newRow("1,0 associer") << 1 << 0 << true << "AS" << QByteArray("0,1\r\n") << false;
-    QTest::newRow("0,1 démarrage") << 0 << 1 << false << "DW" << QByteArray("1,0\r\n") << true;
-    QTest::newRow("0,1 associer encore") << 0 << 1 << false << "AS" << QByteArray("0,0\r\n") << false;
-    QTest::newRow("1,0 démarrage encore") << 1 << 0 << true << "DW" << QByteArray("0,0\r\n") << false;
-    QTest::newRow("sans fichier, démarrage") << -1 << -1 << false << "DW" << QByteArray("1,0\r\n") << true;
+    QTest::addColumn<bool>("presente");  // Memorette in the program folder
+    QTest::newRow("1,0 associer") << 1 << 0 << true << "AS" << QByteArray("0,1\r\n") << false << true;
+    QTest::newRow("0,1 démarrage") << 0 << 1 << false << "DW" << QByteArray("1,0\r\n") << true << true;
+    QTest::newRow("0,1 associer encore") << 0 << 1 << false << "AS" << QByteArray("0,0\r\n") << false << true;
+    QTest::newRow("1,0 démarrage encore") << 1 << 0 << true << "DW" << QByteArray("0,0\r\n") << false << true;
+    QTest::newRow("sans fichier, démarrage") << -1 << -1 << false << "DW" << QByteArray("1,0\r\n") << true << true;
     // Clearing the tie leaves the start entry alone, whatever it is.
-    QTest::newRow("0,1 associer, entrée laissée") << 0 << 1 << true << "AS" << QByteArray("0,0\r\n") << true;
+    QTest::newRow("0,1 associer, entrée laissée") << 0 << 1 << true << "AS" << QByteArray("0,0\r\n") << true << true;
+    // The entry of a program gone from the folder starts nothing: it can always be taken away.
+    QTest::newRow("1,0 démarrage encore, programme absent")
+        << 1 << 0 << true << "DW" << QByteArray("0,0\r\n") << false << false;
+    QTest::newRow("1,0 associer, programme absent") << 1 << 0 << true << "AS" << QByteArray("0,1\r\n") << false << false;
   }
   void optionsMemorette() {
     QFETCH(int, dwAvant);
@@ -70,12 +75,14 @@ class TstCompagnons : public QObject {
     QFETCH(QString, commande);
     QFETCH(QByteArray, fichier);
     QFETCH(bool, entreeApres);
+    QFETCH(bool, presente);
     if (dwAvant >= 0) ecrireBrut(ini(), QByteArray::number(dwAvant) + ',' + QByteArray::number(asAvant) + "\r\n");
     g::LancerMemoretteDW = qMax(dwAvant, 0);
     g::AssocierMemorette = qMax(asAvant, 0);
     dw.setChecked(g::LancerMemoretteDW);
     as.setChecked(g::AssocierMemorette);
     if (entreeAvant) QVERIFY(InscrireDemarrage(1));
+    if (!presente) QVERIFY(QFile::remove(prog + QStringLiteral("/Memorette")));
     // As a click does: Qt inverts the checkable entry, then the command runs.
     QAction& cible = commande == QLatin1String("DW") ? dw : as;
     cible.toggle();

@@ -149,7 +149,9 @@ class TstMajBdd : public QObject {
     a.ligne(adr, contact(1, QStringLiteral("Dupont"), {QStringLiteral("Amis"), QStringLiteral("01.23.45.67.89"), QVariant(),
                                                           QStringLiteral("06 12.34-56 78"), QStringLiteral("123456789")})
                      << QStringLiteral("No"));
-    a.ligne(adr, contact(2, QStringLiteral("martin"), {QString(), QStringLiteral("tel: 0123"), QString(), QVariant(), QVariant()})
+    a.ligne(adr, contact(2, QStringLiteral("martin"), {QString(), QStringLiteral("tel: 0123"), QString(),
+                                                          QStringLiteral("06 12 34 56 78 ; 07 11 22 33 44"),
+                                                          QStringLiteral("０６ １２ ３４ ５６ ７８")})
                      << QStringLiteral("0"));
     a.ligne(adr, contact(5, QStringLiteral("Durand"), {QStringLiteral("*Travail"), QVariant(), QVariant(), QVariant(), QVariant()})
                      << QStringLiteral("jean$"));
@@ -217,6 +219,9 @@ class TstMajBdd : public QObject {
     QTest::newRow("mots avant") << "tél. : 0123456789" << " " << "tél. : 01 23 45 67 89";
     QTest::newRow("mots avant +33") << "Tél. +33 (0)6 12 34 56 78" << "." << "Tél. +33.6.12.34.56.78";
     QTest::newRow("mots avant et après") << "bureau 01 23 45 67 89 poste 12" << "-" << "bureau 01-23-45-67-89 poste 12";
+    QTest::newRow("deux numéros ;") << "06 12 34 56 78 ; 07 11 22 33 44" << "."
+                                    << "06.12.34.56.78 ; 07 11 22 33 44";
+    QTest::newRow("pleine chasse") << "０６ １２ ３４ ５６ ７８" << "." << "06.12.34.56.78";
     QTest::newRow("vide") << "" << "." << "";
   }
   void telephone() {
@@ -302,6 +307,9 @@ class TstMajBdd : public QObject {
     QCOMPARE(adr[0][15].toString(), QStringLiteral("06-12-34-56-78"));
     QCOMPARE(adr[0][19].toString(), QStringLiteral("1-23-45-67-89"));
     QCOMPARE(adr[1][11].toString(), QStringLiteral("tel: 01-23"));  // the words kept, the number regrouped
+    // Two numbers both kept, the second as typed; digits of any width as the digits they are.
+    QCOMPARE(adr[1][15].toString(), QStringLiteral("06-12-34-56-78 ; 07 11 22 33 44"));
+    QCOMPARE(adr[1][19].toString(), QStringLiteral("06-12-34-56-78"));
     // The other columns as they were.
     QCOMPARE(adr[0][1].toString(), QStringLiteral("a1"));
     QCOMPARE(adr[0][13].toString(), QStringLiteral("m@x.fr"));

@@ -13,7 +13,10 @@
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/ini.h"
+#include "tests/lectureseule.h"
 #include "tests/nonordinaires.h"
+
+#include <optional>
 
 namespace {
 QByteArray lireOctets(const QString& chemin) {
@@ -206,15 +209,18 @@ class TstEnveloppes : public QObject {
       if (!speciaux::creer(chemin, genre)) QSKIP("seul root peut créer un nœud de périphérique");
     } else {
       QVERIFY(ecrireOctets(chemin, avant));
-      ini::script::illisible(chemin);
     }
     const mode_t genreAvant = speciaux::genreDe(chemin);
     bool ecrit = false;
     {
+      std::optional<lectureseule::Illisible> illisible;
+      if (genre.isEmpty()) {
+        illisible.emplace(chemin);
+        if (!illisible->actif()) QSKIP("ce système ne permet pas de rendre un fichier illisible");
+      }
       speciaux::Garde garde("enregistrement des réglages des enveloppes");
       ecrit = EnregistrerOptions();
     }
-    ini::script::vider();
     QVERIFY(!ecrit);
     QCOMPARE(dialogues::script::textes(),
              QStringList{QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.\n\nLe fichier « %1 » "

@@ -131,6 +131,13 @@ class TstEchanges : public QObject {
     // A second number is kept as typed; a "/" as the former separator only separates.
     QTest::newRow("deux numéros") << QVariant("06 12 34 56 78 / 06 98 76 54 32") << "."
                                   << QVariant("06.12.34.56.78 / 06 98 76 54 32");
+    QTest::newRow("deux numéros ;") << QVariant("06 12 34 56 78 ; 07 11 22 33 44") << "."
+                                    << QVariant("06.12.34.56.78 ; 07 11 22 33 44");
+    QTest::newRow("séparateur ;") << QVariant("06 12 34 56 78 ; 07 11 22 33 44") << " ; "
+                                  << QVariant("06 ; 12 ; 34 ; 56 ; 78 ; 07 11 22 33 44");
+    QTest::newRow("ancien séparateur ;") << QVariant("06 ; 12 ; 34 ; 56 ; 78 ; 07 11 22 33 44") << "."
+                                         << QVariant("06.12.34.56.78 ; 07 11 22 33 44");
+    QTest::newRow("pleine chasse") << QVariant("０６ １２ ３４ ５６ ７８") << "-" << QVariant("06-12-34-56-78");
     QTest::newRow("ancien séparateur /") << QVariant("01 / 23 / 45 / 67 / 89") << "." << QVariant("01.23.45.67.89");
     QTest::newRow("ancien séparateur /, pauses") << QVariant("01 / 23 / 45 / 67 / 89,1,2,3,4,5,6") << "."
                                                  << QVariant("01.23.45.67.89,1,2,3,4,5,6");
@@ -211,6 +218,11 @@ class TstEchanges : public QObject {
     QTest::newRow("étoile") << "*" << " - " << false;
     QTest::newRow("virgule") << " , " << " - " << false;
     QTest::newRow("plus") << "+" << " - " << false;
+    QTest::newRow("point-virgule") << " ; " << " - " << true;
+    // Read as numbers read them: a full-width sign is the sign.
+    QTest::newRow("étoile pleine chasse") << "＊" << " - " << false;
+    QTest::newRow("plus pleine chasse") << "＋" << " - " << false;
+    QTest::newRow("chiffre pleine chasse") << "０" << " - " << false;
     QTest::newRow("saut") << "-\n" << " - " << false;
     QTest::newRow("retour") << "\r" << " - " << false;
     QTest::newRow("liaison avec saut") << "." << " -\n" << false;
@@ -442,13 +454,14 @@ class TstEchanges : public QObject {
 
   // People who share a name, the table's and the file's: each record of a name new to the
   // table is its own contact; a name held once completes its contact only when a single
-  // record bears it; a record found as it is does nothing. The same file imported again
-  // changes and adds nothing.
+  // record bears it; a record found as it is does nothing, and a contact so found answers for
+  // one record. Every record falls in one count. The same file imported again changes and
+  // adds nothing.
   void homonymes_data() {
     QTest::addColumn<QList<Ligne>>("avant");
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QStringList>("apres");  // per row: name|Adr1|Adr2|CodePostal|VilleContact|Tel|Mail|Web|DataProt
-    QTest::addColumn<QList<int>>("bilan");   // added, completed, found as they are, left aside
+    QTest::addColumn<QList<int>>("bilan");   // added, completed, found as they are, nothing to fill, left aside
     QTest::addColumn<QStringList>("noms");   // those left aside
     const QString paul = enregistrement("Martin", {{"Adr1", "Paul Martin"}, {"Tel", "01 11 11 11 11"}});
     const QString anne = enregistrement("Martin", {{"Adr1", "Anne Martin"}, {"Adr2", "3 rue Haute"},
@@ -464,24 +477,24 @@ class TstEchanges : public QObject {
                                                 "Dupond||||||jean@dupond.fr||", "DUPOND||||||luc@dupond.fr||",
                                                 "Durand|||||01|||", "Durand|||||02|||", "Durand|||||03|||",
                                                 "Solo|||||||solo.fr|"}
-                                 << QList<int>{8, 0, 0, 0} << QStringList{};
+                                 << QList<int>{8, 0, 0, 0, 0} << QStringList{};
     const Ligne jean{{"NomContact", "Martin"}, {"Tel", "01 99"}};
     const QString jeanLu = "Martin|<null>|<null>|<null>|<null>|01 99|<null>|<null>|<null>";
     QTest::newRow("tenu une fois, deux fiches")
         << QList<Ligne>{jean} << paul + anne + enregistrement("Solo") << QStringList{jeanLu, "Solo||||||||"}
-        << QList<int>{1, 0, 0, 2} << QStringList{"Martin"};
+        << QList<int>{1, 0, 0, 0, 2} << QStringList{"Martin"};
     QTest::newRow("tenu une fois, deux fiches à la casse près")
         << QList<Ligne>{{{"NomContact", "Dupond"}}} << enregistrement("DUPOND", {{"Mail", "a"}}) + enregistrement("dupond")
-        << QStringList{"Dupond|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"} << QList<int>{0, 0, 0, 2}
+        << QStringList{"Dupond|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"} << QList<int>{0, 0, 0, 0, 2}
         << QStringList{"DUPOND"};
     QTest::newRow("tenu une fois, une fiche")
         << QList<Ligne>{jean} << anne
         << QStringList{"Martin|Anne Martin|3 rue Haute|75001|Paris|01 99|anne@martin.fr|anne.fr|<null>"}
-        << QList<int>{0, 1, 0, 0} << QStringList{};
+        << QList<int>{0, 1, 0, 0, 0} << QStringList{};
     QTest::newRow("tenu deux fois")
         << QList<Ligne>{jean, {{"NomContact", "MARTIN"}}} << anne
         << QStringList{jeanLu, "MARTIN|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}
-        << QList<int>{0, 0, 0, 1} << QStringList{"Martin"};
+        << QList<int>{0, 0, 0, 0, 1} << QStringList{"Martin"};
     // Imported before, then Paul's telephone changed here: Anne is found, Paul left aside.
     const Ligne paulImporte{{"NomContact", "Martin"}, {"Adr1", "Paul Martin"}, {"Tel", "01 22"}, {"StyleCP", 0},
                             {"ListeRouge", 0}, {"ListeRougeTravail", 0}, {"DataProt", ""}, {"DansAlertes", 0}};
@@ -492,7 +505,27 @@ class TstEchanges : public QObject {
         << QList<Ligne>{paulImporte, anneImportee} << paul + anne
         << QStringList{"Martin|Paul Martin|<null>|<null>|<null>|01 22|<null>|<null>|",
                        "Martin|Anne Martin|3 rue Haute|75001|Paris|<null>|anne@martin.fr|anne.fr|lui"}
-        << QList<int>{0, 0, 1, 1} << QStringList{"Martin"};
+        << QList<int>{0, 0, 1, 0, 1} << QStringList{"Martin"};
+    // Held once with other values, none of them in a column it left empty: nothing to fill.
+    const Ligne paulChange{{"NomContact", "Martin"}, {"Adr1", "Paul Martin"}, {"Tel", "01 22"}};
+    QTest::newRow("tenu une fois, rien à compléter")
+        << QList<Ligne>{paulChange} << paul + enregistrement("Solo")
+        << QStringList{"Martin|Paul Martin|<null>|<null>|<null>|01 22|<null>|<null>|<null>", "Solo||||||||"}
+        << QList<int>{1, 0, 0, 1, 0} << QStringList{};
+    // One contact found as it is answers for one record: the same record twice is one found,
+    // the other left aside.
+    const QString paulLu = enregistrement("Martin", {{"Adr1", "Paul Martin"}, {"Tel", "01 22"}});
+    QTest::newRow("même fiche deux fois, tenue une fois")
+        << QList<Ligne>{paulImporte} << paulLu + paulLu
+        << QStringList{"Martin|Paul Martin|<null>|<null>|<null>|01 22|<null>|<null>|"} << QList<int>{0, 0, 1, 0, 1}
+        << QStringList{"Martin"};
+    // The two red-list flags each in its place: on the private line only.
+    QTest::newRow("liste rouge du domicile seule")
+        << QList<Ligne>{{{"NomContact", "Martin"}, {"Adr1", "Paul Martin"}, {"StyleCP", 0}, {"ListeRouge", 1},
+                         {"ListeRougeTravail", 0}}}
+        << enregistrement("Martin", {{"Adr1", "Paul Martin"}, {"ListeRouge", "True"}})
+        << QStringList{"Martin|Paul Martin|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}
+        << QList<int>{0, 0, 1, 0, 0} << QStringList{};
   }
   void homonymes() {
     QFETCH(QList<Ligne>, avant);
@@ -505,7 +538,8 @@ class TstEchanges : public QObject {
     const QList<contacttxt::Fiche> fiches = lire(fichier + QStringLiteral("\r\n"));
     QVERIFY(!fiches.isEmpty());
     contacttxt::Bilan b = contacttxt::importer(c, fiches);
-    QCOMPARE((QList<int>{b.ajoutes, b.completes, b.presents, b.homonymes}), bilan);
+    QCOMPARE((QList<int>{b.ajoutes, b.completes, b.presents, b.rienACompleter, b.homonymes}), bilan);
+    QCOMPARE(b.ajoutes + b.completes + b.presents + b.rienACompleter + b.homonymes, fiches.size());
     QCOMPARE(b.nomsHomonymes, noms);
     QStringList lu;
     QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact,Adr1,Adr2,CodePostal,VilleContact,Tel,Mail,Web,DataProt "

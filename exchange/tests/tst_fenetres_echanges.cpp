@@ -447,7 +447,8 @@ class TstFenetresEchanges : public QObject {
 
   // People who share a name, through the menu. Into an empty book: each record its own
   // contact with its own values; again: nothing added or changed. Into a book that holds one
-  // "Martin": neither of the file's completes it, and the name is told.
+  // "Martin": neither of the file's completes it, and the name is told. Into one that holds
+  // "Solo" with another web address: counted as there, nothing to fill.
   void importHomonymesFichier() {
     auto fiche = [](const QString& nom, const QMap<int, QString>& valeurs = {}) {
       QStringList v(23);
@@ -470,11 +471,12 @@ class TstFenetresEchanges : public QObject {
     const QString debut = QStringLiteral(
         "Les nouvelles données ont été intégrées dans votre base de données.\n\nSi de nouvelles catégories ont été "
         "enregistrées, elles n'apparaitront dans la liste déroulante qu'au prochain lancement du programme.\n\n");
-    auto vider = [](const QVariantList& garder = {}) {
+    auto vider = [](const QVariantList& garder = {}, const QString& colonne = QStringLiteral("Tel")) {
       Connexion c;
       c.setFichier(g::fichierBase());
       c.executer(QStringLiteral("DELETE FROM Adresse"));
-      if (!garder.isEmpty()) c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel) VALUES (?,?)"), garder);
+      if (!garder.isEmpty())
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, \"%1\") VALUES (?,?)").arg(colonne), garder);
     };
     vider();
     FrmContact* f = FrmContact::charger();
@@ -510,6 +512,14 @@ class TstFenetresEchanges : public QObject {
     QCOMPARE(colonne("NomContact"), noms.mid(1));
     QCOMPARE(colonne("Tel"), (QStringList{"01 99", "", "", "01", "02", "03", ""}));
     QCOMPARE(colonne("Adr2"), (QStringList{"", "", "", "", "", "", ""}));
+
+    vider({"Solo", "autre.fr"}, QStringLiteral("Web"));
+    f->mnuImport->trigger();
+    QCOMPARE(messages().last(), debut + QStringLiteral("Contacts ajoutés : 7.\nContacts existants complétés : 0.\n"
+                                                       "Contacts déjà présents, rien à compléter : 1."));
+    QCOMPARE(colonne("NomContact"), QStringList{"Solo"} + noms.mid(0, 7));
+    QCOMPARE(colonne("Web"), (QStringList{"autre.fr", "", "anne.fr", "", "", "", "", ""}));
+    capturer(f, QStringLiteral("ImportRienACompleter"));
   }
 
   // The export button's selection, one contact unticked, then a new workbook opened.

@@ -1,6 +1,8 @@
 // Dialing against a pseudo-terminal that answers as a modem does.
 #include <QSerialPort>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSocketNotifier>
 #include <QTreeWidget>
@@ -22,6 +24,8 @@
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/widgets.h"
+#include "tests/clavier.h"
+#include "tests/modal.h"
 #include "tests/numeros.h"
 
 namespace {
@@ -257,6 +261,113 @@ class TstModem : public QObject {
     QTRY_COMPARE(modem.recu(), octets + octets);
   }
 
+  // Each text of the shared table typed as a user types it, in the call box and on the card of
+  // a new contact, through the real boxes, and dialled to a modem on a pseudo-terminal; then
+  // dialled again from the card once the separator changed: the modem receives the number the
+  // table says each time, or nothing at all when there is nothing to dial.
+  void tableAuModem_data() { numeros::table(); }
+  void tableAuModem() {
+    QFETCH(QString, texte);
+    QFETCH(QString, stocke);
+    QFETCH(QString, chaine);
+    QFETCH(bool, numero);
+    QTemporaryDir dir;
+    banc::preparer(dir);
+    appel::script::activer(false);
+    g::LiaisonTel = QStringLiteral(" ");
+    Modem modem({"\r\nOK\r\n"});
+    QVERIFY(!modem.chemin().isEmpty());
+    appel::setPortsUsb(QList<appel::PortUsb>{{QStringLiteral("ttyUSB0"), modem.chemin(), {}}});
+    QVERIFY(appel::enregistrerPortUsb(QStringLiteral("ttyUSB0")));
+    QStringList vues;  // the first line of each message shown
+    QTimer guetteur;
+    struct Fin {
+      QTimer& guetteur;
+      ~Fin() {
+        guetteur.stop();
+        modal::fermerTout();
+        dialogues::script::activer();
+        appel::setPortsUsb(std::nullopt);
+        FrmContact::decharger();
+      }
+    } fin{guetteur};
+    g::NumerotationActive = 1;
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->Activation();
+    auto cliquer = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+
+    // Every window answered once, as it comes: the text typed where one is asked, each message
+    // read and answered with Enter (its default: OK, the dialling confirmed).
+    dialogues::script::activer(false);
+    QList<QPointer<QWidget>> traitees;
+    bool occupe = false;
+    guetteur.setInterval(20);
+    connect(&guetteur, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (occupe || !w || !w->isVisible() || traitees.contains(w)) return;
+      occupe = true;
+      traitees << w;
+      if (auto* saisie = qobject_cast<QInputDialog*>(w)) {
+        QLineEdit* l = saisie->findChild<QLineEdit*>();
+        clavier::taper(l, texte);
+        QTest::keyClick(l, Qt::Key_Return);
+      } else if (auto* n = qobject_cast<FrmNewMod*>(w)) {
+        n->txtName->setFocus();
+        clavier::taper(n->txtName, QStringLiteral("Dupont"));
+        n->TxtPhone->setFocus();
+        clavier::taper(n->TxtPhone, texte);
+        cliquer(n->CmdOK);
+      } else if (auto* l = qobject_cast<FrmLiaison*>(w)) {
+        cliquer(l->OptL[1]);  // "Point"
+        cliquer(l->CmdOK);
+      } else if (auto* b = qobject_cast<QMessageBox*>(w)) {
+        vues << b->text().section(QLatin1Char('\n'), 0, 0);
+        QTest::keyClick(b, Qt::Key_Return);
+      } else {
+        vues << QString::fromLatin1(w->metaObject()->className());
+        modal::fermerTout();
+      }
+      occupe = false;
+    });
+    guetteur.start();
+
+    const bool compose = numero && !chaine.isEmpty();
+    const QByteArray octets = compose ? "ATDT " + chaine.toLatin1() + ";\rATH\r" : QByteArray();
+    const QStringList attendues = compose ? QStringList{QStringLiteral("Composition du numéro ") + chaine,
+                                                        QStringLiteral("Appuyez sur le bouton OK pour raccrocher.")}
+                                          : QStringList{QStringLiteral("Pas de numéro valide")};
+    // The call box; a text that is no number is taken for an address, and nothing is dialled.
+    cliquer(f->ImgBouton[9]);
+    if (numero) QCOMPARE(vues, attendues);
+    QTRY_COMPARE(modem.recu(), octets);
+
+    // The card.
+    vues.clear();
+    cliquer(f->ImgBouton[0]);
+    QCOMPARE(f->Lblphone->text(), stocke);
+    QCOMPARE(f->CmdTel[0]->isVisible(), !stocke.isEmpty());
+    if (stocke.isEmpty()) return;
+    cliquer(f->CmdTel[0]);
+    QCOMPARE(vues, attendues);
+    QTRY_COMPARE(modem.recu(), octets + octets);
+
+    // Another separator: the stored number rewritten still dials the same.
+    vues.clear();
+    f->mnuLiaison->trigger();
+    QCOMPARE(vues.last(), QStringLiteral("La base a été mise à jour avec succès."));
+    QTreeWidgetItem* n = f->noeudDe(1);
+    QVERIFY(n);
+    f->TV->scrollToItem(n);
+    QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, f->TV->visualItemRect(n).center());
+    QVERIFY(f->CmdTel[0]->isVisible());
+    vues.clear();
+    cliquer(f->CmdTel[0]);
+    QCOMPARE(vues, attendues);
+    QTRY_COMPARE(modem.recu(), octets + octets + octets);
+  }
+
   void ports_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<int>("port");
@@ -308,6 +419,14 @@ class TstModem : public QObject {
     QTest::newRow("deux numéros collés") << "0612345678/0698765432" << true << "0612345678" << "/0698765432";
     QTest::newRow("(0) seul") << "(0)" << true << "" << "";
     QTest::newRow("+ devant 00") << "+0033 6 12" << true << "0033612" << "";
+    QTest::newRow("deux numéros ; collés") << "0612345678;0711223344" << true << "0612345678" << ";0711223344";
+    QTest::newRow("; puis /") << "06 12 34 56 78 ; 07 11 / 22 33 44" << true << "0612345678" << "; 07 11 / 22 33 44";
+    QTest::newRow("/ puis ; court") << "01 23 45 67 89 / 06 98 ; 76 54 32" << true << "0123456789"
+                                    << "/ 06 98 ; 76 54 32";
+    QTest::newRow("chiffres devanagari") << "०६ १२ ३४" << true << "061234" << "";
+    QTest::newRow("dièse pleine chasse") << "＃３１＃０１ ２３" << true << "#31#0123" << "";
+    QTest::newRow("adresse pleine chasse") << "０６jean＠free.fr" << false << "06" << "jean＠free.fr";
+    QTest::newRow("lettres hors du plan de base") << "01 23 45 67 89 𝐩𝐨𝐬𝐭𝐞 12" << true << "0123456789" << "𝐩𝐨𝐬𝐭𝐞 12";
   }
   void numeros() {
     QFETCH(QString, texte);

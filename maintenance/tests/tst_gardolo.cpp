@@ -18,6 +18,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/nonordinaires.h"
 
 using namespace outils;
 using dialogues::Reponse;
@@ -430,35 +431,111 @@ class TstGardolo : public QObject {
 
   // A source cut short or with a page of random bytes is named, and said damaged; nothing is
   // written. A target whose rows cannot all be read is told as Contact's own damaged database.
+  // attendu: the whole message ("%1" the source, "%2" its size), or its beginning when entier is
+  // false; empty for the damaged-source sentence with any detail.
   void sourceEndommagee_data() {
     QTest::addColumn<QString>("produit");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("degat");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<bool>("entier");
     for (const QString produit : {QStringLiteral("Plivane'Print"), QStringLiteral("Quelbrin")})
       for (const QString format : {QStringLiteral("jet"), QStringLiteral("sqlite")})
         for (const char* degat : {"coupée", "brouillée"})
           QTest::newRow(qPrintable(produit + QLatin1Char(' ') + format + QLatin1Char(' ') + QString::fromUtf8(degat)))
-              << produit << format << QString::fromUtf8(degat);
-    QTest::newRow("Contact.mdb brouillée") << "Quelbrin" << "sqlite" << "cible";
+              << produit << format << QString::fromUtf8(degat) << QString() << false;
+    QTest::newRow("Contact.mdb brouillée") << "Quelbrin" << "sqlite" << "cible" << QString() << false;
+
+    auto illisible = [](const QString& produit, const QString& detail) {
+      return QStringLiteral("Les données de %1 n'ont pas été récupérées. Rien n'a été ajouté à la base de Contact.\n\n"
+                            "Le fichier « %2 » n'a pas pu être lu : il est illisible ou endommagé.\n\nDétail : ")
+                 .arg(produit, QStringLiteral("%1")) +
+             detail;
+    };
+    // Rows of Nulls where half a page of the table was zeroed.
+    QTest::newRow("Quelbrin jet, moitié d'une page à zéro")
+        << "Quelbrin" << "jet" << "moitié à zéro" << illisible("Quelbrin", "La table « Quelbrin » est endommagée.") << true;
+    // One row of that page: its null mask zeroed (a row of Nulls, its header whole), or a column
+    // count that the table never had (one more than its definition allows).
+    QTest::newRow("Quelbrin jet, ligne aux Nuls à zéro")
+        << "Quelbrin" << "jet" << "Nuls à zéro" << illisible("Quelbrin", "La table « Quelbrin » est endommagée.") << true;
+    QTest::newRow("Quelbrin jet, ligne d'une colonne de trop")
+        << "Quelbrin" << "jet" << "colonne de trop" << illisible("Quelbrin", "La table « Quelbrin » est endommagée.") << true;
+    // The last page read short: SQLite gives its missing end as zeros.
+    const QString pages = QStringLiteral("La taille du fichier (%2 octets) n'est pas un nombre entier de pages de 4096 "
+                                         "octets : il a été coupé.");
+    QTest::newRow("Quelbrin sqlite coupée de 100 octets")
+        << "Quelbrin" << "sqlite" << "coupée de 100 octets" << illisible("Quelbrin", pages) << true;
+    QTest::newRow("Plivane'Print sqlite coupée de 100 octets")
+        << "Plivane'Print" << "sqlite" << "coupée de 100 octets" << illisible("Plivane'Print", pages) << true;
+    // A long note's overflow page of random bytes: the note would come in garbled, told as done.
+    QTest::newRow("Quelbrin sqlite, page de débordement brouillée")
+        << "Quelbrin" << "sqlite" << "débordement brouillé" << illisible("Quelbrin", "*** in database main ***\n") << false;
+    QTest::newRow("Quelbrin.mdb de 0 octet")
+        << "Quelbrin" << "sqlite" << "vide" << illisible("Quelbrin", "Le fichier est vide (0 octet) : il a été coupé.") << true;
+    QTest::newRow("Plivane.mdb de 0 octet") << "Plivane'Print" << "sqlite" << "vide"
+                                            << illisible("Plivane'Print", "Le fichier est vide (0 octet) : il a été coupé.")
+                                            << true;
+    // A sound file without the table: the folder is wrong, in our words rather than the engine's.
+    QTest::newRow("Quelbrin sqlite sans la table")
+        << "Quelbrin" << "sqlite" << "sans la table"
+        << QStringLiteral("Ce n'est pas le bon répertoire !\n\nLa base de données a refusé l'opération.\n\nDétail : La table "
+                          "« Quelbrin » n'existe pas dans la base.")
+        << true;
+    // Something else under the source's name: named, in the sentence about the source.
+    QTest::newRow("Quelbrin.mdb dossier")
+        << "Quelbrin" << "spécial" << "dossier" << illisible("Quelbrin", "« %1 » est un dossier, et non un fichier.") << true;
+    const QString special = QStringLiteral("« %1 » n'est pas un fichier ordinaire (un tube ou un périphérique).");
+    QTest::newRow("Quelbrin.mdb tube") << "Quelbrin" << "spécial" << "tube" << illisible("Quelbrin", special) << true;
+    QTest::newRow("Quelbrin.mdb périphérique")
+        << "Quelbrin" << "spécial" << "lien vers /dev/null" << illisible("Quelbrin", special) << true;
+    QTest::newRow("Plivane.mdb boucle de liens")
+        << "Plivane'Print" << "spécial" << "boucle de liens"
+        << illisible("Plivane'Print", "« %1 » est un lien qui ne mène à aucun fichier (une boucle de liens).") << true;
   }
   void sourceEndommagee() {
     QFETCH(QString, produit);
     QFETCH(QString, format);
     QFETCH(QString, degat);
+    QFETCH(QString, attendu);
+    QFETCH(bool, entier);
     const bool plivaneSource = produit == QLatin1String("Plivane'Print");
     const QString source = ancien + (plivaneSource ? QStringLiteral("/Plivane.mdb") : QStringLiteral("/Quelbrin.mdb"));
-    if (format == QLatin1String("jet")) {
+    if (format == QStringLiteral("spécial")) {
+      QVERIFY(speciaux::creer(source, degat));
+    } else if (format == QLatin1String("jet")) {
       if (nwind() == "<absent>") QSKIP("Jet fixture missing");
       // Plivane.mdb: the catalogue's rows, met before any table; Quelbrin.mdb: its table's rows.
       QByteArray f = plivaneSource ? nwind() : nwindQuelbrin();
       if (degat == QStringLiteral("coupée")) {
         f.truncate(f.size() / 2 - 100);
       } else {
-        const int p = pageDeLignes(f, plivaneSource ? 2 : definitions(f, kProducts).value(0, -1));
+        const int definition = plivaneSource ? 2 : definitions(f, kProducts).value(0, -1);
+        const int p = pageDeLignes(f, definition);
         QVERIFY(p > 0);
-        pagesqlite::brouiller(f, p + 1, kPageJet);
+        const qint64 page = qint64(p) * kPageJet;
+        // The page's first row runs from its offset to the page's end, its null mask last.
+        const quint16 ligne = qFromLittleEndian<quint16>(f.constData() + page + 10);
+        QCOMPARE(ligne & 0xc000, 0);  // neither deleted nor moved
+        if (degat == QStringLiteral("moitié à zéro")) {
+          f.replace(page + kPageJet / 2, kPageJet / 2, QByteArray(kPageJet / 2, '\0'));
+        } else if (degat == QStringLiteral("Nuls à zéro")) {
+          f[page + kPageJet - 1] = 0;
+          f[page + kPageJet - 2] = 0;  // 10 columns: two bytes
+        } else if (degat == QStringLiteral("colonne de trop")) {
+          // The most columns a row may hold, kept before the count of variable columns.
+          const int plus = qFromLittleEndian<quint16>(f.constData() + qint64(definition) * kPageJet + 21);
+          QCOMPARE(plus, 10);
+          f[page + ligne] = char(plus + 1);
+        } else {
+          pagesqlite::brouiller(f, p + 1, kPageJet);
+        }
       }
       ecrireBrut(source, f);
+    } else if (degat == QLatin1String("vide")) {
+      ecrireBrut(source, QByteArray());
+    } else if (degat == QLatin1String("sans la table")) {
+      executer(source, {"CREATE TABLE Autre (Nom, Tel, Fax, Mail, Adresse, Notes, Divers, Portable)"});
     } else {
       if (plivaneSource) {
         plivane(source);
@@ -472,6 +549,19 @@ class TstGardolo : public QObject {
       if (degat == QStringLiteral("coupée")) {
         QFile f(source);
         QVERIFY(f.resize(f.size() / 2));
+      } else if (degat == QStringLiteral("coupée de 100 octets")) {
+        QFile f(source);
+        QVERIFY(f.resize(f.size() - 100));
+      } else if (degat == QStringLiteral("débordement brouillé")) {
+        executer(source, {"INSERT INTO Quelbrin (Nom, Notes) VALUES ('Long', replace(hex(zeroblob(10000)), '0', 'x'))"});
+        // The last page of its chain: a read stops before its link to a next page, and takes
+        // the random bytes for the note's end.
+        const QStringList debordement =
+            lignes(source, "SELECT max(pageno) FROM dbstat WHERE name='Quelbrin' AND pagetype='overflow'");
+        QVERIFY(debordement.value(0).toInt() > 2);
+        QByteArray f = contenu(source);
+        pagesqlite::brouiller(f, debordement.value(0).toInt());
+        ecrireBrut(source, f);
       } else if (degat == QStringLiteral("brouillée")) {
         brouillerSqlite(source, plivaneSource ? QStringLiteral("Adresse") : QStringLiteral("Quelbrin"));
       } else {
@@ -482,12 +572,22 @@ class TstGardolo : public QObject {
     const QByteArray avant = contenu(base());
     dialogues::script::chemin(ancien + QLatin1Char('/'));
     FrmGardolo f;
-    cliquer(plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin);
+    {
+      speciaux::Garde garde("Gardolo devant un fichier qui n'est pas ordinaire");
+      cliquer(plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin);
+    }
     QCOMPARE(messages().size(), 1);
     const QString m = messages().first();
     const QString quoi = QStringLiteral("Les données de %1 n'ont pas été récupérées. Rien n'a été ajouté à la base de "
                                         "Contact.\n\n").arg(produit);
-    if (degat == QLatin1String("cible")) {
+    if (!attendu.isEmpty()) {
+      QString t = attendu;
+      t.replace(QLatin1String("%1"), source).replace(QLatin1String("%2"), QString::number(QFileInfo(source).size()));
+      if (entier)
+        QVERIFY2(m == t, qPrintable(m));
+      else
+        QVERIFY2(m.startsWith(t), qPrintable(m));
+    } else if (degat == QLatin1String("cible")) {
       QVERIFY2(m.startsWith(quoi + QStringLiteral("Le fichier de la base de données est endommagé ou n'est pas une base "
                                                   "de Contact. Fermez Contact et Alerte, puis réparez-le avec le programme "
                                                   "Utile.\n\nDétail : ")),
@@ -496,9 +596,10 @@ class TstGardolo : public QObject {
       QVERIFY2(m.startsWith(quoi + QStringLiteral("Le fichier « %1 » n'a pas pu être lu : il est illisible ou endommagé."
                                                   "\n\nDétail : ").arg(source)),
                qPrintable(m));
-      QVERIFY2(!m.contains(QStringLiteral("Utile")), qPrintable(m));
     }
+    if (degat != QLatin1String("cible")) QVERIFY2(!m.contains(QStringLiteral("Utile")), qPrintable(m));
     QVERIFY2(!m.contains(QStringLiteral("supprimée")), qPrintable(m));
+    QVERIFY2(!m.contains(QStringLiteral("syntax")), qPrintable(m));
     QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
     QCOMPARE(contenu(base()), avant);
     QVERIFY((plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin)->isEnabled());

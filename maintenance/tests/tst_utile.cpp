@@ -524,6 +524,17 @@ class TstUtile : public QObject {
     QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << toutes << false;
     QTest::newRow("journal d'un autre fichier") << "journal" << manquer << false;
     QTest::newRow("liste libre qui nomme la page 1") << "troncpage1" << toutes << false;
+    // The contacts' table told by its columns, not by its name alone.
+    const QString tous = QStringLiteral("Une partie de ses fiches n'a pas pu être lue : 900 contacts ont été récupérés dans une "
+                                        "nouvelle base Contact.mdb, mais certains peuvent manquer.");
+    QTest::newRow("nom de la table des contacts abîmé") << "nomcontacts" << tous << false;
+    QTest::newRow("nom des contacts abîmé, dans sa déclaration aussi") << "nomcontactsdeclaration" << tous << false;
+    QTest::newRow("nom des contacts et nom de sa première colonne abîmés") << "nomcontactscolonnes" << tous << false;
+    QTest::newRow("sans contacts, nom des contacts abîmé dans sa déclaration aussi")
+        << "nomcontactsvide"
+        << QStringLiteral("Une partie de ses fiches n'a pas pu être lue : aucun contact n'a été récupéré. Ce qui a pu être "
+                          "lu a été recopié dans une nouvelle base Contact.mdb.")
+        << false;
   }
   void endommagee() {
     QFETCH(QString, cas);
@@ -536,7 +547,7 @@ class TstUtile : public QObject {
       QFile::remove(base());
       creer(base(), kContacts, 300, true);
     }
-    if (cas == QLatin1String("vide")) {
+    if (cas == QLatin1String("vide") || cas == QLatin1String("nomcontactsvide")) {
       Connexion c;
       c.setFichier(base());
       c.executer(QStringLiteral("DELETE FROM Adresse"));
@@ -599,7 +610,9 @@ class TstUtile : public QObject {
     };
     QSet<qint64> attendues, effacesLibres;
     for (const auto& [page, lignes] : contacts) attendues.unite(clesDe(page));
-    QCOMPARE(attendues.size(), cas == QLatin1String("vide") ? 0 : cas == QLatin1String("tronccoupe") ? 800 : 900);
+    QCOMPARE(attendues.size(), cas == QLatin1String("vide") || cas == QLatin1String("nomcontactsvide") ? 0
+                               : cas == QLatin1String("tronccoupe")                                    ? 800
+                                                                                                       : 900);
     auto remplir = [&](qint64 debut, int longueur) {
       for (int i = 0; i < longueur; ++i) f[debut + i] = char(QRandomGenerator::global()->bounded(256));
     };
@@ -638,6 +651,14 @@ class TstUtile : public QObject {
       const quint32 n = lire32(f, tronc + 4);
       ecrire32(tronc + 8 + 4 * n, 1);
       ecrire32(tronc + 4, n + 1);
+    } else if (cas.startsWith(QLatin1String("nomcontacts"))) {
+      // "Adressf" as the table's name in the schema; in the name its statement creates too (its
+      // columns then tell it); and "Indey" as its first column's name (its records then do).
+      const qsizetype i = f.indexOf("tableAdresseAdresse"), j = f.indexOf("CREATE TABLE \"Adresse\" (\"Index\"");
+      QVERIFY(i > 0 && i < kPage && j > 0 && j < kPage);
+      f[i + 11] = 'f';
+      if (cas != QLatin1String("nomcontacts")) f[j + 20] = 'f';
+      if (cas == QLatin1String("nomcontactscolonnes")) f[j + 29] = 'y';
     } else if (cas == QLatin1String("troncfeuille")) {
       ecrire32(32, quint32(contacts.at(contacts.size() / 2).first));
     } else if (cas == QLatin1String("journal")) {
@@ -844,6 +865,10 @@ class TstUtile : public QObject {
              0);
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact LIKE '%' || char(65533)"), int(remplacees.size()));
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'Etrangere'"), 0);
+    // No table but the system's: a damaged name makes none of its own.
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT IN ('Adresse', "
+                             "'Expediteur', 'Ville', 'Listecoal', 'Alerte', 'ListeAlerte', 'sqlite_sequence')"),
+             0);
     if (attendues.contains(1)) {
       Connexion c;
       c.setFichier(base());
@@ -1690,12 +1715,14 @@ class TstUtile : public QObject {
   // an intact page comes back, and the repair ends.
   void tableEnPlus_data() {
     QTest::addColumn<QString>("cas");
-    QTest::newRow("ligne illisible") << "ligne";
-    QTest::newRow("feuilles illisibles") << "feuilles";
-    QTest::newRow("racine illisible") << "racine";
+    QTest::addColumn<QString>("message");  // what is told of the table
+    QTest::newRow("ligne illisible") << "ligne" << "\nLa table « Carnet » n'a pu être reprise qu'en partie.\n\n";
+    QTest::newRow("feuilles illisibles") << "feuilles" << "\nLa table « Carnet » n'a pu être reprise qu'en partie.\n\n";
+    QTest::newRow("racine illisible") << "racine" << "\nLa table « Carnet » n'a pas pu être reprise.\n\n";
   }
   void tableEnPlus() {
     QFETCH(QString, cas);
+    QFETCH(QString, message);
     QHash<qint64, QStringList> valeurs;
     {
       Connexion c;
@@ -1745,6 +1772,8 @@ class TstUtile : public QObject {
       r = reparation::reparerEtCompacter(donnees);
     }
     QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    const QString t = reparation::texteRecuperation(r);
+    QVERIFY2(t.contains(message) && t.count(QStringLiteral("La table")) == 1, qPrintable(t));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QHash<qint64, QStringList> obtenues;
     Connexion c;
@@ -1817,30 +1846,56 @@ class TstUtile : public QObject {
   // The reserved-bytes field of the header wrong, the file otherwise whole: on a file made
   // without reserved bytes, or on one made with some. The value under which the cells and the
   // overflow chains of long notes add up is the one kept, the header is not trusted, and every
-  // contact comes back with its notes.
+  // contact comes back with its notes. A table of the user's ("MesNotes": a column added after
+  // its first rows, an index, its last row deleted) comes back with its rows, its index and its
+  // counter, as SQLite would read them, also when a byte of its name or of the contacts' table's
+  // name in the schema is damaged, or when the header's text encoding is the wrong one; where
+  // its tree cannot be read, the message names it.
   void octetsReserves_data() {
     QTest::addColumn<int>("taille");
     QTest::addColumn<int>("faits");   // the bytes reserved when the file was written
     QTest::addColumn<int>("octets");  // the header's value then
-    QTest::addColumn<bool>("courtes");  // short notes only: no overflow chain tells the value
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("message");
     for (int o : {1, 2, 3, 4, 8, 32})
-      QTest::newRow(qPrintable(QStringLiteral("4096, 0 faits, %1").arg(o))) << 4096 << 0 << o << false;
-    for (int o : {1, 4}) QTest::newRow(qPrintable(QStringLiteral("8192, 0 faits, %1").arg(o))) << 8192 << 0 << o << false;
+      QTest::newRow(qPrintable(QStringLiteral("4096, 0 faits, %1").arg(o))) << 4096 << 0 << o << QString() << QString();
+    for (int o : {1, 4})
+      QTest::newRow(qPrintable(QStringLiteral("8192, 0 faits, %1").arg(o))) << 8192 << 0 << o << QString() << QString();
     for (int faits : {1, 2, 32})
       for (int o : {0, 9, 40})
         if (o != faits)
-          QTest::newRow(qPrintable(QStringLiteral("4096, %1 faits, %2").arg(faits).arg(o))) << 4096 << faits << o << false;
-    QTest::newRow("512, 2 faits, 0") << 512 << 2 << 0 << false;
-    QTest::newRow("512, 32 faits, 0") << 512 << 32 << 0 << false;
-    QTest::newRow("512, 32 faits, 9") << 512 << 32 << 9 << false;
-    QTest::newRow("65536, 2 faits, 0") << 65536 << 2 << 0 << false;
-    QTest::newRow("4096, 0 faits, 40, notes courtes") << 4096 << 0 << 40 << true;
+          QTest::newRow(qPrintable(QStringLiteral("4096, %1 faits, %2").arg(faits).arg(o))) << 4096 << faits << o << QString()
+                                                                                            << QString();
+    QTest::newRow("512, 2 faits, 0") << 512 << 2 << 0 << QString() << QString();
+    QTest::newRow("512, 32 faits, 0") << 512 << 32 << 0 << QString() << QString();
+    QTest::newRow("512, 32 faits, 9") << 512 << 32 << 9 << QString() << QString();
+    QTest::newRow("65536, 2 faits, 0") << 65536 << 2 << 0 << QString() << QString();
+    // Short notes only: no overflow chain tells the value, the cells do.
+    QTest::newRow("4096, 0 faits, 40, notes courtes") << 4096 << 0 << 40 << "courtes" << QString();
+    const QString debut = QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu être lue : "
+                                         "60 contacts ont été récupérés dans une nouvelle base Contact.mdb, mais certains "
+                                         "peuvent manquer.");
+    const QString fin = QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « Ancien_repare_Contact.mdb ».");
+    QTest::newRow("4096, 32 faits, 0, table MesNotes") << 4096 << 32 << 0 << "notes" << debut + fin;
+    QTest::newRow("4096, 32 faits, 0, nom de MesNotes abîmé") << 4096 << 32 << 0 << "nomnotes" << debut + fin;
+    QTest::newRow("4096, 32 faits, 0, nom de MesNotes abîmé dans sa déclaration")
+        << 4096 << 32 << 0 << "declarationnotes" << debut + fin;
+    QTest::newRow("4096, 32 faits, 0, nom des contacts abîmé") << 4096 << 32 << 0 << "nomcontacts" << debut + fin;
+    QTest::newRow("4096, 0 faits, 0, table MesNotes, encodage faux") << 4096 << 0 << 0 << "encodage" << debut + fin;
+    QTest::newRow("4096, 32 faits, 0, racine de MesNotes effacée")
+        << 4096 << 32 << 0 << "racinenotes" << debut + QStringLiteral("\nLa table « MesNotes » n'a pas pu être reprise.") + fin;
+    QTest::newRow("4096, 32 faits, 0, feuille de MesNotes effacée")
+        << 4096 << 32 << 0 << "feuillenotes"
+        << debut + QStringLiteral("\nLa table « MesNotes » n'a pu être reprise qu'en partie.") + fin;
   }
   void octetsReserves() {
     QFETCH(int, taille);
     QFETCH(int, faits);
     QFETCH(int, octets);
-    QFETCH(bool, courtes);
+    QFETCH(QString, cas);
+    QFETCH(QString, message);
+    const bool courtes = cas == QLatin1String("courtes");
+    const bool mesNotes = !cas.isEmpty() && !courtes;  // a table of the user's, MesNotes
     QFile::remove(base());
     QVERIFY(schema::creerBase(base()));
     QHash<qint64, QStringList> valeurs;
@@ -1857,8 +1912,34 @@ class TstUtile : public QObject {
                     courtes || i % 3 ? QStringLiteral("Courte %1").arg(i)
                                      : QStringLiteral("Note %1. ").arg(i).repeated(taille / 6 + 97 * i)});
       c.valider();
+      if (mesNotes) {
+        // Three leaves under an interior root; the first rows written before the last column
+        // was added.
+        c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY AUTOINCREMENT, titre TEXT, texte TEXT, "
+                                  "nombre INTEGER)"));
+        for (int i = 1; i <= 7; ++i) {
+          if (i == 4) c.executer(QStringLiteral("ALTER TABLE MesNotes ADD COLUMN etat TEXT DEFAULT 'neuve'"));
+          c.executer(i < 4 ? QStringLiteral("INSERT INTO MesNotes (titre, texte, nombre) VALUES (?, ?, ?)")
+                           : QStringLiteral("INSERT INTO MesNotes (titre, texte, nombre, etat) VALUES (?, ?, ?, 'lue')"),
+                     {QStringLiteral("Note n°%1 à lire").arg(i), QString(1500, QLatin1Char('a' + i)),
+                      i == 2 ? QVariant() : QVariant(i * 1000)});
+        }
+        c.executer(QStringLiteral("CREATE INDEX MesNotes_titre ON MesNotes (titre)"));
+        c.executer(QStringLiteral("DELETE FROM MesNotes WHERE id = 7"));
+      }
     }
     if (faits) QVERIFY(reserverOctets(base(), faits));
+    QHash<qint64, QStringList> notes;
+    auto lireNotes = [&] {
+      QHash<qint64, QStringList> l;
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT id, titre, texte, nombre, etat, typeof(nombre) FROM MesNotes"));
+      while (q.next())
+        l.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                           q.value(4).toString(), q.value(5).toString()});
+      return l;
+    };
     {
       Connexion c;
       c.setFichier(base());
@@ -1867,9 +1948,41 @@ class TstUtile : public QObject {
       QCOMPARE(compter(base(), "PRAGMA page_size"), taille);
     }
     QCOMPARE(valeurs.size(), 60);
+    if (mesNotes) {
+      notes = lireNotes();
+      QCOMPARE(notes.size(), 6);
+      QCOMPARE(notes.value(1).at(3), QStringLiteral("neuve"));
+      QCOMPARE(notes.value(2).at(4), QStringLiteral("null"));
+    }
+    const int racineNotes = !mesNotes ? 0 : compter(base(), "SELECT rootpage FROM sqlite_master WHERE name = 'MesNotes'");
     QByteArray f = contenu(base());
     QCOMPARE(int(f.at(20)), faits);
     f[20] = char(octets);
+    if (cas == QLatin1String("encodage")) {
+      // UTF-16le said for a file written in UTF-8.
+      f[59] = 2;
+    } else if (cas == QLatin1String("nomnotes") || cas == QLatin1String("nomcontacts")) {
+      // One byte of the name of the table in the schema: "MesNotet", "Adressf".
+      const QByteArray nom = cas == QLatin1String("nomnotes") ? QByteArray("tableMesNotesMesNotes") : QByteArray("tableAdresseAdresse");
+      const qsizetype i = f.indexOf(nom);
+      QVERIFY(i > 0 && i < taille);
+      f[i + 5 + (nom.size() - 5) / 2 - 1] = char(f.at(i + 5 + (nom.size() - 5) / 2 - 1) + 1);
+    } else if (cas == QLatin1String("declarationnotes")) {
+      // "CREATE TABLE MesNotet": the name and the table's name still say "MesNotes".
+      const qsizetype i = f.indexOf("CREATE TABLE MesNotes (");
+      QVERIFY(i > 0 && i < taille);
+      f[i + 20] = 't';
+    } else if (cas == QLatin1String("racinenotes")) {
+      QCOMPARE(int(uchar(f.at(qint64(racineNotes - 1) * taille))), 0x05);
+      f.replace(qint64(racineNotes - 1) * taille, taille, QByteArray(taille, 0));
+      notes.clear();
+    } else if (cas == QLatin1String("feuillenotes")) {
+      const int feuille = enfant(f, racineNotes, 1, taille);
+      QVERIFY(feuille > 0);
+      for (qint64 cle : cellules(f, feuille, taille).keys()) notes.remove(cle);
+      QVERIFY(!notes.isEmpty() && notes.size() < 6);
+      f.replace(qint64(feuille - 1) * taille, taille, QByteArray(taille, 0));
+    }
     ecrireBrut(base(), f);
     reparation::Resultat r;
     {
@@ -1893,6 +2006,21 @@ class TstUtile : public QObject {
       QVERIFY2(t.endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom « Ancien_repare_Contact.mdb ».")),
                qPrintable(t));
     }
+    if (!mesNotes) return;
+    QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
+    QCOMPARE(reparation::texteRecuperation(r), message);
+    // Its rows as SQLite read them, under its own name; its index; its counter.
+    const QHash<qint64, QStringList> reprises = lireNotes();
+    QCOMPARE(trie(QSet<qint64>(reprises.keyBegin(), reprises.keyEnd())), trie(QSet<qint64>(notes.keyBegin(), notes.keyEnd())));
+    for (auto i = notes.cbegin(); i != notes.cend(); ++i) QCOMPARE(reprises.value(i.key()), i.value());
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'MesNotes_titre' AND tbl_name = 'MesNotes'"), 1);
+    // None of its rows taken for another table's.
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Listecoal"), 0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), 0);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name = 'MesNotes'"), 7);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT IN ('MesNotes', 'sqlite_sequence') "
+                             "AND name NOT IN ('Adresse', 'Expediteur', 'Ville', 'Listecoal', 'Alerte', 'ListeAlerte')"),
+             0);
   }
 
   // A file made with 32 reserved bytes, the header's byte zeroed, and a table of the user's whose

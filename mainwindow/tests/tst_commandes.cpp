@@ -44,6 +44,7 @@
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 #include "entry/frmnewmod.h"
+#include "tests/clavier.h"
 #include "tests/numeros.h"
 #include "textepdf.h"
 
@@ -75,15 +76,7 @@ void repondre(QList<Reponse> reponses) {
 
 void unloadPending() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// Typed key by key, accented letters included (keyClicks takes ASCII only).
-void taper(QWidget* w, const QString& texte) {
-  for (const QChar c : texte) {
-    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &appui);
-    QApplication::sendEvent(w, &relache);
-  }
-}
+using clavier::taper;
 }  // namespace
 
 class TstCommandes : public QObject {

@@ -181,8 +181,7 @@ class TstFrmContact : public QObject {
     QTest::addColumn<QByteArray>("fichier");
     QTest::addColumn<QString>("relu");
     const QString defauts = QStringLiteral("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0");
-    QTest::newRow("vide") << QByteArray() << defauts;
-    QTest::newRow("déchets et NUL") << QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n" << defauts;
+    QTest::newRow("une couleur seule") << QByteArray("12\r\n") << QStringLiteral("12,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("nom avec NUL") << QByteArray("1,2,3,\"Ma") + '\0' + "rie\",2,9000,0,0,0,0,1,0,0,0\r\n"
                                   << QStringLiteral("1,2,3,\"Utilisateur\",2,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("nom avec saut de ligne") << QByteArray("1,2,3,\"Ma\rrie\",2,9000\r\n")
@@ -227,21 +226,30 @@ class TstFrmContact : public QObject {
     QVERIFY(f->centralWidget()->height() <= 1080);
   }
 
-  // Settings read once, then ZkColor.ini replaced by what no reader can use: the next reading
-  // gives the first-start defaults, never the values of the reading before; told, and left.
+  // Settings read once, then ZkColor.ini replaced by what no reader can use, or by a file of which
+  // nothing can be read: the next reading gives the first-start defaults, never the values of the
+  // reading before; told, and left.
   void affichageRelu_data() {
     QTest::addColumn<QString>("genre");
-    for (const char* g : {"dossier", "tube", "2 Go", "boucle de liens"}) QTest::newRow(g) << QString::fromUtf8(g);
+    QTest::addColumn<QByteArray>("contenu");  // when genre is empty
+    for (const char* g : {"dossier", "tube", "2 Go", "boucle de liens"}) QTest::newRow(g) << QString::fromUtf8(g) << QByteArray();
+    QTest::newRow("vide") << QString() << QByteArray();
+    QTest::newRow("déchets et NUL") << QString() << QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
+    QTest::newRow("rien dans son domaine") << QString() << QByteArray("-1,256,x,\"\x01\",,,,,,,,,,,\r\n");
   }
   void affichageRelu() {
     QFETCH(QString, genre);
+    QFETCH(QByteArray, contenu);
     AffichageParDefaut();
     const QVariantList defauts = ValeursAffichage();
     ecrire(QStringLiteral("ZkColor.ini"), "1,2,3,\"Marie\",2,13500,1,1,2,1,0,300,1,1\r\n");
     LireAffichage();
     QCOMPARE(ValeursAffichage(), (QVariantList{1, 2, 3, QStringLiteral("Marie"), 2, 13500, 1, 1, 2, 1, 0, 300, 1, 1}));
     QVERIFY(QFile::remove(FichierAffichage()));
-    QVERIFY(speciaux::creer(FichierAffichage(), genre));
+    if (genre.isEmpty())
+      ecrire(QStringLiteral("ZkColor.ini"), contenu);
+    else
+      QVERIFY(speciaux::creer(FichierAffichage(), genre));
     const mode_t avant = speciaux::genreDe(FichierAffichage());
     erreurs::script::oublierReglages();
     dialogues::script::vider();
@@ -252,6 +260,7 @@ class TstFrmContact : public QObject {
     QVERIFY(dialogues::script::textes().first().startsWith(QStringLiteral("Le fichier de réglages « %1 »").arg(FichierAffichage())));
     QVERIFY(!EnregistrerAffichageSiChange());
     QCOMPARE(speciaux::genreDe(FichierAffichage()), avant);
+    if (genre.isEmpty()) QCOMPARE(*cp1252::lireOctets(FichierAffichage(), cp1252::kLimiteReglages), contenu);
     if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(FichierAffichage()).size(), speciaux::kDeuxGo);
     speciaux::supprimer(FichierAffichage());
   }

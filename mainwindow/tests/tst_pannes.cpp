@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -190,11 +191,13 @@ class TstPannes : public QObject {
 
   // Contact started as the user starts it (the start window, then the main window shown): a
   // start writes no settings file that it did not change, and never one that it told as left (a
-  // huge file, a pipe, a folder, a loop of links, an Alarme.ini of no form): the file is as it
-  // was after the start and after a second start, which tells it again.
+  // huge file, a pipe, a folder, a loop of links, one the user may not read, one of which nothing
+  // can be read, an Alarme.ini of no form): the file is as it was after the start and after a
+  // second start, which tells it again, once, when it is read. Plivane.ini, which the closing
+  // saves, is closed too, and the closing says nothing more.
   void demarrageLaisseLesReglages_data() {
     QTest::addColumn<QString>("fichier");
-    QTest::addColumn<QString>("genre");        // what speciaux::creer makes, or "contenu"
+    QTest::addColumn<QString>("genre");        // what speciaux::creer makes, "illisible", or "contenu"
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<QString>("dit");          // the text told at each start; empty: nothing
     const auto reglages = [](const QString& pourquoi) {
@@ -206,17 +209,33 @@ class TstPannes : public QObject {
         {"2 Go", reglages(QStringLiteral("il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé"))},
         {"tube", reglages(QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)"))},
         {"dossier", reglages(QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)"))},
-        {"boucle de liens", reglages(QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle de liens)"))}};
+        {"boucle de liens", reglages(QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle de liens)"))},
+        {"illisible", reglages(QStringLiteral("vous n'avez pas le droit de le lire"))}};
     for (const char* f : {"ZkColor.ini", "Liaison.cfg", "Alarme.ini", "Memorette.ini", "Defaut.ini", "ModemUsb.cfg",
-                          "Saints.txt"})
+                          "Saints.txt", "Plivane.ini", "Gardolo.cfg"})
       for (const auto& [g, dit] : genres)
-        QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g) << QByteArray() << dit;
-    QTest::newRow("Alarme.ini, déchets")
-        << "Alarme.ini" << "contenu" << QByteArray("garbage\xff\xfe")
-        << QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : "
-                          "ceux par défaut s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous "
-                          "choisirez un aspect dans Alerte.\n\nLe fichier « FICHIER » n'a pas pu être lu : il est "
-                          "illisible ou endommagé.");
+        QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g) << QByteArray("0,0\r\n") << dit;
+    const QByteArray binaire = QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
+    const QString endommage = reglages(QStringLiteral("son contenu n'est pas celui d'un tel fichier, il est donc endommagé"));
+    const QString alarme =
+        QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : "
+                       "ceux par défaut s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous "
+                       "choisirez un aspect dans Alerte.\n\nLe fichier « FICHIER » n'a pas pu être lu : il est "
+                       "illisible ou endommagé.");
+    QTest::newRow("Alarme.ini, déchets") << "Alarme.ini" << "contenu" << QByteArray("garbage\xff\xfe") << alarme;
+    QTest::newRow("Alarme.ini, vide") << "Alarme.ini" << "contenu" << QByteArray() << alarme;
+    // Nothing of it gives a setting: not an older short file to complete.
+    QTest::newRow("ZkColor.ini, binaire") << "ZkColor.ini" << "contenu" << binaire << endommage;
+    QTest::newRow("ZkColor.ini, vide") << "ZkColor.ini" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
+    QTest::newRow("ZkColor.ini, texte d'un autre fichier")
+        << "ZkColor.ini" << "contenu" << QByteArray("[Defaut]\r\nTailleA=10\r\n") << endommage;
+    // Anything but the one name of a USB port that the port menu writes.
+    QTest::newRow("ModemUsb.cfg, binaire") << "ModemUsb.cfg" << "contenu" << binaire << endommage;
+    QTest::newRow("ModemUsb.cfg, vide") << "ModemUsb.cfg" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
+    QTest::newRow("ModemUsb.cfg, pas un port USB") << "ModemUsb.cfg" << "contenu" << QByteArray("\"/dev/sda\"\r\n") << endommage;
+    QTest::newRow("ModemUsb.cfg, deux noms")
+        << "ModemUsb.cfg" << "contenu" << QByteArray("\"ttyUSB0\",\"ttyUSB1\"\r\n") << endommage;
+    QTest::newRow("Plivane.ini, binaire") << "Plivane.ini" << "contenu" << binaire << endommage;
     // Files in their own form are read and left: nothing in them changes.
     QTest::newRow("ZkColor.ini, dégradé") << "ZkColor.ini" << "contenu"
                                           << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n") << QString();
@@ -227,6 +246,8 @@ class TstPannes : public QObject {
     QTest::newRow("Memorette.ini, ordinaire") << "Memorette.ini" << "contenu" << QByteArray("0,1\r\n") << QString();
     QTest::newRow("Defaut.ini, ordinaire") << "Defaut.ini" << "contenu"
                                            << QByteArray("Jean Dupont$1 rue Haute$75001$Paris\r\n0\r\n") << QString();
+    QTest::newRow("ModemUsb.cfg, ordinaire") << "ModemUsb.cfg" << "contenu" << QByteArray("\"ttyUSB0\"\r\n") << QString();
+    QTest::newRow("Gardolo.cfg, ordinaire") << "Gardolo.cfg" << "contenu" << QByteArray("1,0\r\n") << QString();
   }
   void demarrageLaisseLesReglages() {
     QFETCH(QString, fichier);
@@ -235,7 +256,7 @@ class TstPannes : public QObject {
     QFETCH(QString, dit);
     QVERIFY(schema::creerBase(installer()));
     const QString chemin = dir_->filePath(fichier);
-    if (genre == QLatin1String("contenu")) {
+    if (genre == QLatin1String("contenu") || genre == QLatin1String("illisible")) {
       QFile f(chemin);
       QVERIFY(f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size());
     } else {
@@ -260,11 +281,24 @@ class TstPannes : public QObject {
     for (int fois = 1; fois <= 2; ++fois) {
       erreurs::script::oublierReglages();  // a new run
       script::vider();
-      QVERIFY(FrmDepart::charger());
-      FrmDepart::existe()->Timer1_Timer();
-      FrmContact* f = FrmContact::existe();
-      QVERIFY(f && f->isVisible());
-      QVERIFY(QTest::qWaitForWindowExposed(f));
+      {
+        std::optional<lectureseule::Illisible> illisible;
+        if (genre == QLatin1String("illisible")) {
+          illisible.emplace(chemin);
+          if (!illisible->actif()) QSKIP("ce système ne permet pas de rendre un fichier illisible");
+        }
+        QVERIFY(FrmDepart::charger());
+        FrmDepart::existe()->Timer1_Timer();
+        FrmContact* f = FrmContact::existe();
+        QVERIFY(f && f->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        // The second run is closed as the user closes it: the envelope settings are saved then.
+        if (fois == 2 && fichier == QLatin1String("Plivane.ini")) {
+          f->close();
+          QVERIFY(FrmContact::fermetureEnCours());
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+      }
       QStringList nommant;
       for (const QString& t : script::textes())
         if (t.contains(chemin)) nommant << t;

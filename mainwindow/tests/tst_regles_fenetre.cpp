@@ -1,7 +1,13 @@
 // Rules of the main window without a window: INI files, links, the tree's filter.
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <system_error>
+#include <thread>
 
 #include "common/categories.h"
 #include "common/globals.h"
@@ -131,11 +137,15 @@ class TstReglesFenetre : public QObject {
   // order of their rows. Small lists and large ones (sorted in shares) alike.
   void triDesNoeuds_data() {
     QTest::addColumn<int>("taille");
-    QTest::newRow("quelques noms") << 0;
-    QTest::newRow("30 011 noms") << 30011;
+    QTest::addColumn<bool>("sansFils");
+    QTest::newRow("quelques noms") << 0 << false;
+    QTest::newRow("30 011 noms") << 30011 << false;
+    // A loaded machine may refuse a new thread: the sort goes on without one.
+    QTest::newRow("20 000 noms, aucun fil d'exécution possible") << 20000 << true;
   }
   void triDesNoeuds() {
     QFETCH(int, taille);
+    QFETCH(bool, sansFils);
     const QList<QStringList> ordre = {
         {""},
         {"1 rue"},
@@ -186,7 +196,54 @@ class TstReglesFenetre : public QObject {
       noeuds.append({i, noms[k], i});
       ligneDe << lignes[k];
     }
-    arbre::trier(noeuds);
+    if (sansFils && qEnvironmentVariableIsEmpty("TRI_PLAFONNE")) {
+      // In a process of its own: this one keeps the stacks of the threads it ended, which a new
+      // thread would take up whatever the cap.
+      QProcess enfant;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("TRI_PLAFONNE"), QStringLiteral("1"));
+      enfant.setProcessEnvironment(env);
+      enfant.setProcessChannelMode(QProcess::MergedChannels);
+      enfant.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("triDesNoeuds:") + QString::fromUtf8(QTest::currentDataTag())});
+      QVERIFY(enfant.waitForFinished(300000));
+      const QByteArray sortie = enfant.readAll();
+      QVERIFY2(enfant.exitStatus() == QProcess::NormalExit && enfant.exitCode() == 0, sortie.constData());
+      if (sortie.contains("SKIP")) QSKIP(sortie.constData());
+      return;
+    }
+    if (sansFils) {
+      // Address space capped a little above what the process maps: a thread's stack no longer
+      // fits, the sort's keys still do.
+#if defined(__SANITIZE_ADDRESS__)
+      QSKIP("AddressSanitizer maps its own memory beyond any cap");
+#endif
+      pthread_attr_t attr;
+      size_t pile = 0;
+      pthread_attr_init(&attr);
+      pthread_attr_getstacksize(&attr, &pile);
+      pthread_attr_destroy(&attr);
+      if (pile < 8u << 20) QSKIP("threads' stacks too small here to leave room for the sort below them");
+      QFile statm(QStringLiteral("/proc/self/statm"));
+      QVERIFY(statm.open(QIODevice::ReadOnly));
+      const rlim_t taille = statm.readAll().split(' ').value(0).toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+      rlimit ancienne{};
+      QVERIFY(getrlimit(RLIMIT_AS, &ancienne) == 0);
+      rlimit plafond = ancienne;
+      plafond.rlim_cur = taille + pile - (1u << 20);
+      QVERIFY(setrlimit(RLIMIT_AS, &plafond) == 0);
+      bool filRefuse = false;
+      try {
+        std::thread([] {}).join();
+      } catch (const std::system_error&) {
+        filRefuse = true;
+      }
+      arbre::trier(noeuds);
+      setrlimit(RLIMIT_AS, &ancienne);
+      QVERIFY2(filRefuse, "the cap let a thread start: this row tests nothing");
+    } else {
+      arbre::trier(noeuds);
+    }
     QCOMPARE(noeuds.size(), n);
     for (int i = 1; i < n; ++i) {
       const arbre::Noeud& a = noeuds[i - 1];

@@ -90,6 +90,24 @@ class TstJet : public QObject {
     QCOMPARE(u->lignes.size(), 830);
   }
 
+  // Every table of both files reads whole: the checks that refuse a damaged row pass every row
+  // that Access wrote (rows of every kind of column, Nulls, Jet 3 and Jet 4).
+  void toutesLesTables_data() {
+    QTest::addColumn<QString>("base");
+    QTest::newRow("Jet 3") << kNwind;
+    QTest::newRow("Jet 4") << kDates;
+  }
+  void toutesLesTables() {
+    QFETCH(QString, base);
+    const auto noms = jet::tables(fixture(base));
+    QVERIFY(noms);
+    for (const QString& nom : *noms) {
+      QString erreur;
+      const auto t = jet::lireTable(fixture(base), nom, &erreur);
+      QVERIFY2(t, qPrintable(nom + QStringLiteral(" : ") + erreur));
+    }
+  }
+
   // One value, found by the row whose key columns hold the given values.
   void valeurs_data() {
     QTest::addColumn<QString>("base");
