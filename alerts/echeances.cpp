@@ -44,15 +44,28 @@ Resultat AlerteEchue(const QVariant& date, bool annuelle, int joursAvance, bool 
   return r;
 }
 
+// Outer joins: an alert whose person or type is not found comes out too, to be told apart from a
+// person or type that a garbled page hides.
 const QString kRequete = QStringLiteral(
-    "SELECT ListeAlerte.*, Listecoal.Nom, Listecoal.DDN, Alerte.Type_alerte FROM Listecoal INNER JOIN (Alerte "
-    "INNER JOIN ListeAlerte ON Alerte.ID = ListeAlerte.Alerte) ON Listecoal.ID = ListeAlerte.Nom where "
-    "Listecoal.Disponible=True and Alerte.Disponible=True ORDER BY ListeAlerte.Date, ListeAlerte.ID");
+    "SELECT ListeAlerte.*, Listecoal.Nom, Listecoal.DDN, Alerte.Type_alerte, Listecoal.ID, Alerte.ID FROM "
+    "ListeAlerte LEFT JOIN Listecoal ON Listecoal.ID = ListeAlerte.Nom LEFT JOIN Alerte ON Alerte.ID = "
+    "ListeAlerte.Alerte where (Listecoal.ID IS NULL or Listecoal.Disponible=True) and (Alerte.ID IS NULL or "
+    "Alerte.Disponible=True) ORDER BY ListeAlerte.Date, ListeAlerte.ID");
 
 QList<Echeance> listeEcheances(Connexion& c, const QDate& jour, int maximum) {
   QList<Echeance> l;
   QSqlQuery q = c.requete(kRequete);
+  bool verifiees = false;
   while (Connexion::suivante(q)) {
+    if (q.value(11).isNull() || q.value(12).isNull()) {
+      // Its person or its type gone: passed over, once both tables are found whole.
+      if (!verifiees) {
+        c.verifierTable(QStringLiteral("Listecoal"));
+        c.verifierTable(QStringLiteral("Alerte"));
+      }
+      verifiees = true;
+      continue;
+    }
     const Resultat r = AlerteEchue(q.value(3), Connexion::versBooleen(q.value(4)), q.value(6).toInt(),
                                    Connexion::versBooleen(q.value(7)), jour);
     if (!r.due) continue;

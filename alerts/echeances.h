@@ -40,7 +40,9 @@ Resultat AlerteEchue(const QVariant& date, bool annuelle, int joursAvance, bool 
 // The alerts of the people and event types still available, with the person and the type,
 // ordered by stored date (then by key). Positions: 0 ListeAlerte.ID, 1 Nom (person key),
 // 2 Alerte (type key), 3 Date, 4 Annuelle, 5 AfficherAge, 6 JoursAvance, 7 GenererAlerte,
-// 8 Listecoal.Nom, 9 Listecoal.DDN, 10 Alerte.Type_alerte.
+// 8 Listecoal.Nom, 9 Listecoal.DDN, 10 Alerte.Type_alerte, 11 Listecoal.ID and 12 Alerte.ID
+// (Null for an alert whose person or type is not found: listeEcheances passes it over once the
+// tables are found whole, and tells them damaged otherwise).
 extern const QString kRequete;
 
 // One due alert.

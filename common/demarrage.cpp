@@ -287,7 +287,10 @@ void essayerBase(const QString& fichier) {
   if (jet::estFichierJet(fichier)) return;
   Connexion c;
   c.setFichier(fichier);
-  // Every row of the contact table is walked: a file cut short fails here.
+  // Every row of the contact table is walked: a file cut short fails here. The one row of this
+  // aggregate is computed by its first step, which requete runs (Qt fetches the first row in
+  // exec), so an unreadable row already fails there and suivante cannot be seen to matter;
+  // it keeps the rule, and the quick_check below would tell the same damage anyway.
   QSqlQuery q = c.requete(QStringLiteral("SELECT count(*), max(length(NomContact)), max(length(Commentaires)) FROM Adresse"));
   Connexion::suivante(q);
   verifierStructure(c);

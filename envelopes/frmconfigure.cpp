@@ -191,6 +191,7 @@ FrmConfigure::FrmConfigure() {
   noms.sort();
   CboPrint->addItems(noms);
   CboPrint->setCurrentIndex(Imprimante.isEmpty() ? -1 : noms.indexOf(Imprimante));
+  if (noms.isEmpty()) CboPrint->setPlaceholderText(QStringLiteral("Aucune imprimante"));
   for (QLineEdit* b : boites()) {
     connect(b, &QLineEdit::textChanged, this, &FrmConfigure::PlacerZones);
     b->installEventFilter(this);
@@ -292,6 +293,19 @@ void FrmConfigure::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   DialogueActif = 1;
   PlacerZones();
+  // An empty list says why, once shown: the print system does not answer, or has no printer.
+  // Told a turn later, once the envelope window has given its place (it hides after the events
+  // of this showing).
+  if (CboPrint->count() == 0 && !raisonDite_ && !impression::imprimanteDisponible()) {
+    raisonDite_ = true;
+    QTimer::singleShot(0, this, [this] {
+      QTimer::singleShot(0, this, [this] {
+        dialogues::message(QStringLiteral("Aucune imprimante ne peut être choisie.\n\n") +
+                               impression::raisonSansImprimante(),
+                           dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+      });
+    });
+  }
 }
 
 bool FrmConfigure::eventFilter(QObject* o, QEvent* e) {
@@ -356,6 +370,13 @@ void FrmConfigure::CmdQuitter_Click() {
   using namespace plivane;
   using configure::arrondir;
   using configure::valeur;
+  if (CboPrint->count() == 0) {
+    dialogues::message(QStringLiteral("La configuration de l'impression n'a pas été enregistrée : aucune imprimante ne "
+                                      "peut être choisie.\n\n") +
+                           impression::raisonSansImprimante(),
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
+    return;
+  }
   if (CboPrint->currentText().isEmpty()) {
     dialogues::information(QStringLiteral("Vous n'avez pas fait le choix de l'imprimante !"), {}, this);
     CboPrint->setFocus();

@@ -87,4 +87,5 @@ class FrmConfigure : public QDialog {
   std::array<int, 6> MargesOuverture{};
   bool fermeParBouton_ = false;
   bool fermeture_ = false;  // inside closeEvent: reject() only hides
+  bool raisonDite_ = false;  // why the printer list is empty, told once an opening
 };

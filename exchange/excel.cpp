@@ -36,10 +36,17 @@ QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index) {
     throw ErreurBase::depuis(q.lastError());
   QList<LigneClasseur> l;
   l.reserve(index.size());
+  bool verifiee = false;
   for (const qint64 cle : index) {
     q.addBindValue(cle);
     if (!q.exec()) throw ErreurBase::depuis(q.lastError());
-    if (!Connexion::suivante(q)) continue;
+    if (!Connexion::suivante(q)) {
+      // Deleted meanwhile, unless its key lies on a page the engine reads as garbage: then the
+      // workbook would come out short without a word.
+      if (!verifiee) base.verifierTable(QStringLiteral("Adresse"));
+      verifiee = true;
+      continue;
+    }
     LigneClasseur ligne;
     for (int i = 0; i < 7; ++i) ligne.cellules[i] = q.value(i).toString() + QLatin1Char(' ');
     QStringList six;

@@ -17,7 +17,8 @@ struct LigneClasseur {
 // The columns' headers A to H.
 QStringList entetes();
 // The rows of these contacts (keys of Adresse), in this order; a key that is no longer in the
-// table is passed over. Throws ErreurBase.
+// table is passed over once the table is found whole. Throws ErreurBase (Endommage for a table
+// whose pages do not hold together).
 QList<LigneClasseur> lignes(Connexion& base, const QList<qint64>& index);
 // The address block: the non-empty values among Adr2 to Adr5, CodePostal and VilleContact,
 // one per line.

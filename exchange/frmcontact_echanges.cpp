@@ -251,7 +251,8 @@ void FrmContact::mnuImport_Click() {
 
 void FrmContact::mnuContact_Click() {
   if (QFileInfo(fichierTexte()).isFile())
-    systeme::ouvrirDocument(fichierTexte());
+    erreurs::ouvrirOuSignaler(QUrl::fromLocalFile(QFileInfo(fichierTexte()).absoluteFilePath()),
+                              QStringLiteral("Le fichier Contact.txt n'a pas pu être ouvert"), this);
   else
     info(QStringLiteral("Le fichier Contact.txt, contenant les données à importer, est absent du répertoire !"), this);
 }
@@ -316,10 +317,11 @@ void FrmContact::CmdExcel_Click() {
     return;
   }
   sablier.enlever();
-  if (!systeme::ouvrirDocument(fichier))
-    info(QStringLiteral("Le classeur a été créé, mais aucun tableur n'a pu l'ouvrir :") + LF +
-             QDir::toNativeSeparators(fichier),
-         this);
+  // Followed: a desktop without a spreadsheet program says so once its opener has ended.
+  erreurs::ouvrirOuSignaler(QUrl::fromLocalFile(QFileInfo(fichier).absoluteFilePath()),
+                            QStringLiteral("Le classeur « %1 » a été créé, mais n'a pas pu être ouvert")
+                                .arg(QDir::toNativeSeparators(fichier)),
+                            this);
   if (!coupes.isEmpty())
     dialogues::message(QStringLiteral("Une cellule ne peut contenir que 32 767 caractères (chaque suite « _xHHHH_ » "
                                       "d'un texte y en occupe 6 de plus) : des textes plus longs de ces contacts ont "

@@ -11,6 +11,7 @@
 #include "common/fichierschemin.h"
 #include "entry/villes.h"
 #include "platform/cp1252.h"
+#include "platform/instruction.h"
 #include "platform/lignefichier.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -26,65 +27,58 @@ QString colonnesSql(const QStringList& colonnes) {
   return cols.join(QLatin1Char(','));
 }
 
-// Values as they are written: a Null stays Null (a null text would be written as "").
-QVariantList aEcrire(const QVariantList& valeurs) {
-  QVariantList v;
-  v.reserve(valeurs.size());
-  for (const QVariant& x : valeurs) v << (x.isNull() ? QVariant() : x);
-  return v;
-}
-
-// A value read back from the database, by its storage class: Null, "", 18, 18.0 and "18.0" are
-// five different values.
-void ajouterCle(QString& cle, const QVariant& v) {
-  QString t;
-  QChar genre;
-  if (v.isNull()) {
-    genre = QLatin1Char('n');
-  } else {
-    switch (v.typeId()) {
-      case QMetaType::LongLong:
-      case QMetaType::Int:
-        genre = QLatin1Char('i');
-        t = QString::number(v.toLongLong());
-        break;
-      case QMetaType::Double:
-        genre = QLatin1Char('r');
-        t = QString::number(v.toDouble(), 'g', 17);
-        break;
-      case QMetaType::QByteArray:
-        genre = QLatin1Char('b');
-        t = QString::fromLatin1(v.toByteArray().toHex());
-        break;
-      default:
-        genre = QLatin1Char('t');
-        t = v.toString();
-    }
-  }
-  cle += genre + QString::number(t.size()) + QLatin1Char(':') + t;
-}
-
-// The row's values from column debut of the query, as one key.
-QString cleLigne(const QSqlQuery& q, int debut, int n) {
-  QString cle;
-  for (int i = 0; i < n; ++i) ajouterCle(cle, q.value(debut + i));
-  return cle;
+// A value as it is written: a Null stays Null (a null text would be written as "").
+void lier(Instruction& s, int position, const QVariant& v) {
+  if (v.isNull())
+    s.lierNull(position);
+  else
+    s.lierValeur(position, v);
 }
 
 // The keys of the target's rows.
-QSet<QString> presentes(Connexion& c, const QStringList& colonnes, const QString& table) {
-  QSet<QString> s;
-  QSqlQuery q = c.requete(QStringLiteral("SELECT %1 FROM \"%2\"").arg(colonnesSql(colonnes), table));
+QSet<QByteArray> presentes(Connexion& c, const QStringList& colonnes, const QString& table) {
+  QSet<QByteArray> s;
+  Instruction q(c, QStringLiteral("SELECT %1 FROM \"%2\"").arg(colonnesSql(colonnes), table));
   const int n = int(colonnes.size());
-  while (q.next()) s.insert(cleLigne(q, 0, n));
-  Connexion::finLecture(q);
+  while (q.suivante()) s.insert(q.cle(0, n));
   return s;
 }
 
-// The keys of the source's rows as the target would store them: the values go through a
-// temporary table whose columns are declared as the target's, and so take them as they do (a
-// Money 18 becomes the text "18.0" of a text column, a Boolean 1, a date its text), in one pass.
-QStringList commeStockees(Connexion& c, const QStringList& colonnes, const QString& table, const QList<QVariantList>& lignes) {
+// A declared type that gives its column SQLite's text affinity.
+bool affiniteTexte(const QString& type) {
+  const QString t = type.toUpper();
+  return !t.contains(QLatin1String("INT")) &&
+         (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")));
+}
+
+// The key of a value stored as it is bound: a Null, bytes, a text into a text column (whole
+// UTF-16, which the database holds as the same UTF-8). False for any other value.
+bool cleTelleQuelle(QByteArray& cle, const QVariant& v, bool colonneTexte) {
+  if (v.isNull()) {
+    Instruction::ajouterCleNull(cle);
+    return true;
+  }
+  if (v.typeId() == QMetaType::QByteArray) {
+    const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+    if (b.isNull())
+      Instruction::ajouterCleNull(cle);
+    else
+      Instruction::ajouterCleOctets(cle, b);
+    return true;
+  }
+  if (v.typeId() != QMetaType::QString || !colonneTexte) return false;
+  const QString& t = *static_cast<const QString*>(v.constData());
+  if (!QStringView(t).isValidUtf16()) return false;
+  Instruction::ajouterCleTexte(cle, t.toUtf8());
+  return true;
+}
+
+// The keys of the source's rows as the target would store them. A Null, bytes, or a text into a
+// text column is stored as it is; the other rows go through a temporary table whose columns are
+// declared as the target's, and so take their values as they do (a Money 18 becomes the text
+// "18.0" of a text column, a Boolean 1, a date its text).
+QList<QByteArray> commeStockees(Connexion& c, const QStringList& colonnes, const QString& table,
+                                const QList<QVariantList>& lignes) {
   const QString cols = colonnesSql(colonnes);
   // The declared types, which decide what is stored (read from the layout, not from the rows).
   QHash<QString, QString> types;
@@ -94,41 +88,63 @@ QStringList commeStockees(Connexion& c, const QStringList& colonnes, const QStri
     while (q.next()) types.insert(q.value(0).toString().toLower(), q.value(1).toString().remove(autre));
     Connexion::finLecture(q);
   }
+  const int n = int(colonnes.size());
+  QList<bool> texte(n);
+  for (int k = 0; k < n; ++k) texte[k] = affiniteTexte(types.value(colonnes.at(k).toLower()));
+  QList<QByteArray> cles(lignes.size());
+  QList<qsizetype> autres;
+  for (qsizetype i = 0; i < lignes.size(); ++i) {
+    const QVariantList& l = lignes.at(i);
+    QByteArray& cle = cles[i];
+    for (int k = 0; k < n; ++k) {
+      if (cleTelleQuelle(cle, l.value(k), texte.at(k))) continue;
+      autres << i;
+      break;
+    }
+  }
+  if (autres.isEmpty()) return cles;
+
   QStringList definitions;
-  for (const QString& n : colonnes) definitions << QLatin1Char('"') + n + QStringLiteral("\" ") + types.value(n.toLower());
+  for (const QString& nom : colonnes)
+    definitions << QLatin1Char('"') + nom + QStringLiteral("\" ") + types.value(nom.toLower());
   c.executer(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gardolo_forme\""));
   c.executer(QStringLiteral("CREATE TEMP TABLE \"Gardolo_forme\" (%1)").arg(definitions.join(QLatin1Char(','))));
-  // A few rows a statement: one a row costs a statement each, many cost Qt a search per value.
-  constexpr qsizetype kParInstruction = 16;
-  const QString marques = QLatin1Char('(') + QStringList(colonnes.size() + 1, QStringLiteral("?")).join(QLatin1Char(',')) +
-                          QLatin1Char(')');
-  for (qsizetype debut = 0; debut < lignes.size(); debut += kParInstruction) {
-    const qsizetype fin = std::min(debut + kParInstruction, lignes.size());
-    QVariantList valeurs;
-    for (qsizetype i = debut; i < fin; ++i) valeurs << QVariant(qint64(i)) << aEcrire(lignes.at(i));
-    c.executer(QStringLiteral("INSERT INTO temp.\"Gardolo_forme\" (rowid,%1) VALUES %2")
-                   .arg(cols, QStringList(fin - debut, marques).join(QLatin1Char(','))),
-               valeurs);
-  }
-  QStringList cles(lignes.size());
   {
-    QSqlQuery q = c.requete(QStringLiteral("SELECT rowid,%1 FROM temp.\"Gardolo_forme\"").arg(cols));
-    const int n = int(colonnes.size());
-    while (q.next()) {
-      const qint64 i = q.value(0).toLongLong();
-      if (i >= 0 && i < cles.size()) cles[i] = cleLigne(q, 1, n);
+    // One statement prepared once, one row a run.
+    Instruction ajout(c, QStringLiteral("INSERT INTO temp.\"Gardolo_forme\" (rowid,%1) VALUES (?%2)")
+                             .arg(cols, QStringLiteral(",?").repeated(n)));
+    for (const qsizetype i : autres) {
+      const QVariantList& l = lignes.at(i);
+      ajout.lier(1, qint64(i));
+      for (int k = 0; k < n; ++k) lier(ajout, k + 2, l.value(k));
+      ajout.executer();
     }
-    Connexion::finLecture(q);
+    Instruction q(c, QStringLiteral("SELECT rowid,%1 FROM temp.\"Gardolo_forme\"").arg(cols));
+    while (q.suivante()) {
+      const qint64 i = q.valeur(0).toLongLong();
+      if (i >= 0 && i < cles.size()) cles[i] = q.cle(1, n);
+    }
   }
   c.executer(QStringLiteral("DROP TABLE temp.\"Gardolo_forme\""));
   return cles;
 }
 
-void inserer(Connexion& c, const QString& table, const QStringList& colonnes, const QVariantList& valeurs) {
-  const QString marques = QStringList(colonnes.size(), QStringLiteral("?")).join(QLatin1Char(','));
-  c.executer(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, colonnesSql(colonnes), marques),
-             aEcrire(valeurs));
-}
+// Rows added to a table through one statement prepared once.
+class Ajout {
+ public:
+  Ajout(Connexion& c, const QString& table, const QStringList& colonnes)
+      : n_(int(colonnes.size())),
+        s_(c, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (?%3)")
+                  .arg(table, colonnesSql(colonnes), QStringLiteral(",?").repeated(n_ - 1))) {}
+  void inserer(const QVariantList& valeurs) {
+    for (int k = 0; k < n_; ++k) lier(s_, k + 1, valeurs.value(k));
+    s_.executer();
+  }
+
+ private:
+  int n_;
+  Instruction s_;
+};
 
 // Every few hundred rows.
 void avancer(const Avancement& a, int fait, int total) {
@@ -229,31 +245,34 @@ Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d, const Avancem
     Bilan b;
     const int total = int(d.adresses.size() + d.expediteurs.size() + d.villes.size());
     int fait = 0;
-    const QSet<QString> adresses = presentes(c, kAdresse, QStringLiteral("Adresse"));
+    const QSet<QByteArray> adresses = presentes(c, kAdresse, QStringLiteral("Adresse"));
     QList<QVariantList> va;
     va.reserve(d.adresses.size());
     for (const QVariantList& l : d.adresses) va << tranche(l, 1, 9);
-    const QStringList clesAdresses = commeStockees(c, kAdresse, QStringLiteral("Adresse"), va);
+    const QList<QByteArray> clesAdresses = commeStockees(c, kAdresse, QStringLiteral("Adresse"), va);
+    Ajout ajoutAdresse(c, QStringLiteral("Adresse"), kAdresse + QStringList{QStringLiteral("NomContact")});
     for (qsizetype i = 0; i < d.adresses.size(); ++i) {
       const QVariantList& l = d.adresses.at(i);
       const QVariantList& v = va.at(i);
       avancer(avancement, ++fait, total);
       if (adresses.contains(clesAdresses.at(i))) continue;
       // The first address line (title and name) is also the contact's name.
-      inserer(c, QStringLiteral("Adresse"), kAdresse + QStringList{QStringLiteral("NomContact")}, v + QVariantList{l.value(1)});
+      ajoutAdresse.inserer(v + QVariantList{l.value(1)});
       ++b.adresses;
     }
 
-    const QSet<QString> expediteurs = presentes(c, kExpediteur, QStringLiteral("Expediteur"));
+    const QSet<QByteArray> expediteurs = presentes(c, kExpediteur, QStringLiteral("Expediteur"));
     QList<QVariantList> ve;
     ve.reserve(d.expediteurs.size());
     for (const QVariantList& l : d.expediteurs) ve << tranche(l, 1, 8);
-    const QStringList clesExpediteurs = commeStockees(c, kExpediteur, QStringLiteral("Expediteur"), ve);
+    const QList<QByteArray> clesExpediteurs = commeStockees(c, kExpediteur, QStringLiteral("Expediteur"), ve);
     bool defaut = false;
     {
       QSqlQuery q = c.requete(QStringLiteral("SELECT count(*) FROM \"Expediteur\" WHERE \"ExpediteurParDefaut\"<>0"));
       defaut = Connexion::suivante(q) && q.value(0).toInt() > 0;
     }
+    Ajout ajoutExpediteur(c, QStringLiteral("Expediteur"),
+                          kExpediteur + QStringList{QStringLiteral("ExpediteurParDefaut")});
     for (qsizetype i = 0; i < d.expediteurs.size(); ++i) {
       const QVariantList& l = d.expediteurs.at(i);
       const QVariantList& v = ve.at(i);
@@ -262,8 +281,7 @@ Bilan ecrirePlivane(const QString& cible, const DonneesPlivane& d, const Avancem
       // At most one default sender: the target's, else the first one taken over.
       const bool estDefaut = !defaut && Connexion::versBooleen(l.value(9));
       defaut = defaut || estDefaut;
-      inserer(c, QStringLiteral("Expediteur"), kExpediteur + QStringList{QStringLiteral("ExpediteurParDefaut")},
-              v + QVariantList{estDefaut ? 1 : 0});
+      ajoutExpediteur.inserer(v + QVariantList{estDefaut ? 1 : 0});
       ++b.expediteurs;
     }
 
@@ -290,7 +308,7 @@ Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes, const Avancemen
   return transaction(cible, [&](Connexion& c) {
     Bilan b;
     int fait = 0;
-    const QSet<QString> deja = presentes(c, kColonnesQuelbrin, QStringLiteral("Adresse"));
+    const QSet<QByteArray> deja = presentes(c, kColonnesQuelbrin, QStringLiteral("Adresse"));
     QList<QVariantList> valeurs;
     valeurs.reserve(lignes.size());
     for (const QVariantList& l : lignes) {
@@ -298,11 +316,12 @@ Bilan ecrireQuelbrin(const QString& cible, const Lignes& lignes, const Avancemen
       for (int p : kPositionsQuelbrin) v << l.value(p);
       valeurs << v;
     }
-    const QStringList cles = commeStockees(c, kColonnesQuelbrin, QStringLiteral("Adresse"), valeurs);
+    const QList<QByteArray> cles = commeStockees(c, kColonnesQuelbrin, QStringLiteral("Adresse"), valeurs);
+    Ajout ajout(c, QStringLiteral("Adresse"), kColonnesQuelbrin);
     for (qsizetype i = 0; i < valeurs.size(); ++i) {
       avancer(avancement, ++fait, int(lignes.size()));
       if (deja.contains(cles.at(i))) continue;
-      inserer(c, QStringLiteral("Adresse"), kColonnesQuelbrin, valeurs.at(i));
+      ajout.inserer(valeurs.at(i));
       ++b.adresses;
     }
     return b;

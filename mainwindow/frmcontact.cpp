@@ -1180,8 +1180,11 @@ void FrmContact::survolLien(int lien) {
 }
 
 void FrmContact::ouvrirLien(QLabel* lien) {
-  const auto url = lien == LblMail ? urlMail(LblMail->text()) : urlWeb(LblWeb->text());
-  if (url) systeme::ouvrirUrl(*url);
+  const bool courriel = lien == LblMail;
+  const QString adresse = lien->text().trimmed();
+  const auto url = courriel ? urlMail(adresse) : urlWeb(adresse);
+  if (url)
+    erreurs::ouvrirOuSignaler(*url, courriel ? texteCourrielPasOuvert(adresse) : texteSitePasOuvert(adresse), this);
 }
 
 bool FrmContact::eventFilter(QObject* objet, QEvent* e) {

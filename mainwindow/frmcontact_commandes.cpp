@@ -292,7 +292,7 @@ void FrmContact::ConnexionTel() {
   if (SourceAppel == 0) {
     if (!telephone::estNumero(TexteAppel, g::LiaisonTel)) {
       if (const auto url = urlMail(TexteAppel))
-        systeme::ouvrirUrl(*url);
+        erreurs::ouvrirOuSignaler(*url, texteCourrielPasOuvert(TexteAppel.trimmed()), this);
       else
         info(QStringLiteral("Mauvaise adresse e-mail !"), this);
       return;

@@ -24,3 +24,11 @@ std::optional<QUrl> urlMail(const QString& adresse) {
   if (!u.isValid()) return std::nullopt;
   return u;
 }
+
+QString texteCourrielPasOuvert(const QString& adresse) {
+  return QStringLiteral("La messagerie n'a pas pu être ouverte pour écrire à %1").arg(adresse);
+}
+
+QString texteSitePasOuvert(const QString& adresse) {
+  return QStringLiteral("Le site %1 n'a pas pu être ouvert").arg(adresse);
+}

@@ -7,3 +7,8 @@
 
 std::optional<QUrl> urlWeb(const QString& adresse);
 std::optional<QUrl> urlMail(const QString& adresse);
+
+// What was not done when nothing opens them, before the reason: "La messagerie n'a pas pu être
+// ouverte pour écrire à <adresse>", "Le site <adresse> n'a pas pu être ouvert".
+QString texteCourrielPasOuvert(const QString& adresse);
+QString texteSitePasOuvert(const QString& adresse);

@@ -94,8 +94,12 @@ QList<Fiche> lireFiches(Connexion& donnees, const QList<qint64>& index) {
   fiches.reserve(index.size());
   for (qint64 i : index) {
     auto it = lues.constFind(i);
-    if (it == lues.constEnd())
+    if (it == lues.constEnd()) {
+      // Garbled cells hide a row without an error: the table is checked before the row is
+      // told as deleted.
+      donnees.verifierTable(QStringLiteral("Adresse"));
       throw ErreurBase(ErreurBase::EnregistrementSupprime, QStringLiteral("Enregistrement supprimé."));
+    }
     fiches << *it;
   }
   return fiches;

@@ -38,7 +38,8 @@ QString lignePied(const QDateTime& quand);
 QStringList bloc(const Fiche& f, const Champs& c);
 
 // Reads the contacts of these keys from the database of donnees, in one query per few hundred
-// keys, in the order given. Throws ErreurBase when a key has no row (deleted meanwhile).
+// keys, in the order given. Throws ErreurBase when a key has no row (deleted meanwhile, or
+// Endommage when the table's pages do not hold together).
 QList<Fiche> lireFiches(Connexion& donnees, const QList<qint64>& index);
 
 // Prints the whole list on doc (begun by the caller, ended by the caller).

@@ -269,12 +269,26 @@ QString pourquoiPasOuvert(systeme::EchecOuverture cause, int code, const QString
   return t;
 }
 
+QString pourquoiLienPasOuvert(systeme::EchecOuverture cause, int code, bool courriel) {
+  if (cause == systeme::EchecOuverture::AucunProgramme)
+    return courriel ? QStringLiteral("aucun programme de messagerie n'est installé.")
+                    : QStringLiteral("aucun navigateur n'est installé.");
+  QString t = courriel ? QStringLiteral("le programme de messagerie a échoué")
+                       : QStringLiteral("le navigateur n'a pas pu afficher la page");
+  t += code > 0 ? QStringLiteral(" (xdg-open a répondu par l'erreur %1).").arg(code)
+                : QStringLiteral(" (xdg-open n'a pas pu être lancé).");
+  return t;
+}
+
 void ouvrirOuSignaler(const QUrl& url, const QString& quoi, QWidget* parent) {
   const QPointer<QWidget> fenetre(parent);
   const QString nom = url.fileName();
-  systeme::ouvrirSuivi(url, [fenetre, quoi, nom](systeme::EchecOuverture cause, int code) {
-    dialogues::message(quoi + QStringLiteral(" : ") + pourquoiPasOuvert(cause, code, nom),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, fenetre.data());
+  const bool fichier = url.isLocalFile();
+  const bool courriel = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+  systeme::ouvrirSuivi(url, [fenetre, quoi, nom, fichier, courriel](systeme::EchecOuverture cause, int code) {
+    const QString pourquoi = fichier ? pourquoiPasOuvert(cause, code, nom) : pourquoiLienPasOuvert(cause, code, courriel);
+    dialogues::message(quoi + QStringLiteral(" : ") + pourquoi, dialogues::Icone::Exclamation, dialogues::Boutons::OK,
+                       {}, fenetre.data());
   });
 }
 

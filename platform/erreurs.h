@@ -86,11 +86,13 @@ void signalerLecture(const QString& quoi, const QString& chemin, const QString& 
 // other failure (a missing file or table…), which the caller tells in its own words.
 QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurBase& e);
 
-// Opens a document or a page for the user (the help, a read-me): when it cannot be shown, the
-// user reads "<quoi> : <why>", at once or when the desktop's opener has ended in error.
-// quoi: "L'aide n'a pas pu être ouverte".
+// Opens a document, a page or a mail address for the user (the help, a read-me, a contact's
+// links): when it cannot be shown, the user reads "<quoi> : <why>", at once or when the
+// desktop's opener has ended in error. quoi: "L'aide n'a pas pu être ouverte".
 void ouvrirOuSignaler(const QUrl& url, const QString& quoi, QWidget* parent = nullptr);
 // The why of that message for a file of that name.
 QString pourquoiPasOuvert(systeme::EchecOuverture cause, int code, const QString& nomFichier);
+// The why for a web address, or a mail address (courriel).
+QString pourquoiLienPasOuvert(systeme::EchecOuverture cause, int code, bool courriel);
 
 }  // namespace erreurs

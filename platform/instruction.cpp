@@ -1,8 +1,10 @@
 #include "platform/instruction.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUuid>
 #include <sqlite3.h>
 
 #include "platform/recordset.h"
@@ -44,6 +46,44 @@ void Instruction::lier(int position, qint64 nombre) {
 
 void Instruction::lierNull(int position) {
   if (sqlite3_bind_null(s_, position) != SQLITE_OK) echouer();
+}
+
+void Instruction::lierValeur(int position, const QVariant& valeur) {
+  const QVariant v = Connexion::pourLier(valeur);
+  if (v.isNull()) return lierNull(position);
+  switch (v.typeId()) {
+    case QMetaType::QString: return lier(position, *static_cast<const QString*>(v.constData()));
+    case QMetaType::QByteArray: {
+      const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+      if (b.isNull()) return lierNull(position);
+      if (sqlite3_bind_blob(s_, position, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        echouer();
+      return;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return lier(position, v.toLongLong());
+    case QMetaType::Double:
+      if (sqlite3_bind_double(s_, position, v.toDouble()) != SQLITE_OK) echouer();
+      return;
+    // The texts Qt's driver makes of dates and times; an invalid one is Null.
+    case QMetaType::QDateTime: {
+      const QDateTime d = v.toDateTime();
+      return d.isValid() ? lierTexte(position, d.toString(Qt::ISODateWithMs)) : lierNull(position);
+    }
+    case QMetaType::QTime: {
+      const QTime t = v.toTime();
+      return t.isValid() ? lierTexte(position, t.toString(u"hh:mm:ss.zzz")) : lierNull(position);
+    }
+    case QMetaType::QDate: return v.toDate().isNull() ? lierNull(position) : lierTexte(position, v.toString());
+    case QMetaType::QUuid: return v.toUuid().isNull() ? lierNull(position) : lierTexte(position, v.toString());
+    default: return lierTexte(position, v.toString());
+  }
+}
+
+void Instruction::lierTexte(int position, const QString& texte) {
+  lier(position, texte.isNull() ? QString(QLatin1String("")) : texte);
 }
 
 void Instruction::executer() {
@@ -98,4 +138,50 @@ QString Instruction::texte(int colonne) const {
   if (const auto v = vue(colonne)) return v->isEmpty() ? QString(QLatin1String("")) : v->toString();
   if (estNull(colonne)) return {};
   return valeur(colonne).toString();
+}
+
+namespace {
+void ajouterGenre(QByteArray& cle, int genre, QByteArrayView octets) {
+  cle += char(genre);
+  // The length first, so that no value runs into the next.
+  const int n = static_cast<int>(octets.size());
+  cle.append(reinterpret_cast<const char*>(&n), sizeof n);
+  cle.append(octets);
+}
+}  // namespace
+
+void Instruction::ajouterCleNull(QByteArray& cle) { cle += char(SQLITE_NULL); }
+void Instruction::ajouterCleTexte(QByteArray& cle, QByteArrayView utf8) { ajouterGenre(cle, SQLITE_TEXT, utf8); }
+void Instruction::ajouterCleOctets(QByteArray& cle, QByteArrayView octets) { ajouterGenre(cle, SQLITE_BLOB, octets); }
+
+QByteArray Instruction::cle(int debut, int nombre) const {
+  QByteArray c;
+  for (int i = debut; i < debut + nombre; ++i) {
+    switch (sqlite3_column_type(s_, i)) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_column_int64(s_, i);
+        c += char(SQLITE_INTEGER);
+        c.append(reinterpret_cast<const char*>(&n), sizeof n);
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(s_, i);
+        c += char(SQLITE_FLOAT);
+        c.append(reinterpret_cast<const char*>(&d), sizeof d);
+        break;
+      }
+      case SQLITE_TEXT: {
+        const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        ajouterCleTexte(c, QByteArrayView(d, sqlite3_column_bytes(s_, i)));
+        break;
+      }
+      case SQLITE_BLOB: {
+        const auto* d = static_cast<const char*>(sqlite3_column_blob(s_, i));
+        ajouterCleOctets(c, QByteArrayView(d, sqlite3_column_bytes(s_, i)));
+        break;
+      }
+      default: ajouterCleNull(c);
+    }
+  }
+  return c;
 }

@@ -91,14 +91,6 @@ QDate dateDe(const QVariant& v) {
   return d;
 }
 
-// What a statement is given: Yes/No as 1/0, and a text that is empty (even a null QString)
-// as the empty text; only an invalid QVariant writes Null.
-QVariant pourLier(const QVariant& v) {
-  if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-  if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
-  return v;
-}
-
 // Jet's "=": numbers by value, texts without regard to case; Null equals nothing.
 bool egaleJet(const QVariant& valeur, const QVariant& parametre) {
   if (valeur.isNull() || parametre.isNull()) return false;
@@ -390,11 +382,19 @@ void Connexion::refresh() {
     // Without an order of its own a table reads in key order, as the Windows engine gave it
     // (SQLite could otherwise walk an index and return the rows by name).
     static const QRegularExpression reOrdre(QStringLiteral(R"(\border\s+by\b)"), QRegularExpression::CaseInsensitiveOption);
+    const QString filtre = reste;
     if (!reOrdre.match(reste).hasMatch()) reste += QStringLiteral(" ORDER BY %1").arg(guillemets(cleColonne_));
     QSqlQuery q = requete(QStringLiteral("SELECT %1 FROM %2 %3").arg(guillemets(cleColonne_), guillemets(table_), reste),
                           parametres_);
     while (q.next()) cles_ << q.value(0).toLongLong();
     finLecture(q);
+    // A row sought by its key (the card's contact) and not found: deleted meanwhile, unless the
+    // table lists it on a page it cannot read.
+    static const QRegularExpression reCle(QStringLiteral(R"(^\s*where\s+(\w+|"[^"]+"|\[[^\]]+\])\s*=\s*\?\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = reCle.match(filtre);
+        cles_.isEmpty() && m.hasMatch() && sansDelimiteurs(m.captured(1)).compare(cleColonne_, Qt::CaseInsensitive) == 0)
+      verifierTable();
   } else {
     QSqlQuery q = requete(source_, parametres_);
     const QSqlRecord r = q.record();
@@ -451,14 +451,20 @@ void Connexion::chargerLignes(int depuis) const {
     for (int i = 0; i < colonnes_.size(); ++i) l << q.value(i + 1);
     cache_.insert(q.value(0).toLongLong(), l);
   }
-  // A row missing for want of being read must not pass for a row deleted meanwhile.
+  // A row missing for want of being read must not pass for a row deleted meanwhile. No test
+  // sees this line alone: a row it would miss is then sought by ligneCourante, whose
+  // quick_check of the table finds every damage that stops this read (SQLite checks there each
+  // row's header against its size, as the read does); only a fault that goes away between the
+  // two (a disk that answers again) would pass, and none can be made here.
   finLecture(q);
 }
 
-void Connexion::verifierTable() const {
+void Connexion::verifierTable(const QString& table) const {
+  if (jet_ || !ouverte_) return;
   QSqlQuery q(QSqlDatabase::database(nomConnexion_, false));
   q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(guillemets(table_)))) throw ErreurBase::depuis(q.lastError());
+  if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(guillemets(table.isEmpty() ? table_ : table))))
+    throw ErreurBase::depuis(q.lastError());
   if (q.next() && q.value(0).toString() != QLatin1String("ok"))
     throw ErreurBase(ErreurBase::Endommage, q.value(0).toString());
   finLecture(q);
@@ -534,6 +540,12 @@ QVariant Connexion::ecrire(int pos, const QVariant& v) const {
 }
 
 QDate Connexion::versDate(const QVariant& v) { return dateDe(v); }
+
+QVariant Connexion::pourLier(const QVariant& v) {
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+  if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+  return v;
+}
 
 bool Connexion::versBooleen(const QVariant& v) {
   if (v.isNull()) return false;

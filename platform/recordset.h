@@ -131,6 +131,11 @@ class Connexion {
   // next() that tells that stop too: false after the last row, the engine's error on a row it could
   // not read. For every loop or single fetch over such a query.
   static bool suivante(QSqlQuery& q);
+  // For a row that its key no longer finds: Endommage when the pages of this table (the
+  // source's own when none is named) do not hold together, so that damage is never told as a
+  // row deleted by another user meanwhile (a leaf whose cells are garbled reads without an error,
+  // its keys missing).
+  void verifierTable(const QString& table = {}) const;
   void executer(const QString& sql, const QVariantList& parametres = {}) { requete(sql, parametres); }
   void commencer();
   void valider();
@@ -143,6 +148,9 @@ class Connexion {
   void verifierFichier();
 
   static bool versBooleen(const QVariant& v);
+  // What a statement is given for a value: Yes/No as 1/0, a text that is empty (even a null
+  // QString) as the empty text; only an invalid QVariant writes Null.
+  static QVariant pourLier(const QVariant& v);
   // A date value, an ISO text or a French d/m/yyyy text; an invalid date otherwise.
   static QDate versDate(const QVariant& v);
 
@@ -159,8 +167,6 @@ class Connexion {
   QVariant lire(int pos, const QVariant& brut) const;
   QVariant ecrire(int pos, const QVariant& v) const;
   void chargerLignes(int depuis) const;
-  // Endommage when the pages of the source's table do not hold together.
-  void verifierTable() const;
   void reinitialiser();
 
   QString nomConnexion_;

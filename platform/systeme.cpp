@@ -141,23 +141,6 @@ QString nomVersionSysteme() {
   return n.isEmpty() ? QStringLiteral("Linux") : n;
 }
 
-bool ouvrirUrl(const QUrl& url) {
-  if (etat().actif) {
-    etat().lancements << script::Lancement{QStringLiteral("url"), url.toString(), {}};
-    return true;
-  }
-  return QDesktopServices::openUrl(url);
-}
-
-bool ouvrirDocument(const QString& c) {
-  if (etat().actif) {
-    etat().lancements << script::Lancement{QStringLiteral("document"), c, {}};
-    return QFileInfo::exists(c);
-  }
-  if (!QFileInfo::exists(c)) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(c).absoluteFilePath()));
-}
-
 bool lancerProgramme(const QString& programme, const QStringList& arguments) {
   const QString abs = QFileInfo(programme).absoluteFilePath();
   if (etat().actif) {

@@ -20,10 +20,8 @@ QString nomUtilisateur();
 // A name of the running system, never "WinXP" (the Windows-only tooltip repair never runs).
 QString nomVersionSysteme();
 
-// Documents and links go to the desktop's handlers, programs start with an argument list
-// (never a shell command line). False when nothing could be started.
-bool ouvrirUrl(const QUrl& url);
-bool ouvrirDocument(const QString& chemin);
+// Programs start with an argument list (never a shell command line). False when nothing could
+// be started. Documents and links go to the desktop's handlers through ouvrirSuivi.
 bool lancerProgramme(const QString& programme, const QStringList& arguments = {});
 
 // Why the desktop did not show a document or a page.

@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cups/cups.h>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace serveurcups {
 
@@ -187,6 +191,38 @@ class Serveur {
   QProcess processus_;
   bool pret_ = false;
   QString raison_;
+};
+
+// A print system that does not answer: CUPS_SERVER names a socket that nobody listens on (bound,
+// then closed, as a server that died leaves it), for as long as it lives.
+class SocketMort {
+ public:
+  SocketMort() : dossier_(QStringLiteral("/tmp/cups-XXXXXX")) {
+    if (qEnvironmentVariableIsSet("CUPS_SERVER")) ancien_ = qgetenv("CUPS_SERVER");
+    const QByteArray chemin = (dossier_.path() + QStringLiteral("/cups.sock")).toUtf8();
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    qstrncpy(a.sun_path, chemin.constData(), sizeof(a.sun_path));
+    pret_ = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    if (s >= 0) ::close(s);
+    qputenv("CUPS_SERVER", chemin);
+    cupsSetServer(chemin.constData());
+  }
+  ~SocketMort() {
+    if (ancien_)
+      qputenv("CUPS_SERVER", *ancien_);
+    else
+      qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+  }
+  // False when the socket could not be made (its file is then simply missing: no answer either).
+  bool pret() const { return pret_; }
+
+ private:
+  QTemporaryDir dossier_;
+  std::optional<QByteArray> ancien_;
+  bool pret_ = false;
 };
 
 }  // namespace serveurcups

@@ -1,6 +1,6 @@
 // The entry dialogs on a desktop, under two window managers and without one: each opens with its
-// frame, caption included, centred on the screen (the separator dialog on its owner) and stays
-// there; a window centred once shown, before its frame came, ends centred by that frame; once
+// frame, caption included, centred on the screen (the separator dialog on its owner, kept whole
+// on the screen, or on the screen while its owner is minimised) and stays there; a window centred once shown, before its frame came, ends centred by that frame; once
 // placed, or hidden before, nothing is left ticking; a town of the list typed and left with
 // Enter, from either key, is stored as typed, the code typed kept.
 #include <QComboBox>
@@ -87,31 +87,79 @@ class TstBureauSaisie : public QObject {
   void dialogues_data() {
     QTest::addColumn<QString>("dialogue");
     QTest::addColumn<QString>("gestionnaire");
-    for (const char* g : {"openbox", "icewm", ""})
-      for (const char* d : {"FrmNewMod", "FrmNouveau", "FrmCode", "FrmLiaison"})
-        QTest::addRow("%s, %s", d, *g ? g : "sans gestionnaire") << QString::fromLatin1(d) << QString::fromLatin1(g);
+    QTest::addColumn<QString>("proprietaire");
+    for (const char* g : {"openbox", "icewm", ""}) {
+      const char* nom = *g ? g : "sans gestionnaire";
+      for (const char* d : {"FrmNewMod", "FrmNouveau", "FrmCode"})
+        QTest::addRow("%s, %s", d, nom) << QString::fromLatin1(d) << QString::fromLatin1(g) << QString();
+      // The separator dialog on its owner: moved aside, at the right edge of the screen (the
+      // dialog kept whole on it), or minimised (the dialog centred on the screen). Without a
+      // window manager nothing minimises a window.
+      for (const char* place : {"décalé", "au bord droit", "réduit"}) {
+        if (!*g && QByteArray(place) == "réduit") continue;
+        QTest::addRow("FrmLiaison, %s, propriétaire %s", nom, place)
+            << QStringLiteral("FrmLiaison") << QString::fromLatin1(g) << QString::fromUtf8(place);
+      }
+    }
   }
   void dialogues() {
     QFETCH(QString, dialogue);
     QFETCH(QString, gestionnaire);
+    QFETCH(QString, proprietaire);
     if (!bureau::utiliser(gestionnaire)) QSKIP(qPrintable(bureau::raison()));
     if (dialogue == QLatin1String("FrmLiaison")) {
-      // Centred on its owner, the main window, wherever that one lies.
       FrmContact* f = FrmContact::charger();
       QVERIFY(f);
       f->show();
       QVERIFY(bureau::montree(f));
       QVERIFY(bureau::quand([f] { return !bureau::cadreX(f).isEmpty(); }));
       bureau::attendre(500);
+      // Away from the screen's centre first, so that a dialog centred on the wrong frame shows.
       f->move(f->pos() + QPoint(-200, 60));
       QVERIFY(bureau::quand([f] {
         const QRect c = bureau::cadreX(f);
         return ecran().center().x() - c.center().x() > 150;
       }));
-      banc::pendantModal([f](QDialog* d) {
-        verifierCentre(d, [f] { return bureau::cadreX(f); });
-        d->reject();
-      });
+      if (proprietaire == QStringLiteral("au bord droit")) {
+        // Its centre 40 pixels from the right edge: a dialog centred there would pass the edge.
+        const QRect c = bureau::cadreX(f);
+        f->move(f->pos() + QPoint(ecran().right() - 40 - c.center().x(), 0));
+        QVERIFY(bureau::quand([f] { return bureau::cadreX(f).center().x() - ecran().center().x() > 150; }));
+        bureau::attendre(500);
+        // icewm keeps a window that a program moves whole on the screen.
+        if (ecran().right() - bureau::cadreX(f).center().x() > 100)
+          QSKIP(qPrintable(QStringLiteral("the window manager keeps the main window whole on the screen: ") +
+                           texte(bureau::cadreX(f))));
+        banc::pendantModal([f](QDialog* d) {
+          QVERIFY(bureau::montree(d));
+          QRect cadre, proprio;
+          // Whole on the screen, against its right edge, at the height of its owner's centre.
+          const auto auBord = [&] {
+            cadre = bureau::cadreX(d);
+            proprio = bureau::cadreX(f);
+            return !cadre.isEmpty() && qAbs(cadre.right() - ecran().right()) <= 2 &&
+                   qAbs(cadre.center().y() - proprio.center().y()) <= 2;
+          };
+          QVERIFY2(bureau::quand(auBord), qPrintable(texte(cadre) + QStringLiteral(" by ") + texte(proprio)));
+          bureau::attendre(500);
+          QVERIFY2(auBord(), qPrintable(texte(cadre) + QStringLiteral(" by ") + texte(proprio)));
+          d->reject();
+        });
+      } else if (proprietaire == QStringLiteral("réduit")) {
+        f->showMinimized();
+        QVERIFY(bureau::quand([f] { return f->isMinimized(); }));
+        bureau::attendre(500);
+        banc::pendantModal([](QDialog* d) {
+          verifierCentre(d, ecran);
+          d->reject();
+        });
+      } else {
+        // Centred on its owner, the main window, wherever that one lies.
+        banc::pendantModal([f](QDialog* d) {
+          verifierCentre(d, [f] { return bureau::cadreX(f); });
+          d->reject();
+        });
+      }
       FrmLiaison l(f);
       l.exec();
       return;

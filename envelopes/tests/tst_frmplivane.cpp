@@ -289,6 +289,52 @@ class TstFrmPlivane : public QObject {
     QCOMPARE(p->EtqA->width(), vide.width());
   }
 
+  // No printer to choose: the configuration says why as it opens, and again when asked to save
+  // (nothing saved), whether the print system does not answer or has no printer.
+  void configurationSansImprimante_data() {
+    QTest::addColumn<bool>("serveur");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("socket mort") << false
+                                 << QStringLiteral("Le système d'impression (CUPS) ne répond pas : vérifiez qu'il est "
+                                                   "installé et démarré, puis recommencez.");
+    QTest::newRow("aucune imprimante") << true << QStringLiteral("Aucune imprimante n'est installée.");
+  }
+  void configurationSansImprimante() {
+    QFETCH(bool, serveur);
+    QFETCH(QString, raison);
+    std::unique_ptr<serveurcups::Serveur> cups;
+    std::unique_ptr<serveurcups::SocketMort> mort;
+    if (serveur) {
+      cups = std::make_unique<serveurcups::Serveur>(QList<std::pair<QString, bool>>{});
+      if (!cups->pret()) QSKIP(qPrintable(cups->raison()));
+    } else {
+      mort = std::make_unique<serveurcups::SocketMort>();
+      QVERIFY(mort->pret());
+    }
+    impression::setSortiePdf({});
+    configurer(0, 0, 0);
+    plivane::Imprimante.clear();
+    FrmPlivane* p = fenetre();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    p->mnuConfigure->trigger();
+    FrmConfigure* c = FrmConfigure::existe();
+    QVERIFY(c && QTest::qWaitForWindowExposed(c));
+    QTRY_COMPARE(dialogues::script::textes(), QStringList{QStringLiteral("Aucune imprimante ne peut être choisie.\n\n") + raison});
+    QCOMPARE(c->CboPrint->count(), 0);
+    QTest::mouseClick(c->CmdQuitter, Qt::LeftButton);
+    QCOMPARE(dialogues::script::textes().value(1),
+             QStringLiteral("La configuration de l'impression n'a pas été enregistrée : aucune imprimante ne peut être "
+                            "choisie.\n\n") + raison);
+    QCOMPARE(dialogues::script::textes().size(), 2);
+    QVERIFY(c->isVisible());
+    QCOMPARE(plivane::Orientation, 0);
+    QVERIFY(plivane::Imprimante.isEmpty());
+    capture(c, QStringLiteral("configure_sans_imprimante"));
+    QTest::mouseClick(c->CmdAnnule, Qt::LeftButton);
+    QTRY_VERIFY(p->isVisible());
+  }
+
   // ---- Printing ---------------------------------------------------------------------
 
   // A block that would fall off the sheet, or off the printable area only, is said before

@@ -305,7 +305,7 @@ class TstFenetresEchanges : public QObject {
     x.close();
     QCOMPARE(octets.count('\n'), 25);  // Martin is another user's
     f->mnuContact->trigger();
-    QCOMPARE(systeme::script::lancements().last().cible, dir_->filePath("Contact.txt"));
+    QCOMPARE(QUrl(systeme::script::lancements().last().cible), QUrl::fromLocalFile(dir_->filePath("Contact.txt")));
 
     QVERIFY(x.open(QIODevice::WriteOnly));
     x.write(octets.left(octets.size() - 20));
@@ -537,7 +537,7 @@ class TstFenetresEchanges : public QObject {
     const auto l = systeme::script::lancements();
     QVERIFY(!l.isEmpty());
     QVERIFY(l.last().cible.endsWith(QLatin1String(".xlsx")));
-    QVERIFY(QFile::exists(l.last().cible));
+    QVERIFY(QFile::exists(QUrl(l.last().cible).toLocalFile()));
     cliquer(f->ImgBouton[11]);
     cliquer(f->CmdExcel);
     QVERIFY(systeme::script::lancements().last().cible != l.last().cible);  // a new file each time

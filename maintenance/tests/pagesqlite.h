@@ -91,15 +91,35 @@ inline void brouiller(QByteArray& f, int page, int taille = kPage) {
   for (qint64 i = qint64(page - 1) * taille; i < qint64(page) * taille; ++i) f[i] = char(g.generate() & 0xff);
 }
 
-// In the file itself: the second child of an interior root (a leaf of the table's rows) made
-// of random bytes. False when the file or the page is not there.
-inline bool brouillerFeuille(const QString& fichier, int racine, int taille) {
+// A leaf page (from 1) whose header and cell pointers stay whole and whose cells are random
+// bytes, always the same ones: the page reads as a leaf, its keys as anything.
+inline void brouillerCellules(QByteArray& f, int page, int taille = kPage) {
+  const qint64 debut = qint64(page - 1) * taille;
+  const int h = page == 1 ? 100 : 0;
+  const int n = (uchar(f.at(debut + h + 3)) << 8) | uchar(f.at(debut + h + 4));
+  QRandomGenerator g(37);
+  for (qint64 i = debut + h + 8 + 2 * n; i < debut + taille; ++i) f[i] = char(g.generate() & 0xff);
+}
+
+enum class Degat {
+  Page,       // the whole page random
+  Cellules,   // the leaf's header kept, its cells random
+};
+
+// In the file itself: the second child of an interior root (a leaf of the table's rows)
+// damaged so. False when the file or the page is not there.
+inline bool brouillerFeuille(const QString& fichier, int racine, int taille, Degat degat = Degat::Page) {
   QFile f(fichier);
   if (!f.open(QIODevice::ReadWrite)) return false;
   QByteArray b = f.readAll();
   const int feuille = enfant(b, racine, 1, taille);
   if (feuille <= 0) return false;
-  brouiller(b, feuille, taille);
+  if (degat == Degat::Cellules) {
+    if (uchar(b.at(qint64(feuille - 1) * taille)) != 0x0D) return false;
+    brouillerCellules(b, feuille, taille);
+  } else {
+    brouiller(b, feuille, taille);
+  }
   return f.seek(0) && f.write(b) == b.size();
 }
 

@@ -340,6 +340,14 @@ class TstGardolo : public QObject {
         << "quelbrin" << 3 << 0
         << QStringList{"'18'|'18.0'|'1'|'2024-03-01'|'0.1'|'7'|NULL", "'19'|'1.0e+20'|'0'|'1999-12-31'|'-2.5'|'7'|''",
                        "'Même'|''|NULL|NULL|''|''|''"};
+    // Bytes stay bytes; one row is there already with a text of the same bytes: the blob is another value.
+    QTest::newRow("SQLite Quelbrin : octets")
+        << "octets" << 2 << 0
+        << QStringList{"'Octets'|X'00FF'|NULL|X'41'|X'C3A9'|X'0102'|NULL", "'Octets'|X'00FF'|NULL|X'41'|'é'|X'0102'|NULL"};
+    // Texts into columns of a Contact.mdb declared as numbers take the columns' kinds.
+    QTest::newRow("SQLite Quelbrin vers des colonnes numériques")
+        << "cible nombres" << 2 << 0
+        << QStringList{"'Nombres'|18|18.0|18|'18'|'18'|'x'", "'Nombres'|7|'abc'|100|NULL|NULL|NULL"};
     QTest::newRow("SQLite Plivane : adresses et expéditeurs aux colonnes numériques")
         << "plivane" << 3 << 2
         << QStringList{"'A'|NULL|''|'69001'|'Lyon'|'18.0'|'1'", "'B'|NULL|NULL|'6000'|'Nice'|'0.5'|'0'",
@@ -364,6 +372,25 @@ class TstGardolo : public QObject {
       });
       // Already there with Nulls: the row with "" is another one.
       executer(base(), {"INSERT INTO Adresse (NomContact) VALUES ('Même')"});
+    } else if (source == QLatin1String("cible nombres")) {
+      executer(f, {
+        "CREATE TABLE Quelbrin (Nom, Tel, Fax, Mail, Adresse, Notes, Divers, Portable)",
+        "INSERT INTO Quelbrin VALUES ('Nombres', '18', '18', '18.0', 'x', '18', NULL, '18')",
+        "INSERT INTO Quelbrin VALUES ('Nombres', '7', 'abc', '1e2', NULL, NULL, NULL, NULL)",
+      });
+      executer(base(), {"DROP TABLE Adresse",
+                        "CREATE TABLE Adresse (\"Index\" INTEGER PRIMARY KEY, NomContact TEXT, Tel INTEGER, Fax REAL, "
+                        "Mail NUMERIC, Commentaires BLOB, Portable VARCHAR(10), AdresseImportee CLOB)"});
+    } else if (source == QLatin1String("octets")) {
+      executer(f, {
+        "CREATE TABLE Quelbrin (Nom, Tel, Fax, Mail, Adresse, Notes, Divers, Portable BLOB)",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', x'', x'41', NULL, x'c3a9', NULL, x'0102')",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', NULL, 'A', NULL, x'c3a9', NULL, x'0102')",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', NULL, x'41', NULL, 'é', NULL, x'0102')",
+      });
+      // The second row, already there: its Mail is the text "A", not the byte 0x41.
+      executer(base(), {"INSERT INTO Adresse (NomContact, Tel, Mail, Commentaires, Portable) "
+                        "VALUES ('Octets', x'00ff', 'A', x'c3a9', x'0102')"});
     } else {
       executer(f, {
         "CREATE TABLE Adresse (Num INTEGER PRIMARY KEY, L1, L2, L3, L4, L5, CP INTEGER, Ville, Pays REAL, Cat BOOLEAN, Divers)",
@@ -407,6 +434,16 @@ class TstGardolo : public QObject {
     for (const QString& l : premieres) QVERIFY2(sansCle.contains(l), qPrintable(l));
     if (source == QLatin1String("jet"))  // ShippedDate: Null in 21 orders
       QCOMPARE(lignes(base(), "SELECT count(*) FROM Adresse WHERE Commentaires IS NULL"), QStringList{"21"});
+  }
+
+  // A text that is not whole UTF-16 (a lone surrogate) is compared as the database stores it.
+  void texteUtf16Incomplet() {
+    const QString seul = QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B");
+    const reprise::Lignes l{{QStringLiteral("Seul"), seul, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                             QString(QChar(0xDC00))}};
+    QCOMPARE(reprise::ecrireQuelbrin(base(), l).adresses, 1);
+    QCOMPARE(reprise::ecrireQuelbrin(base(), l).adresses, 0);
+    QCOMPARE(lignes(base(), "SELECT count(*) FROM Adresse"), QStringList{"1"});
   }
 
   // The take-over of a Jet Quelbrin.mdb through the window, run again after Gardolo.cfg is gone

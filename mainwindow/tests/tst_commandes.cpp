@@ -724,32 +724,77 @@ class TstCommandes : public QObject {
              QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#sommaire"))));
   }
 
-  // The desktop's opener is followed: an opener that fails, or none at all, is told.
-  void aideQuiEchoue_data() {
+  // The desktop's opener is followed: an opener that fails, or none at all, is told, for the
+  // help, Contact.txt, the card's links clicked and an address typed in the call box.
+  void ouvreurQuiEchoue_data() {
+    QTest::addColumn<QString>("chemin");
     QTest::addColumn<bool>("ouvreur");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("ouverte") << true << 0 << QString();
+    const QString aide = QStringLiteral("aide");
+    QTest::newRow("ouverte") << aide << true << 0 << QString();
     QTest::newRow("aucun navigateur")
-        << true << 3
+        << aide << true << 3
         << QStringLiteral("L'aide n'a pas pu être ouverte : aucun navigateur n'est installé pour afficher le fichier "
                           "Contact.html.");
     QTest::newRow("navigateur en échec")
-        << true << 4
+        << aide << true << 4
         << QStringLiteral("L'aide n'a pas pu être ouverte : le navigateur n'a pas pu afficher le fichier Contact.html "
                           "(xdg-open a répondu par l'erreur 4).");
     QTest::newRow("sans xdg-open")
-        << false << 0
+        << aide << false << 0
         << QStringLiteral("L'aide n'a pas pu être ouverte : aucun navigateur n'est installé pour afficher le fichier "
                           "Contact.html.");
+    const QString txt = QStringLiteral("Contact.txt");
+    QTest::newRow("Contact.txt, aucun programme")
+        << txt << true << 3
+        << QStringLiteral("Le fichier Contact.txt n'a pas pu être ouvert : aucun programme n'est installé pour afficher "
+                          "le fichier Contact.txt.");
+    // The workbook just written (its name, which holds the time, in place of %1).
+    QTest::newRow("classeur, aucun tableur")
+        << QStringLiteral("classeur") << true << 3
+        << QStringLiteral("Le classeur « %1 » a été créé, mais n'a pas pu être ouvert : aucun programme n'est installé "
+                          "pour afficher le fichier %2.");
+    const QString mail = QStringLiteral("e-mail de la fiche");
+    const QString sansMessagerie = QStringLiteral(
+        "La messagerie n'a pas pu être ouverte pour écrire à jean@exemple.fr : aucun programme de messagerie n'est "
+        "installé.");
+    QTest::newRow("e-mail de la fiche, ouvert") << mail << true << 0 << QString();
+    QTest::newRow("e-mail de la fiche, aucune messagerie") << mail << true << 3 << sansMessagerie;
+    QTest::newRow("e-mail de la fiche, sans xdg-open") << mail << false << 0 << sansMessagerie;
+    QTest::newRow("e-mail de la fiche, messagerie en échec")
+        << mail << true << 4
+        << QStringLiteral("La messagerie n'a pas pu être ouverte pour écrire à jean@exemple.fr : le programme de "
+                          "messagerie a échoué (xdg-open a répondu par l'erreur 4).");
+    QTest::newRow("site de la fiche, aucun navigateur")
+        << QStringLiteral("site de la fiche") << true << 3
+        << QStringLiteral("Le site www.dupont.fr n'a pas pu être ouvert : aucun navigateur n'est installé.");
+    const QString boite = QStringLiteral("boîte d'appel");
+    QTest::newRow("boîte d'appel, ouverte") << boite << true << 0 << QString();
+    QTest::newRow("boîte d'appel, aucune messagerie") << boite << true << 3 << sansMessagerie;
+    QTest::newRow("boîte d'appel, sans xdg-open") << boite << false << 0 << sansMessagerie;
   }
-  void aideQuiEchoue() {
+  void ouvreurQuiEchoue() {
+    QFETCH(QString, chemin);
     QFETCH(bool, ouvreur);
     QFETCH(int, code);
     QFETCH(QString, message);
     QVERIFY(QFile::copy(qEnvironmentVariable("CONTACT_SOURCE_DIR") + QStringLiteral("/data/aide/Contact.html"),
                         programme(QStringLiteral("Contact.html"))));
+    {
+      QFile t(programme(QStringLiteral("Contact.txt")));
+      QVERIFY(t.open(QIODevice::WriteOnly));
+    }
+    remplirBase();
+    {
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("UPDATE Adresse SET Mail='jean@exemple.fr', Web='www.dupont.fr' WHERE \"Index\"=1"));
+    }
     FrmContact* f = FrmContact::charger();
+    g::NumerotationActive = 1;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
     // A stand-in for xdg-open, alone on the PATH: it notes what it was given and ends with code.
     QTemporaryDir bin;
     const QString recu = bin.filePath(QStringLiteral("recu"));
@@ -762,26 +807,79 @@ class TstCommandes : public QObject {
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8());
-    // Nor any browser named by the environment.
+    // Nor any browser or mail program named by the environment.
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
     systeme::script::activer(false);
     dialogues::script::vider();
-    f->mnuAide->trigger();
+    // The boxes shown for real: the call box typed into and left with Enter, each message read
+    // and closed.
+    dialogues::script::activer(false);
+    QStringList vues;
+    QTimer guetteur;
+    guetteur.setInterval(20);
+    connect(&guetteur, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible()) return;
+      if (auto* saisie = qobject_cast<QInputDialog*>(w)) {
+        QLineEdit* l = saisie->findChild<QLineEdit*>();
+        taper(l, QStringLiteral("jean@exemple.fr"));
+        QTest::keyClick(l, Qt::Key_Return);
+      } else if (auto* b = qobject_cast<QMessageBox*>(w)) {
+        // Shown with the blanks that French puts before ":" and inside a parenthesis kept whole.
+        vues << b->text().replace(QChar(0xA0), QLatin1Char(' '));
+        QTest::keyClick(b, Qt::Key_Escape);
+      }
+    });
+    guetteur.start();
+    QUrl attendue;
+    if (chemin == QLatin1String("aide")) {
+      f->mnuAide->trigger();
+      attendue = QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#sommaire")));
+    } else if (chemin == QLatin1String("Contact.txt")) {
+      f->mnuContact->trigger();
+      attendue = QUrl::fromLocalFile(programme(QStringLiteral("Contact.txt")));
+    } else if (chemin == QStringLiteral("classeur")) {
+      QTest::mouseClick(f->ImgBouton[11], Qt::LeftButton);
+      QVERIFY(f->CmdExcel->isVisible());
+      vues.clear();  // the selection's instruction
+      QTest::mouseClick(f->CmdExcel, Qt::LeftButton);
+      const QDir exports(
+          systeme::chemin(g::CheminData.isEmpty() ? g::CheminBase : g::CheminData, QStringLiteral("Exports Excel")));
+      const QStringList classeurs = exports.entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+      QCOMPARE(classeurs.size(), 1);
+      attendue = QUrl::fromLocalFile(exports.absoluteFilePath(classeurs.first()));
+      message = message.arg(exports.absoluteFilePath(classeurs.first()), classeurs.first());
+    } else if (chemin == QStringLiteral("boîte d'appel")) {
+      QTest::mouseClick(f->ImgBouton[9], Qt::LeftButton);
+      attendue = QUrl(QStringLiteral("mailto:jean@exemple.fr"));
+    } else {
+      QTreeWidgetItem* n = f->noeudDe(1);
+      QVERIFY(n);
+      QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, f->TV->visualItemRect(n).center());
+      const bool courriel = chemin == QStringLiteral("e-mail de la fiche");
+      QLabel* lien = courriel ? f->LblMail : f->LblWeb;
+      QVERIFY(lien->isVisible());
+      QTest::mouseClick(lien, Qt::LeftButton);
+      attendue = QUrl(courriel ? QStringLiteral("mailto:jean@exemple.fr") : QStringLiteral("http://www.dupont.fr"));
+    }
     if (ouvreur) {
       QTRY_VERIFY(QFile::exists(recu));
       QTRY_VERIFY(!qApp->findChild<QProcess*>());
       QFile r(recu);
       QVERIFY(r.open(QIODevice::ReadOnly));
-      QCOMPARE(QUrl(QString::fromUtf8(r.readAll().trimmed())),
-               QUrl::fromLocalFile(programme(QStringLiteral("Contact.html"))).resolved(QUrl(QStringLiteral("#sommaire"))));
+      QCOMPARE(QUrl(QString::fromUtf8(r.readAll().trimmed())), attendue);
     }
     qputenv("PATH", path);
+    if (message.isEmpty()) {
+      QCoreApplication::processEvents();
+      QVERIFY2(vues.isEmpty(), qPrintable(vues.join(QLatin1Char('\n'))));
+    } else {
+      QTRY_COMPARE(vues, QStringList{message});
+    }
+    guetteur.stop();
     systeme::script::activer(true);
-    if (message.isEmpty())
-      QVERIFY(messages().isEmpty());
-    else
-      QTRY_COMPARE(messages(), QStringList{message});
+    dialogues::script::activer();
   }
 
   // Every topic the program opens is an anchor of the help document.

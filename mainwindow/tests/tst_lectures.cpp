@@ -1,6 +1,7 @@
-// The main readers over a database with one page of a table made of random bytes: each fails
-// with the damaged-database text rather than giving a shorter list, and leaves nothing half
-// written (no export file, no number rewritten).
+// The main readers over a database with one leaf of a table made of random bytes, or with its
+// header kept and its cells random (its keys then read as anything, without an error): each
+// fails with the damaged-database text rather than giving a shorter list or telling a row as
+// deleted, and leaves nothing half written (no export file, no number rewritten).
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include "exchange/contacttxt.h"
 #include "exchange/excel.h"
 #include "exchange/liaison.h"
+#include "entry/fichecontact.h"
+#include "mainwindow/listeimprimee.h"
 #include "maintenance/tests/pagesqlite.h"
 #include "platform/erreurs.h"
 #include "platform/recordset.h"
@@ -29,14 +32,15 @@ const QString kEndommage = QStringLiteral(
 
 using Lecture = std::function<void(Connexion&, const QString& dossier)>;
 Q_DECLARE_METATYPE(Lecture)
+Q_DECLARE_METATYPE(pagesqlite::Degat)
 
 class TstLectures : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
 
   // 300 contacts and 300 due alerts, each row long enough to need several pages; then the
-  // second leaf of table's rows made of random bytes.
-  QString baseAbimee(const QString& table) {
+  // second leaf of table's rows damaged so.
+  QString baseAbimee(const QString& table, pagesqlite::Degat degat) {
     const QString base = dir_.filePath(QStringLiteral("Contact.mdb"));
     QFile::remove(base);
     if (!schema::creerBase(base)) return {};
@@ -61,7 +65,7 @@ class TstLectures : public QObject {
       racine = q.value(0).toInt();
       taille = q.value(1).toInt();
     }
-    return pagesqlite::brouillerFeuille(base, racine, taille) ? base : QString();
+    return pagesqlite::brouillerFeuille(base, racine, taille, degat) ? base : QString();
   }
 
  private slots:
@@ -69,41 +73,62 @@ class TstLectures : public QObject {
 
   void pageIllisible_data() {
     QTest::addColumn<QString>("table");
+    QTest::addColumn<pagesqlite::Degat>("degat");
     QTest::addColumn<Lecture>("lecture");
-    QTest::newRow("ouverture au démarrage") << "Adresse" << Lecture([](Connexion& c, const QString&) {
-      const QString f = c.fichier();
-      c.fermer();
-      demarrage::essayerBase(f);
-    });
-    QTest::newRow("liste des catégories") << "Adresse" << Lecture([](Connexion& c, const QString&) {
-      QComboBox liste;
-      categories::RemplirCategories(c, QStringLiteral("Adresse"), &liste, categories::Liste::Principale);
-    });
-    QTest::newRow("carnet d'adresses") << "Adresse" << Lecture([](Connexion& c, const QString&) {
-      carnet::lister(c, QString(), QString());
-    });
-    QTest::newRow("alertes dues") << "Listecoal" << Lecture([](Connexion& c, const QString&) {
-      echeances::listeEcheances(c, QDate::currentDate());
-    });
-    QTest::newRow("export Contact.txt") << "Adresse" << Lecture([](Connexion& c, const QString& dossier) {
-      QString erreur;
-      contacttxt::exporter(c, QString(), QDir(dossier).filePath(QStringLiteral("Contact.txt")), &erreur);
-    });
-    QTest::newRow("export Excel") << "Adresse" << Lecture([](Connexion& c, const QString&) {
+    const auto tous = [](Connexion& c, const auto& lire) {
       QList<qint64> cles;
       for (qint64 i = 1; i <= 300; ++i) cles << i;
-      excel::lignes(c, cles);
-    });
-    QTest::newRow("renumérotation") << "Adresse" << Lecture([](Connexion& c, const QString&) {
-      const liaison::Bilan b = liaison::renumeroter(c, QStringLiteral("."));
-      QCOMPARE(b.reecrites, 0);
-      if (b.erreur) throw *b.erreur;
-    });
+      lire(c, cles);
+    };
+    const QList<std::tuple<const char*, QString, Lecture>> lectures{
+        {"ouverture au démarrage", QStringLiteral("Adresse"),
+         [](Connexion& c, const QString&) {
+           const QString f = c.fichier();
+           c.fermer();
+           demarrage::essayerBase(f);
+         }},
+        {"liste des catégories", QStringLiteral("Adresse"),
+         [](Connexion& c, const QString&) {
+           QComboBox liste;
+           categories::RemplirCategories(c, QStringLiteral("Adresse"), &liste, categories::Liste::Principale);
+         }},
+        {"carnet d'adresses", QStringLiteral("Adresse"),
+         [](Connexion& c, const QString&) { carnet::lister(c, QString(), QString()); }},
+        {"alertes dues", QStringLiteral("Listecoal"),
+         [](Connexion& c, const QString&) { echeances::listeEcheances(c, QDate::currentDate()); }},
+        {"export Contact.txt", QStringLiteral("Adresse"),
+         [](Connexion& c, const QString& dossier) {
+           QString erreur;
+           contacttxt::exporter(c, QString(), QDir(dossier).filePath(QStringLiteral("Contact.txt")), &erreur);
+         }},
+        {"export Excel", QStringLiteral("Adresse"),
+         [tous](Connexion& c, const QString&) { tous(c, [](Connexion& c, const QList<qint64>& k) { excel::lignes(c, k); }); }},
+        {"liste imprimée", QStringLiteral("Adresse"),
+         [tous](Connexion& c, const QString&) {
+           tous(c, [](Connexion& c, const QList<qint64>& k) { listeimprimee::lireFiches(c, k); });
+         }},
+        // Each contact by its key, as the card and its commands read it.
+        {"fiche d'un contact", QStringLiteral("Adresse"),
+         [](Connexion& c, const QString&) {
+           for (qint64 i = 1; i <= 300; ++i) fiche::lireLigne(c, i);
+         }},
+        {"renumérotation", QStringLiteral("Adresse"),
+         [](Connexion& c, const QString&) {
+           const liaison::Bilan b = liaison::renumeroter(c, QStringLiteral("."));
+           QCOMPARE(b.reecrites, 0);
+           if (b.erreur) throw *b.erreur;
+         }},
+    };
+    for (const auto& [nom, table, lecture] : lectures) {
+      QTest::addRow("%s, page de hasard", nom) << table << pagesqlite::Degat::Page << lecture;
+      QTest::addRow("%s, cellules de hasard", nom) << table << pagesqlite::Degat::Cellules << lecture;
+    }
   }
   void pageIllisible() {
     QFETCH(QString, table);
+    QFETCH(pagesqlite::Degat, degat);
     QFETCH(Lecture, lecture);
-    const QString base = baseAbimee(table);
+    const QString base = baseAbimee(table, degat);
     QVERIFY(!base.isEmpty());
     QFile f(base);
     QVERIFY(f.open(QIODevice::ReadOnly));
