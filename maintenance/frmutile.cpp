@@ -132,15 +132,9 @@ void FrmUtile::CmdRepare_Click() {
   const QString rien = QStringLiteral("Rien n'a été réparé ni compacté.");
   switch (r.issue) {
     case Issue::Termine:
-      // The kept copy is named when it is not where the user looks for it.
-      if (!r.misDeCote.isEmpty() || r.conservee != reparation::kAncienne)
-        dialogues::message(QStringLiteral("La base de données a été réparée et compactée.") +
-                               (r.conservee != reparation::kAncienne
-                                    ? QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».")
-                                          .arg(r.conservee)
-                                    : QString()) +
-                               reparation::texteMisDeCote(r),
-                           Icone::Information, dialogues::Boutons::OK, {}, this);
+      if (const QString t = reparation::texteTermine(r); !t.isEmpty())
+        dialogues::message(t, r.contactsAbimes > 0 ? Icone::Exclamation : Icone::Information, dialogues::Boutons::OK, {},
+                           this);
       return;
     case Issue::Recuperee:
       dialogues::message(reparation::texteRecuperation(r), r.pertes ? Icone::Exclamation : Icone::Information,

@@ -367,22 +367,28 @@ QVariant avecCategorie(const QVariant& liste, const QString& nom) {
   return QString((l.endsWith(QLatin1Char('*')) ? l : l + QLatin1Char('*')) + nom + QLatin1Char('*'));
 }
 
-// The rows of a table that its intact pages hold and that are not in the copy yet; douteuses:
-// how many of those written may be deleted rows. categories: the place of the category list in
-// a row; a contact that may be a deleted one is put in the category kPeutEtreEfface, so that
-// the user finds them together.
-int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses, qsizetype categories = -1) {
+// The rows of a table that its intact pages hold and that are not in the copy yet; douteuses,
+// abimees: how many of those written may be deleted rows, or may not hold their values whole.
+// categories: the place of the category list in a row; such a contact is put in the category
+// kPeutEtreEfface or kPeutEtreAbime, so that the user finds them together. A row that cannot be
+// marked so (another table's) is not given back unmarked: it is left out.
+int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses, int& abimees,
+                qsizetype categories = -1) {
   int ajoutees = 0;
+  const bool marquable = categories >= 0;
   for (const sauvetage::Ligne& l : lignes) {
-    const bool marquer = l.douteuse && categories >= 0 && categories < l.valeurs.size();
+    const bool marquer = (l.douteuse || l.abimee) && marquable && categories < l.valeurs.size();
+    if (l.abimee && !marquer) continue;
     QVariantList marquee;
     if (marquer) {
       marquee = l.valeurs;
-      marquee[categories] = avecCategorie(marquee.at(categories), kPeutEtreEfface);
+      if (l.douteuse) marquee[categories] = avecCategorie(marquee.at(categories), kPeutEtreEfface);
+      if (l.abimee) marquee[categories] = avecCategorie(marquee.at(categories), kPeutEtreAbime);
     }
     if (ecriture.ecrire(marquer ? marquee : l.valeurs, {}, true) != Ecriture::Issue::Ecrite) continue;
     ++ajoutees;
-    if (l.douteuse) ++douteuses;
+    if (l.douteuse && marquer) ++douteuses;
+    if (l.abimee) ++abimees;
   }
   return ajoutees;
 }
@@ -582,27 +588,28 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
         continue;
       }
       Ecriture ecriture(n, t);
-      int copiees = 0, douteuses = 0;
+      int copiees = 0, douteuses = 0, abimees = 0;
       bool perte = !lisible || absentes.contains(t);
       const bool contacts = nomSysteme(t) == QLatin1String("Adresse");
       const qsizetype categories = contacts ? schema::colonnes(t).indexOf(QLatin1String("Categories")) : -1;
       if (pages.fichierLu && sauvetage::disposition(dispositions, t)) {
         // SQLite's own walk follows a stray pointer without an error: the rows of the system's
         // tables come from the leaves that their trees were checked to own.
-        copiees = sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses, categories);
+        copiees = sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses, abimees, categories);
         if (contacts) r.contactsEffaces = pages.effacees.value(nomSysteme(t));
         perte = perte || !pages.entieres.contains(nomSysteme(t)) || ecriture.ecartees() > 0;
       } else {
         copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);
-        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses, categories);
+        if (perte) copiees += sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses, abimees, categories);
+      }
+      if (contacts) {
+        r.contactsDouteux = douteuses;
+        r.contactsAbimes = abimees;
       }
       if (utilisateur) direTable(r, t, copiees, perte);
-      if (perte) {
+      if (perte || douteuses > 0 || abimees > 0) {
         r.pertes = true;
-        if (contacts) {
-          r.pertesContacts = true;
-          r.contactsDouteux = douteuses;
-        }
+        if (contacts) r.pertesContacts = true;
       }
       r.lignesEcartees += ecriture.ecartees();
       lignes += copiees;
@@ -658,6 +665,47 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     throw ErreurBase(ErreurBase::Endommage, QStringLiteral("Aucune fiche n'a pu être lue."));
   r.issue = Issue::Recuperee;
   return r;
+}
+
+// A sound database passes SQLite's check with values that are not whole (a lost overflow page
+// zeroed, a text that does not decode): the contacts whose stored values the page reader finds
+// so are put in the category kPeutEtreAbime in the compacted copy. How many.
+int marquerAbimes(Connexion& c, const QString& base, const QString& nouvelle) {
+  QString table;
+  qint64 racine = 0;
+  {
+    QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
+                                           "name = 'Adresse' COLLATE NOCASE"));
+    if (!Connexion::suivante(q)) return 0;
+    table = q.value(0).toString();
+    racine = q.value(1).toLongLong();
+  }
+  const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
+  const sauvetage::Disposition* d = sauvetage::disposition(dispositions, table);
+  if (!d || racine < 1 || racine > 0xFFFFFFFFll) return 0;
+  const QList<qint64> cles = sauvetage::rangeesAbimees(base, quint32(racine), *d);
+  if (cles.isEmpty()) return 0;
+  Connexion n;
+  n.setFichier(nouvelle);
+  n.commencer();
+  int marques = 0;
+  try {
+    const QString lire = QStringLiteral("SELECT Categories FROM %1 WHERE \"Index\" = ?").arg(guillemets(table));
+    const QString ecrire = QStringLiteral("UPDATE %1 SET Categories = ? WHERE \"Index\" = ?").arg(guillemets(table));
+    for (qint64 cle : cles) {
+      QSqlQuery q = n.requete(lire, {cle});
+      if (!Connexion::suivante(q)) continue;
+      const QVariant categories = avecCategorie(q.value(0), kPeutEtreAbime);
+      Connexion::finLecture(q);
+      n.executer(ecrire, {categories, cle});
+      ++marques;
+    }
+    n.valider();
+  } catch (...) {
+    n.annuler();
+    throw;
+  }
+  return marques;
 }
 
 Resultat echecFichier(Resultat r, const QString& fichier, const QString& action, const QString& detail) {
@@ -889,6 +937,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
       if (!permis(QStringLiteral("copie")))
         throw ErreurBase(ErreurBase::DisquePlein, QStringLiteral("database or disk is full"));
       c.executer(QStringLiteral("VACUUM INTO ?"), {nouvelle});
+      r.contactsAbimes = marquerAbimes(c, base, nouvelle);
       r.issue = Issue::Termine;
     } else {
       r = recuperer(ouverte ? &c : nullptr, base, nouvelle, r);
@@ -946,6 +995,15 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   return r;
 }
 
+// ", dont 2 pourraient être abîmés, classés dans la catégorie « Peut-être abîmé »", or "et …"
+// after the contacts that may be deleted ones; empty for none.
+QString dontAbimes(int n, bool apresEffaces) {
+  if (n <= 0) return {};
+  const QString lien = apresEffaces ? QStringLiteral(" et") : QStringLiteral(", dont");
+  return n == 1 ? QStringLiteral("%1 1 pourrait être abîmé, classé dans la catégorie « %2 »").arg(lien, kPeutEtreAbime)
+                : QStringLiteral("%1 %2 pourraient être abîmés, classés dans la catégorie « %3 »").arg(lien).arg(n).arg(kPeutEtreAbime);
+}
+
 QString nombreContacts(int n, const QString& fait) {
   if (n == 0) return QStringLiteral("aucun contact n'a %1").arg(fait);
   if (n == 1) return QStringLiteral("1 contact a %1").arg(fait);
@@ -959,8 +1017,8 @@ QString texteRecuperation(const Resultat& r) {
     t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(0, recupere) +
          QStringLiteral(". Ce qui a pu être lu a été recopié dans une nouvelle base Contact.mdb.");
   else if (r.pertesContacts)
-    // Contacts read from pages that may be free cannot be told from deleted ones: said, not
-    // hidden, and put together under one category.
+    // Contacts read from pages that may be free cannot be told from deleted ones, nor values not
+    // read whole from sound ones: said, not hidden, and put together under one category each.
     t += QStringLiteral("Une partie de ses fiches n'a pas pu être lue : ") + nombreContacts(r.contacts, recupere) +
          QStringLiteral(" dans une nouvelle base Contact.mdb") +
          (r.contactsDouteux == 1
@@ -970,6 +1028,7 @@ QString texteRecuperation(const Resultat& r) {
                     .arg(r.contactsDouteux)
                     .arg(kPeutEtreEfface)
               : QString()) +
+         dontAbimes(r.contactsAbimes, r.contactsDouteux > 0) +
          (r.contacts == 1 ? QStringLiteral(", mais d'autres peuvent manquer.")
                           : QStringLiteral(", mais certains peuvent manquer."));
   else if (r.pertes && r.contacts == 0)
@@ -996,6 +1055,26 @@ QString texteRecuperation(const Resultat& r) {
   for (const QString& table : r.tablesPartielles)
     t += QStringLiteral("\nLa table « %1 » n'a pu être reprise qu'en partie.").arg(table);
   t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(r.conservee);
+  return t + texteMisDeCote(r);
+}
+
+QString texteTermine(const Resultat& r) {
+  const bool ailleurs = r.conservee != kAncienne;
+  if (r.contactsAbimes <= 0 && r.misDeCote.isEmpty() && !ailleurs) return {};
+  QString t = QStringLiteral("La base de données a été réparée et compactée.");
+  if (r.contactsAbimes > 0)
+    t += r.contactsAbimes == 1
+             ? QStringLiteral("\nUne partie des fiches n'a pas pu être lue en entier : 1 contact pourrait être abîmé, classé "
+                              "dans la catégorie « %1 ».")
+                   .arg(kPeutEtreAbime)
+             : QStringLiteral("\nUne partie des fiches n'a pas pu être lue en entier : %1 contacts pourraient être abîmés, "
+                              "classés dans la catégorie « %2 ».")
+                   .arg(r.contactsAbimes)
+                   .arg(kPeutEtreAbime);
+  // The kept copy is named when it is not where the user looks for it, or when it may hold what
+  // the copy lacks.
+  if (ailleurs || r.contactsAbimes > 0)
+    t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(r.conservee);
   return t + texteMisDeCote(r);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Repair and compaction of Contact.mdb. SQLite's integrity check stands for the Windows engine's
 // repair and VACUUM INTO for its compaction. The repair never writes to Contact.mdb: a sound
-// database is compacted into New.mdb; a damaged one has its readable rows copied, table by
+// database is compacted into New.mdb (its contacts whose stored values are not whole marked
+// there); a damaged one has its readable rows copied, table by
 // table, into New.mdb: those of the system's tables read from the leaves that their trees were
 // checked to own (SQLite's own walk follows a stray pointer without an error), those of any
 // other table by SQLite. Only when New.mdb is whole, checked and flushed does the swap begin: the old
@@ -22,8 +23,10 @@ namespace reparation {
 inline const QString kBase = QStringLiteral("Contact.mdb");
 inline const QString kNouvelle = QStringLiteral("New.mdb");
 inline const QString kAncienne = QStringLiteral("Ancien_repare_Contact.mdb");
-// The category of the contacts a repair got back that may be deleted ones.
+// The categories of the contacts a repair got back that may be deleted ones, and of those whose
+// values the file could not give whole (or vouch for as theirs).
 inline const QString kPeutEtreEfface = QStringLiteral("Peut-être effacé");
+inline const QString kPeutEtreAbime = QStringLiteral("Peut-être abîmé");
 
 enum class Issue {
   Termine,         // sound database, compacted
@@ -52,6 +55,8 @@ struct Resultat {
   int contacts = 0;                   // Recuperee: contacts in the new database
   int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted),
                                       // put in the category kPeutEtreEfface
+  int contactsAbimes = 0;             // Termine, Recuperee: contacts whose values may not be whole, put in
+                                      // the category kPeutEtreAbime
   int contactsEffaces = 0;            // Recuperee: deleted contacts found in the file, left out
   int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
   QStringList tablesNonReprises;      // Recuperee: tables of the user's that could not be carried over
@@ -66,10 +71,15 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 // What Utile tells after a repair that read a damaged database (Recuperee): what came back,
 // how many contacts ("aucun contact n'a été récupéré", "1 contact a été récupéré", "2 contacts
 // ont été récupérés"), how many of them may be deleted ones ("dont 2 pourraient être des contacts
-// effacés, classés dans la catégorie « Peut-être effacé »"), how many deleted ones were left
-// out, which tables of the user's could not be carried over, or only in part ("La table « MesNotes »
-// n'a pas pu être reprise."), where the damaged file is kept.
+// effacés, classés dans la catégorie « Peut-être effacé »"), how many may be damaged ("et 1
+// pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »"), how many deleted ones were
+// left out, which tables of the user's could not be carried over, or only in part ("La table
+// « MesNotes » n'a pas pu être reprise."), where the damaged file is kept.
 QString texteRecuperation(const Resultat& r);
+// What Utile tells after compacting a sound database (Termine): the contacts whose values could
+// not be read whole, the kept copy when it is not where the user looks for it; empty when there
+// is nothing to tell.
+QString texteTermine(const Resultat& r);
 // Empty, or the paragraph telling that the previous backup failed the check and was set aside.
 QString texteMisDeCote(const Resultat& r);
 

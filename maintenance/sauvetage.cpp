@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -131,6 +132,71 @@ qint64 lecture(const QString& s) {
     if (u < 0x250) ++latins;
   }
   return 1 + latins;
+}
+
+// Whether the stored bytes of a text are whole: UTF-8 (or UTF-16 in the byte order utf16 gives,
+// 1 little-endian, 2 big-endian) that decodes, without a NUL, which no stored text holds (a lost
+// overflow page reads as zeros).
+bool texteEntier(const uchar* p, qint64 n, int utf16) {
+  const uchar* fin = p + n;
+  if (utf16) {
+    if (n & 1) return false;
+    for (; p < fin; p += 2) {
+      const char16_t u = utf16 == 1 ? char16_t(p[0] | (p[1] << 8)) : char16_t((p[0] << 8) | p[1]);
+      if (u == 0) return false;
+      if ((u & 0xF800) != 0xD800) continue;
+      if (u >= 0xDC00 || fin - p < 4) return false;
+      const char16_t v = utf16 == 1 ? char16_t(p[2] | (p[3] << 8)) : char16_t((p[2] << 8) | p[3]);
+      if ((v & 0xFC00) != 0xDC00) return false;
+      p += 2;
+    }
+    return true;
+  }
+  constexpr quint64 kHauts = 0x8080808080808080ull, kUns = 0x0101010101010101ull;
+  // Eight bytes at a time (the last ones padded with 0x01): a NUL among them, or else the ASCII
+  // bytes up to the first that is not.
+  for (qint64 i = 0; i < n;) {
+    uchar octets[8];
+    if (n - i >= 8) {
+      std::memcpy(octets, p + i, 8);
+    } else {
+      std::memset(octets, 1, sizeof octets);
+      std::memcpy(octets, p + i, size_t(n - i));
+    }
+    const quint64 w = qFromLittleEndian<quint64>(octets);
+    if ((w - kUns) & ~w & kHauts) return false;
+    const quint64 hauts = w & kHauts;
+    if (!hauts) {
+      i += 8;
+      continue;
+    }
+    i += qCountTrailingZeroBits(hauts) / 8;
+    const uchar b = p[i];
+    int k = 0;
+    char32_t u = 0;
+    if ((b & 0xE0) == 0xC0) k = 1, u = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0) k = 2, u = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0) k = 3, u = b & 0x07;
+    else return false;
+    if (n - i <= k) return false;
+    for (int j = 1; j <= k; ++j) {
+      if ((p[i + j] & 0xC0) != 0x80) return false;
+      u = (u << 6) | (p[i + j] & 0x3F);
+    }
+    static constexpr char32_t kPlusPetit[] = {0, 0x80, 0x800, 0x10000};
+    if (u < kPlusPetit[k] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+    i += k + 1;
+  }
+  return true;
+}
+
+// Whether the values of a row read from the pages, which fit its layout, are whole: no bytes
+// where a text belongs (a serial type damaged from a text's to a blob's). Its texts were decoded
+// already: one that does not decode, or holds a NUL, fits no layout.
+bool textesEntiers(const Disposition& d, const QVariantList& v) {
+  for (int i = 0; i < d.colonnes.size(); ++i)
+    if (d.colonnes.at(i) == Genre::Texte && v.at(i + 1).typeId() == QMetaType::QByteArray) return false;
+  return true;
 }
 
 // A name as SQL writes it from p: "x", `x`, [x], 'x' or a bare word; p moved past it. Empty when
@@ -317,6 +383,8 @@ struct Cellule {
   qint64 cle = 0;
   QVariantList v;  // a row: every column, the key first
   Etat etat = Illisible;
+  bool finie = true;  // its overflow chain, if any, ends where its payload does
+  QList<quint32> debordement;  // the pages of its overflow chain
 };
 
 // A row found for a table, before the rows found twice are settled.
@@ -326,6 +394,8 @@ struct Candidat {
   bool arbre;      // on a leaf its table's tree took
   bool horsPlace;  // its key out of its place on the page: kept only when an index gives it its key
   qint64 bas, haut;  // the keys its place on the page allows: above bas, up to haut
+  bool entiere = true;  // its values read whole (see Ligne)
+  QList<quint32> debordement;  // the pages of its overflow chain
   bool confirmee = false;
   bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: a deleted row
 };
@@ -377,6 +447,7 @@ class Fichier {
     l.objets = objets_;
     QHash<QString, QList<Candidat>> candidats;
     QHash<QString, int> passees;  // by table, the cells of its leaves passed over
+    QHash<QString, QSet<qint64>> libres;  // by table, the keys of the rows of free pages
     auto compter = [&](const QString& table, qint64 cle) {
       qint64& s = l.compteurs[table];
       s = qMax(s, cle);
@@ -399,7 +470,7 @@ class Fichier {
         Cellule x;
         const quint32 c = lire16(page + h + 8 + 2 * i);
         QByteArray charge;
-        if (c >= h + 8 + 2 * n && c < utile_ && lireCellule(page, c, x.cle, charge)) {
+        if (c >= h + 8 + 2 * n && c < utile_ && lireCellule(page, c, x.cle, charge, 0, &x.finie, &x.debordement)) {
           x.etat = Cellule::Abimee;
           if (analyser(charge, champs)) {
             x.v = valeurs(champs, utf16_);
@@ -423,8 +494,10 @@ class Fichier {
         // A deleted key is never given again while its row is still in the file.
         for (const Cellule& x : cellules)
           if (x.etat == Cellule::Rangee)
-            if (const Disposition* t = trouver(dispositions_, x.v); t && !auDelaDuCompteur(*t, x.cle))
-              compter(t->table, x.cle);
+            if (const Disposition* t = trouver(dispositions_, x.v)) {
+              libres[t->table].insert(x.cle);
+              if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
+            }
         continue;
       }
       // The trees that take the page: its keys within the bounds the tree gives, its records
@@ -506,16 +579,116 @@ class Fichier {
         } else {
           compter(t->table, cle);
         }
-        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v), false}, p, arbre != nullptr, horsPlace, place, finPlace};
+        const bool entiere = x.finie && textesEntiers(*t, x.v);
+        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v)}, p, arbre != nullptr, horsPlace, place, finPlace, entiere,
+                                        std::move(x.debordement)};
       }
       if (!intacte) abimees_.insert(p);
     }
-    for (const Disposition& d : dispositions_) resoudre(d, candidats[d.table], passees.value(d.table), l);
+    for (const Disposition& d : dispositions_) resoudre(d, candidats[d.table], passees.value(d.table), libres.value(d.table), l);
     for (const Arbre& a : std::as_const(arbres_))
       if (a.autre) resoudreAutre(a, passees.value(a.table), l);
   }
 
   bool enteteFaux() const { return enteteFaux_; }
+
+  // A sound file, as SQLite reads it: its header's page size, reserved bytes and encoding.
+  bool preparerEntete() {
+    if (taille_ < 100 || std::memcmp(d_, kEntete, sizeof kEntete) != 0) return false;
+    quint32 t = lire16(d_ + 16);
+    if (t == 1) t = 65536;
+    if (t < 512 || t > 65536 || (t & (t - 1)) != 0 || d_[20] > t - 480) return false;
+    taille_page_ = t;
+    reserve_ = d_[20];
+    utile_ = t - reserve_;
+    pages_ = quint32(qMin<qint64>(taille_ / t, 0xFFFFFFFFll));
+    const quint32 codage = lire32(d_ + 56);
+    utf16_ = codage == 2 ? 1 : codage == 3 ? 2 : 0;
+    return pages_ > 0;
+  }
+
+  // The keys of the rows of the tree from racine whose values are not whole (see Ligne): read
+  // from the stored bytes, without making values of them. Only records that spill onto overflow
+  // pages are read: SQLite's check counts those pages, not what they hold, and a lost one zeroed
+  // passes it; reading every record would cost the compaction more than a tenth again.
+  QList<qint64> rangeesAbimees(quint32 racine, const Disposition& d) const {
+    QList<qint64> cles;
+    QList<quint32> file{racine};
+    QSet<quint32> vus;
+    QByteArray charge;
+    while (!file.isEmpty()) {
+      const quint32 p = file.takeLast();
+      if (p < 1 || p > pages_ || vus.contains(p)) continue;
+      vus.insert(p);
+      const uchar* page = d_ + qint64(p - 1) * taille_page_;
+      const quint32 h = p == 1 ? 100 : 0;
+      const quint32 n = lire16(page + h + 3);
+      if (page[h] == kInteriorTable) {
+        if (h + 12 + 2 * n > utile_) continue;
+        for (quint32 k = 0; k < n; ++k) {
+          const quint32 c = lire16(page + h + 12 + 2 * k);
+          if (c + 4 <= utile_) file << lire32(page + c);
+        }
+        file << lire32(page + h + 8);
+        continue;
+      }
+      if (page[h] != kLeafTable || h + 8 + 2 * n > utile_) continue;
+      for (quint32 i = 0; i < n; ++i) {
+        const quint32 c = lire16(page + h + 8 + 2 * i);
+        qint64 cle = 0, taille = 0;
+        bool finie = true;
+        const uchar* x = page + c;
+        if (c < h + 8 + 2 * n || c >= utile_ || !varint(x, page + utile_, taille) || taille <= qint64(utile_) - 35 ||
+            !lireCellule(page, c, cle, charge, 0, &finie))
+          continue;
+        if (!finie || !enregistrementEntier(charge, d)) cles << cle;
+      }
+    }
+    return cles;
+  }
+
+  // Whether the stored values of a record that SQLite reads are whole, read where they lie. A
+  // record that does not add up is not judged here: SQLite's check read it. Texts that follow one
+  // another are checked as one: each then decodes when the whole does and each begins on a
+  // character (no UTF-8 continuation byte, no low surrogate, an even length in UTF-16).
+  bool enregistrementEntier(const QByteArray& charge, const Disposition& d) const {
+    const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
+    const uchar* fin = debut + charge.size();
+    const uchar* p = debut;
+    qint64 entete = 0;
+    if (!varint(p, fin, entete) || entete < 1 || entete > charge.size()) return true;
+    const uchar* finEntete = debut + entete;
+    const uchar* v = finEntete;
+    const uchar* suite = nullptr;  // the texts gathered, not checked yet
+    qint64 octets = 0;
+    // Records written before a column was added hold fewer values.
+    const qsizetype colonnes = d.colonnes.size();
+    for (qsizetype k = 0; p < finEntete; ++k) {
+      qint64 t = 0;
+      if (*p < 0x80) t = *p++;
+      else if (!varint(p, finEntete, t) || t < 0) return true;
+      static constexpr int kOctets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+      const qint64 n = t < 12 ? kOctets[t] : (t - 12) >> 1;
+      if (n > fin - v) return true;
+      if (n > 0 && k >= 1 && k <= colonnes) {
+        if (t >= 13 && (t & 1)) {
+          if (utf16_ == 0 ? (v[0] & 0xC0) == 0x80
+                          : (n & 1) || ((utf16_ == 1 ? v[1] : v[0]) & 0xFC) == 0xDC)
+            return false;
+          if (suite + octets != v) {
+            if (octets && !texteEntier(suite, octets, utf16_)) return false;
+            suite = v;
+            octets = 0;
+          }
+          octets += n;
+        } else if (t >= 12 && d.colonnes.at(k - 1) == Genre::Texte) {
+          return false;
+        }
+      }
+      v += n;
+    }
+    return !octets || texteEntier(suite, octets, utf16_);
+  }
 
  private:
   // The rows of a leaf of a table of no known layout, as SQLite would read them: every cell's
@@ -715,40 +888,29 @@ class Fichier {
     return meilleur;
   }
 
-  // The free list as the header names it; whole when its chain ends and holds as many pages as
-  // the header counts.
+  // The free list as the header names it. Its pages' rows are left out; a page it does not name
+  // is not shown live for all that (a list zeroed, cut or damaged names none or part).
   void marquerLibres(quint32 tronc, quint32 total) {
     QSet<quint32> vus;
-    bool entiere = true;
     while (tronc != 0) {
-      if (tronc > pages_ || vus.contains(tronc) || quint32(libres_.size()) >= total) {
-        entiere = false;
-        break;
-      }
+      if (tronc > pages_ || vus.contains(tronc) || quint32(libres_.size()) >= total) break;
       // A page that does not read as a trunk is not taken as one: it may be a live page.
       const uchar* page = d_ + qint64(tronc - 1) * taille_page_;
       const quint32 n = lire32(page + 4);
-      if (8 + 4 * qint64(n) > utile_ || pageBtree(page, taille_page_)) {
-        entiere = false;
-        break;
-      }
+      if (8 + 4 * qint64(n) > utile_ || pageBtree(page, taille_page_)) break;
       vus.insert(tronc);
       libres_.insert(tronc);
       for (quint32 i = 0; i < n; ++i) {
         const quint32 f = lire32(page + 8 + 4 * i);
         if (f >= 2 && f <= pages_) libres_.insert(f);
-        else entiere = false;
       }
       tronc = lire32(page);
     }
-    listeEntiere_ = entiere && quint32(libres_.size()) == total;
   }
 
   // Without the header, the free list is found by the look of its trunk pages: the next trunk,
-  // a count, then as many numbers of pages of the file. Whole when the trunks found make one
-  // chain that ends; a damaged trunk, or none found, leaves it unknown.
+  // a count, then as many numbers of pages of the file.
   void chercherLibres() {
-    QHash<quint32, quint32> suites;
     for (quint32 p = 2; p <= pages_; ++p) {
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
       if (pageBtree(page, taille_page_)) continue;
@@ -763,23 +925,15 @@ class Fichier {
       if (quint32(feuilles.size()) != n) continue;
       libres_.insert(p);
       libres_.unite(feuilles);
-      suites.insert(p, suite);
     }
-    QSet<quint32> suivis;
-    for (quint32 s : std::as_const(suites))
-      if (s) suivis.insert(s);
-    QList<quint32> tetes;
-    for (auto i = suites.cbegin(); i != suites.cend(); ++i)
-      if (!suivis.contains(i.key())) tetes << i.key();
-    if (tetes.size() != 1) return;
-    int chaine = 0;
-    for (quint32 t = tetes.first(); t != 0 && suites.contains(t) && chaine <= suites.size(); t = suites.value(t)) ++chaine;
-    listeEntiere_ = chaine == suites.size();
   }
 
   // A cell's payload of taille bytes from p, its overflow chain followed; x: the most of it a
-  // page keeps (the rest spills); u: the bytes of a page that hold cells.
-  bool lireCharge(const uchar* p, const uchar* fin, qint64 taille, qint64 x, QByteArray& charge, quint32 u) const {
+  // page keeps (the rest spills); u: the bytes of a page that hold cells. finie: whether the
+  // chain ends (its last page links to no other) where the payload does; one that goes on may
+  // have taken another row's page for a lost one of its own.
+  bool lireCharge(const uchar* p, const uchar* fin, qint64 taille, qint64 x, QByteArray& charge, quint32 u,
+                  bool* finie = nullptr, QList<quint32>* chaine = nullptr) const {
     if (taille < 0 || taille > qint64(pages_) * u) return false;
     qint64 locale = taille;
     if (taille > x) {
@@ -799,22 +953,25 @@ class Fichier {
     while (charge.size() < taille) {
       if (suite < 1 || suite > pages_ || vus.contains(suite)) return false;
       vus.insert(suite);
+      if (chaine) *chaine << suite;
       const uchar* o = d_ + qint64(suite - 1) * taille_page_;
       const qint64 n = qMin<qint64>(taille - charge.size(), qint64(u) - 4);
       charge.append(reinterpret_cast<const char*>(o + 4), int(n));
       suite = lire32(o);
     }
+    if (finie) *finie = suite == 0;
     return true;
   }
 
   // A table leaf cell: its key and its whole payload (overflow pages followed).
   // utile: the bytes of a page that hold cells, when not yet known.
-  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0) const {
+  bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0,
+                   bool* finie = nullptr, QList<quint32>* chaine = nullptr) const {
     const quint32 u = utile ? utile : utile_;
     const uchar* p = page + c;
     const uchar* fin = page + u;
     qint64 taille = 0;
-    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u);
+    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u, finie, chaine);
   }
 
   // An index cell from p: a value and the key of its row, kept in a.entrees (and in lue).
@@ -1276,8 +1433,10 @@ class Fichier {
   // index disagree, and the table is not whole either). Then rows of unclaimed leaves are not
   // the table's. Otherwise they are, unless an index read shows them deleted or the tree (one
   // whose walk was not misled) places their key on a leaf that lacks it; a whole index of names
-  // gives back a key that damage changed; of a key found twice one row stays.
-  void resoudre(const Disposition& d, QList<Candidat>& candidats, int passees, Lecture& l) const {
+  // gives back a key that damage changed; of a key found twice one row stays. libres: the keys of
+  // the table's rows on free pages.
+  void resoudre(const Disposition& d, QList<Candidat>& candidats, int passees, const QSet<qint64>& libres,
+                Lecture& l) const {
     const Arbre* arbre = nullptr;
     QList<const Arbre*> index;
     for (const Arbre& a : arbres_) {
@@ -1305,11 +1464,17 @@ class Fichier {
       c.confirmee = confirmee(c);
       if (c.confirmee) c.horsPlace = false;
     }
+    const bool autres = std::any_of(candidats.cbegin(), candidats.cend(), [](const Candidat& c) { return !c.arbre; });
+    // A root that reads as a leaf while other leaves of the table lie in the file may be one of
+    // them, a free one of deleted rows even, written over the root or swapped with it: its rows
+    // are shown live as those of unclaimed leaves are, by an index.
+    if (arbre && arbre->profondeur == 0 && autres)
+      for (Candidat& c : candidats)
+        if (c.arbre && arbre->feuilles.value(c.page).parent == 0) c.arbre = false;
     // complet: a whole index holds exactly the keys of a tree whose walk reads whole, so that a
     // key it lacks is no live row's.
     bool complet = false;
     QHash<qint64, qsizetype> clesArbre;
-    const bool autres = std::any_of(candidats.cbegin(), candidats.cend(), [](const Candidat& c) { return !c.arbre; });
     if (arbre && arbre->entier && autres) {
       for (qsizetype k = 0; k < candidats.size(); ++k)
         if (candidats.at(k).arbre) clesArbre.insert(candidats.at(k).ligne.cle, k);
@@ -1344,18 +1509,21 @@ class Fichier {
         bornesSures = false;
       }
     }
-    QSet<qint64> tenues;
+    // The keys rows of the file hold, deleted ones on free pages included: none is given to
+    // another row.
+    QSet<qint64> tenues = libres;
     for (const Candidat& c : std::as_const(candidats))
       if (!c.horsPlace) tenues.insert(c.ligne.cle);
     // A row whose name a whole index holds under one key that no row holds, and not under its
     // own, takes that key, when its place among the keys of its page allows it (else the
-    // index's entry may be the damaged one).
+    // index's entry may be the damaged one). A row shown deleted stays so: a deleted homonym
+    // would take a lost contact's key with its own values.
     for (const Arbre* i : index) {
       if (!i->entier || d.colonnes.at(i->colonne - 1) != Genre::Texte) continue;
       QHash<QString, QList<qint64>> parNom;
       bool lu = false;
       for (Candidat& c : candidats) {
-        if (c.confirmee) continue;
+        if (c.confirmee || c.effacee) continue;
         const QVariant& v = c.ligne.valeurs.at(i->colonne);
         if (v.typeId() != QMetaType::QString) continue;
         if (!lu) {
@@ -1376,7 +1544,6 @@ class Fichier {
         c.ligne.cle = libre;
         c.ligne.valeurs[0] = libre;
         c.confirmee = true;
-        c.effacee = false;
         c.horsPlace = false;
         tenues.insert(libre);
         entiere = false;
@@ -1393,8 +1560,20 @@ class Fichier {
       const auto i = std::partition_point(sures.cbegin(), sures.cend(), [&](const auto& s) { return s.first < cle; });
       return i != sures.cbegin() && cle <= std::prev(i)->second;
     };
+    // The one check every row given back goes through: unmarked only when the file shows it live
+    // (on a leaf its table's own tree took, or its name and key held by a checked entry of an
+    // index) and whole (values read in full, a chain that ends, texts that decode). Otherwise
+    // marked: a key that no index holds may be a deleted row's; one that an index holds under
+    // another value is a live row's whose values the file does not vouch for, as are values not
+    // read whole. A free list read whole, or empty, shows nothing live: a page it does not name may
+    // have left it when the list was damaged.
+    auto juger = [&](Candidat& c) {
+      const bool vivante = c.arbre || c.confirmee;
+      c.ligne.douteuse = !vivante && !indexee(c.ligne.cle);
+      c.ligne.abimee = !c.entiere || (!vivante && !c.ligne.douteuse);
+    };
     auto rang = [&](const Candidat& c) {
-      return std::make_tuple(c.confirmee, c.arbre, !abimees_.contains(c.page), !c.ligne.douteuse);
+      return std::make_tuple(c.confirmee, c.arbre, c.entiere, !abimees_.contains(c.page), !c.ligne.douteuse);
     };
     QList<Candidat> gardes;
     QHash<qint64, qsizetype> places;
@@ -1408,9 +1587,9 @@ class Fichier {
           continue;
         }
         if (!c.confirmee && placee(c.ligne.cle)) continue;  // the tree holds that key elsewhere: a deleted row
-        // Nothing tells it from a deleted row.
-        c.ligne.douteuse = !listeEntiere_ && !c.confirmee && !indexee(c.ligne.cle);
       }
+      juger(c);
+      if (c.ligne.douteuse || c.ligne.abimee) entiere = false;
       const auto deja = places.constFind(c.ligne.cle);
       if (deja == places.cend()) {
         places.insert(c.ligne.cle, gardes.size());
@@ -1419,6 +1598,19 @@ class Fichier {
       }
       entiere = false;  // a key found twice: one of its rows is lost
       if (rang(c) > rang(gardes.at(*deja))) gardes[*deja] = std::move(c);
+    }
+    // Two rows whose overflow chains share a page: one of them at least holds another's values
+    // (a link damaged to another row's page). Neither is whole, unless one may be a deleted row
+    // and the other is shown live: the page is the live one's.
+    QHash<quint32, QList<qsizetype>> partages;
+    for (qsizetype k = 0; k < gardes.size(); ++k)
+      for (quint32 p : std::as_const(gardes.at(k).debordement)) partages[p] << k;
+    for (const QList<qsizetype>& rangees : std::as_const(partages)) {
+      if (rangees.size() < 2) continue;
+      const bool vivante = std::any_of(rangees.cbegin(), rangees.cend(), [&](qsizetype k) { return !gardes.at(k).ligne.douteuse; });
+      for (qsizetype k : rangees)
+        if (!vivante || !gardes.at(k).ligne.douteuse) gardes[k].ligne.abimee = true;
+      entiere = false;
     }
     // Every index read agrees with the rows: each of its entries is a row's, and a whole one
     // holds every row.
@@ -1450,7 +1642,6 @@ class Fichier {
   int utf16_ = 0;            // 0 UTF-8, 1 little-endian, 2 big-endian
   bool enteteFaux_ = false;
   QSet<quint32> libres_;
-  bool listeEntiere_ = false;
   const QList<Disposition>& dispositions_;
   QList<Arbre> arbres_;                       // the schema's first
   QList<Objet> objets_;                       // the schema's objects, in its order
@@ -1514,6 +1705,17 @@ Lecture lire(const QString& chemin, const QList<Disposition>& dispositions) {
   l.enteteFaux = fichier.enteteFaux();
   fichier.lire(l);
   return l;
+}
+
+QList<qint64> rangeesAbimees(const QString& chemin, quint32 racine, const Disposition& d) {
+  QFile f;
+  if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return {};
+  const uchar* m = f.map(0, f.size());
+  if (!m) return {};
+  const QList<Disposition> dispositions{d};
+  Fichier fichier(m, f.size(), dispositions);
+  if (!fichier.preparerEntete()) return {};
+  return fichier.rangeesAbimees(racine, d);
 }
 
 QList<Disposition> dispositionsContact() {

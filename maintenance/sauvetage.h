@@ -11,10 +11,10 @@
 // other leaf holds a row it lacks that no index shows deleted (a root read as a leaf walks whole
 // over nothing). Pages on the free list are passed over, so that deleted rows do not come back; a
 // leaf that no tree or free list claims is read too: a row whose key an index read lacks where it
-// would hold it is a deleted one, left out; the others are marked as possibly deleted unless the
-// free list was read whole or an index of the table holds their key. The table's indexes settle
-// a key found twice and give back a key that damage changed. Every walk is bounded by the file's
-// own pages and cells.
+// would hold it is a deleted one, left out. Every row then passes one check (see Ligne): it comes
+// back unmarked only when the file shows it live and whole. The table's indexes settle a key
+// found twice and give back a key that damage changed. Every walk is bounded by the file's own
+// pages and cells.
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -35,10 +35,16 @@ struct Disposition {
   QList<Genre> colonnes;  // after the key, which the record holds as Null (INTEGER PRIMARY KEY)
 };
 
+// A row comes back unmarked only when the file shows it live (on a leaf its table's own tree
+// took, a root read as a leaf among other leaves of the table not counting, or its name and key
+// held by a checked entry of an index) and whole (every value read in full, an overflow chain
+// that ends, texts that decode, without NUL). Otherwise it is marked: douteuse where it may be a
+// deleted row (no index holds its key), abimee where its values may not be its own.
 struct Ligne {
   qint64 cle = 0;
   QVariantList valeurs;   // every column, the key first
-  bool douteuse = false;  // on a page that may be free: the row may have been deleted
+  bool douteuse = false;  // nothing shows it live: the row may have been deleted
+  bool abimee = false;    // its values may not be whole, or not its own
 };
 
 // An object of the file's schema as its pages give it: a table, an index, a view or a trigger.
@@ -56,8 +62,8 @@ struct Lecture {
   bool enteteFaux = false;
   QHash<QString, QList<Ligne>> lignes;  // by table, in the order of the pages
   // The tables whose every row was read: their tree whole (its walk holding the indexes' keys),
-  // no cell passed over, no key found twice or given back from an index, and the rows agreeing
-  // with every index read.
+  // no cell passed over, no key found twice or given back from an index, no row marked, and the
+  // rows agreeing with every index read.
   QSet<QString> entieres;
   // By table, the rows of leaves that no tree or free list claims that an index read shows
   // deleted (their key missing where it would be): left out.
@@ -76,6 +82,12 @@ struct Lecture {
 // once: the row an index confirms, else one of a leaf its tree reaches, else one of a page
 // otherwise intact, else the first found.
 Lecture lire(const QString& fichier, const QList<Disposition>& dispositions);
+
+// The keys of the rows of a table of a sound file (its header trusted, its tree from racine) that
+// spill onto overflow pages and whose values are not whole: a text that does not decode or holds
+// a NUL, bytes where a text belongs. SQLite's check counts overflow pages, not what they hold: a
+// lost one zeroed passes it.
+QList<qint64> rangeesAbimees(const QString& fichier, quint32 racine, const Disposition& d);
 
 // The layouts of the tables of Contact.mdb.
 QList<Disposition> dispositionsContact();

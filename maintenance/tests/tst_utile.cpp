@@ -167,7 +167,8 @@ class TstUtile : public QObject {
   // A database of the current layout, its contacts long enough to fill many pages, the first
   // one's note spilling onto overflow pages; the last tenth of the contacts and two of the five
   // alerts deleted.
-  // categories: every other contact in the category "Amis".
+  // categories: every other contact in the category "Amis", every other one of those with a list
+  // that lacks its closing "*".
   void creer(const QString& f, int contacts = kContacts, int villes = 300, bool categories = false) {
     QVERIFY(schema::creerBase(f));
     Connexion c;
@@ -177,7 +178,7 @@ class TstUtile : public QObject {
       c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires, Categories) VALUES (?, ?, ?, ?)"),
                  {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i),
                   i == 0 ? noteLongue() : QString(300, QLatin1Char('a' + i % 26)),
-                  categories && i % 2 ? QStringLiteral("*Amis*") : QString()});
+                  categories && i % 2 ? (i % 4 == 1 ? QStringLiteral("*Amis") : QStringLiteral("*Amis*")) : QString()});
     c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
     for (int i = 0; i < villes; ++i)
       c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
@@ -342,6 +343,77 @@ class TstUtile : public QObject {
 
   // A sound file without one of the system's tables is no end state: the table is made again
   // (its rows were deleted with it), so that Contact no longer sends the user back to Utile.
+  // A sound database whose values are not whole (SQLite's check counts overflow pages, not what
+  // they hold): compacted, the contact whose record spills put in the category "Peut-être abîmé"
+  // and told, the others as they were.
+  void saineAbimee_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("dernière page de débordement d'une note effacée") << "debordement";
+    QTest::newRow("octet d'une adresse qui n'est pas de l'UTF-8") << "utf8";
+    QTest::newRow("caractère coupé entre deux lignes d'adresse") << "utf8coupe";
+    QTest::newRow("adresse devenue une suite d'octets") << "octets";
+  }
+  void saineAbimee() {
+    QFETCH(QString, cas);
+    // Texts of two, three and four bytes a character are whole. The contacts damaged below have
+    // notes that spill too.
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET Commentaires = ? WHERE \"Index\" IN (300, 400, 500, 600)"), {noteLongue()});
+      c.executer(QStringLiteral("UPDATE Adresse SET Adr2 = ? WHERE \"Index\" = 500"),
+                 {QStringLiteral("Rue de l'Église — 12 € \U0001F600 Łódź, ligne assez longue pour passer huit octets")});
+      c.executer(QStringLiteral("UPDATE Adresse SET Adr1 = 'Bâtiment A', Adr2 = 'Escalier B' WHERE \"Index\" = 600"));
+    }
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    auto cellule = [&](qint64 cle) {
+      for (const auto& [page, lignes] : contacts)
+        if (cellules(f, page).contains(cle)) return cellules(f, page).value(cle);
+      return Cellule{};
+    };
+    qint64 cle = 1;
+    if (cas == QLatin1String("debordement")) {
+      // The first contact's last overflow page, the one that links to none.
+      int derniere = 0;
+      for (int p : pagesDesLignes(base(), f, kPage, QStringLiteral("Adresse")).value(1))
+        if (cellules(f, p).isEmpty() && lire32(f, qint64(p - 1) * kPage) == 0) derniere = p;
+      QVERIFY(derniere > 0);
+      f.replace(qint64(derniere - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("utf8")) {
+      cle = 300;
+      f[valeurColonne(f, cellule(cle).enregistrement, 1) + 3] = char(0xFF);
+    } else if (cas == QLatin1String("utf8coupe")) {
+      // The last byte of Adr1 and the first of Adr2 make "é" together: neither text decodes.
+      cle = 600;
+      const qint64 adr2 = valeurColonne(f, cellule(cle).enregistrement, 2);
+      QCOMPARE(f.at(adr2 - 1), 'A');
+      f[adr2 - 1] = char(0xC3);
+      f[adr2] = char(0xA9);
+    } else {
+      cle = 400;
+      const qint64 place = typeColonne(f, cellule(cle).enregistrement, 1);
+      QVERIFY(uchar(f.at(place)) >= 13 && (uchar(f.at(place)) & 1));
+      f[place] = char(uchar(f.at(place)) - 1);
+    }
+    ecrireBrut(base(), f);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    FrmUtile fenetre;
+    reparer(fenetre);
+    QCOMPARE(fenetre.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().at(1), QStringLiteral("La base de données a été réparée et compactée.\nUne partie des fiches n'a pas "
+                                              "pu être lue en entier : 1 contact pourrait être abîmé, classé dans la "
+                                              "catégorie « Peut-être abîmé ».\n\nLa base telle qu'elle était est conservée "
+                                              "sous le nom « Ancien_repare_Contact.mdb »."));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), f);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+    QCOMPARE(compter(base(), "SELECT \"Index\" FROM Adresse WHERE Categories = '*Peut-être abîmé*'"), int(cle));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE ifnull(Categories, '') <> ''"), 1);
+  }
+
   void tableSupprimee() {
     {
       Connexion c;
@@ -772,13 +844,17 @@ class TstUtile : public QObject {
     }
     // The deleted contacts back: each with "Peut-être effacé" after its own categories; the live
     // ones as they were.
-    QSet<qint64> marquees = obtenues - attendues;
-    QVERIFY(marquees.isEmpty() || marquees.size() < effacesLibres.size());
+    // Without the schema's page nothing shows any contact live: each comes back marked.
+    const bool sansPreuve = cas == QLatin1String("page1") || cas == QLatin1String("oubliee");
+    QSet<qint64> marquees = sansPreuve ? obtenues : obtenues - attendues;
+    QVERIFY(marquees.isEmpty() || marquees.size() < effacesLibres.size() || sansPreuve);
     for (qint64 cle : trie(obtenues)) {
-      const QString avant = effaces && cle % 2 == 0 ? QStringLiteral("*Amis*") : QString();
+      const QString avant = !effaces || cle % 2 ? QString() : cle % 4 == 2 ? QStringLiteral("*Amis") : QStringLiteral("*Amis*");
       if (marquees.contains(cle)) {
-        QVERIFY2(effacesLibres.contains(cle), qPrintable(QString::number(cle)));
-        QCOMPARE(categories.value(cle), avant.isEmpty() ? QStringLiteral("*Peut-être effacé*") : avant + QStringLiteral("Peut-être effacé*"));
+        QVERIFY2(effacesLibres.contains(cle) || sansPreuve, qPrintable(QString::number(cle)));
+        QCOMPARE(categories.value(cle), avant.isEmpty()        ? QStringLiteral("*Peut-être effacé*")
+                                        : avant.endsWith('*') ? avant + QStringLiteral("Peut-être effacé*")
+                                                              : avant + QStringLiteral("*Peut-être effacé*"));
       } else {
         QCOMPARE(categories.value(cle), avant);
       }
@@ -795,6 +871,12 @@ class TstUtile : public QObject {
                                          "reprises.\n\n")
                               .arg((effacesLibres - obtenues).size())),
                qPrintable(m));
+    } else if (sansPreuve) {
+      QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés dans une nouvelle base Contact.mdb, dont %1 "
+                                         "pourraient être des contacts effacés, classés dans la catégorie « Peut-être effacé », "
+                                         "mais certains peuvent manquer.")
+                              .arg(obtenues.size())),
+               qPrintable(m));
     } else {
       QVERIFY2(!m.contains(QStringLiteral("effacé")), qPrintable(m));
     }
@@ -802,7 +884,7 @@ class TstUtile : public QObject {
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    QCOMPARE(trie(obtenues - marquees), trie(attendues));
+    QCOMPARE(trie(sansPreuve ? obtenues : obtenues - marquees), trie(attendues));
     // Each under its own key, with its values.
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
                              "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
@@ -866,6 +948,15 @@ class TstUtile : public QObject {
     QTest::newRow("clé donnée deux fois, l'index confirmant la copie") << "copie";
     QTest::newRow("index entier sauf une entrée") << "indexmanque";
     QTest::newRow("enfant au-delà de la fin, liste libre perdue, racine de l'index effacée") << "audela";
+    QTest::newRow("racine remplacée par une feuille libre de contacts effacés") << "racinelibre";
+    QTest::newRow("racine remplacée par une feuille libre, liste libre et racine de l'index effacées") << "racinelibreindex";
+    QTest::newRow("racine échangée avec une feuille libre de contacts effacés") << "racinelibreechangee";
+    QTest::newRow("champs de la liste libre effacés dans l'en-tête, racines effacées") << "sansliste";
+    QTest::newRow("homonyme effacé, liste libre et feuille du contact effacées") << "homonyme";
+    QTest::newRow("feuille orpheline, nom qui ne répond plus à l'index") << "orphelinenom";
+    QTest::newRow("chaîne de débordement qui ne s'arrête pas") << "chainenonfinie";
+    QTest::newRow("texte devenu une suite d'octets, racine effacée") << "octets";
+    QTest::newRow("lien de débordement vers la chaîne d'un autre contact") << "chainepartagee";
   }
   void troisNiveaux() {
     QFETCH(QString, cas);
@@ -944,6 +1035,16 @@ class TstUtile : public QObject {
     // The deleted contacts whose rows the repair finds and weighs: each left out and counted, or
     // back in the category "Peut-être effacé"; toujoursDehors: keys that must stay out.
     QSet<qint64> effacesVus, toujoursDehors;
+    // Live contacts that must come back in the category "Peut-être abîmé": their values the file
+    // does not give whole or vouch for.
+    QSet<qint64> abimeesAttendues;
+    // A live contact of a small key, on a leaf of its own without overflow pages, whose key + 1 is
+    // live too.
+    auto simple = [&](qint64 depuis) {
+      for (qint64 k = depuis; k < 1350; ++k)
+        if (vivants.contains(k) && vivants.contains(k + 1) && pagesDe.value(k).size() == 1 && k % 10 != 0) return k;
+      return qint64(0);
+    };
     auto effacesDe = [&](int p) {
       for (qint64 cle : cellules(f, p, kPetite).keys())
         if (!vivants.contains(cle)) effacesVus << cle;
@@ -1058,6 +1159,111 @@ class TstUtile : public QObject {
       poser(racineIndex, QByteArray(kPetite, 0));
       for (qint64 cle = 1351; cle <= 1500; ++cle) toujoursDehors << cle;
       QVERIFY(!cellules(f, perdue, kPetite).isEmpty());
+    } else if (cas.startsWith(QLatin1String("racinelibre"))) {
+      // A free leaf of deleted contacts written over the root: the tree walks whole over it.
+      int libre = 0;
+      for (int p : pagesLibres(f, kPetite))
+        if (!libre && cellules(f, p, kPetite).size() > 1 && !vivants.contains(cellules(f, p, kPetite).firstKey())) libre = p;
+      QVERIFY(libre > 0);
+      if (cas != QLatin1String("racinelibreindex")) effacesDe(libre);
+      const QByteArray ancienne = page(racine);
+      poser(racine, page(libre));
+      if (cas == QLatin1String("racinelibreechangee")) poser(libre, ancienne);
+      if (cas == QLatin1String("racinelibreindex")) {
+        poser(pagesLibres(f, kPetite).first(), QByteArray(kPetite, 0));
+        poser(racineIndex, QByteArray(kPetite, 0));
+      }
+    } else if (cas == QLatin1String("sansliste")) {
+      // The header no longer names a free list: every deleted contact's leaf is no tree's, and
+      // nothing shows them deleted.
+      ecrire32(f, 32, 0);
+      ecrire32(f, 36, 0);
+      poser(racine, QByteArray(kPetite, 0));
+      poser(racineIndex, QByteArray(kPetite, 0));
+    } else if (cas == QLatin1String("homonyme")) {
+      // A deleted contact, first on its free leaf, renamed as a live one of a smaller key whose
+      // leaf is lost: the name index holds that name under a key no row holds any more.
+      qint64 efface = 0;
+      int libre = 0;
+      for (int p : pagesLibres(f, kPetite)) {
+        const auto ici = cellules(f, p, kPetite);
+        if (efface || ici.size() < 2 || vivants.contains(ici.firstKey()) || ici.firstKey() < 1352 || (ici.firstKey() - 1) % 4 == 0)
+          continue;
+        efface = ici.firstKey();
+        libre = p;
+      }
+      QVERIFY(efface > 0);
+      const qint64 vivant = 1350;
+      QVERIFY(vivants.contains(vivant) && pagesDe.value(vivant).size() == 1);
+      const qint64 nom = valeurColonne(f, cellules(f, libre, kPetite).value(efface).enregistrement, 10);
+      QCOMPARE(f.mid(nom, 12), QByteArray("Contact ") + QByteArray::number(efface - 1));
+      f.replace(nom, 12, QByteArray("Contact 1349"));
+      for (int p : pagesLibres(f, kPetite)) effacesDe(p);
+      poser(pagesLibres(f, kPetite).first(), QByteArray(kPetite, 0));
+      const int feuilleVivant = *pagesDe.value(vivant).cbegin();
+      poser(feuilleVivant, QByteArray(kPetite, 0));
+      touchees << feuilleVivant;
+    } else if (cas == QLatin1String("orphelinenom")) {
+      // Every leaf orphaned; one contact's name made its neighbour's: the index holds its key under
+      // its old name.
+      const qint64 cle = simple(600);
+      QVERIFY(cle > 0);
+      const qint64 nom = valeurColonne(f, cellules(f, *pagesDe.value(cle).cbegin(), kPetite).value(cle).enregistrement, 10);
+      const QByteArray ancien = QByteArray("Contact ") + QByteArray::number(cle - 1);
+      QCOMPARE(f.mid(nom, ancien.size()), ancien);
+      f[nom + ancien.size() - 1] = char(f.at(nom + ancien.size() - 1) + 1);
+      poser(racine, QByteArray(kPetite, 0));
+      abimeesAttendues << cle;
+    } else if (cas == QLatin1String("chainenonfinie")) {
+      // The last overflow page of a note links on to another page: read in full, not shown whole.
+      qint64 cle = 0;
+      for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
+        if (i.value().size() >= 2 && vivants.contains(i.key()) && i.key() > 600 && (!cle || i.key() < cle)) cle = i.key();
+      QVERIFY(cle > 0);
+      int derniere = 0;
+      for (int p : pagesDe.value(cle))
+        if (cellules(f, p, kPetite).isEmpty() && lire32(f, qint64(p - 1) * kPetite) == 0) derniere = p;
+      QVERIFY(derniere > 0);
+      ecrire32(f, qint64(derniere - 1) * kPetite, quint32(racineIndex));
+      abimeesAttendues << cle;
+    } else if (cas == QLatin1String("chainepartagee")) {
+      // A note's first overflow link made another note's of the same length: it reads whole, with
+      // the other's end. Nothing tells which of the two holds its own.
+      QList<qint64> longues;
+      for (qint64 k = 601; k < 1000; k += 4)
+        if (vivants.contains(k) && pagesDe.value(k).size() >= 2) longues << k;
+      QVERIFY(longues.size() >= 2);
+      auto premierLien = [&](qint64 cle, int* page) {
+        for (int p : pagesDe.value(cle)) {
+          const auto ici = cellules(f, p, kPetite);
+          if (!ici.contains(cle)) continue;
+          qint64 x = ici.value(cle).placeCle;
+          const qint64 debut = qint64(p - 1) * kPetite;
+          qint64 y = debut + ((uchar(f.at(debut + 8 + 2 * ici.keys().indexOf(cle))) << 8) | uchar(f.at(debut + 9 + 2 * ici.keys().indexOf(cle))));
+          const qint64 taille = varint(f, y);
+          varint(f, x);
+          const qint64 m = (kPetite - 12) * 32 / 255 - 23, local = m + (taille - m) % (kPetite - 4);
+          *page = p;
+          return x + (local <= kPetite - 35 ? local : m);
+        }
+        return qint64(0);
+      };
+      int feuilleA = 0, feuilleB = 0;
+      const qint64 a = premierLien(longues.at(0), &feuilleA), b = premierLien(longues.at(1), &feuilleB);
+      QVERIFY(a > 0 && b > 0);
+      QVERIFY(pagesDe.value(longues.at(1)).contains(int(lire32(f, b))));
+      ecrire32(f, a, lire32(f, b));
+      abimeesAttendues << longues.at(0) << longues.at(1);
+    } else if (cas == QLatin1String("octets")) {
+      // Adr1's serial type made a blob's of the same length: the record adds up, no text is there.
+      // The index confirms the contact's name and key.
+      poser(racine, QByteArray(kPetite, 0));
+      const qint64 cle = simple(700);
+      QVERIFY(cle > 0);
+      const qint64 place = typeColonne(f, cellules(f, *pagesDe.value(cle).cbegin(), kPetite).value(cle).enregistrement, 1);
+      QVERIFY(uchar(f.at(place)) >= 13 && (uchar(f.at(place)) & 1));
+      f[place] = char(uchar(f.at(place)) - 1);
+      abimeesAttendues << cle;
     } else if (cas == QLatin1String("coupe")) {
       f.truncate(qint64(milieu - 1) * kPetite);
       for (int p = milieu; p <= pages; ++p) touchees << p;
@@ -1155,24 +1361,30 @@ class TstUtile : public QObject {
       QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", Categories FROM Adresse"));
       while (q.next()) categories.insert(q.value(0).toLongLong(), q.value(1).toString());
     }
-    for (qint64 cle : trie(attendues))
+    for (qint64 cle : trie(attendues - abimeesAttendues))
       QVERIFY2(obtenues.value(cle) == vivants.value(cle),
                qPrintable(QStringLiteral("%1 : [%2]").arg(cle).arg(obtenues.value(cle).join(QLatin1Char('|')).left(80))));
     // A row that is no live contact of the original is one that may have been deleted, and says
-    // so; a live one keeps its values.
+    // so; a live one keeps its values unless it says that they may be damaged.
     int marquees = 0;
+    QSet<qint64> abimees;
     for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i) {
       const QString categorie = categories.value(i.key());
-      QVERIFY2(categorie.isEmpty() || categorie == QStringLiteral("*Peut-être effacé*"),
+      QVERIFY2(categorie.isEmpty() || categorie == QStringLiteral("*Peut-être effacé*") ||
+                   categorie == QStringLiteral("*Peut-être abîmé*") ||
+                   categorie == QStringLiteral("*Peut-être effacé*Peut-être abîmé*"),
                qPrintable(QStringLiteral("%1 : %2").arg(i.key()).arg(categorie)));
-      const bool marquee = !categorie.isEmpty();
+      const bool marquee = categorie.contains(QStringLiteral("*Peut-être effacé*"));
+      const bool abimee = categorie.contains(QStringLiteral("*Peut-être abîmé*"));
       marquees += marquee ? 1 : 0;
+      if (abimee) abimees << i.key();
       QVERIFY2((vivants.contains(i.key()) || marquee) && !toujoursDehors.contains(i.key()),
                qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
-      if (vivants.contains(i.key()))
+      if (vivants.contains(i.key()) && !abimee)
         QVERIFY2(i.value() == vivants.value(i.key()),
                  qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
     }
+    QCOMPARE(trie(abimees), trie(abimeesAttendues));
     QCOMPARE(messages().size(), 2);
     // Cut short, the file may have lost its free list with the interior pages: the contacts of
     // leaves that no tree reaches any more, and that no index read confirms, may be deleted ones.
@@ -1194,6 +1406,12 @@ class TstUtile : public QObject {
                              : QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie « Peut-être "
                                               "effacé »")
                                    .arg(marquees);
+    const QString lien = marquees > 0 ? QStringLiteral(" et") : QStringLiteral(", dont");
+    const QString dontAbimes =
+        abimees.isEmpty() ? QString()
+        : abimees.size() == 1
+            ? lien + QStringLiteral(" 1 pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »")
+            : lien + QStringLiteral(" %1 pourraient être abîmés, classés dans la catégorie « Peut-être abîmé »").arg(abimees.size());
     // The deleted contacts weighed and not back were left out, and counted.
     QString ecartes;
     if (!effacesVus.isEmpty()) {
@@ -1215,7 +1433,7 @@ class TstUtile : public QObject {
                                               "Contact.mdb%2, mais certains peuvent manquer.%3\n\nLa base telle qu'elle "
                                               "était est conservée sous le nom « Ancien_repare_Contact.mdb ».")
                                    .arg(obtenues.size())
-                                   .arg(dont, ecartes));
+                                   .arg(dont + dontAbimes, ecartes));
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), 1500);
     if (cas != QLatin1String("coupe")) {
       QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), 200);
@@ -1679,6 +1897,8 @@ class TstUtile : public QObject {
     QTest::newRow("512, 32 faits, 0") << 512 << 32 << 0 << QString() << QString();
     QTest::newRow("512, 32 faits, 9") << 512 << 32 << 9 << QString() << QString();
     QTest::newRow("65536, 2 faits, 0") << 65536 << 2 << 0 << QString() << QString();
+    // Short notes only: no overflow chain tells the value, the cells do.
+    QTest::newRow("4096, 0 faits, 40, notes courtes") << 4096 << 0 << 40 << "courtes" << QString();
     const QString debut = QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu être lue : "
                                          "60 contacts ont été récupérés dans une nouvelle base Contact.mdb, mais certains "
                                          "peuvent manquer.");
@@ -1701,6 +1921,8 @@ class TstUtile : public QObject {
     QFETCH(int, octets);
     QFETCH(QString, cas);
     QFETCH(QString, message);
+    const bool courtes = cas == QLatin1String("courtes");
+    const bool mesNotes = !cas.isEmpty() && !courtes;  // a table of the user's, MesNotes
     QFile::remove(base());
     QVERIFY(schema::creerBase(base()));
     QHash<qint64, QStringList> valeurs;
@@ -1714,9 +1936,10 @@ class TstUtile : public QObject {
       for (int i = 0; i < 60; ++i)
         c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) VALUES (?, ?)"),
                    {QStringLiteral("Contact %1").arg(i),
-                    i % 3 ? QStringLiteral("Courte %1").arg(i) : QStringLiteral("Note %1. ").arg(i).repeated(taille / 6 + 97 * i)});
+                    courtes || i % 3 ? QStringLiteral("Courte %1").arg(i)
+                                     : QStringLiteral("Note %1. ").arg(i).repeated(taille / 6 + 97 * i)});
       c.valider();
-      if (!cas.isEmpty()) {
+      if (mesNotes) {
         // Three leaves under an interior root; the first rows written before the last column
         // was added.
         c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY AUTOINCREMENT, titre TEXT, texte TEXT, "
@@ -1752,13 +1975,13 @@ class TstUtile : public QObject {
       QCOMPARE(compter(base(), "PRAGMA page_size"), taille);
     }
     QCOMPARE(valeurs.size(), 60);
-    if (!cas.isEmpty()) {
+    if (mesNotes) {
       notes = lireNotes();
       QCOMPARE(notes.size(), 6);
       QCOMPARE(notes.value(1).at(3), QStringLiteral("neuve"));
       QCOMPARE(notes.value(2).at(4), QStringLiteral("null"));
     }
-    const int racineNotes = cas.isEmpty() ? 0 : compter(base(), "SELECT rootpage FROM sqlite_master WHERE name = 'MesNotes'");
+    const int racineNotes = !mesNotes ? 0 : compter(base(), "SELECT rootpage FROM sqlite_master WHERE name = 'MesNotes'");
     QByteArray f = contenu(base());
     QCOMPARE(int(f.at(20)), faits);
     f[20] = char(octets);
@@ -1810,7 +2033,7 @@ class TstUtile : public QObject {
       QVERIFY2(t.endsWith(QStringLiteral("La base telle qu'elle était est conservée sous le nom « Ancien_repare_Contact.mdb ».")),
                qPrintable(t));
     }
-    if (cas.isEmpty()) return;
+    if (!mesNotes) return;
     QCOMPARE(int(r.issue), int(reparation::Issue::Recuperee));
     QCOMPARE(reparation::texteRecuperation(r), message);
     // Its rows as SQLite read them, under its own name; its index; its counter.
@@ -1943,6 +2166,70 @@ class TstUtile : public QObject {
     QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name = 'adresse'"), 200);
   }
 
+  // Deleted contacts on leaves no tree claims (the free list's trunk and the contacts' root
+  // zeroed), told by the name index in each text encoding: its entries in the order of their
+  // stored bytes (UTF-16 little-endian: the low byte first), every deleted one left out and
+  // counted, every live one back unmarked. The names begin with letters whose order differs from
+  // one encoding to the other.
+  void effacesSelonCodage_data() {
+    QTest::addColumn<QString>("codage");
+    QTest::newRow("UTF-8") << "UTF-8";
+    QTest::newRow("UTF-16le") << "UTF-16le";
+    QTest::newRow("UTF-16be") << "UTF-16be";
+  }
+  void effacesSelonCodage() {
+    QFETCH(QString, codage);
+    const QString f = racine.filePath(QStringLiteral("codage.db"));
+    QFile::remove(f);
+    auto nom = [](int i) {
+      const int j = i % 20;
+      return QString(QChar(char16_t(j % 2 ? 0x41 + j : 0x141 + j))) + QStringLiteral(" Contact %1").arg(i);
+    };
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("codage"));
+      db.setDatabaseName(f);
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      QVERIFY(q.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(codage)));
+      QVERIFY(q.exec(QStringLiteral("PRAGMA page_size = 512")));
+      QVERIFY(q.exec(QStringLiteral("BEGIN")));
+      for (const QString& s : schema::instructions()) QVERIFY2(q.exec(s), qPrintable(s));
+      QVERIFY(q.prepare(QStringLiteral("INSERT INTO Adresse (NomContact) VALUES (?)")));
+      for (int i = 0; i < 200; ++i) {
+        q.bindValue(0, nom(i));
+        QVERIFY(q.exec());
+      }
+      QVERIFY(q.exec(QStringLiteral("COMMIT")));
+      QVERIFY(q.exec(QStringLiteral("PRAGMA secure_delete = OFF")));
+      QVERIFY(q.exec(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 150")));
+      QVERIFY(q.exec(QStringLiteral("PRAGMA encoding")) && q.next());
+      QCOMPARE(q.value(0).toString(), codage);
+      q = QSqlQuery();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("codage"));
+    QByteArray b = contenu(f);
+    QSet<qint64> effaces;
+    for (int p : pagesLibres(b, kPetite))
+      for (qint64 cle : cellules(b, p, kPetite).keys())
+        if (cle > 150) effaces << cle;
+    QVERIFY(effaces.size() > 20);
+    const int adresse = compter(f, "SELECT rootpage FROM sqlite_master WHERE name = 'Adresse'");
+    b.replace(qint64(pagesLibres(b, kPetite).first() - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
+    b.replace(qint64(adresse - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
+    ecrireBrut(f, b);
+    const sauvetage::Lecture l = sauvetage::lire(f, sauvetage::dispositionsContact());
+    QVERIFY(l.fichierLu && !l.enteteFaux);
+    const QList<sauvetage::Ligne> lignes = l.lignes.value(QStringLiteral("Adresse"));
+    QCOMPARE(lignes.size(), 150);
+    const qsizetype colonne = schema::colonnes(QStringLiteral("Adresse")).indexOf(QLatin1String("NomContact"));
+    for (const sauvetage::Ligne& x : lignes) {
+      QVERIFY2(!x.douteuse && !x.abimee, qPrintable(QString::number(x.cle)));
+      QCOMPARE(x.valeurs.at(colonne).toString(), nom(int(x.cle) - 1));
+    }
+    QCOMPARE(l.effacees.value(QStringLiteral("Adresse")), int(effaces.size()));
+  }
+
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
   void deuxDispositions() {
     const QString f = racine.filePath(QStringLiteral("deux.db"));
@@ -1975,25 +2262,53 @@ class TstUtile : public QObject {
   void texteRecuperation_data() {
     QTest::addColumn<int>("contacts");
     QTest::addColumn<bool>("pertesContacts");
+    QTest::addColumn<int>("douteux");  // back in the category "Peut-être effacé"
+    QTest::addColumn<int>("abimes");   // back in the category "Peut-être abîmé"
+    QTest::addColumn<int>("effaces");  // deleted ones left out
     QTest::addColumn<QString>("attendu");
-    QTest::newRow("aucun") << 0 << true << "Une partie de ses fiches n'a pas pu être lue : aucun contact n'a été récupéré.";
-    QTest::newRow("un") << 1 << true << "Une partie de ses fiches n'a pas pu être lue : 1 contact a été récupéré dans une "
-                                        "nouvelle base Contact.mdb, mais d'autres peuvent manquer.";
-    QTest::newRow("deux") << 2 << true << "Une partie de ses fiches n'a pas pu être lue : 2 contacts ont été récupérés dans "
-                                          "une nouvelle base Contact.mdb, mais certains peuvent manquer.";
-    QTest::newRow("un, villes perdues") << 1 << false << "Une partie de ses autres données (villes, expéditeurs ou alertes) "
-                                                          "n'a pas pu être lue ; son seul contact a été recopié dans une "
-                                                          "nouvelle base Contact.mdb.";
+    QTest::newRow("aucun") << 0 << true << 0 << 0 << 0
+                           << "Une partie de ses fiches n'a pas pu être lue : aucun contact n'a été récupéré.";
+    QTest::newRow("un") << 1 << true << 0 << 0 << 0
+                        << "Une partie de ses fiches n'a pas pu être lue : 1 contact a été récupéré dans une "
+                           "nouvelle base Contact.mdb, mais d'autres peuvent manquer.";
+    QTest::newRow("deux") << 2 << true << 0 << 0 << 0
+                          << "Une partie de ses fiches n'a pas pu être lue : 2 contacts ont été récupérés dans "
+                             "une nouvelle base Contact.mdb, mais certains peuvent manquer.";
+    QTest::newRow("un, villes perdues") << 1 << false << 0 << 0 << 0
+                                        << "Une partie de ses autres données (villes, expéditeurs ou alertes) "
+                                           "n'a pas pu être lue ; son seul contact a été recopié dans une "
+                                           "nouvelle base Contact.mdb.";
+    QTest::newRow("un effacé laissé") << 5 << true << 0 << 0 << 1
+                                      << "5 contacts ont été récupérés dans une nouvelle base Contact.mdb, mais certains "
+                                         "peuvent manquer.\nLa fiche d'un contact effacé, restée dans le fichier, n'a pas "
+                                         "été reprise.\n\n";
+    QTest::newRow("deux effacés laissés") << 5 << true << 0 << 0 << 2
+                                          << "mais certains peuvent manquer.\nLes fiches de 2 contacts effacés, restées "
+                                             "dans le fichier, n'ont pas été reprises.\n\n";
+    QTest::newRow("un abîmé") << 5 << true << 0 << 1 << 0
+                              << "5 contacts ont été récupérés dans une nouvelle base Contact.mdb, dont 1 pourrait être "
+                                 "abîmé, classé dans la catégorie « Peut-être abîmé », mais certains peuvent manquer.";
+    QTest::newRow("un effacé, trois abîmés") << 5 << true << 1 << 3 << 0
+                                             << "5 contacts ont été récupérés dans une nouvelle base Contact.mdb, dont 1 "
+                                                "pourrait être un contact effacé, classé dans la catégorie « Peut-être "
+                                                "effacé » et 3 pourraient être abîmés, classés dans la catégorie "
+                                                "« Peut-être abîmé », mais certains peuvent manquer.";
   }
   void texteRecuperation() {
     QFETCH(int, contacts);
     QFETCH(bool, pertesContacts);
+    QFETCH(int, douteux);
+    QFETCH(int, abimes);
+    QFETCH(int, effaces);
     QFETCH(QString, attendu);
     reparation::Resultat r;
     r.issue = reparation::Issue::Recuperee;
     r.pertes = true;
     r.pertesContacts = pertesContacts;
     r.contacts = contacts;
+    r.contactsDouteux = douteux;
+    r.contactsAbimes = abimes;
+    r.contactsEffaces = effaces;
     const QString t = reparation::texteRecuperation(r);
     QVERIFY2(t.contains(attendu), qPrintable(t));
     QVERIFY(!t.contains(QStringLiteral(" contacts ont été récupérés")) || contacts > 1);
