@@ -696,7 +696,9 @@ class Fichier {
   static void garderAutres(const Arbre& a, QList<Cellule>& cellules, Lecture& l, QHash<QString, int>& passees) {
     QList<Ligne>& lignes = l.autres[a.table];
     for (Cellule& x : cellules) {
-      if (x.etat == Cellule::Illisible || x.etat == Cellule::Abimee) {
+      // A table of the user's has no category to mark a row with: one whose overflow chain does
+      // not end where its payload does is left out, and its table told as read in part.
+      if (x.etat == Cellule::Illisible || x.etat == Cellule::Abimee || !x.finie) {
         ++passees[a.table];
         continue;
       }

@@ -1914,6 +1914,9 @@ class TstUtile : public QObject {
     QTest::newRow("4096, 32 faits, 0, feuille de MesNotes effacée")
         << 4096 << 32 << 0 << "feuillenotes"
         << debut + QStringLiteral("\nLa table « MesNotes » n'a pu être reprise qu'en partie.") + fin;
+    QTest::newRow("4096, 32 faits, 0, chaîne de débordement de MesNotes coupée")
+        << 4096 << 32 << 0 << "debordementnotes"
+        << debut + QStringLiteral("\nLa table « MesNotes » n'a pu être reprise qu'en partie.") + fin;
   }
   void octetsReserves() {
     QFETCH(int, taille);
@@ -1948,7 +1951,8 @@ class TstUtile : public QObject {
           if (i == 4) c.executer(QStringLiteral("ALTER TABLE MesNotes ADD COLUMN etat TEXT DEFAULT 'neuve'"));
           c.executer(i < 4 ? QStringLiteral("INSERT INTO MesNotes (titre, texte, nombre) VALUES (?, ?, ?)")
                            : QStringLiteral("INSERT INTO MesNotes (titre, texte, nombre, etat) VALUES (?, ?, ?, 'lue')"),
-                     {QStringLiteral("Note n°%1 à lire").arg(i), QString(1500, QLatin1Char('a' + i)),
+                     {QStringLiteral("Note n°%1 à lire").arg(i),
+                      QString(i == 3 && cas == QLatin1String("debordementnotes") ? 9000 : 1500, QLatin1Char('a' + i)),
                       i == 2 ? QVariant() : QVariant(i * 1000)});
         }
         c.executer(QStringLiteral("CREATE INDEX MesNotes_titre ON MesNotes (titre)"));
@@ -2009,6 +2013,15 @@ class TstUtile : public QObject {
       for (qint64 cle : cellules(f, feuille, taille).keys()) notes.remove(cle);
       QVERIFY(!notes.isEmpty() && notes.size() < 6);
       f.replace(qint64(feuille - 1) * taille, taille, QByteArray(taille, 0));
+    } else if (cas == QLatin1String("debordementnotes")) {
+      // Note 3's last overflow page links on to another page: the chain does not end where the
+      // text does, and what it holds cannot be vouched for.
+      int derniere = 0;
+      for (int p : pagesDesLignes(base(), f, taille, QStringLiteral("MesNotes")).value(3))
+        if (cellules(f, p, taille).isEmpty() && lire32(f, qint64(p - 1) * taille) == 0) derniere = p;
+      QVERIFY(derniere > 0);
+      f[qint64(derniere - 1) * taille + 3] = 2;
+      notes.remove(3);
     }
     ecrireBrut(base(), f);
     reparation::Resultat r;
