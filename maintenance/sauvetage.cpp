@@ -1240,6 +1240,31 @@ class Fichier {
     a.plages.resize(j);
   }
 
+  // Each cell of leaf page p whose record holds `colonnes` values, in order: f(key, values)
+  // returns false to stop. False when the page's cell pointers run past it, when f stopped, or
+  // (strict) when a cell does not read or holds another number of values; otherwise such a cell
+  // is passed over.
+  template <typename F>
+  bool chaqueCellule(quint32 p, qsizetype colonnes, bool strict, F&& f) {
+    const uchar* page = d_ + qint64(p - 1) * taille_page_;
+    const quint32 h = p == 1 ? 100 : 0;
+    const quint32 n = lire16(page + h + 3);
+    if (h + 8 + 2 * n > utile_) return false;
+    QList<Champ> champs;
+    for (quint32 k = 0; k < n; ++k) {
+      const quint32 c = lire16(page + h + 8 + 2 * k);
+      qint64 cle = 0;
+      QByteArray charge;
+      if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs) ||
+          champs.size() != colonnes) {
+        if (strict) return false;
+        continue;
+      }
+      if (!f(cle, valeurs(champs, utf16_))) return false;
+    }
+    return true;
+  }
+
   // The trees of the tables and of the system's indexes, from the schema table whose tree
   // starts on page 1.
   void lireSchema() {
@@ -1251,27 +1276,14 @@ class Fichier {
         systeme.insert(s.section(QLatin1Char('"'), 1, 1).toLower(),
                        qMakePair(s.section(QLatin1Char('"'), 3, 3), s.section(QLatin1Char('"'), 5, 5)));
     QList<Inscrit> inscrits;
-    for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f) {
-      const quint32 p = f.key();
-      const uchar* page = d_ + qint64(p - 1) * taille_page_;
-      const quint32 h = p == 1 ? 100 : 0;
-      const quint32 n = lire16(page + h + 3);
-      if (h + 8 + 2 * n > utile_) continue;
-      for (quint32 i = 0; i < n; ++i) {
-        const quint32 c = lire16(page + h + 8 + 2 * i);
-        qint64 cle = 0;
-        QByteArray charge;
-        QList<Champ> champs;
-        if (c < h + 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs) ||
-            champs.size() != 5)
-          continue;
-        const QVariantList v = valeurs(champs, utf16_);
-        if (v.at(0).typeId() != QMetaType::QString || v.at(1).typeId() != QMetaType::QString) continue;
+    for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f)
+      chaqueCellule(f.key(), 5, false, [&](qint64 cle, const QVariantList& v) {
+        if (v.at(0).typeId() != QMetaType::QString || v.at(1).typeId() != QMetaType::QString) return true;
         Inscrit x{cle, v.at(0).toString(), v.at(1).toString(), v.at(2).toString(), v.at(4).toString(), 0};
         if (v.at(3).typeId() == QMetaType::LongLong) x.racine = v.at(3).toLongLong();
         inscrits << std::move(x);
-      }
-    }
+        return true;
+      });
     identifier(inscrits);
     QList<QPair<Arbre, quint32>> arbres;
     for (const Inscrit& x : std::as_const(inscrits)) {
@@ -1353,28 +1365,17 @@ class Fichier {
   void lireCompteurs(int i) {
     if (!arbres_.at(i).entier) return;
     QHash<QString, qint64> compteurs;
-    QList<Champ> champs;
     for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f) {
       const auto n = std::count_if(f->cbegin(), f->cend(), [&](const Atteinte& a) { return a.arbre == i; });
       if (n == 0) continue;
       if (n > 1 || f->size() > 1) return;  // reached twice, or by another tree too
-      const quint32 p = f.key();
-      const uchar* page = d_ + qint64(p - 1) * taille_page_;
-      const quint32 h = p == 1 ? 100 : 0;
-      const quint32 cellules = lire16(page + h + 3);
-      if (h + 8 + 2 * cellules > utile_) return;
-      for (quint32 k = 0; k < cellules; ++k) {
-        const quint32 c = lire16(page + h + 8 + 2 * k);
-        qint64 cle = 0;
-        QByteArray charge;
-        if (c < h + 8 + 2 * cellules || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs) ||
-            champs.size() != 2)
-          return;
-        const QVariantList v = valeurs(champs, utf16_);
-        if (v.at(0).typeId() != QMetaType::QString || v.at(1).typeId() != QMetaType::LongLong) return;
+      const bool lue = chaqueCellule(f.key(), 2, true, [&](qint64, const QVariantList& v) {
+        if (v.at(0).typeId() != QMetaType::QString || v.at(1).typeId() != QMetaType::LongLong) return false;
         qint64& x = compteurs[v.at(0).toString().toLower()];
         x = qMax(x, v.at(1).toLongLong());
-      }
+        return true;
+      });
+      if (!lue) return;
     }
     for (const Disposition& d : dispositions_)
       if (schema::creationTable(d.table).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))

@@ -75,6 +75,16 @@ class Modem : public QObject {
   QList<QByteArray> reponse_;
   QByteArray recu_;
 };
+
+// A fresh database, digit pairs parted by blanks, and the modem as the remembered USB port.
+bool installer(QTemporaryDir& dir, const Modem& modem) {
+  banc::preparer(dir);
+  appel::script::activer(false);
+  g::LiaisonTel = QStringLiteral(" ");
+  if (modem.chemin().isEmpty()) return false;
+  appel::setPortsUsb(QList<appel::PortUsb>{{QStringLiteral("ttyUSB0"), modem.chemin(), {}}});
+  return appel::enregistrerPortUsb(QStringLiteral("ttyUSB0"));
+}
 }  // namespace
 
 class TstModem : public QObject {
@@ -207,13 +217,8 @@ class TstModem : public QObject {
     QFETCH(QString, renumerote);
     QFETCH(QByteArray, octets);
     QTemporaryDir dir;
-    banc::preparer(dir);
-    appel::script::activer(false);
-    g::LiaisonTel = QStringLiteral(" ");
     Modem modem({"\r\nOK\r\n"});
-    QVERIFY(!modem.chemin().isEmpty());
-    appel::setPortsUsb(QList<appel::PortUsb>{{QStringLiteral("ttyUSB0"), modem.chemin(), {}}});
-    QVERIFY(appel::enregistrerPortUsb(QStringLiteral("ttyUSB0")));
+    QVERIFY(installer(dir, modem));
     struct Fin {
       ~Fin() {
         appel::setPortsUsb(std::nullopt);
@@ -272,13 +277,8 @@ class TstModem : public QObject {
     QFETCH(QString, chaine);
     QFETCH(bool, numero);
     QTemporaryDir dir;
-    banc::preparer(dir);
-    appel::script::activer(false);
-    g::LiaisonTel = QStringLiteral(" ");
     Modem modem({"\r\nOK\r\n"});
-    QVERIFY(!modem.chemin().isEmpty());
-    appel::setPortsUsb(QList<appel::PortUsb>{{QStringLiteral("ttyUSB0"), modem.chemin(), {}}});
-    QVERIFY(appel::enregistrerPortUsb(QStringLiteral("ttyUSB0")));
+    QVERIFY(installer(dir, modem));
     QStringList vues;  // the first line of each message shown
     QTimer guetteur;
     struct Fin {
