@@ -85,6 +85,18 @@ bool installer(QTemporaryDir& dir, const Modem& modem) {
   appel::setPortsUsb(QList<appel::PortUsb>{{QStringLiteral("ttyUSB0"), modem.chemin(), {}}});
   return appel::enregistrerPortUsb(QStringLiteral("ttyUSB0"));
 }
+
+// The main window shown and active, dialling on; null when it could not be shown.
+FrmContact* fenetreQuiNumerote() {
+  g::NumerotationActive = 1;
+  FrmContact* f = FrmContact::charger();
+  f->show();
+  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
+  f->Activation();
+  return f;
+}
+
+void cliquer(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 }  // namespace
 
 class TstModem : public QObject {
@@ -225,12 +237,8 @@ class TstModem : public QObject {
         FrmContact::decharger();
       }
     } fin;
-    g::NumerotationActive = 1;
-    FrmContact* f = FrmContact::charger();
-    f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f));
-    f->Activation();
-    auto cliquer = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    FrmContact* f = fenetreQuiNumerote();
+    QVERIFY(f);
 
     banc::pendantModal([&](QDialog* d) {
       auto* n = qobject_cast<FrmNewMod*>(d);
@@ -291,12 +299,8 @@ class TstModem : public QObject {
         FrmContact::decharger();
       }
     } fin{guetteur};
-    g::NumerotationActive = 1;
-    FrmContact* f = FrmContact::charger();
-    f->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f));
-    f->Activation();
-    auto cliquer = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    FrmContact* f = fenetreQuiNumerote();
+    QVERIFY(f);
 
     // Every window answered once, as it comes: the text typed where one is asked, each message
     // read and answered with Enter (its default: OK, the dialling confirmed).
