@@ -836,23 +836,69 @@ class TstGardolo : public QObject {
     QCOMPARE(n.at(n.size() - 5), QLatin1Char('\r'));
   }
 
-  // Defaut.ini that cannot be written: told, never "Récupération terminée".
-  void reglagesNonEcrits() {
+  // The settings of the older folder that cannot be taken over: told, never "Récupération
+  // terminée"; the take-over stays recorded, and neither file of the program folder changes when
+  // a source file is missing or unreadable. attendu: the message, "%1" the older folder, "%2" the
+  // program folder.
+  void reglagesEchec_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<int>("icone");
+    const QString quoi = QStringLiteral("Les options de Plivane'Print n'ont pas été récupérées.");
+    const int info = int(dialogues::Icone::Information), critique = int(dialogues::Icone::Critique);
+    for (const QString fichier : {QStringLiteral("Plivane.ini"), QStringLiteral("Defaut.ini")}) {
+      QTest::newRow(qPrintable(fichier + QStringLiteral(" manquant")))
+          << fichier << "manquant"
+          << QStringLiteral("Ce n'est pas le bon répertoire !\n") + quoi +
+                 QStringLiteral("\nLe fichier « %1/") + fichier + QStringLiteral(" » est introuvable.")
+          << info;
+      QTest::newRow(qPrintable(fichier + QStringLiteral(" illisible pour l'utilisateur")))
+          << fichier << "illisible"
+          << quoi + QStringLiteral("\n\nLe fichier « %1/") + fichier +
+                 QStringLiteral(" » n'a pas pu être lu : vous n'avez pas le droit de le lire.")
+          << critique;
+    }
+    QTest::newRow("Defaut.ini du programme non écrit")
+        << "Defaut.ini" << "dossier à la place"
+        << quoi + QStringLiteral("\n\nLe fichier « %2/Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier "
+                                 "ordinaire (un tube, un périphérique ou un dossier).")
+        << critique;
+  }
+  void reglagesEchec() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, cas);
+    QFETCH(QString, attendu);
+    QFETCH(int, icone);
     plivane(ancien + QStringLiteral("/Plivane.mdb"));
     ecrireBrut(ancien + QStringLiteral("/Plivane.ini"), "[Defaut]\r\n");
     ecrireBrut(ancien + QStringLiteral("/Defaut.ini"), "M. Jean Dupont - 69001 Lyon\r\n");
-    QDir().mkpath(prog + QStringLiteral("/Defaut.ini"));
+    const QString source = ancien + QLatin1Char('/') + fichier;
+    if (cas == QLatin1String("manquant")) QVERIFY(QFile::remove(source));
+    if (cas == QStringLiteral("dossier à la place")) {
+      QDir().mkpath(prog + QStringLiteral("/Defaut.ini"));
+    } else {
+      ecrireBrut(prog + QStringLiteral("/Plivane.ini"), "[Avant]\r\n");
+      ecrireBrut(prog + QStringLiteral("/Defaut.ini"), "Avant$ $ \r\n0\r\n");
+    }
     dialogues::script::chemin(ancien + QLatin1Char('/'));
     repondre({Reponse::Oui});
     FrmGardolo f;
-    cliquer(f.CmdGardoloPlivane);
+    {
+      std::optional<lectureseule::Illisible> refus;
+      if (cas == QLatin1String("illisible")) {
+        refus.emplace(source);
+        if (!refus->actif()) QSKIP("the right to read cannot be taken away here");
+      }
+      cliquer(f.CmdGardoloPlivane);
+    }
     QCOMPARE(messages().size(), 3);
-    QVERIFY2(messages().at(2).startsWith(QStringLiteral("Les options de Plivane'Print n'ont pas été récupérées.")),
-             qPrintable(messages().at(2)));
-    QVERIFY2(messages().at(2).endsWith(QStringLiteral("Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier "
-                                                      "ordinaire (un tube, un périphérique ou un dossier).")),
-             qPrintable(messages().at(2)));
-    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
+    QCOMPARE(messages().at(2), QString(attendu).replace(QLatin1String("%1"), ancien).replace(QLatin1String("%2"), prog));
+    QCOMPARE(int(dialogues::script::boites().last().icone), icone);
+    QCOMPARE(contenu(prog + QStringLiteral("/Gardolo.cfg")), QByteArray("1,0\r\n"));
+    if (cas == QStringLiteral("dossier à la place")) return;
+    QCOMPARE(contenu(prog + QStringLiteral("/Plivane.ini")), QByteArray("[Avant]\r\n"));
+    QCOMPARE(contenu(prog + QStringLiteral("/Defaut.ini")), QByteArray("Avant$ $ \r\n0\r\n"));
   }
 
   // Quitter starts Contact again and closes the window.
