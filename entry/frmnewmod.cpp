@@ -662,6 +662,7 @@ std::optional<ErreurBase> FrmNewMod::remplirCategories(const QStringList& cochee
     CboCat->clear();
     LstCat->clear();
     CboCat->addItems({categories::kToutes, categories::kFavoris});
+    CboCat->setCurrentIndex(-1);  // as after a fill: nothing chosen for the buttons to act on
     LstCat->addItem(categories::kFavoris);
   }
   saisieCat_.clear();
@@ -720,10 +721,17 @@ void FrmNewMod::enregistrerCategorie() {
   QListWidgetItem* it = LstCat->item(pos);
   it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   it->setCheckState(Qt::Checked);
-  // The combo offers only the categories that some contact holds.
+  // The combo offers only the categories that some contact holds. When they cannot be read it
+  // keeps what it offered: the name is registered in LstCat all the same, and the save tells a
+  // database that fails.
+  QStringList offertes;
+  for (int i = 0; i < CboCat->count(); ++i) offertes << CboCat->itemText(i);
   try {
     categories::RemplirCategories(Data, QStringLiteral("Adresse"), CboCat, categories::Liste::Autre);
   } catch (const ErreurBase&) {
+    const QSignalBlocker bloque(CboCat);
+    CboCat->clear();
+    CboCat->addItems(offertes);
   }
   for (int i = CboCat->count() - 1; i >= 0; --i)
     if (CboCat->itemText(i) == categories::kRechercheRapide) CboCat->removeItem(i);
