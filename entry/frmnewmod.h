@@ -122,7 +122,6 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   QString dateLue_;  // the birth date as the row held it (modification)
   QString saisieCat_;  // the text typed in CboCat before the last change
   std::optional<ErreurBase> listeNonLue_;  // the loading's failed read, told when the dialog opens
-  QStringList categoriesFiche_;  // the categories of the contact modified
   bool enregistre_ = false;
   bool occupe_ = false;
 };
