@@ -193,8 +193,9 @@ class TstPannes : public QObject {
   // start writes no settings file that it did not change, and never one that it told as left (a
   // huge file, a pipe, a folder, a loop of links, one the user may not read, one of which nothing
   // can be read, an Alarme.ini of no form): the file is as it was after the start and after a
-  // second start, which tells it again, once, when it is read. Plivane.ini, which the closing
-  // saves, is closed too, and the closing says nothing more.
+  // second start, which tells it again, once, when it is read. The second run is closed as the
+  // user closes it (Plivane.ini is saved then): the closing says nothing more and writes none of
+  // them. A file short but of its own form is read without a word.
   void demarrageLaisseLesReglages_data() {
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QString>("genre");        // what speciaux::creer makes, "illisible", or "contenu"
@@ -223,7 +224,24 @@ class TstPannes : public QObject {
                        "choisirez un aspect dans Alerte.\n\nLe fichier « FICHIER » n'a pas pu être lu : il est "
                        "illisible ou endommagé.");
     QTest::newRow("Alarme.ini, déchets") << "Alarme.ini" << "contenu" << QByteArray("garbage\xff\xfe") << alarme;
-    QTest::newRow("Alarme.ini, vide") << "Alarme.ini" << "contenu" << QByteArray() << alarme;
+    QTest::newRow("Alarme.ini, binaire") << "Alarme.ini" << "contenu" << binaire << alarme;
+    QTest::newRow("Alarme.ini, vide") << "Alarme.ini" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
+    // No setting comes from them: told once as the others, and left for the user to look at.
+    const QByteArray dechets("garbage\xff\xfe\r\n");
+    for (const char* f : {"Plivane.ini", "Gardolo.cfg", "Liaison.cfg", "Memorette.ini", "Saints.txt"}) {
+      QTest::addRow("%s, vide", f) << QString::fromLatin1(f) << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
+      QTest::addRow("%s, déchets", f) << QString::fromLatin1(f) << "contenu" << dechets << endommage;
+      if (qstrcmp(f, "Plivane.ini") != 0)  // its binary row is below
+        QTest::addRow("%s, binaire", f) << QString::fromLatin1(f) << "contenu" << binaire << endommage;
+    }
+    // Another program's file in their place.
+    QTest::newRow("Plivane.ini, ZkColor.ini") << "Plivane.ini" << "contenu"
+                                              << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n")
+                                              << endommage;
+    QTest::newRow("Gardolo.cfg, Liaison.cfg") << "Gardolo.cfg" << "contenu" << QByteArray("\" \",\"-\"\r\n") << endommage;
+    QTest::newRow("Memorette.ini, ZkColor.ini")
+        << "Memorette.ini" << "contenu" << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n") << endommage;
+    QTest::newRow("Saints.txt, Plivane.ini") << "Saints.txt" << "contenu" << QByteArray("[Defaut]\r\nTailleA=10\r\n") << endommage;
     // Nothing of it gives a setting: not an older short file to complete.
     QTest::newRow("ZkColor.ini, binaire") << "ZkColor.ini" << "contenu" << binaire << endommage;
     QTest::newRow("ZkColor.ini, vide") << "ZkColor.ini" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
@@ -248,6 +266,19 @@ class TstPannes : public QObject {
                                            << QByteArray("Jean Dupont$1 rue Haute$75001$Paris\r\n0\r\n") << QString();
     QTest::newRow("ModemUsb.cfg, ordinaire") << "ModemUsb.cfg" << "contenu" << QByteArray("\"ttyUSB0\"\r\n") << QString();
     QTest::newRow("Gardolo.cfg, ordinaire") << "Gardolo.cfg" << "contenu" << QByteArray("1,0\r\n") << QString();
+    // Short, or holding an older value, but their own: read as they are, nothing said.
+    QTest::newRow("Plivane.ini, quelques clés")
+        << "Plivane.ini" << "contenu" << QByteArray("[Defaut]\r\nPoliceA=Times New Roman\r\nTailleA=12\r\n") << QString();
+    QTest::newRow("Plivane.ini, une valeur illisible")
+        << "Plivane.ini" << "contenu" << QByteArray("[Autre]\r\nX=1\r\n[Defaut]\r\nOrientation=abc\r\nTailleE=9\r\n")
+        << QString();
+    QTest::newRow("Gardolo.cfg, une valeur") << "Gardolo.cfg" << "contenu" << QByteArray("1\r\n") << QString();
+    QTest::newRow("Liaison.cfg, une valeur") << "Liaison.cfg" << "contenu" << QByteArray("\".\"\r\n") << QString();
+    QTest::newRow("Liaison.cfg, ancien séparateur")
+        << "Liaison.cfg" << "contenu" << QByteArray("\"x\",\" - \"\r\n") << QString();
+    QTest::newRow("Memorette.ini, une valeur") << "Memorette.ini" << "contenu" << QByteArray("1\r\n") << QString();
+    QTest::newRow("Saints.txt, un autre jour")
+        << "Saints.txt" << "contenu" << QByteArray("\"3002\",\"Personne\"\r\n") << QString();
   }
   void demarrageLaisseLesReglages() {
     QFETCH(QString, fichier);
@@ -293,7 +324,7 @@ class TstPannes : public QObject {
         QVERIFY(f && f->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(f));
         // The second run is closed as the user closes it: the envelope settings are saved then.
-        if (fois == 2 && fichier == QLatin1String("Plivane.ini")) {
+        if (fois == 2) {
           f->close();
           QVERIFY(FrmContact::fermetureEnCours());
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
