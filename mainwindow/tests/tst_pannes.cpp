@@ -343,6 +343,67 @@ class TstPannes : public QObject {
     speciaux::supprimer(chemin);
   }
 
+  // Plivane.ini changed by the user through a menu kept in it, then Contact closed: only that
+  // key is written, into the file as it was, which keeps its permissions; a file that cannot be
+  // read as a profile (binary bytes) is not replaced, and the closing says why.
+  void plivaneUnReglageChange_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    QTest::addColumn<QString>("dit");  // at the start, then at the closing; FICHIER: the file
+    const QString illisible = QStringLiteral("Le fichier de réglages « FICHIER » n'a pas pu être lu : %1.\n\nLes "
+                                             "réglages par défaut s'appliquent à sa place.");
+    const QString endommage = illisible.arg(QStringLiteral("son contenu n'est pas celui d'un tel fichier, il est donc "
+                                                           "endommagé"));
+    QTest::newRow("vide") << QByteArray() << QByteArray("[Defaut]\r\nAdresseEnGras=Faux\r\n")
+                          << illisible.arg(QStringLiteral("il est vide"));
+    QTest::newRow("déchets") << QByteArray("garbage\xff\xfe\r\n")
+                             << QByteArray("garbage\xff\xfe\r\n[Defaut]\r\nAdresseEnGras=Faux\r\n") << endommage;
+    QTest::newRow("quelques clés") << QByteArray("[Defaut]\r\nPoliceA=Times New Roman\r\nTailleA=12\r\n[Autre]\r\nX=1\r\n")
+                                   << QByteArray("[Defaut]\r\nPoliceA=Times New Roman\r\nTailleA=12\r\nAdresseEnGras=Faux\r\n"
+                                                 "[Autre]\r\nX=1\r\n")
+                                   << QString();
+    QTest::newRow("la clé changée") << QByteArray("[Defaut]\r\nadresseengras = Vrai\r\nTailleA=abc\r\n")
+                                    << QByteArray("[Defaut]\r\nAdresseEnGras=Faux\r\nTailleA=abc\r\n") << QString();
+    const QByteArray binaire = QByteArray("[Defaut]\r\nTailleA=12\r\n\x01") + '\0' + "\r\n";
+    QTest::newRow("binaire") << binaire << binaire
+                             << endommage + QStringLiteral("|Les réglages des enveloppes n'ont pas été enregistrés.\n\nLe "
+                                                           "fichier « FICHIER » n'a pas été remplacé : il n'a pas pu "
+                                                           "être lu, et ses autres réglages seraient perdus.");
+  }
+  void plivaneUnReglageChange() {
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    QFETCH(QString, dit);
+    QVERIFY(schema::creerBase(installer()));
+    const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
+    {
+      QFile f(chemin);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(avant) == avant.size());
+    }
+    const auto droits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(chemin, droits));
+    dit.replace(QStringLiteral("FICHIER"), chemin);
+    erreurs::script::oublierReglages();
+    script::vider();
+    QVERIFY(FrmDepart::charger());
+    FrmDepart::existe()->Timer1_Timer();
+    FrmContact* f = FrmContact::existe();
+    QVERIFY(f && f->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->mnuGras->isChecked());
+    f->mnuGras->trigger();
+    QVERIFY(!f->mnuGras->isChecked());
+    f->close();
+    QVERIFY(FrmContact::fermetureEnCours());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList nommant;
+    for (const QString& t : script::textes())
+      if (t.contains(chemin)) nommant << t;
+    QCOMPARE(nommant.join(QLatin1Char('|')), dit);
+    QCOMPARE(octets(chemin), apres);
+    QCOMPARE(QFile::permissions(chemin) & ~QFileDevice::Permissions(0x0F00), droits);
+  }
+
   // The database's folder moved away while Contact runs (a share unmounted, a folder renamed):
   // the save says so in French alone and the dialog keeps what was typed; once the folder is
   // back (the same, or a copy put in its place, as a share mounted again gives), the next click
