@@ -517,8 +517,8 @@ class TstUtile : public QObject {
   void endommagee_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
-    // The deleted contacts of the free pages weighed: each left out and counted, or back in the
-    // category "Peut-être effacé" and counted.
+    // Categories on the contacts, and deleted contacts of the free pages that nothing shows
+    // deleted any more: each back in the category "Peut-être effacé" after its own, and counted.
     QTest::addColumn<bool>("effaces");
     const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb");
     const QString toutes = QStringLiteral("Toutes ses fiches ont été recopiées");
@@ -538,7 +538,7 @@ class TstUtile : public QObject {
     QTest::newRow("taille de page 512") << "taille512" << manquer << false;
     QTest::newRow("taille de page 8192") << "taille8192" << manquer << false;
     QTest::newRow("taille de page 0, UTF-16") << "utf16" << manquer << false;
-    QTest::newRow("liste libre après la coupe") << "tronccoupe" << manquer << false;
+    QTest::newRow("liste libre après la coupe") << "tronccoupe" << manquer << true;
     QTest::newRow("liste libre et racine abîmées") << "troncracine" << manquer << true;
     QTest::newRow("compteurs abîmés") << "sequence" << toutes << false;
     QTest::newRow("table des contacts absente du schéma") << "oubliee" << manquer << false;
@@ -548,7 +548,7 @@ class TstUtile : public QObject {
     QTest::newRow("encodage de l'en-tête seul") << "encodage" << manquer << false;
     QTest::newRow("compteur au-dessus des clés, sa clé hors de place") << "compteurdesordre" << toutes << false;
     QTest::newRow("taille d'un texte raccourcie, racine abîmée") << "texteraccourci" << manquer << false;
-    QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << toutes << false;
+    QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << manquer << true;
     QTest::newRow("journal d'un autre fichier") << "journal" << manquer << false;
     QTest::newRow("liste libre qui nomme la page 1") << "troncpage1" << toutes << false;
     // The contacts' table told by its columns, not by its name alone.
@@ -637,6 +637,11 @@ class TstUtile : public QObject {
     };
     QSet<qint64> attendues, effacesLibres;
     for (const auto& [page, lignes] : contacts) attendues.unite(clesDe(page));
+    // The deleted contacts that the free pages hold: any of them that comes back is marked.
+    for (int p : pagesLibres(f)) effacesLibres.unite(clesDe(p));
+    effacesLibres.subtract(attendues);
+    // Live contacts whose values the file no longer gives whole: back in "Peut-être abîmé".
+    QSet<qint64> abimes;
     QCOMPARE(attendues.size(), cas == QLatin1String("vide") || cas == QLatin1String("nomcontactsvide") ? 0
                                : cas == QLatin1String("tronccoupe")                                    ? 800
                                                                                                        : 900);
@@ -738,6 +743,7 @@ class TstUtile : public QObject {
       QVERIFY(q.next());
       remplir(qint64(q.value(0).toInt() - 1) * kPage, kPage);
       attendues.remove(1);
+      abimes << 1;
     } else if (cas == QLatin1String("doublon")) {
       // Two keys below 128 (one byte each) on the same page: the second made the first's. The
       // name index, whole, gives the row its key back.
@@ -759,9 +765,7 @@ class TstUtile : public QObject {
       ecrire32(56, 2);
     } else if (cas == QLatin1String("troncracine")) {
       // Nothing but the name index tells the deleted contacts of the free pages from the live
-      // ones any more.
-      for (int p : pagesLibres(f)) effacesLibres.unite(clesDe(p));
-      effacesLibres.subtract(attendues);
+      // ones any more: it shows the live ones, and nothing shows the others deleted.
       QVERIFY(effacesLibres.size() > 50);
       remplir(qint64(pagesLibres(f).first() - 1) * kPage, kPage);
       remplir(qint64(racine - 1) * kPage, kPage);
@@ -846,11 +850,13 @@ class TstUtile : public QObject {
     // ones as they were.
     // Without the schema's page nothing shows any contact live: each comes back marked.
     const bool sansPreuve = cas == QLatin1String("page1") || cas == QLatin1String("oubliee");
-    QSet<qint64> marquees = sansPreuve ? obtenues : obtenues - attendues;
-    QVERIFY(marquees.isEmpty() || marquees.size() < effacesLibres.size() || sansPreuve);
+    QSet<qint64> marquees = sansPreuve ? obtenues : obtenues - attendues - abimes;
+    if (effaces) QVERIFY2(marquees.size() > 20, qPrintable(QString::number(marquees.size())));
     for (qint64 cle : trie(obtenues)) {
       const QString avant = !effaces || cle % 2 ? QString() : cle % 4 == 2 ? QStringLiteral("*Amis") : QStringLiteral("*Amis*");
-      if (marquees.contains(cle)) {
+      if (abimes.contains(cle)) {
+        QCOMPARE(categories.value(cle), QStringLiteral("*Peut-être abîmé*"));
+      } else if (marquees.contains(cle)) {
         QVERIFY2(effacesLibres.contains(cle) || sansPreuve, qPrintable(QString::number(cle)));
         QCOMPARE(categories.value(cle), avant.isEmpty()        ? QStringLiteral("*Peut-être effacé*")
                                         : avant.endsWith('*') ? avant + QStringLiteral("Peut-être effacé*")
@@ -862,14 +868,9 @@ class TstUtile : public QObject {
     if (message.startsWith(QLatin1String("contacts ont")))
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(obtenues.size())), qPrintable(m));
     if (effaces) {
-      QVERIFY2(marquees.size() < 2 ||
-                   m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
-                                             "« Peut-être effacé », mais certains peuvent manquer.")
-                                  .arg(marquees.size())),
-               qPrintable(m));
-      QVERIFY2(m.contains(QStringLiteral(".\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été "
-                                         "reprises.\n\n")
-                              .arg((effacesLibres - obtenues).size())),
+      QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
+                                         "« Peut-être effacé », mais certains peuvent manquer.\n\n")
+                              .arg(marquees.size())),
                qPrintable(m));
     } else if (sansPreuve) {
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés dans une nouvelle base Contact.mdb, dont %1 "
@@ -884,7 +885,7 @@ class TstUtile : public QObject {
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    QCOMPARE(trie(sansPreuve ? obtenues : obtenues - marquees), trie(attendues));
+    QCOMPARE(trie(sansPreuve ? obtenues : obtenues - marquees - abimes), trie(attendues));
     // Each under its own key, with its values.
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
                              "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
@@ -1032,9 +1033,11 @@ class TstUtile : public QObject {
     // Schema changes, made once the pages are written.
     QString schema;
     QVariant racineSchema;
-    // The deleted contacts whose rows the repair finds and weighs: each left out and counted, or
-    // back in the category "Peut-être effacé"; toujoursDehors: keys that must stay out.
+    // The deleted contacts whose rows the repair finds and weighs: each left out (on a free page
+    // no tree takes) or back in the category "Peut-être effacé"; toujoursDehors: keys that must
+    // stay out; cleTenue: a key that a row the tree took keeps with another contact's values.
     QSet<qint64> effacesVus, toujoursDehors;
+    QHash<qint64, qint64> cleTenue;
     // Live contacts that must come back in the category "Peut-être abîmé": their values the file
     // does not give whole or vouch for.
     QSet<qint64> abimeesAttendues;
@@ -1106,6 +1109,8 @@ class TstUtile : public QObject {
       ecrire32(f, lien, 0);
       touchees << debordement;
       poser(racineIndex, QByteArray(kPetite, 0));
+      // Its name, address and numbers are on its leaf: it comes back, its note cut.
+      abimeesAttendues << cle;
     } else if (cas == QLatin1String("perimee")) {
       // A copy of a free page that holds deleted contacts, after the end of the file, outside
       // the free list; the pointer to it.
@@ -1157,7 +1162,7 @@ class TstUtile : public QObject {
       ecrire32(f, places.first(), quint32(pages + 5));
       ecrire32(f, 32, 0);
       poser(racineIndex, QByteArray(kPetite, 0));
-      for (qint64 cle = 1351; cle <= 1500; ++cle) toujoursDehors << cle;
+      // The deleted contacts of the last keys: nothing shows them deleted any more.
       QVERIFY(!cellules(f, perdue, kPetite).isEmpty());
     } else if (cas.startsWith(QLatin1String("racinelibre"))) {
       // A free leaf of deleted contacts written over the root: the tree walks whole over it.
@@ -1317,6 +1322,8 @@ class TstUtile : public QObject {
       const int page = pagesDe.value(cle).values().first();
       f[cellules(f, page, kPetite).value(cle).placeCle] = char(cas == QLatin1String("doublonindex") ? cle + 1 : cle - 1);
       touchees << page;
+      // The tree took the row under the deleted key: the index does not move it.
+      if (cas == QLatin1String("effacee")) cleTenue.insert(cle - 1, cle);
       if (cas.startsWith(QLatin1String("doublon"))) {
         f.replace(qint64(racine - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
         touchees << racine;
@@ -1378,10 +1385,11 @@ class TstUtile : public QObject {
       const bool abimee = categorie.contains(QStringLiteral("*Peut-être abîmé*"));
       marquees += marquee ? 1 : 0;
       if (abimee) abimees << i.key();
-      QVERIFY2((vivants.contains(i.key()) || marquee) && !toujoursDehors.contains(i.key()),
+      const qint64 source = cleTenue.value(i.key(), i.key());
+      QVERIFY2((vivants.contains(source) || marquee) && !toujoursDehors.contains(i.key()),
                qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
-      if (vivants.contains(i.key()) && !abimee)
-        QVERIFY2(i.value() == vivants.value(i.key()),
+      if (vivants.contains(source) && !abimee)
+        QVERIFY2(i.value() == vivants.value(source),
                  qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
     }
     QCOMPARE(trie(abimees), trie(abimeesAttendues));
@@ -1412,22 +1420,8 @@ class TstUtile : public QObject {
         : abimees.size() == 1
             ? lien + QStringLiteral(" 1 pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »")
             : lien + QStringLiteral(" %1 pourraient être abîmés, classés dans la catégorie « Peut-être abîmé »").arg(abimees.size());
-    // The deleted contacts weighed and not back were left out, and counted.
-    QString ecartes;
-    if (!effacesVus.isEmpty()) {
-      int n = 0;
-      for (qint64 cle : std::as_const(effacesVus)) n += obtenues.contains(cle) ? 0 : 1;
-      QVERIFY2(n > 0, qPrintable(messages().at(1)));
-      ecartes = n == 1 ? QStringLiteral("\nLa fiche d'un contact effacé, restée dans le fichier, n'a pas été reprise.")
-                       : QStringLiteral("\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été "
-                                        "reprises.")
-                             .arg(n);
-    } else if (cas == QLatin1String("coupe")) {
-      const QRegularExpression e(QStringLiteral("\nLes fiches de \\d+ contacts effacés, restées dans le fichier, n'ont pas "
-                                                "été reprises\\.|\nLa fiche d'un contact effacé, restée dans le fichier, "
-                                                "n'a pas été reprise\\."));
-      ecartes = e.match(messages().at(1)).captured(0);
-    }
+    // An index that lacks a key shows no contact deleted: none is left out for it.
+    const QString ecartes;
     QCOMPARE(messages().at(1), QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
                                               "être lue : %1 contacts ont été récupérés dans une nouvelle base "
                                               "Contact.mdb%2, mais certains peuvent manquer.%3\n\nLa base telle qu'elle "
@@ -2180,10 +2174,8 @@ class TstUtile : public QObject {
   }
 
   // Deleted contacts on leaves no tree claims (the free list's trunk and the contacts' root
-  // zeroed), told by the name index in each text encoding: its entries in the order of their
-  // stored bytes (UTF-16 little-endian: the low byte first), every deleted one left out and
-  // counted, every live one back unmarked. The names begin with letters whose order differs from
-  // one encoding to the other.
+  // zeroed), in each text encoding: nothing shows them deleted, so every one comes back marked as
+  // possibly deleted, every live one (its name and key in the index) unmarked.
   void effacesSelonCodage_data() {
     QTest::addColumn<QString>("codage");
     QTest::newRow("UTF-8") << "UTF-8";
@@ -2234,13 +2226,13 @@ class TstUtile : public QObject {
     const sauvetage::Lecture l = sauvetage::lire(f, sauvetage::dispositionsContact());
     QVERIFY(l.fichierLu && !l.enteteFaux);
     const QList<sauvetage::Ligne> lignes = l.lignes.value(QStringLiteral("Adresse"));
-    QCOMPARE(lignes.size(), 150);
+    QCOMPARE(lignes.size(), 150 + effaces.size());
     const qsizetype colonne = schema::colonnes(QStringLiteral("Adresse")).indexOf(QLatin1String("NomContact"));
     for (const sauvetage::Ligne& x : lignes) {
-      QVERIFY2(!x.douteuse && !x.abimee, qPrintable(QString::number(x.cle)));
+      QCOMPARE(x.douteuse, effaces.contains(x.cle));
+      QVERIFY2(!x.abimee, qPrintable(QString::number(x.cle)));
       QCOMPARE(x.valeurs.at(colonne).toString(), nom(int(x.cle) - 1));
     }
-    QCOMPARE(l.effacees.value(QStringLiteral("Adresse")), int(effaces.size()));
   }
 
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
