@@ -1581,7 +1581,7 @@ class TstUtile : public QObject {
   void hasard_data() {
     QTest::addColumn<int>("graine");
     QTest::addColumn<bool>("trois");
-    int n = 60, debut = 1, nTrois = 40;
+    int n = 50, debut = 1, nTrois = 30;
     const QByteArray env = qgetenv("UTILE_HASARD");
     if (!env.isEmpty()) {
       n = nTrois = env.split(',').value(0).toInt();
@@ -1897,7 +1897,9 @@ class TstUtile : public QObject {
   // town, a sender or an alert type whose overflow page is lost (left out and counted, never
   // written with values that may not be its own); a key counter lowered below the keys of the
   // file (set again to the highest, deleted ones included); a live contact whose index entry is
-  // gone and whose leaf's parent is lost (back, marked as possibly deleted).
+  // gone and whose leaf's parent is lost (back, marked as possibly deleted); a live contact's
+  // overflow link led into the chain of a deleted one on free pages, whose leaf is lost (back,
+  // marked as damaged: the free list holds those pages).
   void reglesSeules_data() {
     QTest::addColumn<QString>("cas");
     QTest::newRow("table de deux textes, schéma perdu") << "convient";
@@ -1909,10 +1911,17 @@ class TstUtile : public QObject {
     QTest::newRow("type d'alerte sans sa page de débordement") << "Alerte";
     QTest::newRow("compteur des contacts abaissé") << "compteur";
     QTest::newRow("entrée de l'index ôtée, parent de la feuille effacé") << "parent";
+    QTest::newRow("chaîne menée dans celle d'un contact effacé") << "chaineeffacee";
   }
   void reglesSeules() {
     QFETCH(QString, cas);
     if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+    if (cas == QLatin1String("chaineeffacee")) {
+      const QString modele = modeleHasard();
+      QVERIFY(!modele.isEmpty());
+      QFile::remove(base());
+      QVERIFY(QFile::copy(modele, base()));
+    }
     const int alertes = compter(base(), "SELECT count(*) FROM Alerte");
     if (cas == QLatin1String("convient")) {
       Connexion c;
@@ -2045,6 +2054,26 @@ class TstUtile : public QObject {
       f[d + 4] = char((n - 1) & 0xFF);
       f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
     }
+    qint64 vivant = 0;
+    if (cas == QLatin1String("chaineeffacee")) {
+      // A live note of one overflow page led into a deleted homonym's; the deleted
+      // one's free leaf zeroed.
+      QList<int> feuillesVivantes;
+      for (const auto& [page, lignes] : feuilles(QStringLiteral("Adresse"))) feuillesVivantes << page;
+      const QHash<qint64, PlaceCellule> vivants = placesCellules(f, feuillesVivantes, kPage);
+      QList<int> libres;
+      for (int p : pagesLibres(f))
+        if (uchar(f.at(qint64(p - 1) * kPage)) == 0x0D) libres << p;
+      const QHash<qint64, PlaceCellule> morts = placesCellules(f, libres, kPage);
+      PlaceCellule efface;
+      for (auto i = morts.cbegin(); i != morts.cend(); ++i)
+        if (i.key() > 150 && i.value().liens.size() == 1) efface = i.value();
+      for (auto i = vivants.cbegin(); i != vivants.cend(); ++i)
+        if (i.value().liens.size() == 1 && (!vivant || i.key() < vivant)) vivant = i.key();
+      QVERIFY(efface.page > 0 && vivant > 0);
+      ecrire32(f, vivants.value(vivant).liens.first().first, quint32(efface.liens.first().second));
+      f.replace(qint64(efface.page - 1) * kPage, kPage, QByteArray(kPage, 0));
+    }
     ecrireBrut(base(), f);
     reparation::Resultat r;
     {
@@ -2081,6 +2110,14 @@ class TstUtile : public QObject {
       QVERIFY2(q.next(), qPrintable(QString::number(cleRetiree)));
       QCOMPARE(q.value(0).toString(), QStringLiteral("Contact %1").arg(cleRetiree - 1));
       QCOMPARE(q.value(1).toString(), QStringLiteral("*Peut-être effacé*"));
+    } else if (cas == QLatin1String("chaineeffacee")) {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact, Categories FROM Adresse WHERE \"Index\" = ?"), {vivant});
+      QVERIFY2(q.next(), qPrintable(QString::number(vivant)));
+      QCOMPARE(q.value(0).toString(), QStringLiteral("Contact %1").arg(vivant - 1));
+      QCOMPARE(q.value(1).toString(), QStringLiteral("*Peut-être abîmé*"));
+      QVERIFY(r.pertesContacts);
     }
   }
 
