@@ -1605,7 +1605,7 @@ class TstUtile : public QObject {
     if (pagesDe.isEmpty()) QSKIP("SQLite built without dbstat");
     const QHash<qint64, QVariantList> valeurs = contactsEntiers(base());
     QCOMPARE(valeurs.size(), trois ? 1350 - 1350 / 37 : 140 - 140 / 7);
-    QList<int> interieures, feuillesContacts, feuillesIndex;
+    QList<int> interieures, feuillesContacts, feuillesIndex, pagesIndex;
     {
       Connexion c;
       c.setFichier(base());
@@ -1617,6 +1617,7 @@ class TstUtile : public QObject {
         if (contacts && type == QLatin1String("internal")) interieures << q.value(0).toInt();
         if (contacts && type == QLatin1String("leaf")) feuillesContacts << q.value(0).toInt();
         if (!contacts && type == QLatin1String("leaf")) feuillesIndex << q.value(0).toInt();
+        if (!contacts) pagesIndex << q.value(0).toInt();
       }
     }
     const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
@@ -1638,6 +1639,8 @@ class TstUtile : public QObject {
     // Random bytes on a page of the contacts: a value changed within a text reads as another
     // value, which nothing tells.
     bool brutes = false;
+    // Contacts renamed on their leaf: only the name index tells it.
+    QSet<qint64> renommes;
     for (int n = 1 + alea.bounded(2); n > 0; --n) {
       // Within what is left of the file after a cut.
       const int restantes = int(f.size() / taille);
@@ -1775,6 +1778,7 @@ class TstUtile : public QObject {
           if (place + 9 >= f.size() || f.mid(place, 8) != "Contact ") continue;
           f[place + 8] = char(f.at(place + 8) == '9' ? '1' : f.at(place + 8) + 1);
           touchees << places.value(cle).page;
+          renommes << cle;
           faits << QStringLiteral("nom de %1 changé sur sa feuille").arg(cle);
           continue;
         }
@@ -1837,6 +1841,12 @@ class TstUtile : public QObject {
     QHash<qint64, QString> marques;
     const QHash<qint64, QVariantList> obtenues = contactsEntiers(base(), &marques);
     const QSet<int> libresApres = libresBornees(f, taille);
+    bool indexIntact = true;
+    for (int p : std::as_const(pagesIndex))
+      indexIntact = indexIntact && qint64(p) * taille <= f.size() &&
+                    f.mid(qint64(p - 1) * taille, taille) == original.mid(qint64(p - 1) * taille, taille);
+    // A renamed contact whose index is damaged too: nothing tells its name changed.
+    auto indicible = [&](qint64 cle) { return !indexIntact && renommes.contains(cle); };
     auto precis = [&](qint64 cle, const QString& pourquoi) {
       return (QStringLiteral("%1 %2 (%3): [%4] [%5]")
                             .arg(pourquoi)
@@ -1848,7 +1858,7 @@ class TstUtile : public QObject {
     bool toutesExactes = true;
     for (auto i = valeurs.cbegin(); i != valeurs.cend(); ++i) {
       const qint64 cle = i.key();
-      const bool exacte = obtenues.value(cle) == i.value() && marques.value(cle).isEmpty();
+      const bool exacte = (obtenues.value(cle) == i.value() && marques.value(cle).isEmpty()) || indicible(cle);
       toutesExactes = toutesExactes && exacte;
       // Its pages untouched: back with every value.
       if (!pagesDe.value(cle).intersects(touchees))
@@ -1868,7 +1878,7 @@ class TstUtile : public QObject {
       const QString m = marques.value(i.key());
       douteux += m.contains(QStringLiteral("Peut-être effacé")) ? 1 : 0;
       abimes += m.contains(QStringLiteral("Peut-être abîmé")) ? 1 : 0;
-      if (m.isEmpty() && !brutes) {
+      if (m.isEmpty() && !brutes && !indicible(i.key())) {
         QVERIFY2(valeurs.contains(i.key()), precis(i.key(), QStringLiteral("non marqué, pas vivant")).constData());
         QVERIFY2(i.value() == valeurs.value(i.key()), precis(i.key(), QStringLiteral("non marqué, autre")).constData());
       }
