@@ -3,7 +3,8 @@
 // the database where every 50th contact's record header is damaged, so that each of those rows
 // fails on its own (the walk stays linear), median of three runs:
 //
-//   build/bench/bench_utile [N]      (default: 100000)
+//   build/bench/bench_utile [N]         (default: 100000)
+//   build/bench/bench_utile N saine     (the sound database alone, for callgrind)
 //
 // Printed as "utile <N> contacts: <ms> ms", "utile-endommagee <N> contacts: <ms> ms" and
 // "utile-lignes <N> contacts: <ms> ms".
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("utile %d contacts: %lld ms\n", n, static_cast<long long>(saine));
+  if (argc > 2 && QByteArray(argv[2]) == "saine") return 0;
 
   // The pages to overwrite, found once in the sound file, which each run starts from.
   const QString intacte = dir.filePath(QStringLiteral("intacte.mdb"));

@@ -133,7 +133,7 @@ void FrmUtile::CmdRepare_Click() {
   switch (r.issue) {
     case Issue::Termine:
       if (const QString t = reparation::texteTermine(r); !t.isEmpty())
-        dialogues::message(t, r.contactsAbimes > 0 ? Icone::Exclamation : Icone::Information, dialogues::Boutons::OK, {},
+        dialogues::message(t, r.contactsAbimes > 0 || r.pertes ? Icone::Exclamation : Icone::Information, dialogues::Boutons::OK, {},
                            this);
       return;
     case Issue::Recuperee:

@@ -671,45 +671,91 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   return r;
 }
 
-// A sound database passes SQLite's check with values that are not whole (a lost overflow page
-// zeroed, a text that does not decode): the contacts whose stored values the page reader finds
-// so are put in the category kPeutEtreAbime in the compacted copy. How many.
-int marquerAbimes(Connexion& c, const QString& base, const QString& nouvelle) {
-  QString table;
-  qint64 racine = 0;
+// A table's rowid as a statement names it: rowid, _rowid_ or oid, the first that no column of
+// the table takes; empty when all three are.
+QString nomRowid(Connexion& n, const QString& table) {
+  QStringList noms;
+  QSqlQuery q = n.requete(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table});
+  while (Connexion::suivante(q)) noms << q.value(0).toString();
+  for (const QString& c : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")})
+    if (!noms.contains(c, Qt::CaseInsensitive)) return c;
+  return {};
+}
+
+// A sound database passes SQLite's check with values that are not whole (a text that does not
+// decode, a lost last overflow page zeroed): every row of its tables is read from the pages. In
+// the compacted copy a contact so found is put in the category kPeutEtreAbime; a row of another
+// table, which has nothing to mark it with, is left out, as the repair of a damaged file leaves
+// it out: counted for the system's tables, the table named for the user's. The table's triggers
+// are held back meanwhile, and the foreign keys not enforced: the user's rules do not run on
+// what the repair does.
+void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, Resultat& r) {
+  const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
+  QStringList tables;
+  QList<sauvetage::Racine> racines;
   {
     QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
-                                           "name = 'Adresse' COLLATE NOCASE"));
-    if (!Connexion::suivante(q)) return 0;
-    table = q.value(0).toString();
-    racine = q.value(1).toLongLong();
+                                           "substr(name, 1, 7) <> 'sqlite_'"));
+    while (Connexion::suivante(q)) {
+      const qint64 racine = q.value(1).toLongLong();
+      if (racine < 2 || racine > 0xFFFFFFFFll) continue;  // a virtual table has no pages
+      tables << q.value(0).toString();
+      racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, tables.last())};
+    }
   }
-  const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
-  const sauvetage::Disposition* d = sauvetage::disposition(dispositions, table);
-  if (!d || racine < 1 || racine > 0xFFFFFFFFll) return 0;
-  const QList<qint64> cles = sauvetage::rangeesAbimees(base, quint32(racine), *d);
-  if (cles.isEmpty()) return 0;
+  const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(base, racines);
+  if (std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); })) return;
   Connexion n;
   n.setFichier(nouvelle);
+  n.executer(QStringLiteral("PRAGMA foreign_keys = OFF"));
   n.commencer();
-  int marques = 0;
   try {
-    const QString lire = QStringLiteral("SELECT Categories FROM %1 WHERE \"Index\" = ?").arg(guillemets(table));
-    const QString ecrire = QStringLiteral("UPDATE %1 SET Categories = ? WHERE \"Index\" = ?").arg(guillemets(table));
-    for (qint64 cle : cles) {
-      QSqlQuery q = n.requete(lire, {cle});
-      if (!Connexion::suivante(q)) continue;
-      const QVariant categories = avecCategorie(q.value(0), kPeutEtreAbime);
-      Connexion::finLecture(q);
-      n.executer(ecrire, {categories, cle});
-      ++marques;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+      if (cles.at(i).isEmpty()) continue;
+      const QString& table = tables.at(i);
+      QList<QPair<QString, QString>> declencheurs;
+      {
+        QSqlQuery q = n.requete(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND "
+                                               "tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                                {table});
+        while (Connexion::suivante(q)) declencheurs << qMakePair(q.value(0).toString(), q.value(1).toString());
+      }
+      for (const auto& x : std::as_const(declencheurs)) n.executer(QStringLiteral("DROP TRIGGER %1").arg(guillemets(x.first)));
+      if (nomSysteme(table) == QLatin1String("Adresse")) {
+        const QString lire = QStringLiteral("SELECT Categories FROM %1 WHERE \"Index\" = ?").arg(guillemets(table));
+        const QString ecrire = QStringLiteral("UPDATE %1 SET Categories = ? WHERE \"Index\" = ?").arg(guillemets(table));
+        for (qint64 cle : cles.at(i)) {
+          QSqlQuery q = n.requete(lire, {cle});
+          if (!Connexion::suivante(q)) continue;
+          const QVariant categories = avecCategorie(q.value(0), kPeutEtreAbime);
+          Connexion::finLecture(q);
+          n.executer(ecrire, {categories, cle});
+          ++r.contactsAbimes;
+        }
+      } else if (const QString rowid = nomRowid(n, table); !rowid.isEmpty()) {
+        int ecartees = 0;
+        QSqlQuery effacer(n.base());
+        effacer.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(guillemets(table), rowid));
+        for (qint64 cle : cles.at(i)) {
+          effacer.bindValue(0, cle);
+          if (!effacer.exec()) throw ErreurBase::depuis(effacer.lastError());
+          ecartees += qMax(0, effacer.numRowsAffected());
+        }
+        if (racines.at(i).disposition) {
+          r.lignesEcartees += ecartees;
+          r.pertes = r.pertes || ecartees > 0;
+        } else if (ecartees > 0) {
+          QSqlQuery q = n.requete(QStringLiteral("SELECT count(*) FROM %1").arg(guillemets(table)));
+          direTable(r, table, Connexion::suivante(q) ? q.value(0).toInt() : 0, true);
+        }
+      }
+      for (const auto& x : std::as_const(declencheurs)) n.executer(x.second);
     }
     n.valider();
   } catch (...) {
     n.annuler();
     throw;
   }
-  return marques;
 }
 
 Resultat echecFichier(Resultat r, const QString& fichier, const QString& action, const QString& detail) {
@@ -941,7 +987,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
       if (!permis(QStringLiteral("copie")))
         throw ErreurBase(ErreurBase::DisquePlein, QStringLiteral("database or disk is full"));
       c.executer(QStringLiteral("VACUUM INTO ?"), {nouvelle});
-      r.contactsAbimes = marquerAbimes(c, base, nouvelle);
+      verifierSaine(c, base, nouvelle, r);
       r.issue = Issue::Termine;
     } else {
       r = recuperer(ouverte ? &c : nullptr, base, nouvelle, r);
@@ -1064,7 +1110,8 @@ QString texteRecuperation(const Resultat& r) {
 
 QString texteTermine(const Resultat& r) {
   const bool ailleurs = r.conservee != kAncienne;
-  if (r.contactsAbimes <= 0 && r.misDeCote.isEmpty() && !ailleurs) return {};
+  const bool ecartees = r.lignesEcartees > 0 || !r.tablesPartielles.isEmpty() || !r.tablesNonReprises.isEmpty();
+  if (r.contactsAbimes <= 0 && !ecartees && r.misDeCote.isEmpty() && !ailleurs) return {};
   QString t = QStringLiteral("La base de données a été réparée et compactée.");
   if (r.contactsAbimes > 0)
     t += r.contactsAbimes == 1
@@ -1075,9 +1122,21 @@ QString texteTermine(const Resultat& r) {
                               "classés dans la catégorie « %2 ».")
                    .arg(r.contactsAbimes)
                    .arg(kPeutEtreAbime);
+  // Towns, senders and alerts have nothing to mark a row with: one that is not whole is left out.
+  if (r.lignesEcartees > 0)
+    t += r.lignesEcartees == 1
+             ? QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue en "
+                              "entier : 1 fiche abîmée n'a pas été recopiée.")
+             : QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue en "
+                              "entier : %1 fiches abîmées n'ont pas été recopiées.")
+                   .arg(r.lignesEcartees);
+  for (const QString& table : r.tablesNonReprises)
+    t += QStringLiteral("\nLa table « %1 » n'a pas pu être reprise.").arg(table);
+  for (const QString& table : r.tablesPartielles)
+    t += QStringLiteral("\nLa table « %1 » n'a pu être reprise qu'en partie.").arg(table);
   // The kept copy is named when it is not where the user looks for it, or when it may hold what
   // the copy lacks.
-  if (ailleurs || r.contactsAbimes > 0)
+  if (ailleurs || r.contactsAbimes > 0 || ecartees)
     t += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « %1 ».").arg(r.conservee);
   return t + texteMisDeCote(r);
 }

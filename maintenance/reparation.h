@@ -2,7 +2,7 @@
 // Repair and compaction of Contact.mdb. SQLite's integrity check stands for the Windows engine's
 // repair and VACUUM INTO for its compaction. The repair never writes to Contact.mdb: a sound
 // database is compacted into New.mdb (its contacts whose stored values are not whole marked
-// there); a damaged one has its readable rows copied, table by
+// there, other such rows left out); a damaged one has its readable rows copied, table by
 // table, into New.mdb: those of the system's tables read from the leaves that their trees were
 // checked to own (SQLite's own walk follows a stray pointer without an error), those of any
 // other table by SQLite. Only when New.mdb is whole, checked and flushed does the swap begin: the old
@@ -50,7 +50,7 @@ struct Resultat {
   QString fichier;                    // EchecFichier: the file of the step that failed
   QString action;                     // EchecFichier: "supprimé", "renommé", "écrit"
   QString detail;
-  bool pertes = false;                // Recuperee: some rows may be missing
+  bool pertes = false;                // Recuperee, Termine: some rows may be missing
   bool pertesContacts = false;        // Recuperee: some of them may be contacts
   int contacts = 0;                   // Recuperee: contacts in the new database
   int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted),
@@ -58,9 +58,10 @@ struct Resultat {
   int contactsAbimes = 0;             // Termine, Recuperee: contacts whose values may not be whole, put in
                                       // the category kPeutEtreAbime
   int contactsEffaces = 0;            // Recuperee: deleted contacts found in the file, left out
-  int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting)
-  QStringList tablesNonReprises;      // Recuperee: tables of the user's that could not be carried over
-  QStringList tablesPartielles;       // Recuperee: tables of the user's carried over in part
+  int lignesEcartees = 0;             // Recuperee: rows read but not written (damaged, not fitting);
+                                      // Termine: rows of towns, senders or alerts left out, not whole
+  QStringList tablesNonReprises;      // Recuperee, Termine: tables of the user's that could not be carried over
+  QStringList tablesPartielles;       // Recuperee, Termine: tables of the user's carried over in part
   QString misDeCote;                  // the previous backup failed the check: its new name
   QString conservee = kAncienne;      // the name the database as it was is kept under
 };
@@ -77,8 +78,9 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
 // « MesNotes » n'a pas pu être reprise."), where the damaged file is kept.
 QString texteRecuperation(const Resultat& r);
 // What Utile tells after compacting a sound database (Termine): the contacts whose values could
-// not be read whole, the kept copy when it is not where the user looks for it; empty when there
-// is nothing to tell.
+// not be read whole, the rows of towns, senders or alerts and the tables of the user's that were
+// left out for it, the kept copy when it is not where the user looks for it; empty when there is
+// nothing to tell.
 QString texteTermine(const Resultat& r);
 // Empty, or the paragraph telling that the previous backup failed the check and was set aside.
 QString texteMisDeCote(const Resultat& r);

@@ -5,9 +5,11 @@
 #include <QSet>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 #include "common/schema.h"
 #include "platform/cp1252.h"
@@ -237,24 +239,37 @@ bool texteEntier(const uchar* p, qint64 n, int utf16) {
     return true;
   }
   constexpr quint64 kHauts = 0x8080808080808080ull, kUns = 0x0101010101010101ull;
-  // Eight bytes at a time (the last ones padded with 0x01): a NUL among them, or else the ASCII
-  // bytes up to the first that is not.
+  // bloc: the last word read was ASCII, so that a run of ASCII is read thirty-two bytes at a time
+  // (a NUL, or a byte of 0x80 or above, leaves its high bit in nul | w) and a text of many
+  // accents does not try blocks in vain.
+  bool bloc = true;
   for (qint64 i = 0; i < n;) {
-    uchar octets[8];
-    if (n - i >= 8) {
-      std::memcpy(octets, p + i, 8);
-    } else {
-      std::memset(octets, 1, sizeof octets);
-      std::memcpy(octets, p + i, size_t(n - i));
+    if (bloc && n - i >= 32) {
+      quint64 w[4];
+      std::memcpy(w, p + i, sizeof w);
+      const quint64 nul = ((w[0] - kUns) & ~w[0]) | ((w[1] - kUns) & ~w[1]) | ((w[2] - kUns) & ~w[2]) | ((w[3] - kUns) & ~w[3]);
+      if (!((nul | w[0] | w[1] | w[2] | w[3]) & kHauts)) {
+        i += 32;
+        continue;
+      }
+      bloc = false;
     }
-    const quint64 w = qFromLittleEndian<quint64>(octets);
-    if ((w - kUns) & ~w & kHauts) return false;
-    const quint64 hauts = w & kHauts;
-    if (!hauts) {
-      i += 8;
+    if (n - i >= 8) {
+      // Eight bytes: a NUL among them, or else the ASCII bytes up to the first that is not.
+      const quint64 w = qFromLittleEndian<quint64>(p + i);
+      if ((w - kUns) & ~w & kHauts) return false;
+      const quint64 hauts = w & kHauts;
+      if (!hauts) {
+        i += 8;
+        bloc = true;
+        continue;
+      }
+      i += qCountTrailingZeroBits(hauts) / 8;
+    } else if (p[i] < 0x80) {
+      if (p[i] == 0) return false;
+      ++i;
       continue;
     }
-    i += qCountTrailingZeroBits(hauts) / 8;
     const uchar b = p[i];
     int k = 0;
     char32_t u = 0;
@@ -273,6 +288,15 @@ bool texteEntier(const uchar* p, qint64 n, int utf16) {
   }
   return true;
 }
+
+// Of a serial type of one byte (below 128): the bytes of its value, with 0x100 for a text's,
+// 0x200 for bytes'.
+constexpr std::array<quint16, 128> kSortes = [] {
+  std::array<quint16, 128> s{};
+  constexpr quint16 nombres[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+  for (int t = 0; t < 128; ++t) s[t] = t < 12 ? nombres[t] : quint16(((t - 12) >> 1) | (t & 1 ? 0x100 : 0x200));
+  return s;
+}();
 
 // Whether the values of a row read from the pages, which fit its layout, are whole: no bytes
 // where a text belongs (a serial type damaged from a text's to a blob's). Its texts were decoded
@@ -718,87 +742,137 @@ class Fichier {
     return pages_ > 0;
   }
 
-  // The keys of the rows of the tree from racine whose values are not whole (see Ligne): read
-  // from the stored bytes, without making values of them. Only records that spill onto overflow
-  // pages are read: SQLite's check counts those pages, not what they hold, and a lost one zeroed
-  // passes it; reading every record would cost the compaction more than a tenth again.
-  QList<qint64> rangeesAbimees(quint32 racine, const Disposition& d) const {
-    QList<qint64> cles;
-    QList<quint32> file{racine};
-    QSet<quint32> vus;
-    QByteArray charge;
-    while (!file.isEmpty()) {
-      const quint32 p = file.takeLast();
-      if (p < 1 || p > pages_ || vus.contains(p)) continue;
-      vus.insert(p);
+  // By table of racines, the keys of the rows whose values are not whole (see Ligne), read from
+  // the stored bytes without making values of them. SQLite's check counts overflow pages, not
+  // what they hold (a lost last one zeroed passes it), and reads no text. The trees' interior
+  // pages are walked first; then their leaves are read in the order of the file, one pass.
+  QList<QList<qint64>> rangeesAbimees(const QList<Racine>& racines) const {
+    QList<QList<qint64>> cles(racines.size());
+    // Of each page, the table whose leaf it is; -1 none, -2 an interior page met.
+    std::vector<int> arbre(size_t(pages_) + 1, -1);
+    std::vector<quint32> file;
+    for (qsizetype t = 0; t < racines.size(); ++t) {
+      file.assign(1, racines.at(t).page);
+      while (!file.empty()) {
+        const quint32 p = file.back();
+        file.pop_back();
+        if (p < 1 || p > pages_ || arbre[p] != -1) continue;
+        const uchar* page = d_ + qint64(p - 1) * taille_page_;
+        const quint32 h = p == 1 ? 100 : 0;
+        const quint32 n = lire16(page + h + 3);
+        if (page[h] == kLeafTable) {
+          arbre[p] = int(t);
+        } else if (page[h] == kInteriorTable && h + 12 + 2 * n <= utile_) {
+          arbre[p] = -2;
+          for (quint32 k = 0; k < n; ++k) {
+            const quint32 c = lire16(page + h + 12 + 2 * k);
+            if (c + 4 <= utile_) file.push_back(lire32(page + c));
+          }
+          file.push_back(lire32(page + h + 8));
+        }
+      }
+    }
+    QByteArray tampon;  // a record that spills, gathered; its room kept from one to the next
+    for (quint32 p = 1; p <= pages_; ++p) {
+      const int t = arbre[p];
+      if (t < 0) continue;
+      const Disposition* d = racines.at(t).disposition;
       const uchar* page = d_ + qint64(p - 1) * taille_page_;
       const quint32 h = p == 1 ? 100 : 0;
       const quint32 n = lire16(page + h + 3);
-      if (page[h] == kInteriorTable) {
-        if (h + 12 + 2 * n > utile_) continue;
-        for (quint32 k = 0; k < n; ++k) {
-          const quint32 c = lire16(page + h + 12 + 2 * k);
-          if (c + 4 <= utile_) file << lire32(page + c);
-        }
-        file << lire32(page + h + 8);
-        continue;
-      }
-      if (page[h] != kLeafTable || h + 8 + 2 * n > utile_) continue;
+      if (h + 8 + 2 * n > utile_) continue;
+      const uchar* fin = page + utile_;
       for (quint32 i = 0; i < n; ++i) {
         const quint32 c = lire16(page + h + 8 + 2 * i);
-        qint64 cle = 0, taille = 0;
-        bool finie = true;
+        if (c < h + 8 + 2 * n || c >= utile_) continue;
         const uchar* x = page + c;
-        if (c < h + 8 + 2 * n || c >= utile_ || !varint(x, page + utile_, taille) || taille <= qint64(utile_) - 35 ||
-            !lireCellule(page, c, cle, charge, 0, &finie))
-          continue;
-        if (!finie || !enregistrementEntier(charge, d)) cles << cle;
+        qint64 taille = 0, cle = 0;
+        if (!varint(x, fin, taille) || !varint(x, fin, cle) || taille < 0) continue;
+        const bool entier = taille <= qint64(utile_) - 35
+                                ? taille > fin - x || enregistrementEntier(x, taille, d)
+                                : rassembler(x, fin, taille, tampon) &&
+                                      enregistrementEntier(reinterpret_cast<const uchar*>(tampon.constData()), taille, d);
+        if (!entier) cles[t] << cle;
       }
     }
     return cles;
   }
 
-  // Whether the stored values of a record that SQLite reads are whole, read where they lie. A
-  // record that does not add up is not judged here: SQLite's check read it. Texts that follow one
-  // another are checked as one: each then decodes when the whole does and each begins on a
-  // character (no UTF-8 continuation byte, no low surrogate, an even length in UTF-16).
-  bool enregistrementEntier(const QByteArray& charge, const Disposition& d) const {
-    const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
-    const uchar* fin = debut + charge.size();
+  // The payload of a table leaf cell that spills, from p (past its key), gathered into tampon:
+  // false when its chain leaves the file or does not end (0) where the payload does.
+  bool rassembler(const uchar* p, const uchar* fin, qint64 taille, QByteArray& tampon) const {
+    const qint64 u = utile_;
+    const qint64 m = (u - 12) * 32 / 255 - 23, k = m + (taille - m) % (u - 4);
+    const qint64 locale = k <= u - 35 ? k : m;
+    if (taille > qint64(pages_) * u || locale + 4 > fin - p) return false;
+    tampon.resize(taille);
+    char* o = tampon.data();
+    std::memcpy(o, p, size_t(locale));
+    quint32 suite = lire32(p + locale);
+    for (qint64 lu = locale; lu < taille;) {
+      if (suite < 1 || suite > pages_) return false;
+      const uchar* page = d_ + qint64(suite - 1) * taille_page_;
+      const qint64 n = qMin<qint64>(taille - lu, u - 4);
+      std::memcpy(o + lu, page + 4, size_t(n));
+      lu += n;
+      suite = lire32(page);
+    }
+    return suite == 0;
+  }
+
+  // Whether the stored values of a record are whole, read where they lie: its texts decode,
+  // without NUL; in a table of a known layout (d), no bytes where a text belongs. A record that
+  // does not add up is not judged here: SQLite's check read it. Texts that follow one another
+  // are checked as one: each then decodes when the whole does and each begins on a character
+  // (no UTF-8 continuation byte, no low surrogate, an even length in UTF-16).
+  bool enregistrementEntier(const uchar* debut, qint64 taille, const Disposition* d) const {
+    const uchar* fin = debut + taille;
     const uchar* p = debut;
     qint64 entete = 0;
-    if (!varint(p, fin, entete) || entete < 1 || entete > charge.size()) return true;
-    const uchar* finEntete = debut + entete;
+    if (!varint(p, fin, entete) || entete < 1 || entete > taille) return true;
+    const uchar* const finEntete = debut + entete;
     const uchar* v = finEntete;
-    const uchar* suite = nullptr;  // the texts gathered, not checked yet
-    qint64 octets = 0;
+    // The texts gathered, not checked yet: from suite to finSuite.
+    const uchar* suite = finEntete;
+    const uchar* finSuite = finEntete;
+    const int utf16 = utf16_;
     // Records written before a column was added hold fewer values.
-    const qsizetype colonnes = d.colonnes.size();
+    const qsizetype colonnes = d ? d->colonnes.size() : 0;
     for (qsizetype k = 0; p < finEntete; ++k) {
-      qint64 t = 0;
-      if (*p < 0x80) t = *p++;
-      else if (!varint(p, finEntete, t) || t < 0) return true;
-      static constexpr int kOctets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
-      const qint64 n = t < 12 ? kOctets[t] : (t - 12) >> 1;
-      if (n > fin - v) return true;
-      if (n > 0 && k >= 1 && k <= colonnes) {
-        if (t >= 13 && (t & 1)) {
-          if (utf16_ == 0 ? (v[0] & 0xC0) == 0x80
-                          : (n & 1) || ((utf16_ == 1 ? v[1] : v[0]) & 0xFC) == 0xDC)
-            return false;
-          if (suite + octets != v) {
-            if (octets && !texteEntier(suite, octets, utf16_)) return false;
-            suite = v;
-            octets = 0;
-          }
-          octets += n;
-        } else if (t >= 12 && d.colonnes.at(k - 1) == Genre::Texte) {
-          return false;
+      qint64 t = *p;
+      if (t < 0x80) {
+        ++p;
+        if (kSortes[t] <= 0x100) {  // a number, a Null or an empty text
+          v += kSortes[t] & 0xFF;
+          continue;
         }
+      } else {
+        // Through copies, so that p and t stay in registers.
+        const uchar* q = p;
+        qint64 x = 0;
+        if (!varint(q, finEntete, x) || x < 0) return true;
+        p = q;
+        t = x;
+        if (t < 14) {
+          v += kSortes[t] & 0xFF;
+          continue;
+        }
+      }
+      const qint64 n = (t - 12) >> 1;
+      if (n > fin - v) return true;
+      if (t & 1) {
+        if (utf16 == 0 ? (*v & 0xC0) == 0x80 : (n & 1) || ((utf16 == 1 ? v[1] : v[0]) & 0xFC) == 0xDC) return false;
+        if (v != finSuite) {
+          if (finSuite != suite && !texteEntier(suite, finSuite - suite, utf16)) return false;
+          suite = v;
+        }
+        finSuite = v + n;
+      } else if (n > 0 && k >= 1 && k <= colonnes && d->colonnes.at(k - 1) == Genre::Texte) {
+        return false;
       }
       v += n;
     }
-    return !octets || texteEntier(suite, octets, utf16_);
+    return finSuite == suite || texteEntier(suite, finSuite - suite, utf16);
   }
 
  private:
@@ -1843,15 +1917,15 @@ Lecture lire(const QString& chemin, const QList<Disposition>& dispositions) {
   return l;
 }
 
-QList<qint64> rangeesAbimees(const QString& chemin, quint32 racine, const Disposition& d) {
+QList<QList<qint64>> rangeesAbimees(const QString& chemin, const QList<Racine>& racines) {
   QFile f;
-  if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return {};
+  if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return QList<QList<qint64>>(racines.size());
   const uchar* m = f.map(0, f.size());
-  if (!m) return {};
-  const QList<Disposition> dispositions{d};
+  if (!m) return QList<QList<qint64>>(racines.size());
+  const QList<Disposition> dispositions;
   Fichier fichier(m, f.size(), dispositions);
-  if (!fichier.preparerEntete()) return {};
-  return fichier.rangeesAbimees(racine, d);
+  if (!fichier.preparerEntete()) return QList<QList<qint64>>(racines.size());
+  return fichier.rangeesAbimees(racines);
 }
 
 QList<Disposition> dispositionsContact() {

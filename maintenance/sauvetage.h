@@ -82,11 +82,18 @@ struct Lecture {
 // otherwise intact, else the first found.
 Lecture lire(const QString& fichier, const QList<Disposition>& dispositions);
 
-// The keys of the rows of a table of a sound file (its header trusted, its tree from racine) that
-// spill onto overflow pages and whose values are not whole: a text that does not decode or holds
-// a NUL, bytes where a text belongs. SQLite's check counts overflow pages, not what they hold: a
-// lost one zeroed passes it.
-QList<qint64> rangeesAbimees(const QString& fichier, quint32 racine, const Disposition& d);
+// A table of a sound file whose rows are checked whole: its root page, and its layout (none for
+// a table of the user's: its texts alone are checked).
+struct Racine {
+  quint32 page = 0;
+  const Disposition* disposition = nullptr;
+};
+
+// By table of racines, the keys of the rows of a sound file (its header trusted) whose values
+// are not whole: a text that does not decode or holds a NUL, bytes where a text of the layout
+// belongs. SQLite's check reads no text, and counts overflow pages, not what they hold: a lost
+// last one zeroed passes it.
+QList<QList<qint64>> rangeesAbimees(const QString& fichier, const QList<Racine>& racines);
 
 // The layouts of the tables of Contact.mdb.
 QList<Disposition> dispositionsContact();

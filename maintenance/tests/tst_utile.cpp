@@ -432,27 +432,35 @@ class TstUtile : public QObject {
 
   // A sound file without one of the system's tables is no end state: the table is made again
   // (its rows were deleted with it), so that Contact no longer sends the user back to Utile.
-  // A sound database whose values are not whole (SQLite's check counts overflow pages, not what
-  // they hold): compacted, the contact whose record spills put in the category "Peut-être abîmé"
-  // and told, the others as they were.
+  // A sound database whose values are not whole (SQLite's check reads no text, and counts
+  // overflow pages, not what they hold): compacted, the contact put in the category "Peut-être
+  // abîmé" and told, the others as they were; whether its record spills or stays on its leaf.
   void saineAbimee_data() {
     QTest::addColumn<QString>("cas");
-    QTest::newRow("dernière page de débordement d'une note effacée") << "debordement";
-    QTest::newRow("octet d'une adresse qui n'est pas de l'UTF-8") << "utf8";
-    QTest::newRow("caractère coupé entre deux lignes d'adresse") << "utf8coupe";
-    QTest::newRow("adresse devenue une suite d'octets") << "octets";
+    QTest::addColumn<bool>("deborde");  // the damaged contact's note spills onto overflow pages
+    QTest::newRow("dernière page de débordement d'une note effacée") << "debordement" << true;
+    for (bool deborde : {true, false}) {
+      const QString ou = deborde ? QStringLiteral(", note débordante") : QStringLiteral(", fiche sur sa feuille");
+      QTest::newRow(qPrintable(QStringLiteral("octet d'une adresse qui n'est pas de l'UTF-8") + ou)) << "utf8" << deborde;
+      QTest::newRow(qPrintable(QStringLiteral("caractère coupé entre deux lignes d'adresse") + ou)) << "utf8coupe" << deborde;
+      QTest::newRow(qPrintable(QStringLiteral("adresse devenue une suite d'octets") + ou)) << "octets" << deborde;
+      QTest::newRow(qPrintable(QStringLiteral("octets nuls dans une adresse") + ou)) << "nul" << deborde;
+    }
+    QTest::newRow("octets nuls dans la note, fiche sur sa feuille") << "nulnote" << false;
   }
   void saineAbimee() {
     QFETCH(QString, cas);
-    // Texts of two, three and four bytes a character are whole. The contacts damaged below have
-    // notes that spill too.
+    QFETCH(bool, deborde);
+    // Texts of two, three and four bytes a character are whole. The contacts 300 to 600 have
+    // notes that spill; 350 to 650 stay on their leaves.
     {
       Connexion c;
       c.setFichier(base());
       c.executer(QStringLiteral("UPDATE Adresse SET Commentaires = ? WHERE \"Index\" IN (300, 400, 500, 600)"), {noteLongue()});
-      c.executer(QStringLiteral("UPDATE Adresse SET Adr2 = ? WHERE \"Index\" = 500"),
-                 {QStringLiteral("Rue de l'Église — 12 € \U0001F600 Łódź, ligne assez longue pour passer huit octets")});
-      c.executer(QStringLiteral("UPDATE Adresse SET Adr1 = 'Bâtiment A', Adr2 = 'Escalier B' WHERE \"Index\" = 600"));
+      for (int cle : {500, 550})
+        c.executer(QStringLiteral("UPDATE Adresse SET Adr2 = ? WHERE \"Index\" = ?"),
+                   {QStringLiteral("Rue de l'Église — 12 € \U0001F600 Łódź, ligne assez longue pour passer huit octets"), cle});
+      c.executer(QStringLiteral("UPDATE Adresse SET Adr1 = 'Bâtiment A', Adr2 = 'Escalier B' WHERE \"Index\" IN (600, 650)"));
     }
     const auto contacts = feuilles(QStringLiteral("Adresse"));
     if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
@@ -462,6 +470,7 @@ class TstUtile : public QObject {
         if (cellules(f, page).contains(cle)) return cellules(f, page).value(cle);
       return Cellule{};
     };
+    const qint64 decalage = deborde ? 0 : 50;
     qint64 cle = 1;
     if (cas == QLatin1String("debordement")) {
       // The first contact's last overflow page, the one that links to none.
@@ -471,20 +480,27 @@ class TstUtile : public QObject {
       QVERIFY(derniere > 0);
       f.replace(qint64(derniere - 1) * kPage, kPage, QByteArray(kPage, 0));
     } else if (cas == QLatin1String("utf8")) {
-      cle = 300;
+      cle = 300 + decalage;
       f[valeurColonne(f, cellule(cle).enregistrement, 1) + 3] = char(0xFF);
     } else if (cas == QLatin1String("utf8coupe")) {
       // The last byte of Adr1 and the first of Adr2 make "é" together: neither text decodes.
-      cle = 600;
+      cle = 600 + decalage;
       const qint64 adr2 = valeurColonne(f, cellule(cle).enregistrement, 2);
       QCOMPARE(f.at(adr2 - 1), 'A');
       f[adr2 - 1] = char(0xC3);
       f[adr2] = char(0xA9);
-    } else {
-      cle = 400;
+    } else if (cas == QLatin1String("octets")) {
+      cle = 400 + decalage;
       const qint64 place = typeColonne(f, cellule(cle).enregistrement, 1);
       QVERIFY(uchar(f.at(place)) >= 13 && (uchar(f.at(place)) & 1));
       f[place] = char(uchar(f.at(place)) - 1);
+    } else if (cas == QLatin1String("nul")) {
+      // Two bytes of the long address, past its characters of four bytes.
+      cle = 500 + decalage;
+      f.replace(valeurColonne(f, cellule(cle).enregistrement, 2) + 40, 2, QByteArray(2, 0));
+    } else {
+      cle = 251;
+      f.replace(valeurColonne(f, cellule(cle).enregistrement, 14) + 100, 8, QByteArray(8, 0));
     }
     ecrireBrut(base(), f);
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
@@ -496,11 +512,284 @@ class TstUtile : public QObject {
                                               "pu être lue en entier : 1 contact pourrait être abîmé, classé dans la "
                                               "catégorie « Peut-être abîmé ».\n\nLa base telle qu'elle était est conservée "
                                               "sous le nom « Ancien_repare_Contact.mdb »."));
+    QCOMPARE(dialogues::script::boites().at(1).icone, dialogues::Icone::Exclamation);
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), f);
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
     QCOMPARE(compter(base(), "SELECT \"Index\" FROM Adresse WHERE Categories = '*Peut-être abîmé*'"), int(cle));
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE ifnull(Categories, '') <> ''"), 1);
+  }
+
+  // A sound database whose rows of another table are not whole: a town's, which has nothing to
+  // mark it with, left out and told; a row of a table of the user's left out (its record on its
+  // leaf, or a lost last overflow page zeroed) and the table named; the table's trigger does not
+  // run on what the repair does and is there after it; the keys of a table without an INTEGER
+  // PRIMARY KEY are kept.
+  void saineAutresTables_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("message");  // what follows "La base de données a été réparée et compactée."
+    QTest::newRow("ville") << "ville"
+                           << "\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue en "
+                              "entier : 1 fiche abîmée n'a pas été recopiée.";
+    QTest::newRow("deux villes") << "villes"
+                                 << "\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue "
+                                    "en entier : 2 fiches abîmées n'ont pas été recopiées.";
+    QTest::newRow("table de l'utilisateur, octets nuls sur la feuille")
+        << "feuille" << "\nLa table « Carnet » n'a pu être reprise qu'en partie.";
+    QTest::newRow("table de l'utilisateur, dernière page de débordement effacée")
+        << "debordement" << "\nLa table « Carnet » n'a pu être reprise qu'en partie.";
+    QTest::newRow("table de l'utilisateur, seule ligne abîmée")
+        << "seule" << "\nLa table « Seule » n'a pas pu être reprise.";
+  }
+  void saineAutresTables() {
+    QFETCH(QString, cas);
+    QFETCH(QString, message);
+    // Carnet has no INTEGER PRIMARY KEY, and gaps in its keys that a compaction could close.
+    QHash<qint64, QStringList> valeurs;
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE Carnet (nom TEXT, note TEXT)"));
+      c.executer(QStringLiteral("CREATE TABLE Journal (quoi TEXT)"));
+      c.executer(QStringLiteral("CREATE TABLE Seule (id INTEGER PRIMARY KEY, nom TEXT)"));
+      c.executer(QStringLiteral("INSERT INTO Seule (nom) VALUES ('unique')"));
+      c.commencer();
+      for (int i = 1; i <= 60; ++i)
+        c.executer(QStringLiteral("INSERT INTO Carnet (nom, note) VALUES (?, ?)"),
+                   {QStringLiteral("nom %1").arg(i), i % 10 ? QString(100, QLatin1Char('a' + i % 26)) : noteLongue()});
+      c.executer(QStringLiteral("DELETE FROM Carnet WHERE rowid % 7 = 0"));
+      c.valider();
+      c.executer(QStringLiteral("CREATE TRIGGER Trace AFTER DELETE ON Carnet BEGIN INSERT INTO Journal VALUES (old.nom); END"));
+      QSqlQuery q = c.requete(QStringLiteral("SELECT rowid, nom, note FROM Carnet"));
+      while (q.next()) valeurs.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+    }
+    if (feuilles(QStringLiteral("Carnet")).isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    // The cell of a key on the leaves of a table.
+    auto cellule = [&](const QString& table, qint64 cle) {
+      for (const auto& [page, lignes] : feuilles(table))
+        if (cellules(f, page).contains(cle)) return cellules(f, page).value(cle);
+      return Cellule{};
+    };
+    qint64 ecartee = 0;
+    int villes = 0;
+    if (cas == QLatin1String("ville") || cas == QLatin1String("villes")) {
+      // The first byte of the town's name: a continuation byte, or a NUL.
+      f[valeurColonne(f, cellule(QStringLiteral("Ville"), 17).enregistrement, 2)] = char(0x80);
+      villes = 1;
+      if (cas == QLatin1String("villes")) {
+        f[valeurColonne(f, cellule(QStringLiteral("Ville"), 200).enregistrement, 1) + 2] = 0;
+        villes = 2;
+      }
+    } else if (cas == QLatin1String("feuille")) {
+      ecartee = 23;
+      f.replace(valeurColonne(f, cellule(QStringLiteral("Carnet"), ecartee).enregistrement, 1) + 10, 4, QByteArray(4, 0));
+    } else if (cas == QLatin1String("debordement")) {
+      ecartee = 40;
+      int derniere = 0;
+      for (int p : pagesDesLignes(base(), f, kPage, QStringLiteral("Carnet")).value(ecartee))
+        if (cellules(f, p).isEmpty() && lire32(f, qint64(p - 1) * kPage) == 0) derniere = p;
+      QVERIFY(derniere > 0);
+      f.replace(qint64(derniere - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else {
+      f[valeurColonne(f, cellule(QStringLiteral("Seule"), 1).enregistrement, 1)] = char(0xFE);
+    }
+    ecrireBrut(base(), f);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    FrmUtile fenetre;
+    reparer(fenetre);
+    QCOMPARE(fenetre.LblInfo->text(), QStringLiteral("Terminé"));
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().at(1), QStringLiteral("La base de données a été réparée et compactée.") + message +
+                                   QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom "
+                                                  "« Ancien_repare_Contact.mdb »."));
+    QCOMPARE(dialogues::script::boites().at(1).icone, dialogues::Icone::Exclamation);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE ifnull(Categories, '') <> ''"), 0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), 300 - villes);
+    if (villes) QCOMPARE(compter(base(), "SELECT count(*) FROM Ville WHERE \"Index\" IN (17, 200)"), 2 - villes);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Seule"), cas == QLatin1String("seule") ? 0 : 1);
+    // The other rows of Carnet under their keys, the trigger kept and not run.
+    if (ecartee) valeurs.remove(ecartee);
+    QHash<qint64, QStringList> obtenues;
+    Connexion c;
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT rowid, nom, note FROM Carnet"));
+    while (q.next()) obtenues.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+    QCOMPARE(obtenues, valeurs);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Journal"), 0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'Trace'"), 1);
+  }
+
+  // Garbled bytes in a sound file, seeded: in contacts whose records stay on their leaves or
+  // spill (a byte that is a NUL or not ASCII in an ASCII text, a text's serial type made a blob's,
+  // a lost last overflow page zeroed), in towns, in a table of the user's, and letters changed
+  // for others, which read whole. The truth is the undamaged file: every contact not garbled
+  // comes back unmarked, exact when untouched; every garbled one marked; the garbled towns and
+  // rows of the user's left out, the others exact; the counts told equal the marks, and nothing
+  // is told when nothing is garbled.
+  void hasardSain_data() {
+    QTest::addColumn<int>("graine");
+    const int graines = qEnvironmentVariableIntValue("TST_UTILE_GRAINES");
+    for (int g = 1; g <= (graines > 0 ? graines : 30); ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g;
+  }
+  void hasardSain() {
+    QFETCH(int, graine);
+    QFile::remove(base());
+    creer(base(), 120, 30);
+    const QList<qint64> debordants{1, 10, 20, 30};
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET Commentaires = ? WHERE \"Index\" IN (10, 20, 30)"), {noteLongue()});
+      c.executer(QStringLiteral("CREATE TABLE Carnet (id INTEGER PRIMARY KEY, court TEXT, long TEXT)"));
+      c.commencer();
+      for (int i = 1; i <= 40; ++i)
+        c.executer(QStringLiteral("INSERT INTO Carnet (id, court, long) VALUES (?, ?, ?)"),
+                   {i, QStringLiteral("court %1").arg(i), i % 8 ? QString(50, QLatin1Char('a' + i % 26)) : noteLongue()});
+      c.valider();
+    }
+    const QByteArray original = contenu(base());
+    const QHash<qint64, QSet<int>> pagesDe = pagesDesLignes(base(), original, kPage, QStringLiteral("Adresse"));
+    if (pagesDe.isEmpty()) QSKIP("SQLite built without dbstat");
+    const QHash<qint64, QSet<int>> pagesCarnet = pagesDesLignes(base(), original, kPage, QStringLiteral("Carnet"));
+    const QHash<qint64, QSet<int>> pagesVilles = pagesDesLignes(base(), original, kPage, QStringLiteral("Ville"));
+    const QHash<qint64, QStringList> valeurs = lignesContacts(base());
+    QCOMPARE(valeurs.size(), 108);
+    auto lignes = [](const QString& fichier, const QString& sql) {
+      QHash<qint64, QStringList> l;
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(fichier);
+      QSqlQuery q = c.requete(sql);
+      while (q.next()) l.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+      return l;
+    };
+    const QString lireVilles = QStringLiteral("SELECT \"Index\", CodePostal, Ville FROM Ville");
+    const QString lireCarnet = QStringLiteral("SELECT id, court, long FROM Carnet");
+    QHash<qint64, QStringList> villes = lignes(base(), lireVilles), carnet = lignes(base(), lireCarnet);
+    QByteArray f = original;
+    // The cell of a key, and the last overflow page of a record that spills.
+    auto cellule = [&](const QHash<qint64, QSet<int>>& pages, qint64 cle) {
+      for (int p : pages.value(cle))
+        if (cellules(f, p).contains(cle)) return cellules(f, p).value(cle);
+      return Cellule{};
+    };
+    auto derniere = [&](const QHash<qint64, QSet<int>>& pages, qint64 cle) {
+      for (int p : pages.value(cle))
+        if (cellules(f, p).isEmpty() && lire32(f, qint64(p - 1) * kPage) == 0) return p;
+      return 0;
+    };
+    QRandomGenerator alea{quint32(graine)};
+    // A byte that no ASCII text holds whole beside ASCII bytes: a NUL, or one of 0x80 and above.
+    auto mauvais = [&] { return alea.bounded(4) == 0 ? char(0) : char(0x80 + alea.bounded(128)); };
+    QSet<qint64> contactsAbimes, contactsChanges, villesAbimees, carnetAbime;
+    QList<qint64> cles(valeurs.keyBegin(), valeurs.keyEnd());
+    std::sort(cles.begin(), cles.end());
+    QStringList faits;
+    for (int n = 1 + alea.bounded(4); n > 0; --n) {
+      const int genre = alea.bounded(7);
+      if (genre <= 3) {
+        // A contact not touched yet; one whose record spills for a lost overflow page.
+        const qint64 cle = genre == 2 ? debordants.at(alea.bounded(int(debordants.size())))
+                                      : cles.at(alea.bounded(int(cles.size())));
+        if (contactsAbimes.contains(cle) || contactsChanges.contains(cle)) continue;
+        const Cellule x = cellule(pagesDe, cle);
+        QVERIFY(x.enregistrement > 0);
+        if (genre == 0 && !debordants.contains(cle)) {
+          // Adr1 ("M. Contact n") or the note, on the leaf.
+          const int colonne = alea.bounded(2) ? 1 : 14;
+          const int longueur = colonne == 1 ? int(valeurs.value(cle).at(1).size()) : 300;
+          f[valeurColonne(f, x.enregistrement, colonne) + alea.bounded(longueur)] = mauvais();
+          faits << QStringLiteral("octet de la colonne %1 du contact %2").arg(colonne).arg(cle);
+          contactsAbimes << cle;
+        } else if (genre == 1) {
+          const qint64 place = typeColonne(f, x.enregistrement, 1);
+          f[place] = char(uchar(f.at(place)) - 1);
+          faits << QStringLiteral("Adr1 du contact %1 en octets").arg(cle);
+          contactsAbimes << cle;
+        } else if (genre == 2) {
+          const int p = derniere(pagesDe, cle);
+          QVERIFY(p > 0);
+          f.replace(qint64(p - 1) * kPage, kPage, QByteArray(kPage, 0));
+          faits << QStringLiteral("dernière page de débordement du contact %1").arg(cle);
+          contactsAbimes << cle;
+        } else if (!debordants.contains(cle)) {
+          // Another letter: the note reads whole, and comes back unmarked.
+          f[valeurColonne(f, x.enregistrement, 14) + alea.bounded(300)] = char('a' + alea.bounded(26));
+          faits << QStringLiteral("lettre de la note du contact %1").arg(cle);
+          contactsChanges << cle;
+        }
+      } else if (genre == 4) {
+        const qint64 cle = 1 + alea.bounded(30);
+        if (villesAbimees.contains(cle)) continue;
+        f[valeurColonne(f, cellule(pagesVilles, cle).enregistrement, 1) + alea.bounded(5)] = mauvais();
+        faits << QStringLiteral("code postal de la ville %1").arg(cle);
+        villesAbimees << cle;
+      } else {
+        const qint64 cle = 1 + alea.bounded(40);
+        if (carnetAbime.contains(cle)) continue;
+        if (cle % 8 == 0) {
+          const int p = derniere(pagesCarnet, cle);
+          QVERIFY(p > 0);
+          f.replace(qint64(p - 1) * kPage, kPage, QByteArray(kPage, 0));
+        } else {
+          f[valeurColonne(f, cellule(pagesCarnet, cle).enregistrement, 1) + alea.bounded(6)] = mauvais();
+        }
+        faits << QStringLiteral("ligne %1 de Carnet").arg(cle);
+        carnetAbime << cle;
+      }
+    }
+    ecrireBrut(base(), f);
+    const QString quoi = faits.join(QLatin1String(", "));
+    QVERIFY2(verifier(base()) == QLatin1String("ok"), qPrintable(quoi));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QVERIFY2(r.issue == reparation::Issue::Termine, qPrintable(quoi));
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    const QHash<qint64, QStringList> obtenues = lignesContacts(base());
+    QHash<qint64, QString> categories;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT \"Index\", Categories FROM Adresse"));
+      while (q.next()) categories.insert(q.value(0).toLongLong(), q.value(1).toString());
+    }
+    QCOMPARE(trie(QSet<qint64>(obtenues.keyBegin(), obtenues.keyEnd())), cles);
+    for (qint64 cle : std::as_const(cles)) {
+      const bool abime = contactsAbimes.contains(cle);
+      QVERIFY2(categories.value(cle) == (abime ? QStringLiteral("*Peut-être abîmé*") : QString()),
+               qPrintable(QStringLiteral("%1: [%2] %3").arg(cle).arg(categories.value(cle), quoi)));
+      if (!abime && !contactsChanges.contains(cle))
+        QVERIFY2(obtenues.value(cle) == valeurs.value(cle), qPrintable(QStringLiteral("%1: %2").arg(cle).arg(quoi)));
+    }
+    QCOMPARE(r.contactsAbimes, int(contactsAbimes.size()));
+    for (qint64 cle : std::as_const(villesAbimees)) villes.remove(cle);
+    for (qint64 cle : std::as_const(carnetAbime)) carnet.remove(cle);
+    QVERIFY2(lignes(base(), lireVilles) == villes, qPrintable(quoi));
+    QVERIFY2(lignes(base(), lireCarnet) == carnet, qPrintable(quoi));
+    QCOMPARE(r.lignesEcartees, int(villesAbimees.size()));
+    QString attendu;
+    if (!contactsAbimes.isEmpty() || !villesAbimees.isEmpty() || !carnetAbime.isEmpty()) {
+      attendu = QStringLiteral("La base de données a été réparée et compactée.");
+      if (contactsAbimes.size() == 1)
+        attendu += QStringLiteral("\nUne partie des fiches n'a pas pu être lue en entier : 1 contact pourrait être abîmé, "
+                                  "classé dans la catégorie « Peut-être abîmé ».");
+      else if (!contactsAbimes.isEmpty())
+        attendu += QStringLiteral("\nUne partie des fiches n'a pas pu être lue en entier : %1 contacts pourraient être "
+                                  "abîmés, classés dans la catégorie « Peut-être abîmé ».")
+                       .arg(contactsAbimes.size());
+      if (villesAbimees.size() == 1)
+        attendu += QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
+                                  "lue en entier : 1 fiche abîmée n'a pas été recopiée.");
+      else if (!villesAbimees.isEmpty())
+        attendu += QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être "
+                                  "lue en entier : %1 fiches abîmées n'ont pas été recopiées.")
+                       .arg(villesAbimees.size());
+      if (!carnetAbime.isEmpty()) attendu += QStringLiteral("\nLa table « Carnet » n'a pu être reprise qu'en partie.");
+      attendu += QStringLiteral("\n\nLa base telle qu'elle était est conservée sous le nom « Ancien_repare_Contact.mdb ».");
+    }
+    QVERIFY2(reparation::texteTermine(r) == attendu, qPrintable(reparation::texteTermine(r) + QStringLiteral(" / ") + quoi));
   }
 
   void tableSupprimee() {
