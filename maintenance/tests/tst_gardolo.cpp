@@ -506,8 +506,26 @@ class TstGardolo : public QObject {
     QTest::newRow("Plivane'Print sqlite coupée de 100 octets")
         << "Plivane'Print" << "sqlite" << "coupée de 100 octets" << illisible("Plivane'Print", pages) << true;
     // A long note's overflow page of random bytes: the note would come in garbled, told as done.
+    // What the check found, in French (%3: the leaf of the note).
     QTest::newRow("Quelbrin sqlite, page de débordement brouillée")
-        << "Quelbrin" << "sqlite" << "débordement brouillé" << illisible("Quelbrin", "*** in database main ***\n") << false;
+        << "Quelbrin" << "sqlite" << "débordement brouillé"
+        << illisible("Quelbrin", "La vérification du fichier a relevé des défauts à la page %3.") << true;
+    // The header counts the pages that are gone (%3 of %4 left).
+    QTest::newRow("Plivane'Print sqlite coupée de pages entières")
+        << "Plivane'Print" << "sqlite" << "coupée de pages entières"
+        << illisible("Plivane'Print", "Le fichier ne contient que %3 de ses %4 pages (de 4096 octets chacune) : il a été "
+                                      "coupé.")
+        << true;
+    QTest::newRow("Quelbrin sqlite coupée de pages entières")
+        << "Quelbrin" << "sqlite" << "coupée de pages entières"
+        << illisible("Quelbrin", "Le fichier ne contient que %3 de ses %4 pages (de 4096 octets chacune) : il a été coupé.")
+        << true;
+    QTest::newRow("Quelbrin.mdb fichier de texte")
+        << "Quelbrin" << "sqlite" << "texte"
+        << illisible("Quelbrin", "Ce fichier n'est pas une base de données (code SQLite 26).") << true;
+    QTest::newRow("Plivane.mdb fichier de texte")
+        << "Plivane'Print" << "sqlite" << "texte"
+        << illisible("Plivane'Print", "Ce fichier n'est pas une base de données (code SQLite 26).") << true;
     QTest::newRow("Quelbrin.mdb de 0 octet")
         << "Quelbrin" << "sqlite" << "vide" << illisible("Quelbrin", "Le fichier est vide (0 octet) : il a été coupé.") << true;
     QTest::newRow("Plivane.mdb de 0 octet") << "Plivane'Print" << "sqlite" << "vide"
@@ -571,6 +589,8 @@ class TstGardolo : public QObject {
       ecrireBrut(source, f);
     } else if (degat == QLatin1String("vide")) {
       ecrireBrut(source, QByteArray());
+    } else if (degat == QLatin1String("texte")) {
+      ecrireBrut(source, QByteArray("Nom;Téléphone\r\nDupont;01 02 03 04 05\r\n").repeated(200));
     } else if (degat == QLatin1String("sans la table")) {
       executer(source, {"CREATE TABLE Autre (Nom, Tel, Fax, Mail, Adresse, Notes, Divers, Portable)"});
     } else {
@@ -586,6 +606,11 @@ class TstGardolo : public QObject {
       if (degat == QStringLiteral("coupée")) {
         QFile f(source);
         QVERIFY(f.resize(f.size() / 2));
+      } else if (degat == QStringLiteral("coupée de pages entières")) {
+        QFile f(source);
+        const qint64 pages = f.size() / pagesqlite::kPage;
+        QVERIFY(f.resize(pages / 2 * pagesqlite::kPage));
+        attendu.replace(QLatin1String("%3"), QString::number(pages / 2)).replace(QLatin1String("%4"), QString::number(pages));
       } else if (degat == QStringLiteral("coupée de 100 octets")) {
         QFile f(source);
         QVERIFY(f.resize(f.size() - 100));
@@ -596,6 +621,10 @@ class TstGardolo : public QObject {
         const QStringList debordement =
             lignes(source, "SELECT max(pageno) FROM dbstat WHERE name='Quelbrin' AND pagetype='overflow'");
         QVERIFY(debordement.value(0).toInt() > 2);
+        // The check names the leaf that holds the note: the table's last one.
+        const QStringList feuille = lignes(
+            source, "SELECT pageno FROM dbstat WHERE name='Quelbrin' AND pagetype='leaf' ORDER BY path DESC LIMIT 1");
+        attendu.replace(QLatin1String("%3"), feuille.value(0));
         QByteArray f = contenu(source);
         pagesqlite::brouiller(f, debordement.value(0).toInt());
         ecrireBrut(source, f);
@@ -637,6 +666,9 @@ class TstGardolo : public QObject {
     if (degat != QLatin1String("cible")) QVERIFY2(!m.contains(QStringLiteral("Utile")), qPrintable(m));
     QVERIFY2(!m.contains(QStringLiteral("supprimée")), qPrintable(m));
     QVERIFY2(!m.contains(QStringLiteral("syntax")), qPrintable(m));
+    // The engine's words stay out of the box.
+    for (const char* mot : {"database", "malformed", "*** in", "tree page", "freelist", "never used", "unable"})
+      QVERIFY2(!m.contains(QLatin1String(mot)), mot);
     QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
     QCOMPARE(contenu(base()), avant);
     QVERIFY((plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin)->isEnabled());
