@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building and testing need, when some are missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev
-      libqt6serialport6-dev qt6-translations-l10n libxlsxwriter-dev mdbtools-dev libgl-dev
+      qt6-serialport-dev qt6-translations-l10n libxlsxwriter-dev mdbtools-dev libgl-dev
       fonts-liberation2 fonts-dejavu-core poppler-utils sqlite3 python3-openpyxl
       libcups2-dev cups printer-driver-cups-pdf xvfb openbox fluxbox icewm xdotool x11-utils)
 missing=()
