@@ -550,7 +550,8 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     tables = schema::tables();
   }
 
-  if (!permis(QStringLiteral("copie"))) throw ErreurBase::duMoteur(ErreurBase::DisquePlein, 13, QStringLiteral("database or disk is full"));
+  if (!permis(QStringLiteral("copie")))
+    throw ErreurBase::duMoteur(ErreurBase::DisquePlein, 13, QStringLiteral("database or disk is full"));
   { QFile f(nouvelle); f.open(QIODevice::WriteOnly); }  // an empty file is an empty database
   Connexion n;
   n.setFichier(nouvelle);
