@@ -343,17 +343,7 @@ void FrmOptionsUlbo::chargement() {
     g::AspectAlerte = o->aspectAlerte;
   }
   Data.setFichier(g::fichierBase());
-  try {
-    QSqlQuery q = Data.requete(QStringLiteral("SELECT ID, Type_alerte FROM Alerte WHERE Disponible=True ORDER BY ID"));
-    QList<QPair<QString, qint64>> types;
-    while (Connexion::suivante(q)) types.append({q.value(1).toString(), q.value(0).toLongLong()});
-    std::stable_sort(types.begin(), types.end(), [](const auto& a, const auto& b) {
-      return QString::localeAwareCompare(a.first, b.first) < 0;
-    });
-    for (const auto& t : types) CboE->addItem(t.first, t.second);
-  } catch (const ErreurBase& e) {
-    erreurs::signaler(QStringLiteral("Les types d'évènements n'ont pas été lus."), e, this);
-  }
+  lireTypes(QStringLiteral("Les types d'évènements n'ont pas été lus."));
   RemplirTVA();
   for (int i = 0; i <= 31; ++i) cboAlerte->addItem(QString::number(i));
   for (int i = 1; i <= 31; ++i) CboJ->addItem(QString::number(i));
@@ -552,7 +542,34 @@ void FrmOptionsUlbo::noeudClic(QTreeWidgetItem* noeud, int bouton) {
 // ---------------------------------------------------------------------------------------
 // Event types
 
+bool FrmOptionsUlbo::lireTypes(const QString& quoi) {
+  QList<QPair<QString, qint64>> types;
+  try {
+    QSqlQuery q = Data.requete(QStringLiteral("SELECT ID, Type_alerte FROM Alerte WHERE Disponible=True ORDER BY ID"));
+    while (Connexion::suivante(q)) types.append({q.value(1).toString(), q.value(0).toLongLong()});
+  } catch (const ErreurBase& e) {
+    erreurs::signaler(quoi, e, this);
+    return false;
+  }
+  std::stable_sort(types.begin(), types.end(), [](const auto& a, const auto& b) {
+    return QString::localeAwareCompare(a.first, b.first) < 0;
+  });
+  const QString tape = CboE->currentText();
+  CboE->clear();
+  for (const auto& t : types) CboE->addItem(t.first, t.second);
+  CboE->setCurrentIndex(-1);
+  CboE->setEditText(tape);
+  typesLus_ = true;
+  return true;
+}
+
 bool FrmOptionsUlbo::enregistrerType() {
+  // A list that could not be read is read again first: a type typed that is stored already
+  // must be taken, not added a second time.
+  if (!typesLus_ && !lireTypes(CboE->currentText().trimmed().isEmpty()
+                                   ? QStringLiteral("Les types d'évènements n'ont pas été lus.")
+                                   : QStringLiteral("Le type d'évènement n'a pas été enregistré.")))
+    return false;
   const QString texte = CboE->currentText().trimmed();
   if (texte.isEmpty()) return true;
   // Each entry is compared whole and exactly: "Fête" is not "Fête des mères".
@@ -563,10 +580,24 @@ bool FrmOptionsUlbo::enregistrerType() {
   }
   qint64 cle = 0;
   try {
-    Data.executer(QStringLiteral("INSERT INTO Alerte (Type_alerte, Disponible) VALUES (?, 1)"), {texte});
-    QSqlQuery q = Data.requete(QStringLiteral("SELECT last_insert_rowid()"));
-    if (Connexion::suivante(q)) cle = q.value(0).toLongLong();
+    // Looked for and added in one transaction: a type that another window or user stored since
+    // the list was read is taken, not stored twice.
+    Data.commencer();
+    {
+      QSqlQuery q = Data.requete(QStringLiteral("SELECT ID FROM Alerte WHERE Disponible=True AND trim(Type_alerte)=? "
+                                                "ORDER BY ID LIMIT 1"),
+                                 {texte});
+      if (Connexion::suivante(q)) cle = q.value(0).toLongLong();
+    }
+    if (cle == 0) {
+      Data.executer(QStringLiteral("INSERT INTO Alerte (Type_alerte, Disponible) VALUES (?, 1)"), {texte});
+      QSqlQuery n = Data.requete(QStringLiteral("SELECT last_insert_rowid()"));
+      if (Connexion::suivante(n)) cle = n.value(0).toLongLong();
+      n.finish();
+    }
+    Data.valider();
   } catch (const ErreurBase& e) {
+    Data.annuler();
     erreurs::signaler(QStringLiteral("Le type d'évènement n'a pas été enregistré."), e, this);
     return false;
   }

@@ -147,9 +147,13 @@ class FrmOptionsUlbo : public QDialog {
   QList<QTreeWidgetItem*> noeuds() const;
   void supprimerPersonne(qint64 cle);
   void fermer();
+  // Fills CboE with the available event types, keeping what is typed; false when they could not
+  // be read (told with quoi, what was not done), the list then left as it was.
+  bool lireTypes(const QString& quoi);
   // A birth date asked until it is empty or a date "jj/mm/aaaa"; nullopt when cancelled.
   std::optional<QString> demanderNaissance(const QString& question, const QString& defaut);
 
   qint64 cleChargee_ = 0;   // ID of the person or alert loaded by the last click; 0 none
   bool activationFaite_ = false;
+  bool typesLus_ = false;  // CboE holds the stored types: false after a failed read, until one succeeds
 };

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWhatsThis>
+#include <utility>
 
 #include "common/bulles.h"
 #include "common/categories.h"
@@ -118,7 +119,11 @@ FrmNewMod* FrmNewMod::charger(QWidget* parent) {
 
 void FrmNewMod::decharger() { delete g_instance; }
 
-void FrmNewMod::afficher() { exec(); }
+void FrmNewMod::afficher() {
+  // Told once, before the dialog shows: the user knows why the list is short before using it.
+  if (const std::optional<ErreurBase> e = std::exchange(listeNonLue_, std::nullopt)) signalerCategories(*e);
+  exec();
+}
 
 FrmNewMod::FrmNewMod(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
@@ -377,7 +382,9 @@ void FrmNewMod::chargement() {
     saisie::remplirVilles(Data, CboVille);
   } catch (const ErreurBase&) {
   }
-  remplirCategories({});
+  // The categories are told when the dialog opens, in the words of a new contact or of the one
+  // modified, whose own categories the opener has put back in the list by then.
+  listeNonLue_ = remplirCategories({});
   dateDTP_ = QDate::currentDate();
 }
 
@@ -417,6 +424,17 @@ void FrmNewMod::remplir(const QVariantList& l) {
 
 void FrmNewMod::cocherCategories(const QString& texte) {
   const QStringList noms = categories::decouper(texte);
+  // The contact's own categories are offered whatever the list read: one missing from the list
+  // (it could not be read) would be unticked, and the save would write the contact without it.
+  for (const QString& n : noms) {
+    if (n == categories::kToutes || n == categories::kRechercheRapide) continue;  // never categories
+    bool present = false;
+    for (int i = 0; i < LstCat->count() && !present; ++i) present = LstCat->item(i)->text() == n;
+    if (present) continue;
+    QListWidgetItem* it = LstCat->item(categories::ajouterTriee(LstCat, n));
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    it->setCheckState(Qt::Unchecked);
+  }
   for (int i = 0; i < LstCat->count(); ++i)
     if (noms.contains(LstCat->item(i)->text())) LstCat->item(i)->setCheckState(Qt::Checked);
   LstCat->setCurrentRow(-1);
@@ -634,14 +652,17 @@ void FrmNewMod::choisirVille(int index) {
 // ---------------------------------------------------------------------------------------------
 // Categories
 
-void FrmNewMod::remplirCategories(const QStringList& cochees) {
+std::optional<ErreurBase> FrmNewMod::remplirCategories(const QStringList& cochees) {
+  std::optional<ErreurBase> echec;
   try {
     categories::RemplirCategories(Data, QStringLiteral("Adresse"), CboCat, categories::Liste::Autre);
     categories::RemplirCategories(Data, QStringLiteral("Adresse"), LstCat, categories::Liste::Autre);
-  } catch (const ErreurBase&) {
+  } catch (const ErreurBase& e) {
+    echec = e;
     CboCat->clear();
     LstCat->clear();
     CboCat->addItems({categories::kToutes, categories::kFavoris});
+    CboCat->setCurrentIndex(-1);  // as after a fill: nothing chosen for the buttons to act on
     LstCat->addItem(categories::kFavoris);
   }
   saisieCat_.clear();
@@ -665,6 +686,17 @@ void FrmNewMod::remplirCategories(const QStringList& cochees) {
     it->setCheckState(cochees.contains(it->text()) ? Qt::Checked : Qt::Unchecked);
   }
   LstCat->setCurrentRow(-1);
+  return echec;
+}
+
+void FrmNewMod::signalerCategories(const ErreurBase& e) {
+  bool siennes = false;
+  for (int i = 0; i < LstCat->count() && !siennes; ++i) siennes = LstCat->item(i)->text() != categories::kFavoris;
+  erreurs::signaler(siennes ? QStringLiteral("La liste des catégories n'a pas été lue : seules « Favoris » et les "
+                                             "catégories de ce contact, qui restent cochées, sont proposées.")
+                            : QStringLiteral("La liste des catégories n'a pas été lue : seule la catégorie « Favoris » "
+                                             "est proposée."),
+                    e, this);
 }
 
 void FrmNewMod::enregistrerCategorie() {
@@ -689,10 +721,17 @@ void FrmNewMod::enregistrerCategorie() {
   QListWidgetItem* it = LstCat->item(pos);
   it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   it->setCheckState(Qt::Checked);
-  // The combo offers only the categories that some contact holds.
+  // The combo offers only the categories that some contact holds. When they cannot be read it
+  // keeps what it offered: the name is registered in LstCat all the same, and the save tells a
+  // database that fails.
+  QStringList offertes;
+  for (int i = 0; i < CboCat->count(); ++i) offertes << CboCat->itemText(i);
   try {
     categories::RemplirCategories(Data, QStringLiteral("Adresse"), CboCat, categories::Liste::Autre);
   } catch (const ErreurBase&) {
+    const QSignalBlocker bloque(CboCat);
+    CboCat->clear();
+    CboCat->addItems(offertes);
   }
   for (int i = CboCat->count() - 1; i >= 0; --i)
     if (CboCat->itemText(i) == categories::kRechercheRapide) CboCat->removeItem(i);
@@ -724,7 +763,7 @@ void FrmNewMod::modifierCategorie() {
                                       "(un autre utilisateur l'a sans doute changée entre-temps).")
                            .arg(nom),
                        dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
-    remplirCategories(cochees);
+    if (const auto echec = remplirCategories(cochees)) signalerCategories(*echec);
   };
   try {
     if (choix == dialogues::Reponse::Oui) {
@@ -760,7 +799,7 @@ void FrmNewMod::modifierCategorie() {
     erreurs::signaler(QStringLiteral("La catégorie n'a pas été changée : aucun contact n'a été modifié."), e, this);
     return;
   }
-  remplirCategories(cochees);
+  if (const auto echec = remplirCategories(cochees)) signalerCategories(*echec);
   rafraichirFiltrePrincipal(Data);
 }
 

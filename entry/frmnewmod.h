@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 #include "entry/saisieadresse.h"
 #include "platform/recordset.h"
@@ -26,13 +27,15 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   // Loads the dialog (its loading fills the title, town and category lists).
   static FrmNewMod* charger(QWidget* parent = nullptr);
   static void decharger();
-  // Shows the dialog modally; it is unloaded when this returns.
+  // Shows the dialog modally; it is unloaded when this returns. A category list that its
+  // loading could not read is told first.
   void afficher();
 
   // Fills every field from an Adresse row (26 values by position), for a modification: the
   // alert box is hidden for a contact already followed by the alerts.
   void remplir(const QVariantList& ligne);
-  // Ticks the entries of LstCat named by a category list text (exact comparison).
+  // Ticks the entries of LstCat named by a category list text (exact comparison); a name that
+  // the list lacks (it could not be read) is added to it, so that a save writes it back.
   void cocherCategories(const QString& texte);
   QStringList categoriesCochees() const;
 
@@ -104,7 +107,11 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   ~FrmNewMod() override;
   void construire();
   void chargement();
-  void remplirCategories(const QStringList& cochees);
+  // Fills both category lists; when they cannot be read, they offer "Favoris" and the names of
+  // cochees alone, and the failure is returned for the caller to tell.
+  std::optional<ErreurBase> remplirCategories(const QStringList& cochees);
+  // Tells a category list that could not be read, and what the dialog offers instead.
+  void signalerCategories(const ErreurBase& e);
   void completerCategorie(const QString& texte);
   void afficherCalendrier();
   // The birth date box is left with a date written jj/mm/aaaa, nothing, or the date read from
@@ -114,6 +121,7 @@ class FrmNewMod : public QDialog, public DialogueAdresse {
   QDate dateDTP_;
   QString dateLue_;  // the birth date as the row held it (modification)
   QString saisieCat_;  // the text typed in CboCat before the last change
+  std::optional<ErreurBase> listeNonLue_;  // the loading's failed read, told when the dialog opens
   bool enregistre_ = false;
   bool occupe_ = false;
 };

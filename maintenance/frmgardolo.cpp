@@ -201,6 +201,9 @@ void FrmGardolo::CmdGardoloPlivane_Click() {
       info(kMauvais + QStringLiteral("\n") + quoiReglages + QStringLiteral("\nLe fichier « %1 » est introuvable.")
                                                    .arg(QDir::toNativeSeparators(echec->chemin)),
            this);
+    else if (const QString droit = erreurs::texteDroitLecture(quoiReglages, echec->chemin);
+             echec->illisible && !droit.isEmpty())
+      dialogues::message(droit, Icone::Critique, dialogues::Boutons::OK, {}, this);
     else if (echec->illisible)
       erreurs::signalerLecture(quoiReglages, echec->chemin, echec->detail, this);
     else

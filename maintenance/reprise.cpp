@@ -151,7 +151,14 @@ void avancer(const Avancement& a, int fait, int total) {
   if (a && fait % 500 == 0) a(fait, total);
 }
 
-// Positions 0 to dernier of every row of a source table, read by position.
+// A text that holds a NUL character: no product writes one, but a zeroed page reads so (a long
+// note's overflow page that SQLite's checks pass, two zero bytes on a row).
+bool texteAvecNul(const QVariant& v) {
+  return v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->contains(QChar(0));
+}
+
+// Positions 0 to dernier of every row of a source table, read by position. A text garbled by a
+// zeroed page makes the whole table damaged.
 Lignes lireTable(Connexion& c, const QString& table, int dernier) {
   c.ouvrir(table);
   if (c.nombreColonnes() <= dernier)
@@ -161,7 +168,11 @@ Lignes lireTable(Connexion& c, const QString& table, int dernier) {
   for (c.premier(); !c.eof(); c.suivant()) {
     QVariantList v;
     v.reserve(dernier + 1);
-    for (int i = 0; i <= dernier; ++i) v << c.valeur(i);
+    for (int i = 0; i <= dernier; ++i) {
+      v << c.valeur(i);
+      if (texteAvecNul(v.constLast()))
+        throw ErreurBase(ErreurBase::Endommage, QStringLiteral("La table « %1 » est endommagée.").arg(table));
+    }
     l << v;
   }
   return l;
@@ -371,9 +382,9 @@ std::optional<EchecFichier> reprendreReglages(const QString& dossierSource) {
   QString detail;
   const auto ini = cp1252::lireOctets(iniSource, cp1252::kLimiteReglages, &etat, &detail);
   if (!ini) return echecLecture(iniSource, etat, detail);
-  const auto ancien = cp1252::lireFichier(defautSource, cp1252::kLimiteReglages, &etat);
-  if (!ancien) return echecLecture(defautSource, etat, {});
-  const QString defaut = convertirDefaut(*ancien);
+  const auto ancien = cp1252::lireOctets(defautSource, cp1252::kLimiteReglages, &etat, &detail);
+  if (!ancien) return echecLecture(defautSource, etat, detail);
+  const QString defaut = convertirDefaut(cp1252::decoder(*ancien));
 
   const QString iniCible = systeme::fichierProgramme(QStringLiteral("Plivane.ini"));
   if (!cp1252::ecrireOctets(iniCible, *ini, &detail)) return EchecFichier{iniCible, detail, false};

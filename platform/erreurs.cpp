@@ -359,7 +359,27 @@ QString texteLecture(const QString& quoi, const QString& chemin, const QString& 
                     detail);
 }
 
+QString texteDroitLecture(const QString& quoi, const QString& chemin) {
+  const QString droit = QStringLiteral("vous n'avez pas le droit de le lire.");
+  struct stat st {};
+  if (::stat(QFile::encodeName(chemin).constData(), &st) == 0)
+    return S_ISREG(st.st_mode) && lectureRefusee(chemin)
+               ? quoi + QStringLiteral("\n\nLe fichier « %1 » n'a pas pu être lu : ").arg(QDir::toNativeSeparators(chemin)) + droit
+               : QString();
+  if (errno != EACCES) return {};
+  // A folder on the way may not be opened: the one nearest to the file among those that are seen.
+  QString dossier = QFileInfo(chemin).absolutePath();
+  while (::stat(QFile::encodeName(dossier).constData(), &st) != 0 && errno == EACCES) {
+    const QString parent = QFileInfo(dossier).absolutePath();
+    if (parent == dossier) break;
+    dossier = parent;
+  }
+  return quoi + QStringLiteral("\n\nLe dossier « %1 » n'a pas pu être lu : ").arg(QDir::toNativeSeparators(dossier)) + droit;
+}
+
 QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurBase& e) {
+  // Whatever the engine made of it, a file or a folder this user may not read is told as such.
+  if (QString t = texteDroitLecture(quoi, chemin); !t.isEmpty()) return t;
   switch (e.numero()) {
     case ErreurBase::Endommage:
     case ErreurBase::FormatInconnu:

@@ -90,10 +90,16 @@ void signalerSuppression(const QString& quoi, const QString& chemin, const QStri
 QString texteLecture(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 
+// A file this user may not read, or in a folder they may not open: "<quoi>\n\nLe fichier « <chemin> »
+// n'a pas pu être lu : vous n'avez pas le droit de le lire." (or "Le dossier « <dossier> »…", the
+// folder nearest to the file that they cannot open). Empty when no right is missing.
+QString texteDroitLecture(const QString& quoi, const QString& chemin);
+
 // A database other than Contact's own (an older product's, data are taken from it) that fails as
 // a damaged or unreadable file, or that is no regular file (a folder, a pipe, a device, a link
 // that leads nowhere): texteLecture of that file, with detail(e) or the reader's text as the
-// detail (the usual reasons speak of Contact.mdb and send the user to repair it). Empty for any
+// detail (the usual reasons speak of Contact.mdb and send the user to repair it); a right to
+// read it that this user lacks, as texteDroitLecture. Empty for any
 // other failure (a missing file or table…), which the caller tells in its own words.
 QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurBase& e);
 

@@ -78,17 +78,50 @@ QString texte(MdbHandle* mdb, const MdbField& champ, int type) {
   return s.p ? QString::fromUtf8(s.p) : QString();
 }
 
-// libmdb converts a memo into a buffer of bind_size bytes and cuts what does not fit: size it from
-// the length the memo header announces (UTF-8 takes at most three bytes per stored byte).
+// Stored text bytes decoded whole: libmdb's C strings would end a text at a NUL character and
+// hide it (a zeroed part of a page), where the caller must see it. An empty text is not Null.
+QString decoder(MdbHandle* mdb, const void* octets, size_t longueur) {
+  if (longueur == 0) return QStringLiteral("");
+  // UTF-8 takes at most three bytes for each stored byte.
+  std::vector<char> utf8(longueur * 3 + 4);
+  const int n = mdb_unicode2ascii(mdb, static_cast<const char*>(octets), longueur, utf8.data(), utf8.size());
+  const QString s = QString::fromUtf8(utf8.data(), std::clamp<qsizetype>(n, 0, qsizetype(utf8.size()) - 1));
+  return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString texteEntier(MdbHandle* mdb, const MdbField& champ) {
+  if (champ.siz <= 0) return QStringLiteral("");
+  return decoder(mdb, mdb->pg_buf + champ.start, size_t(champ.siz));
+}
+
+// A memo: on its row, on one page of long values, or on a chain of them; read as libmdb reads
+// it (a part it cannot find gives an empty text), then decoded whole.
 QString memo(MdbHandle* mdb, const MdbField& champ) {
   if (champ.siz < MDB_MEMO_OVERHEAD) return QString();
-  const quint32 entete = qFromLittleEndian<quint32>(mdb->pg_buf + champ.start);
-  const size_t longueur = entete & 0x00ffffff;
-  const size_t avant = mdb->bind_size;
-  mdb->bind_size = std::max(avant, longueur * 3 + 4);
-  const QString s = texte(mdb, champ, MDB_MEMO);
-  mdb->bind_size = avant;
-  return s;
+  const unsigned char* p = mdb->pg_buf + champ.start;
+  const quint32 entete = qFromLittleEndian<quint32>(p);
+  if (entete & 0x80000000u) return decoder(mdb, p + MDB_MEMO_OVERHEAD, size_t(champ.siz - MDB_MEMO_OVERHEAD));
+  quint32 ligne = qFromLittleEndian<quint32>(p + 4);
+  void* page = nullptr;
+  int debut = 0;
+  size_t longueur = 0;
+  if (entete & 0x40000000u) {
+    if (mdb_find_pg_row(mdb, int(ligne), &page, &debut, &longueur) != 0) return QStringLiteral("");
+    return decoder(mdb, static_cast<const char*>(page) + (debut & kMasqueDecalage), longueur);
+  }
+  if ((entete & 0xff000000u) != 0) return QStringLiteral("");
+  // Each part: the next part's page and row, then its bytes.
+  const size_t total = entete & 0x00ffffffu;
+  QByteArray octets;
+  octets.reserve(qsizetype(std::min<size_t>(total, 1u << 24)));
+  do {
+    if (mdb_find_pg_row(mdb, int(ligne), &page, &debut, &longueur) != 0) return QStringLiteral("");
+    if (longueur <= 4 || size_t(octets.size()) + longueur - 4 > total) break;
+    const char* d = static_cast<const char*>(page) + (debut & kMasqueDecalage);
+    ligne = qFromLittleEndian<quint32>(d);
+    octets.append(d + 4, qsizetype(longueur - 4));
+  } while ((ligne >> 8) != 0);
+  return decoder(mdb, octets.constData(), size_t(octets.size()));
 }
 
 // A Single widened as is shows noise digits (0.15 → 0.15000000596…): go through its shortest text.
@@ -135,6 +168,7 @@ QVariant valeur(MdbHandle* mdb, MdbColumn* col, const MdbField& champ) {
       return d.isValid() ? QVariant(d) : QVariant();
     }
     case MDB_TEXT:
+      return texteEntier(mdb, champ);
     case MDB_REPID:
       return texte(mdb, champ, col->col_type);
     case MDB_MEMO:

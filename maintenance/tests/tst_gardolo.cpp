@@ -18,6 +18,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "tests/lectureseule.h"
 #include "tests/nonordinaires.h"
 
 using namespace outils;
@@ -104,6 +105,15 @@ void brouillerSqlite(const QString& fichier, const QString& table) {
   QVERIFY2(feuille > 0, "the table holds on one page");
   pagesqlite::brouiller(f, feuille, taille);
   ecrireBrut(fichier, f);
+}
+
+// Two NUL bytes written into the middle of a text that the file holds once (on a leaf: no index
+// repeats it).
+void nulsDans(QByteArray& f, const QByteArray& texte) {
+  QCOMPARE(f.count(texte), 1);
+  const qsizetype i = f.indexOf(texte) + texte.size() / 2;
+  f[i] = 0;
+  f[i + 1] = 0;
 }
 
 // The Jet fixture, whose bytes a test changes.
@@ -468,8 +478,9 @@ class TstGardolo : public QObject {
 
   // A source cut short or with a page of random bytes is named, and said damaged; nothing is
   // written. A target whose rows cannot all be read is told as Contact's own damaged database.
-  // attendu: the whole message ("%1" the source, "%2" its size), or its beginning when entier is
-  // false; empty for the damaged-source sentence with any detail.
+  // attendu: the whole message ("%1" the source, "%2" its size, "%3" the chosen folder, "%4" and
+  // "%5" numbers of pages the damage gives), or its beginning when entier is false; empty for the
+  // damaged-source sentence with any detail.
   void sourceEndommagee_data() {
     QTest::addColumn<QString>("produit");
     QTest::addColumn<QString>("format");
@@ -506,19 +517,19 @@ class TstGardolo : public QObject {
     QTest::newRow("Plivane'Print sqlite coupée de 100 octets")
         << "Plivane'Print" << "sqlite" << "coupée de 100 octets" << illisible("Plivane'Print", pages) << true;
     // A long note's overflow page of random bytes: the note would come in garbled, told as done.
-    // What the check found, in French (%3: the leaf of the note).
+    // What the check found, in French (%4: the leaf of the note).
     QTest::newRow("Quelbrin sqlite, page de débordement brouillée")
         << "Quelbrin" << "sqlite" << "débordement brouillé"
-        << illisible("Quelbrin", "La vérification du fichier a relevé des défauts à la page %3.") << true;
-    // The header counts the pages that are gone (%3 of %4 left).
+        << illisible("Quelbrin", "La vérification du fichier a relevé des défauts à la page %4.") << true;
+    // The header counts the pages that are gone (%4 of %5 left).
     QTest::newRow("Plivane'Print sqlite coupée de pages entières")
         << "Plivane'Print" << "sqlite" << "coupée de pages entières"
-        << illisible("Plivane'Print", "Le fichier ne contient que %3 de ses %4 pages (de 4096 octets chacune) : il a été "
+        << illisible("Plivane'Print", "Le fichier ne contient que %4 de ses %5 pages (de 4096 octets chacune) : il a été "
                                       "coupé.")
         << true;
     QTest::newRow("Quelbrin sqlite coupée de pages entières")
         << "Quelbrin" << "sqlite" << "coupée de pages entières"
-        << illisible("Quelbrin", "Le fichier ne contient que %3 de ses %4 pages (de 4096 octets chacune) : il a été coupé.")
+        << illisible("Quelbrin", "Le fichier ne contient que %4 de ses %5 pages (de 4096 octets chacune) : il a été coupé.")
         << true;
     QTest::newRow("Quelbrin.mdb fichier de texte")
         << "Quelbrin" << "sqlite" << "texte"
@@ -526,6 +537,35 @@ class TstGardolo : public QObject {
     QTest::newRow("Plivane.mdb fichier de texte")
         << "Plivane'Print" << "sqlite" << "texte"
         << illisible("Plivane'Print", "Ce fichier n'est pas une base de données (code SQLite 26).") << true;
+    // Zeroed parts of a long note that SQLite's own checks pass: its last overflow page, or the
+    // content of one in the middle of its chain (its link to the next page kept). Two NUL bytes
+    // written into a text on a leaf, in each format: a text holding a NUL is damage.
+    const QString tableQuelbrin = illisible("Quelbrin", "La table « Quelbrin » est endommagée.");
+    QTest::newRow("Quelbrin sqlite, dernière page de débordement à zéro")
+        << "Quelbrin" << "sqlite" << "dernier débordement à zéro" << tableQuelbrin << true;
+    QTest::newRow("Quelbrin sqlite, contenu d'une page de débordement du milieu à zéro")
+        << "Quelbrin" << "sqlite" << "débordement du milieu à zéro" << tableQuelbrin << true;
+    QTest::newRow("Quelbrin sqlite, deux octets nuls dans un nom")
+        << "Quelbrin" << "sqlite" << "nuls dans un texte" << tableQuelbrin << true;
+    QTest::newRow("Plivane'Print sqlite, deux octets nuls dans une adresse")
+        << "Plivane'Print" << "sqlite" << "nuls dans un texte"
+        << illisible("Plivane'Print", "La table « Adresse » est endommagée.") << true;
+    QTest::newRow("Quelbrin jet, deux octets nuls dans un nom")
+        << "Quelbrin" << "jet" << "nuls dans un texte" << tableQuelbrin << true;
+    // As a user who may not read them: the source file, or the folder chosen ("%3").
+    auto droit = [](const QString& produit, const QString& quoi) {
+      return QStringLiteral("Les données de %1 n'ont pas été récupérées. Rien n'a été ajouté à la base de Contact.\n\n")
+                 .arg(produit) +
+             quoi + QStringLiteral(" n'a pas pu être lu : vous n'avez pas le droit de le lire.");
+    };
+    QTest::newRow("Quelbrin.mdb sqlite illisible pour l'utilisateur")
+        << "Quelbrin" << "droit" << "fichier sqlite" << droit("Quelbrin", "Le fichier « %1 »") << true;
+    QTest::newRow("Quelbrin.mdb jet illisible pour l'utilisateur")
+        << "Quelbrin" << "droit" << "fichier jet" << droit("Quelbrin", "Le fichier « %1 »") << true;
+    QTest::newRow("Plivane.mdb illisible pour l'utilisateur")
+        << "Plivane'Print" << "droit" << "fichier sqlite" << droit("Plivane'Print", "Le fichier « %1 »") << true;
+    QTest::newRow("dossier de Quelbrin illisible pour l'utilisateur")
+        << "Quelbrin" << "droit" << "dossier" << droit("Quelbrin", "Le dossier « %3 »") << true;
     QTest::newRow("Quelbrin.mdb de 0 octet")
         << "Quelbrin" << "sqlite" << "vide" << illisible("Quelbrin", "Le fichier est vide (0 octet) : il a été coupé.") << true;
     QTest::newRow("Plivane.mdb de 0 octet") << "Plivane'Print" << "sqlite" << "vide"
@@ -558,12 +598,21 @@ class TstGardolo : public QObject {
     const QString source = ancien + (plivaneSource ? QStringLiteral("/Plivane.mdb") : QStringLiteral("/Quelbrin.mdb"));
     if (format == QStringLiteral("spécial")) {
       QVERIFY(speciaux::creer(source, degat));
+    } else if (format == QLatin1String("droit")) {
+      if (degat == QLatin1String("fichier jet")) {
+        if (nwind() == "<absent>") QSKIP("Jet fixture missing");
+        ecrireBrut(source, nwindQuelbrin());
+      } else {
+        plivaneSource ? plivane(source) : quelbrin(source);
+      }
     } else if (format == QLatin1String("jet")) {
       if (nwind() == "<absent>") QSKIP("Jet fixture missing");
       // Plivane.mdb: the catalogue's rows, met before any table; Quelbrin.mdb: its table's rows.
       QByteArray f = plivaneSource ? nwind() : nwindQuelbrin();
       if (degat == QStringLiteral("coupée")) {
         f.truncate(f.size() / 2 - 100);
+      } else if (degat == QLatin1String("nuls dans un texte")) {
+        nulsDans(f, "Grandma's Boysenberry Spread");
       } else {
         const int definition = plivaneSource ? 2 : definitions(f, kProducts).value(0, -1);
         const int p = pageDeLignes(f, definition);
@@ -610,7 +659,7 @@ class TstGardolo : public QObject {
         QFile f(source);
         const qint64 pages = f.size() / pagesqlite::kPage;
         QVERIFY(f.resize(pages / 2 * pagesqlite::kPage));
-        attendu.replace(QLatin1String("%3"), QString::number(pages / 2)).replace(QLatin1String("%4"), QString::number(pages));
+        attendu.replace(QLatin1String("%4"), QString::number(pages / 2)).replace(QLatin1String("%5"), QString::number(pages));
       } else if (degat == QStringLiteral("coupée de 100 octets")) {
         QFile f(source);
         QVERIFY(f.resize(f.size() - 100));
@@ -624,10 +673,27 @@ class TstGardolo : public QObject {
         // The check names the leaf that holds the note: the table's last one.
         const QStringList feuille = lignes(
             source, "SELECT pageno FROM dbstat WHERE name='Quelbrin' AND pagetype='leaf' ORDER BY path DESC LIMIT 1");
-        attendu.replace(QLatin1String("%3"), feuille.value(0));
+        attendu.replace(QLatin1String("%4"), feuille.value(0));
         QByteArray f = contenu(source);
         pagesqlite::brouiller(f, debordement.value(0).toInt());
         ecrireBrut(source, f);
+      } else if (degat.contains(QStringLiteral("à zéro"))) {
+        executer(source, {"INSERT INTO Quelbrin (Nom, Notes, Portable) VALUES ('Long', replace(hex(zeroblob(10000)), '0', 'x'), '06')"});
+        // The note's chain in its order.
+        const QStringList chaine = lignes(source, "SELECT pageno FROM dbstat WHERE name='Quelbrin' AND pagetype='overflow' "
+                                                  "ORDER BY path");
+        QVERIFY(chaine.size() >= 3);
+        const bool dernier = degat.startsWith(QLatin1String("dernier"));
+        const qint64 page = qint64(chaine.value(dernier ? chaine.size() - 1 : 1).toInt() - 1) * 4096;
+        QByteArray f = contenu(source);
+        f.replace(page + (dernier ? 0 : 4), dernier ? 4096 : 4092, QByteArray(dernier ? 4096 : 4092, '\0'));
+        ecrireBrut(source, f);
+        QCOMPARE(lignes(source, "PRAGMA quick_check"), QStringList{"ok"});
+      } else if (degat == QLatin1String("nuls dans un texte")) {
+        QByteArray f = contenu(source);
+        nulsDans(f, plivaneSource ? QByteArray("3 rue des Lilas") : QByteArray("Durand Luc"));
+        ecrireBrut(source, f);
+        QCOMPARE(lignes(source, "PRAGMA quick_check"), QStringList{"ok"});
       } else if (degat == QStringLiteral("brouillée")) {
         brouillerSqlite(source, plivaneSource ? QStringLiteral("Adresse") : QStringLiteral("Quelbrin"));
       } else {
@@ -640,6 +706,11 @@ class TstGardolo : public QObject {
     FrmGardolo f;
     {
       speciaux::Garde garde("Gardolo devant un fichier qui n'est pas ordinaire");
+      std::optional<lectureseule::Illisible> refus;
+      if (format == QLatin1String("droit")) {
+        refus.emplace(degat == QLatin1String("dossier") ? ancien : source);
+        if (!refus->actif()) QSKIP("the right to read cannot be taken away here");
+      }
       cliquer(plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin);
     }
     QCOMPARE(messages().size(), 1);
@@ -648,7 +719,9 @@ class TstGardolo : public QObject {
                                         "Contact.\n\n").arg(produit);
     if (!attendu.isEmpty()) {
       QString t = attendu;
-      t.replace(QLatin1String("%1"), source).replace(QLatin1String("%2"), QString::number(QFileInfo(source).size()));
+      t.replace(QLatin1String("%1"), source)
+          .replace(QLatin1String("%2"), QString::number(QFileInfo(source).size()))
+          .replace(QLatin1String("%3"), ancien);
       if (entier)
         QVERIFY2(m == t, qPrintable(m));
       else
@@ -796,23 +869,69 @@ class TstGardolo : public QObject {
     QCOMPARE(n.at(n.size() - 5), QLatin1Char('\r'));
   }
 
-  // Defaut.ini that cannot be written: told, never "Récupération terminée".
-  void reglagesNonEcrits() {
+  // The settings of the older folder that cannot be taken over: told, never "Récupération
+  // terminée"; the take-over stays recorded, and neither file of the program folder changes when
+  // a source file is missing or unreadable. attendu: the message, "%1" the older folder, "%2" the
+  // program folder.
+  void reglagesEchec_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<int>("icone");
+    const QString quoi = QStringLiteral("Les options de Plivane'Print n'ont pas été récupérées.");
+    const int info = int(dialogues::Icone::Information), critique = int(dialogues::Icone::Critique);
+    for (const QString fichier : {QStringLiteral("Plivane.ini"), QStringLiteral("Defaut.ini")}) {
+      QTest::newRow(qPrintable(fichier + QStringLiteral(" manquant")))
+          << fichier << "manquant"
+          << QStringLiteral("Ce n'est pas le bon répertoire !\n") + quoi +
+                 QStringLiteral("\nLe fichier « %1/") + fichier + QStringLiteral(" » est introuvable.")
+          << info;
+      QTest::newRow(qPrintable(fichier + QStringLiteral(" illisible pour l'utilisateur")))
+          << fichier << "illisible"
+          << quoi + QStringLiteral("\n\nLe fichier « %1/") + fichier +
+                 QStringLiteral(" » n'a pas pu être lu : vous n'avez pas le droit de le lire.")
+          << critique;
+    }
+    QTest::newRow("Defaut.ini du programme non écrit")
+        << "Defaut.ini" << "dossier à la place"
+        << quoi + QStringLiteral("\n\nLe fichier « %2/Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier "
+                                 "ordinaire (un tube, un périphérique ou un dossier).")
+        << critique;
+  }
+  void reglagesEchec() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, cas);
+    QFETCH(QString, attendu);
+    QFETCH(int, icone);
     plivane(ancien + QStringLiteral("/Plivane.mdb"));
     ecrireBrut(ancien + QStringLiteral("/Plivane.ini"), "[Defaut]\r\n");
     ecrireBrut(ancien + QStringLiteral("/Defaut.ini"), "M. Jean Dupont - 69001 Lyon\r\n");
-    QDir().mkpath(prog + QStringLiteral("/Defaut.ini"));
+    const QString source = ancien + QLatin1Char('/') + fichier;
+    if (cas == QLatin1String("manquant")) QVERIFY(QFile::remove(source));
+    if (cas == QStringLiteral("dossier à la place")) {
+      QDir().mkpath(prog + QStringLiteral("/Defaut.ini"));
+    } else {
+      ecrireBrut(prog + QStringLiteral("/Plivane.ini"), "[Avant]\r\n");
+      ecrireBrut(prog + QStringLiteral("/Defaut.ini"), "Avant$ $ \r\n0\r\n");
+    }
     dialogues::script::chemin(ancien + QLatin1Char('/'));
     repondre({Reponse::Oui});
     FrmGardolo f;
-    cliquer(f.CmdGardoloPlivane);
+    {
+      std::optional<lectureseule::Illisible> refus;
+      if (cas == QLatin1String("illisible")) {
+        refus.emplace(source);
+        if (!refus->actif()) QSKIP("the right to read cannot be taken away here");
+      }
+      cliquer(f.CmdGardoloPlivane);
+    }
     QCOMPARE(messages().size(), 3);
-    QVERIFY2(messages().at(2).startsWith(QStringLiteral("Les options de Plivane'Print n'ont pas été récupérées.")),
-             qPrintable(messages().at(2)));
-    QVERIFY2(messages().at(2).endsWith(QStringLiteral("Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier "
-                                                      "ordinaire (un tube, un périphérique ou un dossier).")),
-             qPrintable(messages().at(2)));
-    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
+    QCOMPARE(messages().at(2), QString(attendu).replace(QLatin1String("%1"), ancien).replace(QLatin1String("%2"), prog));
+    QCOMPARE(int(dialogues::script::boites().last().icone), icone);
+    QCOMPARE(contenu(prog + QStringLiteral("/Gardolo.cfg")), QByteArray("1,0\r\n"));
+    if (cas == QStringLiteral("dossier à la place")) return;
+    QCOMPARE(contenu(prog + QStringLiteral("/Plivane.ini")), QByteArray("[Avant]\r\n"));
+    QCOMPARE(contenu(prog + QStringLiteral("/Defaut.ini")), QByteArray("Avant$ $ \r\n0\r\n"));
   }
 
   // Quitter starts Contact again and closes the window.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include "alerts/frmoptionsulbo.h"
+#include "common/categories.h"
 #include "common/frmdepart.h"
 #include "common/globals.h"
 #include "common/schema.h"
@@ -75,6 +77,22 @@ QByteArray octets(const QString& f) {
   QFile x(f);
   return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
 }
+
+// The database's folder sent away (a share that drops) and brought back; back at the end in any case.
+class Eloigne {
+ public:
+  explicit Eloigne(const QString& dossier) : dossier_(dossier), ailleurs_(dossier + QStringLiteral("-ailleurs")) {}
+  ~Eloigne() { revenir(); }
+  bool partir() { return loin_ = QDir().rename(dossier_, ailleurs_); }
+  bool revenir() {
+    if (loin_ && QDir().rename(ailleurs_, dossier_)) loin_ = false;
+    return !loin_;
+  }
+
+ private:
+  QString dossier_, ailleurs_;
+  bool loin_ = false;
+};
 
 }  // namespace
 
@@ -365,6 +383,164 @@ class TstPannes : public QObject {
     QVERIFY(fermeApresRetour);
     autre_->setFichier(base());  // the file now there, whichever it is
     QCOMPARE(colonne(QStringLiteral("Mail"), a), tape);
+  }
+
+  // The card opened while the database's folder is away (the dialog's own connection, which
+  // reads the categories, cannot open the file), saved once the folder is back: the contact
+  // keeps its categories whichever window opened the card, and the list not read is told once,
+  // before the card shows, in French. A new contact is told why it is offered "Favoris" alone.
+  void categoriesDossierAbsent_data() {
+    QTest::addColumn<QString>("chemin");        // "principale", "carnet" (Modifier), "nouveau"
+    QTest::addColumn<QString>("stockees");      // the contact's categories, stored before
+    QTest::addColumn<QStringList>("offertes");  // LstCat while the folder is away
+    QTest::addColumn<QString>("quoi");          // what the message says was not done
+    const QString siennes = QStringLiteral("La liste des catégories n'a pas été lue : seules « Favoris » et les "
+                                           "catégories de ce contact, qui restent cochées, sont proposées.");
+    const QString favoris =
+        QStringLiteral("La liste des catégories n'a pas été lue : seule la catégorie « Favoris » est proposée.");
+    QTest::newRow("fenêtre principale, *Amis*") << "principale" << "*Amis*" << QStringList{"Favoris", "Amis"} << siennes;
+    QTest::newRow("fenêtre principale, *Amis*Travail*")
+        << "principale" << "*Amis*Travail*" << QStringList{"Favoris", "Amis", "Travail"} << siennes;
+    QTest::newRow("fenêtre principale, *Favoris*") << "principale" << "*Favoris*" << QStringList{"Favoris"} << favoris;
+    QTest::newRow("carnet d'adresses, *Amis*") << "carnet" << "*Amis*" << QStringList{"Favoris", "Amis"} << siennes;
+    QTest::newRow("carnet d'adresses, *Amis*Travail*")
+        << "carnet" << "*Amis*Travail*" << QStringList{"Favoris", "Amis", "Travail"} << siennes;
+    QTest::newRow("nouveau contact") << "nouveau" << QString() << QStringList{"Favoris"} << favoris;
+  }
+  void categoriesDossierAbsent() {
+    QFETCH(QString, chemin);
+    QFETCH(QString, stockees);
+    QFETCH(QStringList, offertes);
+    QFETCH(QString, quoi);
+    const qint64 a = inserer(QStringLiteral("Dupont"));
+    autre_->executer(QStringLiteral("UPDATE Adresse SET Categories=?, Adr1='M. Dupont' WHERE \"Index\"=?"), {stockees, a});
+    // Another category, which a list read would offer.
+    const qint64 b = inserer(QStringLiteral("Martin"));
+    autre_->executer(QStringLiteral("UPDATE Adresse SET Categories='*Famille*' WHERE \"Index\"=?"), {b});
+    Eloigne dossier(QFileInfo(base()).absolutePath());
+    QStringList vues, cochees;
+    bool revenu = false;
+    const QString tape = QStringLiteral("jean@exemple.fr");
+    auto etapes = [&](QDialog* boite) {
+      auto* d = qobject_cast<FrmNewMod*>(boite);
+      QVERIFY(d);
+      for (int i = 0; i < d->LstCat->count(); ++i) {
+        vues << d->LstCat->item(i)->text();
+        if (d->LstCat->item(i)->checkState() == Qt::Checked) cochees << d->LstCat->item(i)->text();
+      }
+      revenu = dossier.revenir();
+      if (chemin == QLatin1String("nouveau")) {
+        d->txtName->setFocus();
+        QTest::keyClicks(d->txtName, QStringLiteral("Zoe"));
+      }
+      d->TxtMail->setFocus();
+      QTest::keyClicks(d->TxtMail, tape);
+      QTest::mouseClick(d->CmdOK, Qt::LeftButton);
+    };
+    if (chemin == QLatin1String("carnet")) {
+      FrmPlivane* p = FrmPlivane::charger();
+      banc::pendantModal([&](QDialog* boite) {
+        auto* c = qobject_cast<FrmCarnet*>(boite);
+        QVERIFY(c);
+        const auto l = c->LstNom->findItems(QStringLiteral("Dupont"), Qt::MatchExactly);
+        QVERIFY(!l.isEmpty());
+        QTest::mouseClick(c->LstNom->viewport(), Qt::LeftButton, {}, c->LstNom->visualItemRect(l.first()).center());
+        QVERIFY(dossier.partir());
+        banc::pendantModal(etapes);
+        QTest::mouseClick(c->CmdModifier, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(c->CmdAnnuler, Qt::LeftButton, {}, QPoint(5, 5));
+      });
+      FrmCarnet::montrer(p);
+    } else {
+      FrmContact* f = FrmContact::charger();
+      f->show();
+      QVERIFY(QTest::qWaitForWindowExposed(f));
+      cliquer(f, a);
+      QVERIFY(dossier.partir());
+      banc::pendantModal(etapes);
+      QTest::mouseClick(f->ImgBouton[chemin == QLatin1String("nouveau") ? 0 : 1], Qt::LeftButton);
+    }
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(revenu);
+    QCOMPARE(vues, offertes);
+    QCOMPARE(cochees, categories::decouper(stockees));
+    QCOMPARE(script::textes(), QStringList{quoi + QStringLiteral("\n\n") + raison(ErreurBase::FichierIntrouvable) +
+                                           QStringLiteral("\n\nDétail : Fichier introuvable : ") + base()});
+    if (chemin == QLatin1String("nouveau")) {
+      QSqlQuery q = autre_->requete(QStringLiteral("SELECT Categories, Mail FROM Adresse WHERE NomContact='Zoe'"));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toString(), QString());
+      QCOMPARE(q.value(1).toString(), tape);
+    } else {
+      QCOMPARE(colonne(QStringLiteral("Categories"), a), stockees);
+      QCOMPARE(colonne(QStringLiteral("Mail"), a), tape);
+    }
+    QCOMPARE(colonne(QStringLiteral("Categories"), b), QStringLiteral("*Famille*"));
+  }
+
+  // The alert editor opened while the database's folder is away tells its list of event types
+  // as not read; a type typed afterwards is never stored a second time: the list is read again
+  // once the folder is back (the stored type is taken), a type typed while it is still away is
+  // refused and told; a type that another user stored after the list was read is taken too.
+  void typesDAlertes_data() {
+    QTest::addColumn<bool>("absentALOuverture");
+    QTest::addColumn<bool>("revenuAvantSaisie");
+    QTest::addColumn<QStringList>("dits");   // the messages about the types, in order
+    QTest::addColumn<QStringList>("types");  // the event list afterwards
+    const QString nonLus = QStringLiteral("Les types d'évènements n'ont pas été lus.\n\n");
+    const QString nonEnregistre = QStringLiteral("Le type d'évènement n'a pas été enregistré.\n\n");
+    QTest::newRow("liste non lue, dossier revenu")
+        << true << true << QStringList{nonLus} << QStringList{"Anniversaire", "Fête"};
+    QTest::newRow("liste non lue, dossier encore absent")
+        << true << false << QStringList{nonLus, nonEnregistre} << QStringList();
+    QTest::newRow("type enregistré ailleurs après la lecture")
+        << false << true << QStringList() << QStringList{"Anniversaire"};
+  }
+  void typesDAlertes() {
+    QFETCH(bool, absentALOuverture);
+    QFETCH(bool, revenuAvantSaisie);
+    QFETCH(QStringList, dits);
+    QFETCH(QStringList, types);
+    autre_->executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('MARTIN', '', 1)"));
+    if (absentALOuverture)
+      autre_->executer(
+          QStringLiteral("INSERT INTO Alerte (Type_alerte, Disponible) VALUES ('Anniversaire', 1), ('Fête', 1)"));
+    Eloigne dossier(QFileInfo(base()).absolutePath());
+    if (absentALOuverture) QVERIFY(dossier.partir());
+    FrmOptionsUlbo* o = FrmOptionsUlbo::charger();
+    if (revenuAvantSaisie && absentALOuverture) QVERIFY(dossier.revenir());
+    o->show();
+    QVERIFY(QTest::qWaitForWindowExposed(o));
+    QCoreApplication::processEvents();  // the activation
+    // Stored by another copy of Contact once the list is read.
+    if (!absentALOuverture)
+      autre_->executer(QStringLiteral("INSERT INTO Alerte (Type_alerte, Disponible) VALUES ('Anniversaire', 1)"));
+    QLineEdit* e = o->CboE->lineEdit();
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("Anniversaire"));
+    QTest::keyClick(o->CboE, Qt::Key_F4);  // opening the list registers what is typed
+    o->CboE->hidePopup();
+    QStringList liste;
+    for (int i = 0; i < o->CboE->count(); ++i) liste << o->CboE->itemText(i);
+    QVERIFY(dossier.revenir());
+    QStringList vus;
+    for (const QString& t : script::textes())
+      if (t.startsWith(QStringLiteral("Les types d'évènements")) || t.startsWith(QStringLiteral("Le type d'évènement")))
+        vus << t.section(QStringLiteral("\n\n"), 0, 0) + QStringLiteral("\n\n");
+    QCOMPARE(vus, dits);
+    QCOMPARE(liste, types);
+    // The stored type alone, whatever happened.
+    QSqlQuery q = autre_->requete(QStringLiteral("SELECT COUNT(*) FROM Alerte WHERE Type_alerte='Anniversaire'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    if (revenuAvantSaisie) {
+      QSqlQuery id = autre_->requete(QStringLiteral("SELECT ID FROM Alerte WHERE Type_alerte='Anniversaire'"));
+      QVERIFY(id.next());
+      QCOMPARE(o->CboE->currentText(), QStringLiteral("Anniversaire"));
+      QCOMPARE(o->CboE->currentData().toLongLong(), id.value(0).toLongLong());
+    }
+    FrmOptionsUlbo::decharger();
   }
 
   void ecritures_data() {

@@ -169,6 +169,53 @@ class TstJet : public QObject {
     QCOMPARE(v, attendu);
   }
 
+  // Two NUL bytes written into a Jet 3 text (one byte a character) or memo: read whole, the NULs
+  // in it, never as a text cut short there (its reader must see them to refuse it).
+  void nulsGardes_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("cle");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("colonne");
+    QTest::addColumn<QByteArray>("texte");
+    QTest::newRow("texte") << "Products" << "ProductID" << qint64(6) << "ProductName"
+                           << QByteArray("Grandma's Boysenberry Spread");
+    QTest::newRow("mémo") << "Employees" << "EmployeeID" << qint64(1) << "Notes"
+                          << QByteArray("psychology from Colorado State University");
+  }
+  void nulsGardes() {
+    QFETCH(QString, table);
+    QFETCH(QString, cle);
+    QFETCH(qint64, id);
+    QFETCH(QString, colonne);
+    QFETCH(QByteArray, texte);
+    auto lire = [&](const QString& chemin) -> QString {
+      QString erreur;
+      const auto t = jet::lireTable(chemin, table, &erreur);
+      if (!t) return QStringLiteral("<illisible> ") + erreur;
+      for (const QVariantList& l : t->lignes)
+        if (l.value(t->colonnes.indexOf(cle)) == QVariant(id)) return l.value(t->colonnes.indexOf(colonne)).toString();
+      return QStringLiteral("<absente>");
+    };
+    const QString avant = lire(fixture(kNwind));
+    QVERIFY2(avant.contains(QString::fromLatin1(texte)), qPrintable(avant));
+    QFile f(fixture(kNwind));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray octets = f.readAll();
+    QCOMPARE(octets.count(texte), 1);
+    const qsizetype i = octets.indexOf(texte) + texte.size() / 2;
+    octets[i] = 0;
+    octets[i + 1] = 0;
+    QTemporaryDir d;
+    QFile copie(d.filePath(QStringLiteral("nuls.mdb")));
+    QVERIFY(copie.open(QIODevice::WriteOnly) && copie.write(octets) == octets.size());
+    copie.close();
+    QString attendu = avant;
+    const qsizetype j = attendu.indexOf(QString::fromLatin1(texte)) + texte.size() / 2;
+    attendu[j] = QChar(0);
+    attendu[j + 1] = QChar(0);
+    QCOMPARE(lire(copie.fileName()), attendu);
+  }
+
   void erreurs_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<qint64>("octets");  // the copy's length; -1 for the fixture itself
