@@ -54,7 +54,10 @@ Options analyser(const QStringList& v) {
 Lecture examiner(const QString& chemin) {
   Lecture r;
   const auto v = lignefichier::lire(chemin, &r.etat, &r.detail);
-  if (v) r.options = analyser(*v);
+  if (v) {
+    r.options = analyser(*v);
+    r.vide = v->isEmpty();
+  }
   return r;
 }
 

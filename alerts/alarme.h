@@ -26,6 +26,7 @@ struct Lecture {
   std::optional<Options> options;
   cp1252::Lecture etat = cp1252::Lecture::Absent;
   QString detail;
+  bool vide = false;  // read, and no value in it
 };
 
 QString fichier();  // Alarme.ini of the program folder

@@ -1,5 +1,7 @@
 #include "alerts/fetes.h"
 
+#include <algorithm>
+
 #include "alerts/calendrier.h"
 #include "platform/erreurs.h"
 #include "alerts/echeances.h"
@@ -15,12 +17,6 @@ const QString kSeparateur = QStringLiteral(" - ");
 const QString kTitreFete = QStringLiteral("Fête de ...");
 const QString kErreurDate = QStringLiteral("Erreur date");
 
-std::optional<QStringList> lireSaints() {
-  const QString chemin = systeme::fichierProgramme(QStringLiteral("Saints.txt"));
-  if (erreurs::reglagesIllisibles(chemin, cp1252::kLimiteListe)) return std::nullopt;
-  return cp1252::lireLignes(chemin, cp1252::kLimiteListe);
-}
-
 QString cle(const QString& t) { return calendrier::SansAccents(t).toUpper(); }
 
 // The leading number of a text (Val): 0 without one.
@@ -30,6 +26,32 @@ int valeur(const QString& t) {
   return t.left(fin).toInt();
 }
 }  // namespace
+
+bool ligneDuFichier(const QString& ligne) {
+  if (ligne.size() < 9) return false;
+  for (QChar c : ligne)
+    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return false;
+  for (int i = 1; i <= 4; ++i)
+    if (ligne[i] < QLatin1Char('0') || ligne[i] > QLatin1Char('9')) return false;
+  const int jour = ligne.mid(1, 2).toInt(), mois = ligne.mid(3, 2).toInt();
+  return jour >= 1 && jour <= 31 && mois >= 1 && mois <= 12;
+}
+
+std::optional<QStringList> lireSaints(QWidget* parent) {
+  const QString chemin = systeme::fichierProgramme(QStringLiteral("Saints.txt"));
+  if (erreurs::reglagesIllisibles(chemin, cp1252::kLimiteListe, parent)) return std::nullopt;
+  cp1252::Lecture etat = cp1252::Lecture::Absent;
+  auto lignes = cp1252::lireLignes(chemin, cp1252::kLimiteListe, cp1252::kLigneListe, &etat);
+  if (!lignes && etat != cp1252::Lecture::Endommage) return std::nullopt;
+  // Empty, binary bytes, another file's text: no day of it can be found. A file that lacks some
+  // days is the user's choice, and says nothing.
+  if (!lignes || std::none_of(lignes->cbegin(), lignes->cend(), ligneDuFichier)) {
+    const bool vide = lignes && std::all_of(lignes->cbegin(), lignes->cend(), [](const QString& l) { return l.trimmed().isEmpty(); });
+    erreurs::reglagesEndommages(chemin, vide, parent);
+    return std::nullopt;
+  }
+  return lignes;
+}
 
 QString noms(const QString& ligne) { return ligne.size() < 9 ? QString() : ligne.mid(8, ligne.size() - 9); }
 

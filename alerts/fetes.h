@@ -12,6 +12,13 @@ class QWidget;
 
 namespace fetes {
 
+// A line of the file's layout: nine characters or more, no control character, a day of 01 to
+// 31 and a month of 01 to 12 in positions 2-5.
+bool ligneDuFichier(const QString& ligne);
+// The lines of Saints.txt; nullopt when it is missing, or told (once a run) when it cannot be
+// read or no line of it has the layout (empty, binary bytes, another file's text).
+std::optional<QStringList> lireSaints(QWidget* parent = nullptr);
+
 // The names part of a line; empty for a line shorter than nine characters.
 QString noms(const QString& ligne);
 // A name or a names part without its "St(e) ".

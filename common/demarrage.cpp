@@ -261,6 +261,16 @@ void lireLiaison() {
   }
   const auto v = lignefichier::lire(f);
   if (!v) return;
+  // Empty, binary bytes, another file's text: neither value gives its setting. Told, and read as
+  // a missing file.
+  const QString tel = lignefichier::texte(*v, 0, QString(), liaison::kLongueurMax);
+  const bool telLu = v->size() > 0 && tel == v->at(0) && liaison::separateurValide(tel);
+  const bool cpVilleLu = v->size() > 1 && lignefichier::texte(*v, 1, QString(), liaison::kLongueurMax) == v->at(1);
+  if (!telLu && !cpVilleLu) {
+    erreurs::reglagesEndommages(f, v->isEmpty());
+    g::LiaisonTel = QStringLiteral(" ");
+    return;
+  }
   // A value missing or damaged (a control character, an overlong text) keeps the one before.
   g::LiaisonTel = lignefichier::texte(*v, 0, g::LiaisonTel, liaison::kLongueurMax);
   g::LiaisonCPVille = lignefichier::texte(*v, 1, g::LiaisonCPVille, liaison::kLongueurMax);
@@ -371,6 +381,10 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
   // wrote: the defaults apply, and the user knows why his choices are not there.
   if (erreurs::reglagesIllisibles(fichier, cp1252::kLimiteReglages, w)) return;
   const alarme::Lecture lu = alarme::examiner(fichier);
+  if (lu.vide) {
+    erreurs::reglagesEndommages(fichier, true, w);
+    return;
+  }
   if (lu.options && lu.options->endommage) {
     erreurs::signalerLecture(QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont "
                                             "pas pu être lus : ceux par défaut s'appliquent. Ils seront remplacés dès "

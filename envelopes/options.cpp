@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 #include <limits>
 
 #include "common/globals.h"
@@ -105,25 +106,54 @@ ReglagesEnveloppe reglagesParDefaut() {
 
 CochesMenus cochesParDefaut() { return {false, false, true, false, false, false, false}; }
 
-void lireReglages(const ini::Fichier& f, ReglagesEnveloppe& r, CochesMenus& coches) {
+int lireReglages(const ini::Fichier& f, ReglagesEnveloppe& r, CochesMenus& coches) {
+  int lus = 0;
   for (const Cle& c : kCles) {
     const auto v = f.valeur(kSection, QString::fromUtf8(c.nom));
     if (!v) continue;
     if (c.texte) {
-      if (!v->isEmpty() || c.texte == &ReglagesEnveloppe::Imprimante) r.*c.texte = *v;
+      if (!v->isEmpty() || c.texte == &ReglagesEnveloppe::Imprimante) {
+        r.*c.texte = *v;
+        ++lus;
+      }
     } else if (const auto n = nombre(*v, c.genre)) {
       r.*c.nombre = *n;
+      ++lus;
     }
   }
   for (int i = 0; i < 7; ++i)
     if (const auto v = f.valeur(kSection, QLatin1String(kCoches[i])))
-      if (const auto b = lireBooleen(*v)) coches[i] = *b;
+      if (const auto b = lireBooleen(*v)) {
+        coches[i] = *b;
+        ++lus;
+      }
+  return lus;
 }
 
 void ecrireReglages(ini::Fichier& f, const ReglagesEnveloppe& r, const CochesMenus& coches) {
   for (const Cle& c : kCles)
     f.ecrire(kSection, QString::fromUtf8(c.nom), c.texte ? r.*c.texte : QString::number(r.*c.nombre));
   for (int i = 0; i < 7; ++i) f.ecrire(kSection, QLatin1String(kCoches[i]), booleen(coches[i]));
+}
+
+int ecrireChangements(ini::Fichier& f, const ReglagesEnveloppe& r, const CochesMenus& coches) {
+  // What the file gives, as the loading reads it: a key it lacks, or one whose value cannot be
+  // read, gives its default and stays as it is while the setting keeps that default.
+  ReglagesEnveloppe lu = reglagesParDefaut();
+  CochesMenus cochesLues = cochesParDefaut();
+  lireReglages(f, lu, cochesLues);
+  int ecrits = 0;
+  for (const Cle& c : kCles) {
+    if (c.texte ? r.*c.texte == lu.*c.texte : r.*c.nombre == lu.*c.nombre) continue;
+    f.ecrire(kSection, QString::fromUtf8(c.nom), c.texte ? r.*c.texte : QString::number(r.*c.nombre));
+    ++ecrits;
+  }
+  for (int i = 0; i < 7; ++i) {
+    if (coches[i] == cochesLues[i]) continue;
+    f.ecrire(kSection, QLatin1String(kCoches[i]), booleen(coches[i]));
+    ++ecrits;
+  }
+  return ecrits;
 }
 
 ReglagesEnveloppe reglagesCourants() {
@@ -259,6 +289,17 @@ void LireOptions() {
     erreurs::reglagesEndommages(chemin, false);
     laisse = true;
   }
+  // Empty, or no setting in it (another file's text, no section of the settings): told, and the
+  // defaults apply; the closing writes only what the user changes.
+  if (!laisse && f.existe()) {
+    ReglagesEnveloppe lu = reglagesParDefaut();
+    CochesMenus cochesLues = cochesParDefaut();
+    if (lireReglages(f, lu, cochesLues) == 0) {
+      const QStringList lignes = f.lignes();
+      const bool vide = std::all_of(lignes.cbegin(), lignes.cend(), [](const QString& l) { return l.trimmed().isEmpty(); });
+      erreurs::reglagesEndommages(chemin, vide);
+    }
+  }
   if (!f.existe()) {
     g::PoliceA = QStringLiteral("Arial");
     g::TailleA = 10;
@@ -317,7 +358,13 @@ bool EnregistrerOptions() {
   // A file that is there but cannot be read is not replaced: its other sections would be lost.
   bool ok = f.existe() || !QFileInfo::exists(chemin);
   if (ok) {
-    ecrireReglages(f, r, coches);
+    if (!f.existe()) {
+      // The first save: the whole section.
+      ecrireReglages(f, r, coches);
+    } else if (ecrireChangements(f, r, coches) == 0) {
+      // Nothing differs from what the file gives: it stays byte for byte.
+      return true;
+    }
     ok = f.enregistrer();
   }
   // Told when it was read, and nothing changed since: nothing is lost.

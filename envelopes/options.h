@@ -55,10 +55,13 @@ ReglagesEnveloppe reglagesParDefaut();
 CochesMenus cochesParDefaut();
 // Reads the section into r and coches: a missing key, an empty value, a text that is not a
 // number of the setting's range (or a size of 0 or less, an empty font) leaves that setting as
-// it was. Names are kept whole.
-void lireReglages(const ini::Fichier& f, ReglagesEnveloppe& r, CochesMenus& coches);
+// it was. Names are kept whole. The number of settings that the file gave.
+int lireReglages(const ini::Fichier& f, ReglagesEnveloppe& r, CochesMenus& coches);
 // Sets the 33 keys in order, other keys and sections kept.
 void ecrireReglages(ini::Fichier& f, const ReglagesEnveloppe& r, const CochesMenus& coches);
+// Sets only the keys whose setting differs from what the file gives (a key it lacks gives its
+// default); the number of keys set.
+int ecrireChangements(ini::Fichier& f, const ReglagesEnveloppe& r, const CochesMenus& coches);
 ReglagesEnveloppe reglagesCourants();
 void appliquerReglages(const ReglagesEnveloppe& r);
 
@@ -73,7 +76,9 @@ QString NomRaccourci(int raccourci = plivane::Raccourci);
 // Reads the file into the settings, the envelope window's labels and blocks, and the main
 // window's menus (either window may be absent). A missing file gives the first-run fonts.
 void LireOptions();
-// Writes the 33 keys; a file that cannot be written is told, and false returned.
+// Writes the 33 keys into a new file; into an existing one only the settings that differ from
+// what it gives, and nothing at all when none does (the file then stays byte for byte). A file
+// that cannot be written is told, and false returned.
 bool EnregistrerOptions();
 // A Boolean value of the file: "Vrai"/"Faux" in any case (also "True"/"False" and numbers);
 // nullopt for anything else.

@@ -527,10 +527,8 @@ void FrmContact::taillesFixes() {
 void FrmContact::lireSaint() {
   const QDate j = QDate::currentDate();
   const QString jjmm = QStringLiteral("%1%2").arg(j.day(), 2, 10, QLatin1Char('0')).arg(j.month(), 2, 10, QLatin1Char('0'));
-  const QString saints = systeme::fichierProgramme(QStringLiteral("Saints.txt"));
   // The window is still hidden while it loads: the box goes to the middle of the screen.
-  if (erreurs::reglagesIllisibles(saints, cp1252::kLimiteListe)) return;
-  const auto lignes = cp1252::lireLignes(saints, cp1252::kLimiteListe);
+  const auto lignes = fetes::lireSaints();
   if (!lignes) return;
   for (const QString& l : *lignes) {
     if (l.mid(1, 4) != jjmm) continue;
@@ -600,8 +598,15 @@ void FrmContact::chargement() {
   });
   etape([&] {
     if (auto v = lireReglages(QStringLiteral("Gardolo.cfg"))) {
-      GardoloPlivane = lignefichier::entier(*v, 0, 0, 1, 0);
-      GardoloQuelbrin = lignefichier::entier(*v, 1, 0, 1, 0);
+      const int plivane = lignefichier::entier(*v, 0, 0, 1, -1);
+      const int quelbrin = lignefichier::entier(*v, 1, 0, 1, -1);
+      // Empty, binary bytes, another file's text: no flag comes from it; both stay 0.
+      if (plivane < 0 && quelbrin < 0) {
+        erreurs::reglagesEndommages(systeme::fichierProgramme(QStringLiteral("Gardolo.cfg")), v->isEmpty());
+      } else {
+        GardoloPlivane = qMax(plivane, 0);
+        GardoloQuelbrin = qMax(quelbrin, 0);
+      }
     }
   });
   // The magnifier and the envelope window are loaded here, hidden, in this order; the
@@ -623,6 +628,9 @@ void FrmContact::chargement() {
   etape([&] {
     // Alerte, at the session's start, reads it without a word; Contact tells what stands there.
     erreurs::reglagesIllisibles(notes::cheminOptions(), cp1252::kLimiteReglages);
+    bool vide = false;
+    if (notes::optionsEndommagees(notes::cheminOptions(), &vide))
+      erreurs::reglagesEndommages(notes::cheminOptions(), vide);
     const notes::Options o = notes::lireOptions();
     g::LancerMemoretteDW = o.lancerDW;
     g::AssocierMemorette = o.associer;

@@ -268,6 +268,12 @@ bool ecrireConfig(const Config& c, QString* erreur, const QString& chemin) {
 }
 
 // ---------------------------------------------------------------- Memorette.ini
+namespace {
+bool optionsEndommagees(const QStringList& v) {
+  return lignefichier::entier(v, 0, 0, 1, -1) < 0 && lignefichier::entier(v, 1, 0, 1, -1) < 0;
+}
+}  // namespace
+
 Options lireOptions(const QString& chemin) {
   Options o;
   if (!QFileInfo(chemin).isFile()) return o;
@@ -276,6 +282,14 @@ Options lireOptions(const QString& chemin) {
   o.lancerDW = lignefichier::entier(*v, 0, 0, 1, 0);
   o.associer = lignefichier::entier(*v, 1, 0, 1, 0);
   return o;
+}
+
+bool optionsEndommagees(const QString& chemin, bool* vide) {
+  if (!QFileInfo(chemin).isFile()) return false;
+  const auto v = lignefichier::lire(chemin);
+  if (!v) return false;
+  if (vide) *vide = v->isEmpty();
+  return optionsEndommagees(*v);
 }
 
 }  // namespace notes

@@ -105,5 +105,8 @@ struct Options {
 };
 QString cheminOptions();
 Options lireOptions(const QString& chemin = cheminOptions());
+// A file there from which neither option comes (empty, binary bytes, another file's text: none
+// of its first two values 0 or 1); vide says that it holds no value. Both options read as 0.
+bool optionsEndommagees(const QString& chemin = cheminOptions(), bool* vide = nullptr);
 
 }  // namespace notes

@@ -28,6 +28,11 @@ inline void table() {
                                 << "0033612345678" << "/ 06 98 76 54 32" << true;
   QTest::newRow("deux numéros ;") << "06 12 34 56 78 ; 07 11 22 33 44" << "06 12 34 56 78 ; 07 11 22 33 44"
                                   << "0612345678" << "; 07 11 22 33 44" << true;
+  // Six digits after it are enough for a second number.
+  QTest::newRow("six chiffres après /") << "06 12 34 56 78 / 12 34 56" << "06 12 34 56 78 / 12 34 56" << "0612345678"
+                                        << "/ 12 34 56" << true;
+  QTest::newRow("six chiffres après ;") << "06 12 34 56 78 ; 12 34 56" << "06 12 34 56 78 ; 12 34 56" << "0612345678"
+                                        << "; 12 34 56" << true;
   QTest::newRow("barres") << "01/23/45/67/89" << "01 23 45 67 89" << "0123456789" << "" << true;
   // Fewer than six digits on one side: one number.
   QTest::newRow("barre après cinq chiffres") << "06151/123456" << "0 61 51 12 34 56" << "06151123456" << "" << true;

@@ -796,10 +796,14 @@ class TstDemarrage : public QObject {
                                                          {"déchets, une ligne", QByteArray("garbage\xff\xfe\r\n")},
                                                          {"deux valeurs", QByteArray("1,1\r\n")},
                                                          {"une lettre", QByteArray("1,x,4\r\n")},
-                                                         {"un nombre non entier", QByteArray("1,1,4.5\r\n")},
-                                                         {"vide", QByteArray("")}};
+                                                         {"un nombre non entier", QByteArray("1,1,4.5\r\n")}};
     for (const auto& [nom, octets] : dechets)
       QTest::newRow(nom) << octets << false << false << octets << endommage << 0 << QByteArray("0,0,5\r\n");
+    // Told as every settings file that holds nothing.
+    QTest::newRow("vide") << QByteArray("") << false << false << QByteArray("")
+                          << QStringLiteral("Le fichier de réglages « ALARME » n'a pas pu être lu : il est vide.\n\n"
+                                            "Les réglages par défaut s'appliquent à sa place.")
+                          << 0 << QByteArray("0,0,5\r\n");
     // A whole number out of its range reads as 0: the form is the current one.
     QTest::newRow("trois valeurs hors limites") << QByteArray("1,-1,6\r\n") << false << false
                                                 << QByteArray("1,-1,6\r\n") << QString() << 0 << QByteArray("1,0,5\r\n");
@@ -833,6 +837,7 @@ class TstDemarrage : public QObject {
     const auto droits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(fichier, droits));
     if (bloque && !lectureseule::immuable(fichier, true)) QSKIP("no way to make a file read-only here");
+    erreurs::script::oublierReglages();  // a new run
     const bool demarre = demarrage::preparerDonnees(nullptr) == demarrage::Issue::Poursuivre;
     lectureseule::immuable(fichier, false);
     QVERIFY(demarre);

@@ -820,8 +820,8 @@ class TstFrmPlivane : public QObject {
 
   // ---- Quitting ---------------------------------------------------------------------
 
-  // The quit button runs the closing sequence, which saves the settings and keeps the
-  // file's other sections.
+  // The quit button runs the closing sequence, which saves the setting changed and keeps the
+  // rest of the file as it was.
   void quitter() {
     QVERIFY(cp1252::ecrireFichier(programme(QStringLiteral("Plivane.ini")),
                                   QStringLiteral("[Autre]\r\nX=1\r\n[Defaut]\r\nImprimante=PDF\r\n")));
@@ -835,8 +835,10 @@ class TstFrmPlivane : public QObject {
     const ini::Fichier o = ini::Fichier::charger(programme(QStringLiteral("Plivane.ini")));
     QCOMPARE(o.valeur(QStringLiteral("Autre"), QStringLiteral("X")), QStringLiteral("1"));
     QCOMPARE(o.valeur(QStringLiteral("Defaut"), QStringLiteral("MargeMAX")), QStringLiteral("12"));
-    // A key the file lacked is written with its default.
-    QCOMPARE(o.valeur(QStringLiteral("Defaut"), QStringLiteral("Bord imprimé")), QStringLiteral("2"));
+    // The keys the file lacked, whose settings kept their defaults, are not added.
+    QFile lu(programme(QStringLiteral("Plivane.ini")));
+    QVERIFY(lu.open(QIODevice::ReadOnly));
+    QCOMPARE(lu.readAll(), QByteArray("[Autre]\r\nX=1\r\n[Defaut]\r\nImprimante=PDF\r\nMargeMAX=12\r\n"));
   }
 
   // The help menu opens the program's help at the envelopes.

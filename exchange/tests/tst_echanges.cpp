@@ -888,6 +888,7 @@ print(json.dumps(out))
     QTest::newRow("contrôle") << QString(QChar(1)) << "_x0001_";
     QTest::newRow("NUL") << QString::fromUtf16(u"Nul\0Byte", 8) << "Nul_x0000_Byte";
     QTest::newRow("retour") << "a\rb" << "a_x000D_b";
+    QTest::newRow("retour et saut de ligne") << "3 rue Haute\r\nParis" << "3 rue Haute_x000D_\nParis";
     QTest::newRow("séquence puis contrôle") << QString::fromUtf16(u"_x0041\0", 7) << "_x005F_x0041_x0000_";
   }
   void classeurEchappement() {
@@ -905,6 +906,9 @@ print(json.dumps(out))
                                                 "print(re.findall(r'<t[^>]*>([^<]*)</t>', x)[-1])"),
                                  f);
     QCOMPARE(QString::fromUtf8(lu).chopped(1), stocke);
+    // What the writer is handed is that form already: some versions of the library escape no
+    // control character themselves, and would write a CR raw.
+    QCOMPARE(excel::echapper(texte), stocke);
     // The cell as a spreadsheet reads it: the XML parsed, then every "_xHHHH_" read from left to
     // right (openpyxl's unescape; its cell reader only drops "x005F_").
     const QByteArray cellule = python(QStringLiteral(R"(

@@ -211,8 +211,9 @@ class TstPannes : public QObject {
   // start writes no settings file that it did not change, and never one that it told as left (a
   // huge file, a pipe, a folder, a loop of links, one the user may not read, one of which nothing
   // can be read, an Alarme.ini of no form): the file is as it was after the start and after a
-  // second start, which tells it again, once, when it is read. Plivane.ini, which the closing
-  // saves, is closed too, and the closing says nothing more.
+  // second start, which tells it again, once, when it is read. The second run is closed as the
+  // user closes it (Plivane.ini is saved then): the closing says nothing more and writes none of
+  // them. A file short but of its own form is read without a word.
   void demarrageLaisseLesReglages_data() {
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QString>("genre");        // what speciaux::creer makes, "illisible", or "contenu"
@@ -241,7 +242,24 @@ class TstPannes : public QObject {
                        "choisirez un aspect dans Alerte.\n\nLe fichier « FICHIER » n'a pas pu être lu : il est "
                        "illisible ou endommagé.");
     QTest::newRow("Alarme.ini, déchets") << "Alarme.ini" << "contenu" << QByteArray("garbage\xff\xfe") << alarme;
-    QTest::newRow("Alarme.ini, vide") << "Alarme.ini" << "contenu" << QByteArray() << alarme;
+    QTest::newRow("Alarme.ini, binaire") << "Alarme.ini" << "contenu" << binaire << alarme;
+    QTest::newRow("Alarme.ini, vide") << "Alarme.ini" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
+    // No setting comes from them: told once as the others, and left for the user to look at.
+    const QByteArray dechets("garbage\xff\xfe\r\n");
+    for (const char* f : {"Plivane.ini", "Gardolo.cfg", "Liaison.cfg", "Memorette.ini", "Saints.txt"}) {
+      QTest::addRow("%s, vide", f) << QString::fromLatin1(f) << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
+      QTest::addRow("%s, déchets", f) << QString::fromLatin1(f) << "contenu" << dechets << endommage;
+      if (qstrcmp(f, "Plivane.ini") != 0)  // its binary row is below
+        QTest::addRow("%s, binaire", f) << QString::fromLatin1(f) << "contenu" << binaire << endommage;
+    }
+    // Another program's file in their place.
+    QTest::newRow("Plivane.ini, ZkColor.ini") << "Plivane.ini" << "contenu"
+                                              << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n")
+                                              << endommage;
+    QTest::newRow("Gardolo.cfg, Liaison.cfg") << "Gardolo.cfg" << "contenu" << QByteArray("\" \",\"-\"\r\n") << endommage;
+    QTest::newRow("Memorette.ini, ZkColor.ini")
+        << "Memorette.ini" << "contenu" << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n") << endommage;
+    QTest::newRow("Saints.txt, Plivane.ini") << "Saints.txt" << "contenu" << QByteArray("[Defaut]\r\nTailleA=10\r\n") << endommage;
     // Nothing of it gives a setting: not an older short file to complete.
     QTest::newRow("ZkColor.ini, binaire") << "ZkColor.ini" << "contenu" << binaire << endommage;
     QTest::newRow("ZkColor.ini, vide") << "ZkColor.ini" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
@@ -266,6 +284,19 @@ class TstPannes : public QObject {
                                            << QByteArray("Jean Dupont$1 rue Haute$75001$Paris\r\n0\r\n") << QString();
     QTest::newRow("ModemUsb.cfg, ordinaire") << "ModemUsb.cfg" << "contenu" << QByteArray("\"ttyUSB0\"\r\n") << QString();
     QTest::newRow("Gardolo.cfg, ordinaire") << "Gardolo.cfg" << "contenu" << QByteArray("1,0\r\n") << QString();
+    // Short, or holding an older value, but their own: read as they are, nothing said.
+    QTest::newRow("Plivane.ini, quelques clés")
+        << "Plivane.ini" << "contenu" << QByteArray("[Defaut]\r\nPoliceA=Times New Roman\r\nTailleA=12\r\n") << QString();
+    QTest::newRow("Plivane.ini, une valeur illisible")
+        << "Plivane.ini" << "contenu" << QByteArray("[Autre]\r\nX=1\r\n[Defaut]\r\nOrientation=abc\r\nTailleE=9\r\n")
+        << QString();
+    QTest::newRow("Gardolo.cfg, une valeur") << "Gardolo.cfg" << "contenu" << QByteArray("1\r\n") << QString();
+    QTest::newRow("Liaison.cfg, une valeur") << "Liaison.cfg" << "contenu" << QByteArray("\".\"\r\n") << QString();
+    QTest::newRow("Liaison.cfg, ancien séparateur")
+        << "Liaison.cfg" << "contenu" << QByteArray("\"x\",\" - \"\r\n") << QString();
+    QTest::newRow("Memorette.ini, une valeur") << "Memorette.ini" << "contenu" << QByteArray("1\r\n") << QString();
+    QTest::newRow("Saints.txt, un autre jour")
+        << "Saints.txt" << "contenu" << QByteArray("\"3002\",\"Personne\"\r\n") << QString();
   }
   void demarrageLaisseLesReglages() {
     QFETCH(QString, fichier);
@@ -311,7 +342,7 @@ class TstPannes : public QObject {
         QVERIFY(f && f->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(f));
         // The second run is closed as the user closes it: the envelope settings are saved then.
-        if (fois == 2 && fichier == QLatin1String("Plivane.ini")) {
+        if (fois == 2) {
           f->close();
           QVERIFY(FrmContact::fermetureEnCours());
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -328,6 +359,67 @@ class TstPannes : public QObject {
       FrmDepart::decharger();
     }
     speciaux::supprimer(chemin);
+  }
+
+  // Plivane.ini changed by the user through a menu kept in it, then Contact closed: only that
+  // key is written, into the file as it was, which keeps its permissions; a file that cannot be
+  // read as a profile (binary bytes) is not replaced, and the closing says why.
+  void plivaneUnReglageChange_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    QTest::addColumn<QString>("dit");  // at the start, then at the closing; FICHIER: the file
+    const QString illisible = QStringLiteral("Le fichier de réglages « FICHIER » n'a pas pu être lu : %1.\n\nLes "
+                                             "réglages par défaut s'appliquent à sa place.");
+    const QString endommage = illisible.arg(QStringLiteral("son contenu n'est pas celui d'un tel fichier, il est donc "
+                                                           "endommagé"));
+    QTest::newRow("vide") << QByteArray() << QByteArray("[Defaut]\r\nAdresseEnGras=Faux\r\n")
+                          << illisible.arg(QStringLiteral("il est vide"));
+    QTest::newRow("déchets") << QByteArray("garbage\xff\xfe\r\n")
+                             << QByteArray("garbage\xff\xfe\r\n[Defaut]\r\nAdresseEnGras=Faux\r\n") << endommage;
+    QTest::newRow("quelques clés") << QByteArray("[Defaut]\r\nPoliceA=Times New Roman\r\nTailleA=12\r\n[Autre]\r\nX=1\r\n")
+                                   << QByteArray("[Defaut]\r\nPoliceA=Times New Roman\r\nTailleA=12\r\nAdresseEnGras=Faux\r\n"
+                                                 "[Autre]\r\nX=1\r\n")
+                                   << QString();
+    QTest::newRow("la clé changée") << QByteArray("[Defaut]\r\nadresseengras = Vrai\r\nTailleA=abc\r\n")
+                                    << QByteArray("[Defaut]\r\nAdresseEnGras=Faux\r\nTailleA=abc\r\n") << QString();
+    const QByteArray binaire = QByteArray("[Defaut]\r\nTailleA=12\r\n\x01") + '\0' + "\r\n";
+    QTest::newRow("binaire") << binaire << binaire
+                             << endommage + QStringLiteral("|Les réglages des enveloppes n'ont pas été enregistrés.\n\nLe "
+                                                           "fichier « FICHIER » n'a pas été remplacé : il n'a pas pu "
+                                                           "être lu, et ses autres réglages seraient perdus.");
+  }
+  void plivaneUnReglageChange() {
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    QFETCH(QString, dit);
+    QVERIFY(schema::creerBase(installer()));
+    const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
+    {
+      QFile f(chemin);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(avant) == avant.size());
+    }
+    const auto droits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(chemin, droits));
+    dit.replace(QStringLiteral("FICHIER"), chemin);
+    erreurs::script::oublierReglages();
+    script::vider();
+    QVERIFY(FrmDepart::charger());
+    FrmDepart::existe()->Timer1_Timer();
+    FrmContact* f = FrmContact::existe();
+    QVERIFY(f && f->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->mnuGras->isChecked());
+    f->mnuGras->trigger();
+    QVERIFY(!f->mnuGras->isChecked());
+    f->close();
+    QVERIFY(FrmContact::fermetureEnCours());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList nommant;
+    for (const QString& t : script::textes())
+      if (t.contains(chemin)) nommant << t;
+    QCOMPARE(nommant.join(QLatin1Char('|')), dit);
+    QCOMPARE(octets(chemin), apres);
+    QCOMPARE(QFile::permissions(chemin) & ~QFileDevice::Permissions(0x0F00), droits);
   }
 
   // The database's folder moved away while Contact runs (a share unmounted, a folder renamed):
