@@ -199,6 +199,8 @@ class Ecriture {
   }
 
   int ecartees() const { return ecartees_; }
+  // A row read but left out before it was offered (its values may not be its own).
+  void ecarter() { ++ecartees_; }
 
  private:
   bool convient(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits) const {
@@ -371,14 +373,17 @@ QVariant avecCategorie(const QVariant& liste, const QString& nom) {
 // abimees: how many of those written may be deleted rows, or may not hold their values whole.
 // categories: the place of the category list in a row; such a contact is put in the category
 // kPeutEtreEfface or kPeutEtreAbime, so that the user finds them together. A row that cannot be
-// marked so (another table's) is not given back unmarked: it is left out.
+// marked so (another table's) is not given back unmarked: it is left out, and counted as such.
 int sauverTable(Ecriture& ecriture, const QList<sauvetage::Ligne>& lignes, int& douteuses, int& abimees,
                 qsizetype categories = -1) {
   int ajoutees = 0;
   const bool marquable = categories >= 0;
   for (const sauvetage::Ligne& l : lignes) {
     const bool marquer = (l.douteuse || l.abimee) && marquable && categories < l.valeurs.size();
-    if (l.abimee && !marquer) continue;
+    if (l.abimee && !marquer) {
+      ecriture.ecarter();
+      continue;
+    }
     QVariantList marquee;
     if (marquer) {
       marquee = l.valeurs;
@@ -597,7 +602,6 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
         // SQLite's own walk follows a stray pointer without an error: the rows of the system's
         // tables come from the leaves that their trees were checked to own.
         copiees = sauverTable(ecriture, pages.lignes.value(nomSysteme(t)), douteuses, abimees, categories);
-        if (contacts) r.contactsEffaces = pages.effacees.value(nomSysteme(t));
         perte = perte || !pages.entieres.contains(nomSysteme(t)) || ecriture.ecartees() > 0;
       } else {
         copiees = perte ? 0 : copierTable(*c, ecriture, t, perte, plafond);

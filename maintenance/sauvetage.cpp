@@ -74,6 +74,90 @@ bool analyser(const QByteArray& charge, QList<Champ>& champs) {
   return p == finEntete && v == fin;
 }
 
+// How many of a text's n stored bytes from p decode, up to its first NUL or the first bytes that
+// do not (UTF-8, or UTF-16 in the byte order utf16 gives, 1 little-endian, 2 big-endian).
+qint64 debutLisible(const uchar* p, qint64 n, int utf16) {
+  qint64 i = 0;
+  if (utf16) {
+    auto unite = [&](qint64 k) { return utf16 == 1 ? char16_t(p[k] | (p[k + 1] << 8)) : char16_t((p[k] << 8) | p[k + 1]); };
+    for (; i + 1 < n; i += 2) {
+      const char16_t u = unite(i);
+      if (u == 0) break;
+      if ((u & 0xF800) != 0xD800) continue;
+      if (u >= 0xDC00 || i + 3 >= n || (unite(i + 2) & 0xFC00) != 0xDC00) break;
+      i += 2;
+    }
+    return i;
+  }
+  while (i < n) {
+    const uchar b = p[i];
+    if (b == 0) break;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    int k = 0;
+    char32_t u = 0;
+    if ((b & 0xE0) == 0xC0) k = 1, u = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0) k = 2, u = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0) k = 3, u = b & 0x07;
+    else break;
+    if (n - i <= k) break;
+    bool suite = true;
+    for (int j = 1; j <= k && suite; ++j) {
+      suite = (p[i + j] & 0xC0) == 0x80;
+      u = (u << 6) | (p[i + j] & 0x3F);
+    }
+    static constexpr char32_t kPlusPetit[] = {0, 0x80, 0x800, 0x10000};
+    if (!suite || u < kPlusPetit[k] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) break;
+    i += k + 1;
+  }
+  return i;
+}
+
+// The values of a record whose bytes end early (its overflow chain broken) or stop decoding (a
+// page of its chain lost or another's): its header read whole, every value up to the first that
+// does not lie whole in the bytes or, a text, does not decode; that text kept as far as it
+// decodes, every value after it Null. False when the header does not read. coupee: whether a
+// value was cut.
+bool analyserCoupe(const QByteArray& charge, int utf16, QList<Champ>& champs, bool& coupee) {
+  champs.resize(0);
+  coupee = false;
+  const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
+  const uchar* fin = debut + charge.size();
+  const uchar* p = debut;
+  qint64 entete = 0;
+  if (!varint(p, fin, entete) || entete < 1 || entete > charge.size()) return false;
+  const uchar* finEntete = debut + entete;
+  const uchar* v = finEntete;
+  while (p < finEntete) {
+    qint64 t = 0;
+    if (!varint(p, finEntete, t) || t == 10 || t == 11 || t < 0 || t > (qint64(1) << 31)) return false;
+    static const int octets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+    const qint64 n = t < 10 ? octets[t] : (t - 12 - (t & 1)) / 2;
+    if (coupee) {
+      champs << Champ{0, v, 0};
+      continue;
+    }
+    const qint64 reste = fin - v;
+    if (t >= 13 && (t & 1)) {
+      const qint64 lus = debutLisible(v, qMin(n, reste), utf16);
+      if (lus < n) {
+        coupee = true;
+        champs << Champ{int(13 + 2 * lus), v, lus};
+        continue;
+      }
+    } else if (n > reste) {
+      coupee = true;
+      champs << Champ{0, v, 0};
+      continue;
+    }
+    champs << Champ{int(t), v, n};
+    v += n;
+  }
+  return p == finEntete;
+}
+
 // A text as stored; one that does not decode reads as a NUL, which no stored text holds, so that
 // a character of replacement is one that was written.
 QString texte(const Champ& c, int utf16) {
@@ -384,6 +468,7 @@ struct Cellule {
   QVariantList v;  // a row: every column, the key first
   Etat etat = Illisible;
   bool finie = true;  // its overflow chain, if any, ends where its payload does
+  bool coupee = false;  // values read up to where its chain breaks or stops decoding, the rest Null
   QList<quint32> debordement;  // the pages of its overflow chain
 };
 
@@ -396,8 +481,9 @@ struct Candidat {
   qint64 bas, haut;  // the keys its place on the page allows: above bas, up to haut
   bool entiere = true;  // its values read whole (see Ligne)
   QList<quint32> debordement;  // the pages of its overflow chain
-  bool confirmee = false;
-  bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: a deleted row
+  bool confirmee = false;   // an index holds its key with its value
+  bool contredite = false;  // an index holds its key under another value
+  bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: maybe a deleted row
 };
 
 class Fichier {
@@ -448,6 +534,7 @@ class Fichier {
     QHash<QString, QList<Candidat>> candidats;
     QHash<QString, int> passees;  // by table, the cells of its leaves passed over
     QHash<QString, QSet<qint64>> libres;  // by table, the keys of the rows of free pages
+    QHash<QString, QList<QPair<qint64, QList<quint32>>>> chainesLibres;  // and their overflow chains
     auto compter = [&](const QString& table, qint64 cle) {
       qint64& s = l.compteurs[table];
       s = qMax(s, cle);
@@ -470,10 +557,31 @@ class Fichier {
         Cellule x;
         const quint32 c = lire16(page + h + 8 + 2 * i);
         QByteArray charge;
-        if (c >= h + 8 + 2 * n && c < utile_ && lireCellule(page, c, x.cle, charge, 0, &x.finie, &x.debordement)) {
+        qint64 annoncee = 0;
+        if (c >= h + 8 + 2 * n && c < utile_ &&
+            lireCellule(page, c, x.cle, charge, 0, &x.finie, &x.debordement, &x.coupee, &annoncee)) {
           x.etat = Cellule::Abimee;
-          if (analyser(charge, champs)) {
-            x.v = valeurs(champs, utf16_);
+          bool lu = !x.coupee && analyser(charge, champs);
+          if (lu) x.v = valeurs(champs, utf16_);
+          // A record that spills, whose chain breaks or whose values fit no layout (a page of its
+          // chain lost, or another's): what its leaf and the pages before the fault hold, cut.
+          if (!x.debordement.isEmpty() || x.coupee) {
+            const bool range = lu && !x.v.isEmpty() && x.v.first().isNull();
+            QVariantList w;
+            if (range) {
+              w = x.v;
+              w[0] = x.cle;
+            }
+            bool coupee = false;
+            if ((x.coupee || (range && !trouver(dispositions_, w))) && analyserCoupe(charge, utf16_, champs, coupee) &&
+                (coupee || !lu)) {
+              x.v = valeurs(champs, utf16_);
+              lu = true;
+              x.coupee = coupee;
+              if (coupee) x.finie = false;
+            }
+          }
+          if (lu) {
             // A row of sqlite_sequence: the name of one of these tables and its counter. Those of
             // free pages too: a counter is never lowered.
             if (x.v.size() == 2 && x.v.at(0).typeId() == QMetaType::QString && noms.contains(x.v.at(0).toString()) &&
@@ -490,18 +598,8 @@ class Fichier {
         }
         cellules << std::move(x);
       }
-      if (libres_.contains(p)) {
-        // A deleted key is never given again while its row is still in the file.
-        for (const Cellule& x : cellules)
-          if (x.etat == Cellule::Rangee)
-            if (const Disposition* t = trouver(dispositions_, x.v)) {
-              libres[t->table].insert(x.cle);
-              if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
-            }
-        continue;
-      }
       // The trees that take the page: its keys within the bounds the tree gives, its records
-      // of the tree's table, reached once.
+      // of the tree's table, reached once. A tree that takes it outweighs the free list.
       int proprietaires = 0;
       Atteinte prise{};
       for (const Atteinte& a : atteintes) {
@@ -536,6 +634,18 @@ class Fichier {
           refuser(a);
         }
         proprietaires = 0;
+      }
+      if (proprietaires == 0 && libres_.contains(p)) {
+        // A deleted key is never given again while its row is still in the file, nor the pages
+        // of its chain taken as whole by another row.
+        for (const Cellule& x : cellules)
+          if (x.etat == Cellule::Rangee)
+            if (const Disposition* t = trouver(dispositions_, x.v)) {
+              libres[t->table].insert(x.cle);
+              if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
+              if (x.finie && !x.debordement.isEmpty()) chainesLibres[t->table] << qMakePair(x.cle, x.debordement);
+            }
+        continue;
       }
       const Arbre* arbre = proprietaires == 1 ? &arbres_.at(prise.arbre) : nullptr;
       if (arbre && arbre->autre) {
@@ -585,7 +695,8 @@ class Fichier {
       }
       if (!intacte) abimees_.insert(p);
     }
-    for (const Disposition& d : dispositions_) resoudre(d, candidats[d.table], passees.value(d.table), libres.value(d.table), l);
+    for (const Disposition& d : dispositions_)
+      resoudre(d, candidats[d.table], passees.value(d.table), libres.value(d.table), chainesLibres.value(d.table), l);
     for (const Arbre& a : std::as_const(arbres_))
       if (a.autre) resoudreAutre(a, passees.value(a.table), l);
   }
@@ -934,8 +1045,10 @@ class Fichier {
   // page keeps (the rest spills); u: the bytes of a page that hold cells. finie: whether the
   // chain ends (its last page links to no other) where the payload does; one that goes on may
   // have taken another row's page for a lost one of its own.
+  // coupee: a chain that breaks (a page past the end, met twice, or a link to none before the
+  // payload ends) gives the bytes read up to there, *coupee set, rather than nothing.
   bool lireCharge(const uchar* p, const uchar* fin, qint64 taille, qint64 x, QByteArray& charge, quint32 u,
-                  bool* finie = nullptr, QList<quint32>* chaine = nullptr) const {
+                  bool* finie = nullptr, QList<quint32>* chaine = nullptr, bool* coupee = nullptr) const {
     if (taille < 0 || taille > qint64(pages_) * u) return false;
     qint64 locale = taille;
     if (taille > x) {
@@ -953,7 +1066,12 @@ class Fichier {
     quint32 suite = lire32(p + locale);
     QSet<quint32> vus;
     while (charge.size() < taille) {
-      if (suite < 1 || suite > pages_ || vus.contains(suite)) return false;
+      if (suite < 1 || suite > pages_ || vus.contains(suite)) {
+        if (!coupee) return false;
+        *coupee = true;
+        if (finie) *finie = false;
+        return true;
+      }
       vus.insert(suite);
       if (chaine) *chaine << suite;
       const uchar* o = d_ + qint64(suite - 1) * taille_page_;
@@ -968,12 +1086,15 @@ class Fichier {
   // A table leaf cell: its key and its whole payload (overflow pages followed).
   // utile: the bytes of a page that hold cells, when not yet known.
   bool lireCellule(const uchar* page, quint32 c, qint64& cle, QByteArray& charge, quint32 utile = 0,
-                   bool* finie = nullptr, QList<quint32>* chaine = nullptr) const {
+                   bool* finie = nullptr, QList<quint32>* chaine = nullptr, bool* coupee = nullptr,
+                   qint64* annoncee = nullptr) const {
     const quint32 u = utile ? utile : utile_;
     const uchar* p = page + c;
     const uchar* fin = page + u;
     qint64 taille = 0;
-    return varint(p, fin, taille) && varint(p, fin, cle) && lireCharge(p, fin, taille, qint64(u) - 35, charge, u, finie, chaine);
+    if (!varint(p, fin, taille) || !varint(p, fin, cle)) return false;
+    if (annoncee) *annoncee = taille;
+    return lireCharge(p, fin, taille, qint64(u) - 35, charge, u, finie, chaine, coupee);
   }
 
   // An index cell from p: a value and the key of its row, kept in a.entrees (and in lue).
@@ -1079,7 +1200,7 @@ class Fichier {
 
   // The pages reached from a root: a table's leaves are noted with their bounds and taken or
   // refused when their cells are read; an index's entries are read as its pages are reached.
-  // A child that is missing, past the end, free, page 1, of the wrong kind or already met
+  // A child that is missing, past the end, page 1, of the wrong kind or already met
   // leaves the tree not whole.
   void marcher(int i, quint32 racine) {
     Arbre& a = arbres_[i];
@@ -1107,7 +1228,7 @@ class Fichier {
         if (!(p > pages_ && p <= pagesEntete_)) refuser(a, s.parent);
         continue;
       }
-      if ((p == 1 && racine != 1) || vus.contains(p) || libres_.contains(p)) {
+      if ((p == 1 && racine != 1) || vus.contains(p)) {
         refuser(a, s.parent);
         continue;
       }
@@ -1313,6 +1434,14 @@ class Fichier {
       if (arbres_.at(i).nomDouteux) reconnaitre(i);
       if (arbres_.at(i).table.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) lireCompteurs(i);
     }
+    // A counter below a key that its table's own tree holds was lowered by damage: it bounds
+    // nothing, and the keys found, deleted ones included, set it again.
+    if (!plafonds_.isEmpty())
+      for (auto f = atteintes_.cbegin(); f != atteintes_.cend(); ++f)
+        for (const Atteinte& a : *f) {
+          const auto p = plafonds_.find(arbres_.at(a.arbre).disposition);
+          if (arbres_.at(a.arbre).index.isEmpty() && p != plafonds_.end() && derniereCle(f.key()) > *p) plafonds_.erase(p);
+        }
     // The objects in the schema's order, each table under the name its tree was given.
     std::sort(inscrits.begin(), inscrits.end(), [](const Inscrit& x, const Inscrit& y) { return x.cle < y.cle; });
     for (const Inscrit& x : std::as_const(inscrits)) {
@@ -1382,6 +1511,19 @@ class Fichier {
         plafonds_.insert(&d, compteurs.value(d.table.toLower(), 0));
   }
 
+  // The key of the last cell of table leaf p; kMin when it does not read.
+  qint64 derniereCle(quint32 p) const {
+    const uchar* page = d_ + qint64(p - 1) * taille_page_;
+    const quint32 h = p == 1 ? 100 : 0;
+    const quint32 n = lire16(page + h + 3);
+    if (page[h] != kLeafTable || n == 0 || h + 8 + 2 * n > utile_) return kMin;
+    const quint32 c = lire16(page + h + 8 + 2 * (n - 1));
+    if (c >= utile_) return kMin;
+    const uchar* x = page + c;
+    qint64 taille = 0, cle = 0;
+    return varint(x, page + utile_, taille) && varint(x, page + utile_, cle) ? cle : kMin;
+  }
+
   // A row whose key is above the counter of the table its record fits, that table giving its
   // keys by AUTOINCREMENT (its counter read whole, none when it never had a row): not that
   // table's, but a row of a table of the user's that fits its layout.
@@ -1428,18 +1570,16 @@ class Fichier {
     }
   }
 
-  // The rows of a table read from its leaves and from leaves no tree claims, settled. A walk
-  // that reads whole may still cover a part of the table only (a root that reads as a leaf, a
-  // schema that names a leaf or an inner page as the root): the tree is the table's whole only
-  // when no unclaimed leaf holds a row that it lacks and that no index shows deleted (the keys
-  // of an index read that the walk lacks are on such leaves, or on none: then the rows and the
-  // index disagree, and the table is not whole either). Then rows of unclaimed leaves are not
-  // the table's. Otherwise they are, unless an index read shows them deleted or the tree (one
-  // whose walk was not misled) places their key on a leaf that lacks it; a whole index of names
-  // gives back a key that damage changed; of a key found twice one row stays. libres: the keys of
-  // the table's rows on free pages.
+  // The rows of a table read from its leaves and from leaves no tree claims, settled. Proof goes
+  // one way: the table's own tree outweighs the free list and an index that disagrees; an index
+  // shows live a row the tree does not reach, and gives back a key that damage changed to a row
+  // the tree did not take, never to one it took. A row that can be read is given back under its
+  // own key, unmarked only when shown live and whole, unless the file shows it deleted: on a free
+  // page no tree takes (left out before this), or an older copy of a key that a row shown live
+  // and whole holds. Of a key found twice one row stays. libres: the keys of the table's rows on
+  // free pages; chainesLibres: their overflow chains.
   void resoudre(const Disposition& d, QList<Candidat>& candidats, int passees, const QSet<qint64>& libres,
-                Lecture& l) const {
+                const QList<QPair<qint64, QList<quint32>>>& chainesLibres, Lecture& l) const {
     const Arbre* arbre = nullptr;
     QList<const Arbre*> index;
     for (const Arbre& a : arbres_) {
@@ -1448,13 +1588,15 @@ class Fichier {
       if (!a.index.isEmpty() && a.colonne > 0 && a.colonne <= d.colonnes.size()) index << &a;
     }
     bool entiere = arbre && arbre->entier && passees == 0;
-    bool bornesSures = arbre != nullptr;  // the bounds of the tree's leaves tell where a key lies
-    auto confirmee = [&](const Candidat& c) {
+    // What the indexes say of a row: one holds its key with its value (confirmee), one holds its
+    // key under another value (contredite).
+    auto comparerIndex = [&](Candidat& c) {
+      c.confirmee = c.contredite = false;
       for (const Arbre* i : index) {
         const auto e = i->entrees.constFind(c.ligne.cle);
-        if (e != i->entrees.cend() && *e == c.ligne.valeurs.at(i->colonne)) return true;
+        if (e == i->entrees.cend()) continue;
+        (*e == c.ligne.valeurs.at(i->colonne) ? c.confirmee : c.contredite) = true;
       }
-      return false;
     };
     // A key that an index holds, under any value, is a live row's: keys are never given again.
     auto indexee = [&](qint64 cle) {
@@ -1464,7 +1606,7 @@ class Fichier {
     };
     for (Candidat& c : candidats) {
       // A key out of its place that an index confirms is the row's own: another cell took it.
-      c.confirmee = confirmee(c);
+      comparerIndex(c);
       if (c.confirmee) c.horsPlace = false;
     }
     const bool autres = std::any_of(candidats.cbegin(), candidats.cend(), [](const Candidat& c) { return !c.arbre; });
@@ -1474,42 +1616,27 @@ class Fichier {
     if (arbre && arbre->profondeur == 0 && autres)
       for (Candidat& c : candidats)
         if (c.arbre && arbre->feuilles.value(c.page).parent == 0) c.arbre = false;
-    // complet: a whole index holds exactly the keys of a tree whose walk reads whole, so that a
-    // key it lacks is no live row's.
-    bool complet = false;
-    QHash<qint64, qsizetype> clesArbre;
-    if (arbre && arbre->entier && autres) {
-      for (qsizetype k = 0; k < candidats.size(); ++k)
-        if (candidats.at(k).arbre) clesArbre.insert(candidats.at(k).ligne.cle, k);
-      complet = !index.isEmpty();
-      for (const Arbre* i : index) {
-        if (!i->entier || i->entrees.size() != clesArbre.size()) complet = false;
-        for (auto e = i->entrees.cbegin(); complet && e != i->entrees.cend(); ++e) complet = clesArbre.contains(e.key());
+    // A row of an unclaimed leaf whose key no index holds, where an index read would hold it
+    // (or where a whole index holds exactly the keys of a tree whose walk reads whole), may be a
+    // deleted one: it stays marked, and never takes a key from the index (a deleted homonym
+    // would take a lost contact's key with its own values).
+    if (autres && !index.isEmpty()) {
+      bool complet = false;
+      if (arbre && arbre->entier) {
+        QSet<qint64> clesArbre;
+        for (const Candidat& c : std::as_const(candidats))
+          if (c.arbre) clesArbre.insert(c.ligne.cle);
+        complet = true;
+        for (const Arbre* i : index) {
+          if (!i->entier || i->entrees.size() != clesArbre.size()) complet = false;
+          for (auto e = i->entrees.cbegin(); complet && e != i->entrees.cend(); ++e) complet = clesArbre.contains(e.key());
+        }
       }
-    }
-    // A row of an unclaimed leaf whose key no index holds, where an index read would hold it:
-    // a deleted row.
-    for (Candidat& c : candidats) {
-      if (c.arbre || c.horsPlace || c.confirmee || index.isEmpty() || indexee(c.ligne.cle)) continue;
-      c.effacee = complet;
-      for (qsizetype k = 0; k < index.size() && !c.effacee; ++k)
-        c.effacee = dansPlage(*index.at(k), Entree{c.ligne.valeurs.at(index.at(k)->colonne), c.ligne.cle});
-    }
-    if (arbre && arbre->entier && autres) {
-      bool reste = false;  // a row the tree lacks, not shown deleted, nor a copy of the tree's own
-      for (const Candidat& c : std::as_const(candidats)) {
-        if (c.arbre || c.horsPlace || c.effacee) continue;
-        const auto k = clesArbre.constFind(c.ligne.cle);
-        if (k != clesArbre.cend() && candidats.at(*k).ligne.valeurs == c.ligne.valeurs) continue;
-        reste = true;
-        break;
-      }
-      if (!reste) {
-        candidats.removeIf([](const Candidat& c) { return !c.arbre; });
-      } else {
-        // Its leaves gathered as those of a damaged tree, under bounds that are not the table's.
-        entiere = false;
-        bornesSures = false;
+      for (Candidat& c : candidats) {
+        if (c.arbre || c.horsPlace || c.confirmee || indexee(c.ligne.cle)) continue;
+        c.effacee = complet;
+        for (qsizetype k = 0; k < index.size() && !c.effacee; ++k)
+          c.effacee = dansPlage(*index.at(k), Entree{c.ligne.valeurs.at(index.at(k)->colonne), c.ligne.cle});
       }
     }
     // The keys rows of the file hold, deleted ones on free pages included: none is given to
@@ -1517,16 +1644,17 @@ class Fichier {
     QSet<qint64> tenues = libres;
     for (const Candidat& c : std::as_const(candidats))
       if (!c.horsPlace) tenues.insert(c.ligne.cle);
-    // A row whose name a whole index holds under one key that no row holds, and not under its
-    // own, takes that key, when its place among the keys of its page allows it (else the
-    // index's entry may be the damaged one). A row shown deleted stays so: a deleted homonym
-    // would take a lost contact's key with its own values.
+    // A row the tree did not take (or whose key is out of its place on the tree's leaf, or held
+    // by the index under another name: its key is in doubt) whose name a whole index holds under
+    // one key that no row holds,
+    // and not under its own, takes that key, when its place among the keys of its page allows it
+    // (else the index's entry may be the damaged one).
     for (const Arbre* i : index) {
       if (!i->entier || d.colonnes.at(i->colonne - 1) != Genre::Texte) continue;
       QHash<QString, QList<qint64>> parNom;
       bool lu = false;
       for (Candidat& c : candidats) {
-        if (c.confirmee || c.effacee) continue;
+        if ((c.arbre && !c.horsPlace && !c.contredite) || c.confirmee || c.effacee) continue;
         const QVariant& v = c.ligne.valeurs.at(i->colonne);
         if (v.typeId() != QMetaType::QString) continue;
         if (!lu) {
@@ -1546,74 +1674,83 @@ class Fichier {
         if (libres != 1 || libre <= c.bas || libre > c.haut) continue;
         c.ligne.cle = libre;
         c.ligne.valeurs[0] = libre;
-        c.confirmee = true;
+        comparerIndex(c);
         c.horsPlace = false;
         tenues.insert(libre);
         entiere = false;
       }
     }
-    // Where the tree says a key lies: the bounds of the leaves it took, given by pages none of
-    // whose children was refused.
-    QList<QPair<qint64, qint64>> sures;
-    if (arbre && bornesSures)
-      for (const Atteinte& f : arbre->feuilles)
-        if (f.sure && !suspecte(*arbre, f.parent)) sures << qMakePair(f.bas, f.haut);
-    std::sort(sures.begin(), sures.end());
-    auto placee = [&](qint64 cle) {
-      const auto i = std::partition_point(sures.cbegin(), sures.cend(), [&](const auto& s) { return s.first < cle; });
-      return i != sures.cbegin() && cle <= std::prev(i)->second;
+    // The rows that claim each overflow page, by key (the copies of one row claim its pages
+    // together); a page claimed by rows of two keys is in deux.
+    QHash<quint32, qint64> reclamees;
+    QSet<quint32> deux;
+    auto reclamer = [&](qint64 cle, const QList<quint32>& chaine) {
+      for (quint32 p : chaine) {
+        const auto r = reclamees.constFind(p);
+        if (r == reclamees.cend()) reclamees.insert(p, cle);
+        else if (*r != cle) deux.insert(p);
+      }
     };
+    for (const Candidat& c : std::as_const(candidats))
+      if (!c.horsPlace) reclamer(c.ligne.cle, c.debordement);
+    for (const auto& [cle, chaine] : chainesLibres) reclamer(cle, chaine);
     // The one check every row given back goes through: unmarked only when the file shows it live
     // (on a leaf its table's own tree took, or its name and key held by a checked entry of an
-    // index) and whole (values read in full, a chain that ends, texts that decode). Otherwise
-    // marked: a key that no index holds may be a deleted row's; one that an index holds under
-    // another value is a live row's whose values the file does not vouch for, as are values not
-    // read whole. A free list read whole, or empty, shows nothing live: a page it does not name may
-    // have left it when the list was damaged.
+    // index) and whole (values read in full, a chain that ends where its payload does and that no
+    // free page, no row of another key and no page past the end shares, texts that decode), and
+    // no index holds its key under another value. Otherwise marked: a key that no index holds
+    // may be a deleted row's; values not whole, or that an index contradicts, may not be its own.
+    // A free list read whole, or empty, shows nothing live: a page it does not name may have left
+    // it when the list was damaged.
     auto juger = [&](Candidat& c) {
       const bool vivante = c.arbre || c.confirmee;
+      // The free list holding the pages of a row that may be a deleted one is what deletion does.
+      if (c.entiere)
+        for (quint32 p : std::as_const(c.debordement))
+          if ((vivante && libres_.contains(p)) || deux.contains(p)) {
+            c.entiere = false;
+            break;
+          }
       c.ligne.douteuse = !vivante && !indexee(c.ligne.cle);
-      c.ligne.abimee = !c.entiere || (!vivante && !c.ligne.douteuse);
+      c.ligne.abimee = !c.entiere || (c.contredite && !c.confirmee) || (!vivante && !c.ligne.douteuse);
+    };
+    // The keys that a row shown live and whole holds (the tree's first): another row of such a
+    // key, not on a leaf the tree took, is an older copy, a deleted one, unless shown live with
+    // values of its own.
+    QHash<qint64, qsizetype> sures;
+    for (qsizetype k = 0; k < candidats.size(); ++k) {
+      Candidat& c = candidats[k];
+      if (c.horsPlace) continue;
+      juger(c);
+      if (c.ligne.douteuse || c.ligne.abimee) continue;
+      const auto s = sures.find(c.ligne.cle);
+      if (s == sures.end()) sures.insert(c.ligne.cle, k);
+      else if (c.arbre && !candidats.at(*s).arbre) *s = k;
+    }
+    auto copie = [&](qsizetype k) {
+      const Candidat& c = candidats.at(k);
+      if (c.arbre) return false;
+      const auto s = sures.constFind(c.ligne.cle);
+      if (s == sures.cend() || *s == k) return false;
+      return !(c.confirmee && !c.ligne.abimee) || c.ligne.valeurs == candidats.at(*s).ligne.valeurs;
     };
     auto rang = [&](const Candidat& c) {
       return std::make_tuple(c.confirmee, c.arbre, c.entiere, !abimees_.contains(c.page), !c.ligne.douteuse);
     };
     QList<Candidat> gardes;
     QHash<qint64, qsizetype> places;
-    QSet<qint64> effacees;
-    for (Candidat& c : candidats) {
-      if (c.horsPlace) continue;
-      if (!c.arbre) {
-        entiere = false;
-        if (c.effacee) {
-          effacees.insert(c.ligne.cle);
-          continue;
-        }
-        if (!c.confirmee && placee(c.ligne.cle)) continue;  // the tree holds that key elsewhere: a deleted row
-      }
-      juger(c);
-      if (c.ligne.douteuse || c.ligne.abimee) entiere = false;
+    for (qsizetype k = 0; k < candidats.size(); ++k) {
+      if (candidats.at(k).horsPlace || copie(k)) continue;
+      Candidat& c = candidats[k];
+      if (!c.arbre || c.ligne.douteuse || c.ligne.abimee) entiere = false;
       const auto deja = places.constFind(c.ligne.cle);
       if (deja == places.cend()) {
         places.insert(c.ligne.cle, gardes.size());
-        gardes << std::move(c);
+        gardes << c;  // a copy (shared): a later row of its key is compared with it
         continue;
       }
       entiere = false;  // a key found twice: one of its rows is lost
-      if (rang(c) > rang(gardes.at(*deja))) gardes[*deja] = std::move(c);
-    }
-    // Two rows whose overflow chains share a page: one of them at least holds another's values
-    // (a link damaged to another row's page). Neither is whole, unless one may be a deleted row
-    // and the other is shown live: the page is the live one's.
-    QHash<quint32, QList<qsizetype>> partages;
-    for (qsizetype k = 0; k < gardes.size(); ++k)
-      for (quint32 p : std::as_const(gardes.at(k).debordement)) partages[p] << k;
-    for (const QList<qsizetype>& rangees : std::as_const(partages)) {
-      if (rangees.size() < 2) continue;
-      const bool vivante = std::any_of(rangees.cbegin(), rangees.cend(), [&](qsizetype k) { return !gardes.at(k).ligne.douteuse; });
-      for (qsizetype k : rangees)
-        if (!vivante || !gardes.at(k).ligne.douteuse) gardes[k].ligne.abimee = true;
-      entiere = false;
+      if (rang(c) > rang(gardes.at(*deja))) gardes[*deja] = c;
     }
     // Every index read agrees with the rows: each of its entries is a row's, and a whole one
     // holds every row.
@@ -1629,10 +1766,6 @@ class Fichier {
     sortie.reserve(gardes.size());
     for (Candidat& g : gardes) sortie << std::move(g.ligne);
     if (entiere) l.entieres.insert(d.table);
-    if (!effacees.isEmpty()) {
-      for (const Candidat& g : std::as_const(gardes)) effacees.remove(g.ligne.cle);
-      if (!effacees.isEmpty()) l.effacees.insert(d.table, int(effacees.size()));
-    }
   }
 
   const uchar* d_;

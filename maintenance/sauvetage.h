@@ -5,16 +5,15 @@
 // record is kept when it fits the known layout of a table (its column count and the kind of
 // value each column holds), under its own key. The header is not trusted: its page size, text
 // encoding and reserved bytes are checked against the pages themselves. A leaf is its table's
-// when the table's tree reaches it once, it is neither page 1 nor free nor another tree's, its
-// keys lie within the bounds its parents give and its records fit the table. A tree whose walk
-// reads whole is the table's whole only when it holds the keys of the table's indexes and no
-// other leaf holds a row it lacks that no index shows deleted (a root read as a leaf walks whole
-// over nothing). Pages on the free list are passed over, so that deleted rows do not come back; a
-// leaf that no tree or free list claims is read too: a row whose key an index read lacks where it
-// would hold it is a deleted one, left out. Every row then passes one check (see Ligne): it comes
-// back unmarked only when the file shows it live and whole. The table's indexes settle a key
-// found twice and give back a key that damage changed. Every walk is bounded by the file's own
-// pages and cells.
+// when the table's tree reaches it once, it is neither page 1 nor another tree's, its keys lie
+// within the bounds its parents give and its records fit the table: the tree outweighs the free
+// list. A record that can be read is given back: a row is left out only when the file shows it
+// deleted (on a free page that no tree takes, or an older copy of a key that a row shown live and
+// whole holds). Every row then passes one check (see Ligne): it comes back unmarked only when the
+// file shows it live and whole, else marked; a record whose overflow chain breaks comes back
+// with what its leaf holds, marked. The table's indexes settle a key found twice and give back a
+// key that damage changed to a row the tree did not take. Every walk is bounded by the file's
+// own pages and cells.
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -38,8 +37,11 @@ struct Disposition {
 // A row comes back unmarked only when the file shows it live (on a leaf its table's own tree
 // took, a root read as a leaf among other leaves of the table not counting, or its name and key
 // held by a checked entry of an index) and whole (every value read in full, an overflow chain
-// that ends, texts that decode, without NUL). Otherwise it is marked: douteuse where it may be a
-// deleted row (no index holds its key), abimee where its values may not be its own.
+// that ends where its payload does and shares no page with the free list or a row of another
+// key, texts that decode, without NUL), and no index holds its key under another value.
+// Otherwise it is marked: douteuse where it may be a deleted row (no index holds its key),
+// abimee where its values may not be whole or its own (a text cut where its chain breaks, the
+// values after it Null).
 struct Ligne {
   qint64 cle = 0;
   QVariantList valeurs;   // every column, the key first
@@ -65,9 +67,6 @@ struct Lecture {
   // no cell passed over, no key found twice or given back from an index, no row marked, and the
   // rows agreeing with every index read.
   QSet<QString> entieres;
-  // By table, the rows of leaves that no tree or free list claims that an index read shows
-  // deleted (their key missing where it would be): left out.
-  QHash<QString, int> effacees;
   // The least each table's key counter may be: the counters stored in sqlite_sequence and the
   // highest keys found, those of deleted rows that are still on free pages included.
   QHash<QString, qint64> compteurs;

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
@@ -140,6 +141,94 @@ bool reserverOctets(const QString& f, int n) {
        sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
+}
+
+// Where a table leaf cell lies in the file: from its start to the end of its part on the leaf
+// (its link to its first overflow page included), the place of its pointer on the page, and the
+// links of its overflow chain in order (the place of each link, and the page it names).
+struct PlaceCellule {
+  int page = 0;
+  qint64 debut = 0, fin = 0, pointeur = 0;
+  QList<QPair<qint64, int>> liens;
+};
+QHash<qint64, PlaceCellule> placesCellules(const QByteArray& f, const QList<int>& feuilles, int taille) {
+  QHash<qint64, PlaceCellule> r;
+  for (int page : feuilles) {
+    const qint64 base = qint64(page - 1) * taille;
+    const int h = page == 1 ? 100 : 0;
+    if (uchar(f.at(base + h)) != 0x0D) continue;
+    const int n = (uchar(f.at(base + h + 3)) << 8) | uchar(f.at(base + h + 4));
+    for (int i = 0; i < n; ++i) {
+      PlaceCellule c;
+      c.page = page;
+      c.pointeur = base + h + 8 + 2 * i;
+      c.debut = base + ((uchar(f.at(c.pointeur)) << 8) | uchar(f.at(c.pointeur + 1)));
+      qint64 x = c.debut;
+      const qint64 charge = varint(f, x);
+      const qint64 cle = varint(f, x);
+      const qint64 u = taille, grand = u - 35;
+      qint64 locale = charge;
+      if (charge > grand) {
+        const qint64 m = (u - 12) * 32 / 255 - 23, k = m + (charge - m) % (u - 4);
+        locale = k <= grand ? k : m;
+      }
+      c.fin = x + locale + (locale < charge ? 4 : 0);
+      if (locale < charge) {
+        qint64 lien = x + locale;
+        for (qint64 reste = charge - locale; reste > 0 && c.liens.size() < 1000; reste -= u - 4) {
+          const int suite = int(lire32(f, lien));
+          c.liens << qMakePair(lien, suite);
+          if (suite < 1 || qint64(suite) * taille > f.size()) break;
+          lien = qint64(suite - 1) * taille;
+        }
+      }
+      r.insert(cle, c);
+    }
+  }
+  return r;
+}
+
+// The pages of the free list the header names, bounded: a damaged list may loop.
+QSet<int> libresBornees(const QByteArray& f, int taille) {
+  QSet<int> l;
+  const int pages = int(f.size() / taille);
+  for (int tronc = int(lire32(f, 32)), tours = 0; tronc >= 2 && tronc <= pages && tours < pages; ++tours) {
+    l << tronc;
+    const qint64 d = qint64(tronc - 1) * taille;
+    const quint32 n = lire32(f, d + 4);
+    for (quint32 i = 0; i < n && 8 + 4 * qint64(i) + 4 <= taille; ++i) l << int(lire32(f, d + 8 + 4 * i));
+    tronc = int(lire32(f, d));
+  }
+  return l;
+}
+
+// Every column of each contact, its category list without the marks of a repair.
+QHash<qint64, QVariantList> contactsEntiers(const QString& fichier, QHash<qint64, QString>* marques = nullptr) {
+  Connexion c;
+  c.setSansMarque();
+  c.setFichier(fichier);
+  QSqlQuery q = c.requete(QStringLiteral("SELECT * FROM Adresse"));
+  const int categories = q.record().indexOf(QStringLiteral("Categories"));
+  QHash<qint64, QVariantList> l;
+  while (q.next()) {
+    QVariantList v;
+    for (int i = 0; i < q.record().count(); ++i) v << q.value(i);
+    QString liste = v.at(categories).toString();
+    QString m;
+    for (const QString& x : {QStringLiteral("Peut-être effacé*"), QStringLiteral("Peut-être abîmé*")})
+      if (liste.contains(QLatin1Char('*') + x)) {
+        liste.remove(liste.indexOf(QLatin1Char('*') + x) + 1, x.size());
+        m += x;
+      }
+    if (!m.isEmpty()) {
+      // A list that lacked its closing "*" got it back with the mark.
+      if (liste == QLatin1String("*")) liste.clear();
+      v[categories] = liste;
+    }
+    if (marques) marques->insert(v.at(0).toLongLong(), m);
+    l.insert(v.at(0).toLongLong(), v);
+  }
+  return l;
 }
 
 QString verifier(const QString& fichier) {
@@ -522,8 +611,8 @@ class TstUtile : public QObject {
   void endommagee_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
-    // The deleted contacts of the free pages weighed: each left out and counted, or back in the
-    // category "Peut-être effacé" and counted.
+    // Categories on the contacts, and deleted contacts of the free pages that nothing shows
+    // deleted any more: each back in the category "Peut-être effacé" after its own, and counted.
     QTest::addColumn<bool>("effaces");
     const QString manquer = QStringLiteral("contacts ont été récupérés dans une nouvelle base Contact.mdb");
     const QString toutes = QStringLiteral("Toutes ses fiches ont été recopiées");
@@ -543,7 +632,7 @@ class TstUtile : public QObject {
     QTest::newRow("taille de page 512") << "taille512" << manquer << false;
     QTest::newRow("taille de page 8192") << "taille8192" << manquer << false;
     QTest::newRow("taille de page 0, UTF-16") << "utf16" << manquer << false;
-    QTest::newRow("liste libre après la coupe") << "tronccoupe" << manquer << false;
+    QTest::newRow("liste libre après la coupe") << "tronccoupe" << manquer << true;
     QTest::newRow("liste libre et racine abîmées") << "troncracine" << manquer << true;
     QTest::newRow("compteurs abîmés") << "sequence" << toutes << false;
     QTest::newRow("table des contacts absente du schéma") << "oubliee" << manquer << false;
@@ -553,7 +642,7 @@ class TstUtile : public QObject {
     QTest::newRow("encodage de l'en-tête seul") << "encodage" << manquer << false;
     QTest::newRow("compteur au-dessus des clés, sa clé hors de place") << "compteurdesordre" << toutes << false;
     QTest::newRow("taille d'un texte raccourcie, racine abîmée") << "texteraccourci" << manquer << false;
-    QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << toutes << false;
+    QTest::newRow("liste libre commençant sur une feuille des contacts") << "troncfeuille" << manquer << true;
     QTest::newRow("journal d'un autre fichier") << "journal" << manquer << false;
     QTest::newRow("liste libre qui nomme la page 1") << "troncpage1" << toutes << false;
     // The contacts' table told by its columns, not by its name alone.
@@ -642,6 +731,11 @@ class TstUtile : public QObject {
     };
     QSet<qint64> attendues, effacesLibres;
     for (const auto& [page, lignes] : contacts) attendues.unite(clesDe(page));
+    // The deleted contacts that the free pages hold: any of them that comes back is marked.
+    for (int p : pagesLibres(f)) effacesLibres.unite(clesDe(p));
+    effacesLibres.subtract(attendues);
+    // Live contacts whose values the file no longer gives whole: back in "Peut-être abîmé".
+    QSet<qint64> abimes;
     QCOMPARE(attendues.size(), cas == QLatin1String("vide") || cas == QLatin1String("nomcontactsvide") ? 0
                                : cas == QLatin1String("tronccoupe")                                    ? 800
                                                                                                        : 900);
@@ -743,6 +837,7 @@ class TstUtile : public QObject {
       QVERIFY(q.next());
       remplir(qint64(q.value(0).toInt() - 1) * kPage, kPage);
       attendues.remove(1);
+      abimes << 1;
     } else if (cas == QLatin1String("doublon")) {
       // Two keys below 128 (one byte each) on the same page: the second made the first's. The
       // name index, whole, gives the row its key back.
@@ -764,9 +859,7 @@ class TstUtile : public QObject {
       ecrire32(56, 2);
     } else if (cas == QLatin1String("troncracine")) {
       // Nothing but the name index tells the deleted contacts of the free pages from the live
-      // ones any more.
-      for (int p : pagesLibres(f)) effacesLibres.unite(clesDe(p));
-      effacesLibres.subtract(attendues);
+      // ones any more: it shows the live ones, and nothing shows the others deleted.
       QVERIFY(effacesLibres.size() > 50);
       remplir(qint64(pagesLibres(f).first() - 1) * kPage, kPage);
       remplir(qint64(racine - 1) * kPage, kPage);
@@ -851,11 +944,13 @@ class TstUtile : public QObject {
     // ones as they were.
     // Without the schema's page nothing shows any contact live: each comes back marked.
     const bool sansPreuve = cas == QLatin1String("page1") || cas == QLatin1String("oubliee");
-    QSet<qint64> marquees = sansPreuve ? obtenues : obtenues - attendues;
-    QVERIFY(marquees.isEmpty() || marquees.size() < effacesLibres.size() || sansPreuve);
+    QSet<qint64> marquees = sansPreuve ? obtenues : obtenues - attendues - abimes;
+    if (effaces) QVERIFY2(marquees.size() > 20, qPrintable(QString::number(marquees.size())));
     for (qint64 cle : trie(obtenues)) {
       const QString avant = !effaces || cle % 2 ? QString() : cle % 4 == 2 ? QStringLiteral("*Amis") : QStringLiteral("*Amis*");
-      if (marquees.contains(cle)) {
+      if (abimes.contains(cle)) {
+        QCOMPARE(categories.value(cle), QStringLiteral("*Peut-être abîmé*"));
+      } else if (marquees.contains(cle)) {
         QVERIFY2(effacesLibres.contains(cle) || sansPreuve, qPrintable(QString::number(cle)));
         QCOMPARE(categories.value(cle), avant.isEmpty()        ? QStringLiteral("*Peut-être effacé*")
                                         : avant.endsWith('*') ? avant + QStringLiteral("Peut-être effacé*")
@@ -867,14 +962,9 @@ class TstUtile : public QObject {
     if (message.startsWith(QLatin1String("contacts ont")))
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(obtenues.size())), qPrintable(m));
     if (effaces) {
-      QVERIFY2(marquees.size() < 2 ||
-                   m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
-                                             "« Peut-être effacé », mais certains peuvent manquer.")
-                                  .arg(marquees.size())),
-               qPrintable(m));
-      QVERIFY2(m.contains(QStringLiteral(".\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été "
-                                         "reprises.\n\n")
-                              .arg((effacesLibres - obtenues).size())),
+      QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
+                                         "« Peut-être effacé », mais certains peuvent manquer.\n\n")
+                              .arg(marquees.size())),
                qPrintable(m));
     } else if (sansPreuve) {
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés dans une nouvelle base Contact.mdb, dont %1 "
@@ -889,7 +979,7 @@ class TstUtile : public QObject {
     QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), abimee);
     QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    QCOMPARE(trie(sansPreuve ? obtenues : obtenues - marquees), trie(attendues));
+    QCOMPARE(trie(sansPreuve ? obtenues : obtenues - marquees - abimes), trie(attendues));
     // Each under its own key, with its values.
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
                              "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
@@ -1037,9 +1127,11 @@ class TstUtile : public QObject {
     // Schema changes, made once the pages are written.
     QString schema;
     QVariant racineSchema;
-    // The deleted contacts whose rows the repair finds and weighs: each left out and counted, or
-    // back in the category "Peut-être effacé"; toujoursDehors: keys that must stay out.
+    // The deleted contacts whose rows the repair finds and weighs: each left out (on a free page
+    // no tree takes) or back in the category "Peut-être effacé"; toujoursDehors: keys that must
+    // stay out; cleTenue: a key that a row the tree took keeps with another contact's values.
     QSet<qint64> effacesVus, toujoursDehors;
+    QHash<qint64, qint64> cleTenue;
     // Live contacts that must come back in the category "Peut-être abîmé": their values the file
     // does not give whole or vouch for.
     QSet<qint64> abimeesAttendues;
@@ -1111,6 +1203,8 @@ class TstUtile : public QObject {
       ecrire32(f, lien, 0);
       touchees << debordement;
       poser(racineIndex, QByteArray(kPetite, 0));
+      // Its name, address and numbers are on its leaf: it comes back, its note cut.
+      abimeesAttendues << cle;
     } else if (cas == QLatin1String("perimee")) {
       // A copy of a free page that holds deleted contacts, after the end of the file, outside
       // the free list; the pointer to it.
@@ -1162,7 +1256,7 @@ class TstUtile : public QObject {
       ecrire32(f, places.first(), quint32(pages + 5));
       ecrire32(f, 32, 0);
       poser(racineIndex, QByteArray(kPetite, 0));
-      for (qint64 cle = 1351; cle <= 1500; ++cle) toujoursDehors << cle;
+      // The deleted contacts of the last keys: nothing shows them deleted any more.
       QVERIFY(!cellules(f, perdue, kPetite).isEmpty());
     } else if (cas.startsWith(QLatin1String("racinelibre"))) {
       // A free leaf of deleted contacts written over the root: the tree walks whole over it.
@@ -1322,6 +1416,8 @@ class TstUtile : public QObject {
       const int page = pagesDe.value(cle).values().first();
       f[cellules(f, page, kPetite).value(cle).placeCle] = char(cas == QLatin1String("doublonindex") ? cle + 1 : cle - 1);
       touchees << page;
+      // The tree took the row under the deleted key: the index does not move it.
+      if (cas == QLatin1String("effacee")) cleTenue.insert(cle - 1, cle);
       if (cas.startsWith(QLatin1String("doublon"))) {
         f.replace(qint64(racine - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
         touchees << racine;
@@ -1383,10 +1479,11 @@ class TstUtile : public QObject {
       const bool abimee = categorie.contains(QStringLiteral("*Peut-être abîmé*"));
       marquees += marquee ? 1 : 0;
       if (abimee) abimees << i.key();
-      QVERIFY2((vivants.contains(i.key()) || marquee) && !toujoursDehors.contains(i.key()),
+      const qint64 source = cleTenue.value(i.key(), i.key());
+      QVERIFY2((vivants.contains(source) || marquee) && !toujoursDehors.contains(i.key()),
                qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
-      if (vivants.contains(i.key()) && !abimee)
-        QVERIFY2(i.value() == vivants.value(i.key()),
+      if (vivants.contains(source) && !abimee)
+        QVERIFY2(i.value() == vivants.value(source),
                  qPrintable(QStringLiteral("%1 : [%2]").arg(i.key()).arg(i.value().join(QLatin1Char('|')).left(80))));
     }
     QCOMPARE(trie(abimees), trie(abimeesAttendues));
@@ -1417,22 +1514,8 @@ class TstUtile : public QObject {
         : abimees.size() == 1
             ? lien + QStringLiteral(" 1 pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »")
             : lien + QStringLiteral(" %1 pourraient être abîmés, classés dans la catégorie « Peut-être abîmé »").arg(abimees.size());
-    // The deleted contacts weighed and not back were left out, and counted.
-    QString ecartes;
-    if (!effacesVus.isEmpty()) {
-      int n = 0;
-      for (qint64 cle : std::as_const(effacesVus)) n += obtenues.contains(cle) ? 0 : 1;
-      QVERIFY2(n > 0, qPrintable(messages().at(1)));
-      ecartes = n == 1 ? QStringLiteral("\nLa fiche d'un contact effacé, restée dans le fichier, n'a pas été reprise.")
-                       : QStringLiteral("\nLes fiches de %1 contacts effacés, restées dans le fichier, n'ont pas été "
-                                        "reprises.")
-                             .arg(n);
-    } else if (cas == QLatin1String("coupe")) {
-      const QRegularExpression e(QStringLiteral("\nLes fiches de \\d+ contacts effacés, restées dans le fichier, n'ont pas "
-                                                "été reprises\\.|\nLa fiche d'un contact effacé, restée dans le fichier, "
-                                                "n'a pas été reprise\\."));
-      ecartes = e.match(messages().at(1)).captured(0);
-    }
+    // An index that lacks a key shows no contact deleted: none is left out for it.
+    const QString ecartes;
     QCOMPARE(messages().at(1), QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
                                               "être lue : %1 contacts ont été récupérés dans une nouvelle base "
                                               "Contact.mdb%2, mais certains peuvent manquer.%3\n\nLa base telle qu'elle "
@@ -1446,54 +1529,133 @@ class TstUtile : public QObject {
     }
   }
 
+  // A small database for the random damage: 150 contacts, every fifth with a note on two or three
+  // overflow pages; 30 homonyms of live contacts added with long notes, then deleted with the
+  // last contacts and every seventh, so that free pages hold deleted homonyms and deleted long
+  // notes. Made once.
+  QString modeleHasard() {
+    const QString f = reserve.filePath(QStringLiteral("hasard.mdb"));
+    if (QFile::exists(f)) return f;
+    const QString t = f + QStringLiteral(".tmp");
+    QFile::remove(t);
+    if (!schema::creerBase(t)) return {};
+    {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(t);
+      c.commencer();
+      auto note = [](int i) {
+        return i % 5 == 0 ? QStringLiteral("Note %1 ").arg(i) + QString(4500 + 1300 * (i % 3), QLatin1Char('a' + i % 26))
+                          : QString(200 + i % 50, QLatin1Char('a' + i % 26));
+      };
+      for (int i = 0; i < 150; ++i)
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires, Portable, DateNaissance) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i), note(i),
+                    QStringLiteral("06 00 00 %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("01/02/19%1").arg(50 + i % 40)});
+      for (int i = 0; i < 30; ++i)
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires, Portable) VALUES (?, ?, ?, ?)"),
+                   {QStringLiteral("Contact %1").arg(i * 4), QStringLiteral("Homonyme %1").arg(i),
+                    QStringLiteral("Effacé %1 ").arg(i) + QString(5000, QLatin1Char('z')), QStringLiteral("07 99 99 99")});
+      for (int i = 0; i < 30; ++i)
+        c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
+                   {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
+      c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
+      for (int i = 1; i <= 5; ++i)
+        c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, 3)"),
+                   {QStringLiteral("2026-01-0%1").arg(i)});
+      c.valider();
+      c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
+      c.commencer();
+      c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 140 OR \"Index\" % 7 = 0"));
+      c.executer(QStringLiteral("DELETE FROM ListeAlerte WHERE ID > 3"));
+      c.valider();
+    }
+    return QFile::rename(t, f) ? f : QString();
+  }
+
   // Random damage, seeded, over a small database and over one whose contacts' tree has three
-  // levels (cut at random past its first interior page, child pointers of interior pages set to
-  // random pages): every repair ends, leaves a sound database, gives back every contact whose
-  // pages are intact with its values, any other key only told as possibly deleted, and tells
-  // every record copied only when it is so.
+  // levels, both with deleted long notes on free pages (and deleted homonyms in the small one).
+  // The truth is the undamaged file. Every repair ends and leaves a sound database; every contact
+  // whose pages are untouched comes back exact under its key; every live contact whose leaf cell
+  // is untouched comes back under its key (marked where not whole), unless the damage put its
+  // leaf on the free list where no tree reaches it; no unmarked row differs in any column from
+  // the live row of its key, and no unmarked key lies outside the live ones; the message counts
+  // the marks; every record is told copied only when every contact came back exact.
+  // UTILE_HASARD=n[,debut] runs n seeds from debut (default 1) of each kind instead.
   void hasard_data() {
     QTest::addColumn<int>("graine");
     QTest::addColumn<bool>("trois");
-    for (int g = 1; g <= 40; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g << false;
-    for (int g = 1; g <= 30; ++g) QTest::newRow(qPrintable(QStringLiteral("trois niveaux, graine %1").arg(g))) << g << true;
+    int n = 50, debut = 1, nTrois = 30;
+    const QByteArray env = qgetenv("UTILE_HASARD");
+    if (!env.isEmpty()) {
+      n = nTrois = env.split(',').value(0).toInt();
+      debut = env.contains(',') ? env.split(',').value(1).toInt() : 1;
+    }
+    for (int g = debut; g < debut + n; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g << false;
+    for (int g = debut; g < debut + nTrois; ++g)
+      QTest::newRow(qPrintable(QStringLiteral("trois niveaux, graine %1").arg(g))) << g << true;
   }
   void hasard() {
     QFETCH(int, graine);
     QFETCH(bool, trois);
     QFile::remove(base());
-    if (trois) {
-      const QString modele = modeleTroisNiveaux();
-      QVERIFY(!modele.isEmpty());
-      QVERIFY(QFile::copy(modele, base()));
-    } else {
-      creer(base(), 120, 30);
-    }
+    const QString modele = trois ? modeleTroisNiveaux() : modeleHasard();
+    QVERIFY(!modele.isEmpty());
+    QVERIFY(QFile::copy(modele, base()));
     const int taille = trois ? kPetite : kPage;
     const QByteArray original = contenu(base());
     // The pages each contact needs: its leaf and its overflow pages.
     const QHash<qint64, QSet<int>> pagesDe = pagesDesLignes(base(), original, taille, QStringLiteral("Adresse"));
     if (pagesDe.isEmpty()) QSKIP("SQLite built without dbstat");
-    const QHash<qint64, QStringList> valeurs = lignesContacts(base());
-    QCOMPARE(valeurs.size(), trois ? 1350 - 1350 / 37 : 108);
-    QList<int> interieures;
+    const QHash<qint64, QVariantList> valeurs = contactsEntiers(base());
+    QCOMPARE(valeurs.size(), trois ? 1350 - 1350 / 37 : 140 - 140 / 7);
+    QList<int> interieures, feuillesContacts, feuillesIndex, pagesIndex;
     {
       Connexion c;
       c.setFichier(base());
-      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse' AND pagetype='internal' "
-                                             "ORDER BY pageno"));
-      while (q.next()) interieures << q.value(0).toInt();
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno, name, pagetype FROM dbstat WHERE name IN ('Adresse', "
+                                             "'Adresse_NomContact') ORDER BY pageno"));
+      while (q.next()) {
+        const bool contacts = q.value(1).toString() == QLatin1String("Adresse");
+        const QString type = q.value(2).toString();
+        if (contacts && type == QLatin1String("internal")) interieures << q.value(0).toInt();
+        if (contacts && type == QLatin1String("leaf")) feuillesContacts << q.value(0).toInt();
+        if (!contacts && type == QLatin1String("leaf")) feuillesIndex << q.value(0).toInt();
+        if (!contacts) pagesIndex << q.value(0).toInt();
+      }
     }
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    const QHash<qint64, PlaceCellule> places = placesCellules(original, feuillesContacts, taille);
+    const QList<int> libresOrigine = pagesLibres(original, taille);
+    QList<qint64> clesPlaces = places.keys();
+    std::sort(clesPlaces.begin(), clesPlaces.end());
+    QList<qint64> longs;  // live contacts with overflow pages
+    for (auto i = places.cbegin(); i != places.cend(); ++i)
+      if (valeurs.contains(i.key()) && !i.value().liens.isEmpty()) longs << i.key();
+    std::sort(longs.begin(), longs.end());
+    QVERIFY(longs.size() > 5);
     QRandomGenerator alea{quint32(graine)};
     QByteArray f = original;
     const int pages = int(f.size() / taille);
     QSet<int> touchees;
     QStringList faits;
-    for (int n = 1 + alea.bounded(3); n > 0; --n) {
+    bool arbreTouche = false;  // the tree's interior pages, its root or the file's end
+    // Random bytes on a page of the contacts: a value changed within a text reads as another
+    // value, which nothing tells.
+    bool brutes = false;
+    // Contacts renamed on their leaf: only the name index tells it.
+    QSet<qint64> renommes;
+    for (int n = 1 + alea.bounded(2); n > 0; --n) {
       // Within what is left of the file after a cut.
       const int restantes = int(f.size() / taille);
       const int page = 1 + alea.bounded(restantes);
       const qint64 debut = qint64(page - 1) * taille;
-      switch (alea.bounded(trois ? 6 : 4)) {
+      const int kind = alea.bounded(trois ? 10 : 8);
+      if (kind <= 2 && (page == racine || interieures.contains(page))) arbreTouche = true;
+      if (kind <= 2)
+        for (const QSet<int>& x : pagesDe) brutes = brutes || x.contains(page);
+      switch (kind) {
         case 0:
           for (int i = 0; i < taille; ++i) f[debut + i] = char(alea.bounded(256));
           faits << QStringLiteral("page %1").arg(page);
@@ -1510,8 +1672,123 @@ class TstUtile : public QObject {
           faits << QStringLiteral("octet %1 de la page %2").arg(a).arg(page);
           break;
         }
-        case 3:
+        case 3: {
+          // A live page on the free list: a leaf or an overflow page of a contact added to its
+          // first trunk, or the first trunk itself made a leaf of contacts.
+          const int tronc = int(lire32(f, 32));
+          const qint64 vise = longs.at(alea.bounded(int(longs.size())));
+          const int cible = alea.bounded(2) ? places.value(vise).page : places.value(vise).liens.first().second;
+          if (tronc < 2 || tronc > restantes || alea.bounded(4) == 0) {
+            ecrire32(f, 32, quint32(places.value(vise).page));
+            touchees << 1;
+            faits << QStringLiteral("liste libre commençant à la feuille %1").arg(places.value(vise).page);
+            continue;
+          }
+          const qint64 t = qint64(tronc - 1) * taille;
+          const quint32 nb = lire32(f, t + 4);
+          if (8 + 4 * qint64(nb) + 4 > taille) continue;
+          ecrire32(f, t + 8 + 4 * nb, quint32(cible));
+          ecrire32(f, t + 4, nb + 1);
+          ecrire32(f, 36, lire32(f, 36) + 1);
+          touchees << tronc << 1;
+          faits << QStringLiteral("page vivante %1 sur la liste libre").arg(cible);
+          continue;
+        }
         case 4: {
+          // A link of an overflow chain redirected: into another live chain, into a deleted note's
+          // free pages, past the end, onto its own page, or cut early.
+          const PlaceCellule& c = places.value(longs.at(alea.bounded(int(longs.size()))));
+          const int k = alea.bounded(int(c.liens.size()));
+          const auto [lien, suite] = c.liens.at(k);
+          if (lien >= f.size()) continue;
+          const int ici = int(lien / taille) + 1;
+          quint32 cible = 0;
+          QString quoi;
+          switch (alea.bounded(5)) {
+            case 0: {
+              const PlaceCellule& autre = places.value(longs.at(alea.bounded(int(longs.size()))));
+              cible = quint32(autre.liens.at(alea.bounded(int(autre.liens.size()))).second);
+              quoi = QStringLiteral("vers une chaîne vivante");
+              break;
+            }
+            case 1:
+              cible = quint32(libresOrigine.isEmpty() ? 0 : libresOrigine.at(alea.bounded(int(libresOrigine.size()))));
+              quoi = QStringLiteral("vers une page libre");
+              break;
+            case 2:
+              cible = quint32(pages + 1 + alea.bounded(20));
+              quoi = QStringLiteral("au-delà de la fin");
+              break;
+            case 3:
+              cible = quint32(k == 0 ? suite : ici);
+              if (k == 0) ecrire32(f, qint64(suite - 1) * taille, quint32(suite)), touchees << suite;
+              quoi = QStringLiteral("vers elle-même");
+              break;
+            default:
+              quoi = QStringLiteral("coupée");
+              break;
+          }
+          ecrire32(f, lien, cible);
+          touchees << ici;
+          faits << QStringLiteral("lien %1 de la page %2 %3 (%4)").arg(k).arg(ici).arg(quoi).arg(cible);
+          continue;
+        }
+        case 5: {
+          // An entry of the name index moved to a neighbouring key no row holds, removed, or
+          // renamed.
+          const int p = feuillesIndex.at(alea.bounded(int(feuillesIndex.size())));
+          const qint64 d = qint64(p - 1) * taille;
+          if (d + taille > f.size() || uchar(f.at(d)) != 0x0A) continue;
+          const int nb = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
+          if (nb < 2) continue;
+          const int quoi = alea.bounded(3);
+          if (quoi == 1) {
+            f[d + 3] = char((nb - 1) >> 8);
+            f[d + 4] = char((nb - 1) & 0xFF);
+            faits << QStringLiteral("dernière entrée de l'index en %1 ôtée").arg(p);
+          } else {
+            const int e = alea.bounded(nb);
+            qint64 x = d + ((uchar(f.at(d + 8 + 2 * e)) << 8) | uchar(f.at(d + 9 + 2 * e)));
+            varint(f, x);
+            const qint64 enregistrement = x;
+            const qint64 entete = varint(f, x), texte = varint(f, x), typeCle = varint(f, x);
+            if (entete != 3 || texte < 15 || !(texte & 1) || (typeCle != 1 && typeCle != 2)) continue;
+            const qint64 nom = enregistrement + 3, longueur = (texte - 13) / 2, placeCle = nom + longueur;
+            if (quoi == 0) {
+              const qint64 cle = typeCle == 1 ? uchar(f.at(placeCle)) : (uchar(f.at(placeCle)) << 8) | uchar(f.at(placeCle + 1));
+              qint64 voisine = 0;
+              for (qint64 v : {cle + 1, cle - 1, cle + 2, cle - 2})
+                if (!voisine && v > 0 && v < (typeCle == 1 ? 128 : 32768) && !pagesDe.contains(v) && !valeurs.contains(v)) voisine = v;
+              if (!voisine) continue;
+              if (typeCle == 1) {
+                f[placeCle] = char(voisine);
+              } else {
+                f[placeCle] = char(voisine >> 8);
+                f[placeCle + 1] = char(voisine & 0xFF);
+              }
+              faits << QStringLiteral("entrée de l'index %1 déplacée en %2").arg(cle).arg(voisine);
+            } else {
+              f[nom + longueur - 1] = char(f.at(nom + longueur - 1) == '9' ? '0' : f.at(nom + longueur - 1) + 1);
+              faits << QStringLiteral("entrée de l'index renommée en %1").arg(p);
+            }
+          }
+          touchees << p;
+          continue;
+        }
+        case 6: {
+          // A letter of a live contact's name changed on its leaf.
+          const qint64 cle = clesPlaces.at(alea.bounded(int(clesPlaces.size())));
+          if (!valeurs.contains(cle)) continue;
+          const qint64 place = valeurColonne(f, cellules(f, places.value(cle).page, taille).value(cle).enregistrement, 10);
+          if (place + 9 >= f.size() || f.mid(place, 8) != "Contact ") continue;
+          f[place + 8] = char(f.at(place + 8) == '9' ? '1' : f.at(place + 8) + 1);
+          touchees << places.value(cle).page;
+          renommes << cle;
+          faits << QStringLiteral("nom de %1 changé sur sa feuille").arg(cle);
+          continue;
+        }
+        case 7:
+        case 8: {
           // Anywhere, or past the first interior page of the contacts.
           const int premiere = trois ? interieures.first() + 1 : 2;
           if (restantes <= premiere) continue;
@@ -1519,6 +1796,7 @@ class TstUtile : public QObject {
           if (coupe < 2) continue;
           f.truncate(qint64(coupe - 1) * taille);
           for (int p = coupe; p <= pages; ++p) touchees << p;
+          arbreTouche = true;
           faits << QStringLiteral("coupé avant la page %1").arg(coupe);
           continue;
         }
@@ -1526,10 +1804,11 @@ class TstUtile : public QObject {
           // A child pointer of an interior page: to a page of the file, or a number past its end.
           const int interieure = interieures.at(alea.bounded(int(interieures.size())));
           if (interieure > restantes || uchar(f.at(qint64(interieure - 1) * taille)) != 0x05) continue;
-          const QList<qint64> places = enfants(f, interieure, taille);
-          const qint64 place = places.at(alea.bounded(int(places.size())));
+          const QList<qint64> enfantsIci = enfants(f, interieure, taille);
+          const qint64 place = enfantsIci.at(alea.bounded(int(enfantsIci.size())));
           const quint32 cible = alea.bounded(4) ? quint32(1 + alea.bounded(restantes)) : quint32(alea.bounded(pages + 20));
           ecrire32(f, place, cible);
+          arbreTouche = true;
           faits << QStringLiteral("enfant de la page %1 vers %2").arg(interieure).arg(cible);
           continue;  // no row's page is touched
         }
@@ -1551,28 +1830,310 @@ class TstUtile : public QObject {
       Garde garde(120);
       r = reparation::reparerEtCompacter(donnees);
     }
-    QList<qint64> intacts;
-    for (auto i = pagesDe.cbegin(); i != pagesDe.cend(); ++i)
-      if (valeurs.contains(i.key()) && !i.value().intersects(touchees)) intacts << i.key();
-    if (intacts.isEmpty()) return;
-    QVERIFY2(r.issue == reparation::Issue::Termine || r.issue == reparation::Issue::Recuperee, qPrintable(quoi));
+    QVERIFY2(r.issue == reparation::Issue::Termine || r.issue == reparation::Issue::Recuperee ||
+                 r.issue == reparation::Issue::Irrecuperable,
+             qPrintable(quoi));
+    if (r.issue == reparation::Issue::Irrecuperable) {
+      // Nothing could be read: no contact's leaf cell may have stayed whole.
+      for (auto i = places.cbegin(); i != places.cend(); ++i)
+        QVERIFY2(!valeurs.contains(i.key()) || i.value().fin > f.size() ||
+                     f.mid(i.value().debut, i.value().fin - i.value().debut) !=
+                         original.mid(i.value().debut, i.value().fin - i.value().debut),
+                 qPrintable(quoi));
+      return;
+    }
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
-    const QHash<qint64, QStringList> obtenues = lignesContacts(base());
-    for (qint64 cle : intacts)
-      QVERIFY2(obtenues.value(cle) == valeurs.value(cle),
-               qPrintable(QStringLiteral("%1: %2 [%3] [%4]")
-                              .arg(cle)
-                              .arg(quoi, obtenues.value(cle).join(QLatin1Char('|')).left(200),
-                                   valeurs.value(cle).join(QLatin1Char('|')).left(200))));
-    int autres = 0;
-    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i) autres += valeurs.contains(i.key()) ? 0 : 1;
-    QVERIFY2(autres <= r.contactsDouteux,
-             qPrintable(QStringLiteral("%1 not live, %2 told: %3").arg(autres).arg(r.contactsDouteux).arg(quoi)));
-    // Told whole only when every contact is back (a byte changed within a note reads as another
-    // note: nothing tells it).
-    if (!r.pertesContacts) QVERIFY2(trie(QSet<qint64>(obtenues.keyBegin(), obtenues.keyEnd())) ==
-                                        trie(QSet<qint64>(valeurs.keyBegin(), valeurs.keyEnd())),
-                                    qPrintable(quoi));
+    QHash<qint64, QString> marques;
+    const QHash<qint64, QVariantList> obtenues = contactsEntiers(base(), &marques);
+    const QSet<int> libresApres = libresBornees(f, taille);
+    bool indexIntact = true;
+    for (int p : std::as_const(pagesIndex))
+      indexIntact = indexIntact && qint64(p) * taille <= f.size() &&
+                    f.mid(qint64(p - 1) * taille, taille) == original.mid(qint64(p - 1) * taille, taille);
+    // A renamed contact whose index is damaged too: nothing tells its name changed.
+    auto indicible = [&](qint64 cle) { return !indexIntact && renommes.contains(cle); };
+    auto precis = [&](qint64 cle, const QString& pourquoi) {
+      return (QStringLiteral("%1 %2 (%3): [%4] [%5]")
+                            .arg(pourquoi)
+                            .arg(cle)
+                            .arg(quoi, QVariant(obtenues.value(cle)).toStringList().join(QLatin1Char('|')).left(160),
+                                 QVariant(valeurs.value(cle)).toStringList().join(QLatin1Char('|')).left(160)))
+          .toLocal8Bit();
+    };
+    bool toutesExactes = true;
+    for (auto i = valeurs.cbegin(); i != valeurs.cend(); ++i) {
+      const qint64 cle = i.key();
+      const bool exacte = (obtenues.value(cle) == i.value() && marques.value(cle).isEmpty()) || indicible(cle);
+      toutesExactes = toutesExactes && exacte;
+      // Its pages untouched: back with every value.
+      if (!pagesDe.value(cle).intersects(touchees))
+        QVERIFY2(obtenues.value(cle) == i.value(), precis(cle, QStringLiteral("intact")).constData());
+      // Its leaf cell untouched: back under its key.
+      const PlaceCellule& c = places.value(cle);
+      const qint64 page0 = qint64(c.page - 1) * taille;
+      const bool celluleIntacte =
+          qint64(c.page) * taille <= f.size() && f.mid(c.debut, c.fin - c.debut) == original.mid(c.debut, c.fin - c.debut) &&
+          f.mid(c.pointeur, 2) == original.mid(c.pointeur, 2) &&
+          f.mid(page0 + (c.page == 1 ? 100 : 0), 8) == original.mid(page0 + (c.page == 1 ? 100 : 0), 8);
+      if (celluleIntacte && !(arbreTouche && libresApres.contains(c.page)))
+        QVERIFY2(obtenues.contains(cle), precis(cle, QStringLiteral("cellule intacte")).constData());
+    }
+    int douteux = 0, abimes = 0;
+    for (auto i = obtenues.cbegin(); i != obtenues.cend(); ++i) {
+      const QString m = marques.value(i.key());
+      douteux += m.contains(QStringLiteral("Peut-être effacé")) ? 1 : 0;
+      abimes += m.contains(QStringLiteral("Peut-être abîmé")) ? 1 : 0;
+      if (m.isEmpty() && !brutes && !indicible(i.key())) {
+        QVERIFY2(valeurs.contains(i.key()), precis(i.key(), QStringLiteral("non marqué, pas vivant")).constData());
+        QVERIFY2(i.value() == valeurs.value(i.key()), precis(i.key(), QStringLiteral("non marqué, autre")).constData());
+      }
+    }
+    toutesExactes = toutesExactes && obtenues.size() == valeurs.size();
+    if (r.issue == reparation::Issue::Recuperee) {
+      QVERIFY2(r.contactsDouteux == douteux && r.contactsAbimes == abimes,
+               qPrintable(QStringLiteral("%1/%2 told, %3/%4 marked: %5")
+                              .arg(r.contactsDouteux)
+                              .arg(r.contactsAbimes)
+                              .arg(douteux)
+                              .arg(abimes)
+                              .arg(quoi)));
+      if (!r.pertesContacts && !brutes) QVERIFY2(toutesExactes, qPrintable(quoi));
+    } else {
+      QCOMPARE(r.contactsAbimes, abimes);
+      QCOMPARE(douteux, 0);
+    }
+  }
+
+  // Shapes of damage where a rule decides alone, one row each: a user table of two texts that
+  // must not be taken as alert types when the schema is lost (a yes/no column holds no text); a
+  // table of a damaged name exactly half of whose records fit the towns (not most: not the
+  // towns'); deleted contacts on a free leaf that is the file's last page (left out); a contact
+  // out of its place whose name the index holds under two keys no row holds (no key given); a
+  // town, a sender or an alert type whose overflow page is lost (left out and counted, never
+  // written with values that may not be its own); a key counter lowered below the keys of the
+  // file (set again to the highest, deleted ones included); a live contact whose index entry is
+  // gone and whose leaf's parent is lost (back, marked as possibly deleted); a live contact's
+  // overflow link led into the chain of a deleted one on free pages, whose leaf is lost (back,
+  // marked as damaged: the free list holds those pages).
+  void reglesSeules_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("table de deux textes, schéma perdu") << "convient";
+    QTest::newRow("moitié des fiches de la forme des villes") << "reconnaitre";
+    QTest::newRow("feuille libre en dernière page") << "derniere";
+    QTest::newRow("nom tenu sous deux clés libres") << "deuxcles";
+    QTest::newRow("ville sans sa page de débordement") << "Ville";
+    QTest::newRow("expéditeur sans sa page de débordement") << "Expediteur";
+    QTest::newRow("type d'alerte sans sa page de débordement") << "Alerte";
+    QTest::newRow("compteur des contacts abaissé") << "compteur";
+    QTest::newRow("entrée de l'index ôtée, parent de la feuille effacé") << "parent";
+    QTest::newRow("chaîne menée dans celle d'un contact effacé") << "chaineeffacee";
+  }
+  void reglesSeules() {
+    QFETCH(QString, cas);
+    if (feuilles(QStringLiteral("Adresse")).isEmpty()) QSKIP("SQLite built without dbstat");
+    if (cas == QLatin1String("chaineeffacee")) {
+      const QString modele = modeleHasard();
+      QVERIFY(!modele.isEmpty());
+      QFile::remove(base());
+      QVERIFY(QFile::copy(modele, base()));
+    }
+    const int alertes = compter(base(), "SELECT count(*) FROM Alerte");
+    if (cas == QLatin1String("convient")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT, etat TEXT)"));
+      for (int i = 0; i < 40; ++i)
+        c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (?, ?, 'ouvert')"), {5000 + i, QStringLiteral("Titre %1").arg(i)});
+    } else if (cas == QLatin1String("reconnaitre")) {
+      Connexion c;
+      c.setFichier(base());
+      // 30 towns of the layout's three columns, then 30 of four.
+      c.executer(QStringLiteral("DELETE FROM Ville"));
+      for (int i = 0; i < 60; ++i) {
+        if (i == 30) c.executer(QStringLiteral("ALTER TABLE Ville ADD COLUMN Note TEXT"));
+        c.executer(i < 30 ? QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')")
+                          : QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille, Note) VALUES (?, ?, '', 'n')"),
+                   {QStringLiteral("%1").arg(20000 + i), QStringLiteral("Ville %1").arg(i)});
+      }
+    } else if (cas == QLatin1String("derniere")) {
+      // The contacts written last, the last ones deleted: their leaf is the file's last page.
+      QFile::remove(base());
+      QVERIFY(schema::creerBase(base()));
+      Connexion c;
+      c.setFichier(base());
+      c.commencer();
+      for (int i = 0; i < 300; ++i)
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires) VALUES (?, ?, ?)"),
+                   {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i), QString(300, QLatin1Char('b'))});
+      c.valider();
+      c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
+      c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 280"));
+    }
+    // deuxcles: the last contact of 450's leaf, and one 250 keys further, named alike.
+    qint64 homonyme = 0;
+    if (cas == QLatin1String("deuxcles")) {
+      const QByteArray b = contenu(base());
+      for (const auto& [page, lignes] : feuilles(QStringLiteral("Adresse")))
+        if (cellules(b, page).contains(450)) homonyme = cellules(b, page).lastKey();
+      QVERIFY(homonyme >= 450 && homonyme < 600);
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Adresse SET NomContact = 'Homonyme' WHERE \"Index\" IN (?, ?)"), {homonyme, homonyme + 250});
+    } else if (cas == QLatin1String("Ville")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE Ville SET ListeVille = ? WHERE \"Index\" = 77"), {QString(9000, QLatin1Char('v'))});
+    } else if (cas == QLatin1String("Expediteur")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("INSERT INTO Expediteur (\"Index\", Adr1) VALUES (77, ?)"), {QString(9000, QLatin1Char('e'))});
+    } else if (cas == QLatin1String("Alerte")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("INSERT INTO Alerte (ID, Type_alerte, Disponible) VALUES (77, ?, 1)"), {QString(9000, QLatin1Char('a'))});
+    } else if (cas == QLatin1String("compteur")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("UPDATE sqlite_sequence SET seq = 50 WHERE name = 'Adresse'"));
+    }
+    QByteArray f = contenu(base());
+    const int pages = int(f.size() / kPage);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    const int racineIndex = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse_NomContact'");
+    auto cellule = [&](qint64 cle) {
+      for (const auto& [page, lignes] : feuilles(QStringLiteral("Adresse")))
+        if (cellules(f, page).contains(cle)) return qMakePair(page, cellules(f, page).value(cle));
+      return qMakePair(0, Cellule{});
+    };
+    QSet<qint64> effaces;
+    qint64 cleRetiree = 0;
+    if (cas == QLatin1String("convient")) {
+      f.replace(0, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("reconnaitre")) {
+      // The three copies of the towns' name made to disagree: "Vjlle", "Vilke", "Villf".
+      const qsizetype i = f.indexOf("tableVilleVille"), j = f.indexOf("CREATE TABLE \"Ville\"");
+      QVERIFY(i > 0 && i < kPage && j > 0 && j < kPage);
+      f[i + 6] = 'j';
+      f[i + 13] = 'k';
+      f[j + 18] = 'f';
+    } else if (cas == QLatin1String("derniere")) {
+      const QList<int> libres = pagesLibres(f);
+      QVERIFY2(libres.contains(pages) && !cellules(f, pages).isEmpty(), "the last page is no free leaf of contacts");
+      for (int p : libres)
+        for (qint64 cle : cellules(f, p).keys())
+          if (cle > 280) effaces << cle;
+      // Neither the tree nor the index shows any contact live or deleted any more.
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+      f.replace(qint64(racineIndex - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("deuxcles")) {
+      // The first one's key read as 130, out of its place, the last of its leaf; the other's
+      // record no longer adds up; no leaf is its tree's.
+      const auto [page, x] = cellule(homonyme);
+      QVERIFY(page > 0 && cellules(f, page).lastKey() == homonyme);
+      QCOMPARE(int(uchar(f.at(x.placeCle))) & 0x80, 0x80);
+      f[x.placeCle] = char(0x81);
+      f[x.placeCle + 1] = char(0x02);
+      f[typeColonne(f, cellule(homonyme + 250).second.enregistrement, 1)] = char(0x7F);
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("Ville") || cas == QLatin1String("Expediteur") || cas == QLatin1String("Alerte")) {
+      const QHash<qint64, QSet<int>> pagesDe = pagesDesLignes(base(), f, kPage, cas);
+      QVERIFY(pagesDe.value(77).size() >= 3);
+      int milieu = 0;
+      for (int p : pagesDe.value(77))
+        if (cellules(f, p).isEmpty() && lire32(f, qint64(p - 1) * kPage) != 0) milieu = p;
+      QVERIFY(milieu > 0);
+      f.replace(qint64(milieu - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("compteur")) {
+      // A town's leaf made unreadable, so that the file is read page by page.
+      const auto villes = feuilles(QStringLiteral("Ville"));
+      f.replace(qint64(villes.first().first - 1) * kPage, kPage, QByteArray(kPage, char(0xA5)));
+    } else if (cas == QLatin1String("parent")) {
+      // The last entry of an index leaf left out; the contacts' root (every leaf's parent) zeroed.
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND pagetype='leaf' "
+                                             "ORDER BY path LIMIT 1 OFFSET 2"));
+      QVERIFY(q.next());
+      const int p = q.value(0).toInt();
+      const qint64 d = qint64(p - 1) * kPage;
+      const int n = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
+      qint64 x = d + ((uchar(f.at(d + 8 + 2 * (n - 1))) << 8) | uchar(f.at(d + 9 + 2 * (n - 1))));
+      varint(f, x);
+      const qint64 entete = varint(f, x), texte = varint(f, x), typeCle = varint(f, x);
+      QCOMPARE(entete, 3);
+      QCOMPARE(typeCle, 2);
+      const qint64 cle = x + (texte - 13) / 2;
+      cleRetiree = (uchar(f.at(cle)) << 8) | uchar(f.at(cle + 1));
+      QVERIFY(cleRetiree > 0 && cleRetiree <= 900);
+      f[d + 3] = char((n - 1) >> 8);
+      f[d + 4] = char((n - 1) & 0xFF);
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+    }
+    qint64 vivant = 0;
+    if (cas == QLatin1String("chaineeffacee")) {
+      // A live note of one overflow page led into a deleted homonym's; the deleted
+      // one's free leaf zeroed.
+      QList<int> feuillesVivantes;
+      for (const auto& [page, lignes] : feuilles(QStringLiteral("Adresse"))) feuillesVivantes << page;
+      const QHash<qint64, PlaceCellule> vivants = placesCellules(f, feuillesVivantes, kPage);
+      QList<int> libres;
+      for (int p : pagesLibres(f))
+        if (uchar(f.at(qint64(p - 1) * kPage)) == 0x0D) libres << p;
+      const QHash<qint64, PlaceCellule> morts = placesCellules(f, libres, kPage);
+      PlaceCellule efface;
+      for (auto i = morts.cbegin(); i != morts.cend(); ++i)
+        if (i.key() > 150 && i.value().liens.size() == 1) efface = i.value();
+      for (auto i = vivants.cbegin(); i != vivants.cend(); ++i)
+        if (i.value().liens.size() == 1 && (!vivant || i.key() < vivant)) vivant = i.key();
+      QVERIFY(efface.page > 0 && vivant > 0);
+      ecrire32(f, vivants.value(vivant).liens.first().first, quint32(efface.liens.first().second));
+      f.replace(qint64(efface.page - 1) * kPage, kPage, QByteArray(kPage, 0));
+    }
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QCOMPARE(r.issue, reparation::Issue::Recuperee);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    if (cas == QLatin1String("convient")) {
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Alerte"), alertes);
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Alerte WHERE Type_alerte LIKE 'Titre%'"), 0);
+    } else if (cas == QLatin1String("reconnaitre")) {
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Ville"), 0);
+    } else if (cas == QLatin1String("derniere")) {
+      QVERIFY(!effaces.isEmpty());
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" > 280"), 0);
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), 280);
+    } else if (cas == QLatin1String("deuxcles")) {
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact = 'Homonyme'"), 0);
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" = 130 AND NomContact = 'Contact 129' AND "
+                               "ifnull(Categories, '') = ''"),
+               1);
+    } else if (cas == QLatin1String("Ville") || cas == QLatin1String("Expediteur") || cas == QLatin1String("Alerte")) {
+      const QString cle = cas == QLatin1String("Alerte") ? QStringLiteral("ID") : QStringLiteral("\"Index\"");
+      QCOMPARE(compter(base(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 77").arg(cas, cle)), 0);
+      QCOMPARE(r.lignesEcartees, 1);
+      QVERIFY(r.pertes);
+    } else if (cas == QLatin1String("compteur")) {
+      QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
+    } else if (cas == QLatin1String("parent")) {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact, Categories FROM Adresse WHERE \"Index\" = ?"), {cleRetiree});
+      QVERIFY2(q.next(), qPrintable(QString::number(cleRetiree)));
+      QCOMPARE(q.value(0).toString(), QStringLiteral("Contact %1").arg(cleRetiree - 1));
+      QCOMPARE(q.value(1).toString(), QStringLiteral("*Peut-être effacé*"));
+    } else if (cas == QLatin1String("chaineeffacee")) {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact, Categories FROM Adresse WHERE \"Index\" = ?"), {vivant});
+      QVERIFY2(q.next(), qPrintable(QString::number(vivant)));
+      QCOMPARE(q.value(0).toString(), QStringLiteral("Contact %1").arg(vivant - 1));
+      QCOMPARE(q.value(1).toString(), QStringLiteral("*Peut-être abîmé*"));
+      QVERIFY(r.pertesContacts);
+    }
   }
 
   // Each file step made to fail: Contact.mdb stays as it was, New.mdb goes, and the message
@@ -2185,10 +2746,8 @@ class TstUtile : public QObject {
   }
 
   // Deleted contacts on leaves no tree claims (the free list's trunk and the contacts' root
-  // zeroed), told by the name index in each text encoding: its entries in the order of their
-  // stored bytes (UTF-16 little-endian: the low byte first), every deleted one left out and
-  // counted, every live one back unmarked. The names begin with letters whose order differs from
-  // one encoding to the other.
+  // zeroed), in each text encoding: nothing shows them deleted, so every one comes back marked as
+  // possibly deleted, every live one (its name and key in the index) unmarked.
   void effacesSelonCodage_data() {
     QTest::addColumn<QString>("codage");
     QTest::newRow("UTF-8") << "UTF-8";
@@ -2239,13 +2798,13 @@ class TstUtile : public QObject {
     const sauvetage::Lecture l = sauvetage::lire(f, sauvetage::dispositionsContact());
     QVERIFY(l.fichierLu && !l.enteteFaux);
     const QList<sauvetage::Ligne> lignes = l.lignes.value(QStringLiteral("Adresse"));
-    QCOMPARE(lignes.size(), 150);
+    QCOMPARE(lignes.size(), 150 + effaces.size());
     const qsizetype colonne = schema::colonnes(QStringLiteral("Adresse")).indexOf(QLatin1String("NomContact"));
     for (const sauvetage::Ligne& x : lignes) {
-      QVERIFY2(!x.douteuse && !x.abimee, qPrintable(QString::number(x.cle)));
+      QCOMPARE(x.douteuse, effaces.contains(x.cle));
+      QVERIFY2(!x.abimee, qPrintable(QString::number(x.cle)));
       QCOMPARE(x.valeurs.at(colonne).toString(), nom(int(x.cle) - 1));
     }
-    QCOMPARE(l.effacees.value(QStringLiteral("Adresse")), int(effaces.size()));
   }
 
   // A record that fits two layouts of one shape belongs to neither: nothing tells which.
