@@ -60,7 +60,7 @@ bool garderAncienne(const QString& base, const QString& copie) {
 QString texte(const QVariant& v) { return v.toString(); }
 
 // An engine error told as the user reads it.
-QString pourquoi(const QSqlError& e) { return erreurs::pourquoi(ErreurBase(ErreurBase::numeroDe(e), e.text())); }
+QString pourquoi(const QSqlError& e) { return erreurs::pourquoi(ErreurBase::depuis(e)); }
 
 // A value as the target column keeps it: Yes/No as 1/0 (never Null), dates as ISO dates, a
 // number or a date arriving in a text column as the text the Windows program showed.

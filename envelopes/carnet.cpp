@@ -68,7 +68,7 @@ QList<AdresseContact> lireAdresses(Connexion& c, const QList<qint64>& cles) {
   q.prepare(kColonnesAdresse + QStringLiteral("WHERE \"Index\"=?"));
   for (qint64 k : cles) {
     q.bindValue(0, k);
-    if (!q.exec()) throw ErreurBase(ErreurBase::numeroDe(q.lastError()), q.lastError().text());
+    if (!q.exec()) throw ErreurBase::depuis(q.lastError());
     if (Connexion::suivante(q)) r.append(adresseDe(q));
   }
   return r;

@@ -188,8 +188,7 @@ void FrmUtile::CmdRepare_Click() {
       QString t = QStringLiteral("La base de données est trop endommagée pour être réparée : ses fiches n'ont pas pu "
                                  "être lues.\nLe fichier %1 a été laissé à sa place, tel qu'il était.")
                       .arg(nomFichier(r.base));
-      if (r.erreur && !r.erreur->texte().trimmed().isEmpty())
-        t += QStringLiteral("\n\nDétail : ") + r.erreur->texte().trimmed();
+      if (r.erreur) t = erreurs::avecDetail(t, erreurs::detail(*r.erreur));
       dialogues::message(t, Icone::Critique, dialogues::Boutons::OK, {}, this);
       return;
     }

@@ -555,7 +555,8 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
     tables = schema::tables();
   }
 
-  if (!permis(QStringLiteral("copie"))) throw ErreurBase(ErreurBase::DisquePlein, QStringLiteral("database or disk is full"));
+  if (!permis(QStringLiteral("copie")))
+    throw ErreurBase::duMoteur(ErreurBase::DisquePlein, 13, QStringLiteral("database or disk is full"));
   { QFile f(nouvelle); f.open(QIODevice::WriteOnly); }  // an empty file is an empty database
   Connexion n;
   n.setFichier(nouvelle);
@@ -985,7 +986,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     if (saine) {
       annoncer(QStringLiteral("Compacter"));
       if (!permis(QStringLiteral("copie")))
-        throw ErreurBase(ErreurBase::DisquePlein, QStringLiteral("database or disk is full"));
+        throw ErreurBase::duMoteur(ErreurBase::DisquePlein, 13, QStringLiteral("database or disk is full"));
       c.executer(QStringLiteral("VACUUM INTO ?"), {nouvelle});
       verifierSaine(c, base, nouvelle, r);
       r.issue = Issue::Termine;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <limits>
@@ -57,20 +58,156 @@ namespace {
 const QString kJet = QStringLiteral("jet");
 }  // namespace
 
+QString texteMoteur(int code, const QString& texte) {
+  QString t;
+  switch (code) {
+    // Extended codes first: they say more than their primary one.
+    case 266: t = QStringLiteral("le disque n'a pas pu lire le fichier"); break;                  // IOERR_READ
+    case 522: t = QStringLiteral("le fichier s'arrête au milieu d'une page"); break;             // IOERR_SHORT_READ
+    case 778: t = QStringLiteral("le disque n'a pas pu écrire dans le fichier"); break;          // IOERR_WRITE
+    case 1034: t = QStringLiteral("le disque n'a pas pu enregistrer le fichier"); break;         // IOERR_FSYNC
+    case 3338: t = QStringLiteral("l'accès au fichier a été refusé"); break;                     // IOERR_ACCESS
+    case 526: t = QStringLiteral("c'est un dossier, et non un fichier"); break;                  // CANTOPEN_ISDIR
+    case 1032: t = QStringLiteral("le fichier a été déplacé ou supprimé pendant son usage"); break;  // READONLY_DBMOVED
+    case 1544: t = QStringLiteral("son dossier ne peut pas être modifié"); break;                // READONLY_DIRECTORY
+    case 776:                                                                                     // READONLY_ROLLBACK
+      t = QStringLiteral("une écriture interrompue doit être annulée, mais le fichier ne peut pas être modifié");
+      break;
+    case 1555:  // CONSTRAINT_PRIMARYKEY
+    case 2067:  // CONSTRAINT_UNIQUE
+      t = QStringLiteral("une fiche de même clé existe déjà");
+      break;
+    case 1299: t = QStringLiteral("une valeur obligatoire manque"); break;  // CONSTRAINT_NOTNULL
+    default: break;
+  }
+  if (t.isEmpty()) {
+    switch (code & 0xff) {
+      case 1: {  // SQLITE_ERROR: the statement's fault; only the name it stumbled on is kept
+        static const QRegularExpression table(QStringLiteral("^no such table: (?:main\\.)?(\\S+)$"));
+        static const QRegularExpression colonne(QStringLiteral("^no such column: (\\S+)$"));
+        if (const auto m = table.match(texte.trimmed()); m.hasMatch())
+          t = QStringLiteral("la table « %1 » est absente").arg(m.captured(1));
+        else if (const auto m2 = colonne.match(texte.trimmed()); m2.hasMatch())
+          t = QStringLiteral("la colonne « %1 » est absente").arg(m2.captured(1));
+        else
+          t = QStringLiteral("l'instruction a été refusée par la base de données");
+        break;
+      }
+      case 2: t = QStringLiteral("erreur interne du moteur de la base de données"); break;
+      case 3: t = QStringLiteral("l'accès au fichier a été refusé"); break;
+      case 4: t = QStringLiteral("l'opération a été abandonnée"); break;
+      case 5:
+      case 6: t = QStringLiteral("la base de données est occupée par un autre programme"); break;
+      case 7: t = QStringLiteral("la mémoire a manqué"); break;
+      case 8: t = QStringLiteral("la base de données ne peut pas être modifiée"); break;
+      case 9: t = QStringLiteral("l'opération a été interrompue"); break;
+      case 10: t = QStringLiteral("le disque ou le réseau a signalé une erreur de lecture ou d'écriture"); break;
+      case 11: t = QStringLiteral("une page du fichier est endommagée"); break;
+      case 13: t = QStringLiteral("le disque est plein"); break;
+      case 14:
+        t = QStringLiteral("le fichier n'a pas pu être ouvert, ou son journal n'a pas pu être créé dans son dossier");
+        break;
+      case 15: t = QStringLiteral("le verrouillage du fichier a échoué"); break;
+      case 17: t = QStringLiteral("la structure de la base de données a changé pendant l'opération"); break;
+      case 18: t = QStringLiteral("une valeur est trop grande"); break;
+      case 19: t = QStringLiteral("une règle de la base de données a refusé l'écriture"); break;
+      case 20: t = QStringLiteral("une valeur n'est pas du type attendu"); break;
+      case 21: t = QStringLiteral("le programme a mal utilisé le moteur de la base de données"); break;
+      case 22: t = QStringLiteral("le fichier est trop grand pour ce système"); break;
+      case 25: t = QStringLiteral("un paramètre est hors limites"); break;
+      case 26: t = QStringLiteral("ce fichier n'est pas une base de données"); break;
+      default: t = QStringLiteral("le moteur de la base de données a signalé une erreur"); break;
+    }
+  }
+  t[0] = t.at(0).toUpper();
+  return code > 0 ? t + QStringLiteral(" (code SQLite %1).").arg(code) : t + QLatin1Char('.');
+}
+
+namespace {
+// "3", "3, 5 et 9", "3, 5, 9, 10, 11…" (the first five of more).
+QString numeros(const QList<qint64>& pages) {
+  QStringList n;
+  for (qsizetype i = 0; i < pages.size() && i < 5; ++i) n << QString::number(pages.at(i));
+  if (pages.size() > 5) return n.join(QStringLiteral(", ")) + QStringLiteral("…");
+  return n.size() == 1 ? n.first() : n.mid(0, n.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + n.last();
+}
+}  // namespace
+
+QString texteVerification(const QStringList& lignes) {
+  // Each line of the check, by what it is about: a page of a tree, a page that nothing uses,
+  // the free list, an index, a value. Only the numbers and the names are taken from the
+  // engine's words.
+  static const QRegularExpression page(QStringLiteral("\\bpage (\\d+)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression index(QStringLiteral("\\bindex (\\S+)"));
+  static const QRegularExpression valeur(QStringLiteral("^([A-Z]+) value in ([^.\\s]+)\\.(\\S+)"));
+  static const QRegularExpression regle(QStringLiteral("^CHECK constraint failed in (\\S+)"));
+  QList<qint64> pages, perdues;
+  QStringList autres;
+  bool libres = false, inconnu = false;
+  auto ajouter = [&](const QString& t) {
+    if (!autres.contains(t)) autres << t;
+  };
+  for (const QString& brute : lignes) {
+    for (const QString& l : brute.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      const QString ligne = l.trimmed();
+      if (ligne.startsWith(QLatin1String("*** in database"))) continue;
+      if (ligne.contains(QLatin1String("freelist"), Qt::CaseInsensitive)) {
+        libres = true;
+      } else if (const auto m = valeur.match(ligne); m.hasMatch()) {
+        ajouter((m.captured(1) == QLatin1String("NULL")
+                     ? QStringLiteral("une valeur manquante dans la colonne « %1 » de la table « %2 »")
+                     : QStringLiteral("une valeur d'un autre type dans la colonne « %1 » de la table « %2 »"))
+                    .arg(m.captured(3), m.captured(2)));
+      } else if (const auto r = regle.match(ligne); r.hasMatch()) {
+        ajouter(QStringLiteral("une valeur de la table « %1 » qui ne respecte pas sa règle").arg(r.captured(1)));
+      } else if (const auto x = index.match(ligne); x.hasMatch()) {
+        ajouter(QStringLiteral("un index (« %1 ») qui ne correspond plus à sa table").arg(x.captured(1)));
+      } else if (const auto p = page.match(ligne); p.hasMatch()) {
+        QList<qint64>& l = ligne.contains(QLatin1String("never used")) ? perdues : pages;
+        if (const qint64 n = p.captured(1).toLongLong(); !l.contains(n)) l << n;
+      } else {
+        inconnu = true;
+      }
+    }
+  }
+  QStringList parties;
+  if (libres) parties << QStringLiteral("une liste des pages libres endommagée");
+  if (!pages.isEmpty())
+    parties << (pages.size() == 1 ? QStringLiteral("des défauts à la page %1") : QStringLiteral("des défauts aux pages %1"))
+                   .arg(numeros(pages));
+  if (!perdues.isEmpty())
+    parties << (perdues.size() == 1 ? QStringLiteral("une page qu'aucune table n'utilise (%1)")
+                                    : QStringLiteral("des pages qu'aucune table n'utilise (%1)"))
+                   .arg(numeros(perdues));
+  parties << autres;
+  if (inconnu) parties << (parties.isEmpty() ? QStringLiteral("des défauts") : QStringLiteral("d'autres défauts"));
+  const QString t = QStringLiteral("La vérification du fichier a relevé");
+  if (parties.size() == 1) return t + QLatin1Char(' ') + parties.first() + QLatin1Char('.');
+  return t + QStringLiteral(" : ") + parties.join(QStringLiteral(" ; ")) + QLatin1Char('.');
+}
+
+QString detail(const ErreurBase& e) {
+  switch (e.origine()) {
+    case ErreurBase::Origine::Nous: return e.texte().trimmed();
+    case ErreurBase::Origine::Moteur: return texteMoteur(e.code(), e.texte());
+    case ErreurBase::Origine::Verification: return texteVerification(e.texte().split(QLatin1Char('\n')));
+  }
+  return {};
+}
+
 QString pourquoi(const ErreurBase& e) {
   if (e.numero() == ErreurBase::LectureSeule && e.texte() == kJet)
     return QStringLiteral("La base de données a été écrite par la version Windows de Contact : elle est lue sans être "
                           "modifiée. Elle sera convertie au prochain démarrage de Contact.");
   QString t = raison(e.numero());
-  const QString detail = e.texte().trimmed();
+  const QString d = detail(e);
   // Our own texts are French already and say nothing more than the reason; the engine's words
   // for a lock ("database is locked") add nothing to it either.
   // A file moved away reads as "readonly" in the engine's words, which would mislead.
-  const bool moteur = !detail.isEmpty() && e.numero() != ErreurBase::EnregistrementSupprime &&
-                      e.numero() != ErreurBase::BaseDeplacee &&
-                      e.numero() != ErreurBase::DonneesModifiees && e.numero() != ErreurBase::AucunEnregistrement &&
-                      !passagere(e);
-  if (moteur) t += QStringLiteral("\n\nDétail : ") + detail;
+  const bool utile = !d.isEmpty() && e.numero() != ErreurBase::EnregistrementSupprime &&
+                     e.numero() != ErreurBase::BaseDeplacee && e.numero() != ErreurBase::DonneesModifiees &&
+                     e.numero() != ErreurBase::AucunEnregistrement && !passagere(e);
+  if (utile) t += QStringLiteral("\n\nDétail : ") + d;
   return t;
 }
 
@@ -247,7 +384,7 @@ QString texteAutreBase(const QString& quoi, const QString& chemin, const ErreurB
     case ErreurBase::Endommage:
     case ErreurBase::FormatInconnu:
     case ErreurBase::EntreeSortie:
-      return texteLecture(quoi, chemin, e.texte());
+      return texteLecture(quoi, chemin, detail(e));
     case ErreurBase::FichierIntrouvable:
       // Something stands under that name (a folder, a pipe, a device, a link that leads nowhere):
       // the folder is the right one, that file is why.

@@ -14,11 +14,22 @@ namespace erreurs {
 // Why, in a user's words, for an error number of ErreurBase (one sentence or two, no detail).
 QString raison(int numero);
 
-// "<raison>" and, when the engine gave a text of its own, "\n\nDétail : <texte>" (a failure told
-// inside a longer message).
+// "<raison>" and, when there is one, "\n\nDétail : <detail(e)>" (a failure told inside a longer
+// message).
 QString pourquoi(const ErreurBase& e);
 
-// "<quoi>\n\n<raison>" and, when the engine gave a text of its own, "\n\nDétail : <texte>".
+// The detail of a failure in the user's words: our own text as it is; for the engine's, what its
+// result code means ("ce fichier n'est pas une base de données (code SQLite 26)"); for its
+// integrity check, what it found ("la vérification du fichier a relevé des défauts à la page 3").
+// The engine's English words never reach the user. Empty when there is nothing to add.
+QString detail(const ErreurBase& e);
+// What an SQLite result code (extended or primary) means; texte: the engine's words, from which
+// only a table's or a column's name is taken.
+QString texteMoteur(int code, const QString& texte = {});
+// What the lines of PRAGMA quick_check or integrity_check found.
+QString texteVerification(const QStringList& lignes);
+
+// "<quoi>\n\n<raison>" and, when there is one, "\n\nDétail : <detail(e)>".
 // quoi says what was not done: "Le contact n'a pas été enregistré."
 QString texte(const QString& quoi, const ErreurBase& e);
 
@@ -86,7 +97,7 @@ QString texteDroitLecture(const QString& quoi, const QString& chemin);
 
 // A database other than Contact's own (an older product's, data are taken from it) that fails as
 // a damaged or unreadable file, or that is no regular file (a folder, a pipe, a device, a link
-// that leads nowhere): texteLecture of that file, with the engine's or the reader's text as the
+// that leads nowhere): texteLecture of that file, with detail(e) or the reader's text as the
 // detail (the usual reasons speak of Contact.mdb and send the user to repair it); a right to
 // read it that this user lacks, as texteDroitLecture. Empty for any
 // other failure (a missing file or table…), which the caller tells in its own words.

@@ -4,12 +4,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
+#include <QtEndian>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -107,6 +109,36 @@ bool egaleJet(const QVariant& valeur, const QVariant& parametre) {
   }
 }
 
+// Why a SQLite file reads as cut short, from its size and its header; empty when it does not. A
+// size that is not a whole number of pages: SQLite reads the missing end as zeros, and its checks
+// pass. Cut by whole pages: the header still counts the pages that are gone, and SQLite refuses
+// the file as malformed; the count is believed only when the header vouches for it (written by
+// the change that the change counter names), as SQLite does.
+QString coupure(const QString& fichier) {
+  QFile f(fichier);
+  const qint64 taille = f.size();
+  if (taille == 0) return QStringLiteral("Le fichier est vide (0 octet) : il a été coupé.");
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray entete = f.read(100);
+  if (entete.size() < 100 || !entete.startsWith(QByteArrayView("SQLite format 3\0", 16))) return {};
+  const quint16 p = qFromBigEndian<quint16>(entete.constData() + 16);
+  const qint64 page = p == 1 ? 65536 : p;
+  if (page < 512 || (page & (page - 1)) != 0) return {};
+  if (taille % page != 0)
+    return QStringLiteral("La taille du fichier (%1 octets) n'est pas un nombre entier de pages de %2 octets : il a été "
+                          "coupé.")
+        .arg(taille)
+        .arg(page);
+  auto lire32 = [&](int i) { return qFromBigEndian<quint32>(entete.constData() + i); };
+  const qint64 annoncees = lire32(28), presentes = taille / page;
+  if (annoncees > presentes && lire32(24) == lire32(92))
+    return QStringLiteral("Le fichier ne contient que %1 de ses %2 pages (de %3 octets chacune) : il a été coupé.")
+        .arg(presentes)
+        .arg(annoncees)
+        .arg(page);
+  return {};
+}
+
 }  // namespace
 
 int ErreurBase::numeroDe(const QSqlError& e) {
@@ -153,9 +185,23 @@ bool Connexion::suivante(QSqlQuery& q) {
 
 void Connexion::setAttenteVerrou(int millisecondes) { g_attente = millisecondes; }
 
+ErreurBase ErreurBase::duMoteur(int numero, int code, const QString& texte) {
+  ErreurBase e(numero, texte);
+  e.origine_ = Origine::Moteur;
+  e.code_ = code;
+  return e;
+}
+
+ErreurBase ErreurBase::verification(const QStringList& defauts) {
+  ErreurBase e(Endommage, defauts.join(QLatin1Char('\n')));
+  e.origine_ = Origine::Verification;
+  e.code_ = 11;  // SQLITE_CORRUPT
+  return e;
+}
+
 ErreurBase ErreurBase::depuis(const QSqlError& e) {
   const QString t = e.databaseText().trimmed();
-  return ErreurBase(numeroDe(e), t.isEmpty() ? e.text() : t);
+  return duMoteur(numeroDe(e), e.nativeErrorCode().toInt(), t.isEmpty() ? e.text() : t);
 }
 
 Connexion::Connexion() : nomConnexion_(QStringLiteral("cx%1").arg(++g_numero)) {}
@@ -208,26 +254,29 @@ void Connexion::ouvrirBase() {
                              .arg(g_attente.load())
                              .arg(protege_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open()) {
-      const QString t = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
-      const int n = ErreurBase::numeroDe(db.lastError());
+      const ErreurBase e = ErreurBase::depuis(db.lastError());
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nomConnexion_);
       verrou_.lacher();
-      throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::FormatInconnu : n, t);
+      throw ErreurBase::duMoteur(e.numero() == ErreurBase::Requete ? ErreurBase::FormatInconnu : e.numero(), e.code(),
+                                 e.texte());
     }
     if (sqlite3* h = *static_cast<sqlite3* const*>(db.driver()->handle().constData()))
       sqlite3_busy_handler(h, &attendreVerrou, &debutAttente_);
     QSqlQuery q(db);
     // The header check: an unrecognised file fails here rather than at the first read.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-      const QString t = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-      const int n = ErreurBase::numeroDe(q.lastError());
+      const ErreurBase e = ErreurBase::depuis(q.lastError());
       q = QSqlQuery();
       db.close();
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nomConnexion_);
       verrou_.lacher();
-      throw ErreurBase(n == ErreurBase::Requete ? ErreurBase::Endommage : n, t);
+      // A file cut short is told as such, not as "malformed".
+      if (e.numero() == ErreurBase::Endommage)
+        if (const QString t = coupure(fichier_); !t.isEmpty()) throw ErreurBase(ErreurBase::Endommage, t);
+      throw ErreurBase::duMoteur(e.numero() == ErreurBase::Requete ? ErreurBase::Endommage : e.numero(), e.code(),
+                                 e.texte());
     }
   }
   ouverte_ = true;
@@ -466,7 +515,7 @@ void Connexion::verifierTable(const QString& table) const {
   if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(guillemets(table.isEmpty() ? table_ : table))))
     throw ErreurBase::depuis(q.lastError());
   if (q.next() && q.value(0).toString() != QLatin1String("ok"))
-    throw ErreurBase(ErreurBase::Endommage, q.value(0).toString());
+    throw ErreurBase::verification({q.value(0).toString()});
   finLecture(q);
 }
 
@@ -475,25 +524,20 @@ void Connexion::verifierFichier() {
   if (jet_) return;
   QSqlQuery q = requete(QStringLiteral("PRAGMA quick_check"));
   QStringList defauts;
-  while (suivante(q) && defauts.size() < 3)
-    if (const QString l = q.value(0).toString(); l != QLatin1String("ok")) defauts << l;
-  if (!defauts.isEmpty()) throw ErreurBase(ErreurBase::Endommage, defauts.join(QLatin1Char('\n')));
+  try {
+    while (suivante(q) && defauts.size() < 3)
+      if (const QString l = q.value(0).toString(); l != QLatin1String("ok")) defauts << l;
+  } catch (const ErreurBase&) {
+    // The check may stop at a page it cannot read after telling what it found, which says more.
+    if (defauts.isEmpty()) throw;
+  }
+  if (!defauts.isEmpty()) throw ErreurBase::verification(defauts);
 }
 
 void Connexion::verifierTaille() {
   exigerOuverte();
   if (jet_) return;
-  const qint64 taille = QFileInfo(fichier_).size();
-  if (taille == 0)
-    throw ErreurBase(ErreurBase::Endommage, QStringLiteral("Le fichier est vide (0 octet) : il a été coupé."));
-  QSqlQuery p = requete(QStringLiteral("PRAGMA page_size"));
-  const qint64 page = suivante(p) ? p.value(0).toLongLong() : 0;
-  if (page <= 0 || taille % page != 0)
-    throw ErreurBase(ErreurBase::Endommage,
-                     QStringLiteral("La taille du fichier (%1 octets) n'est pas un nombre entier de pages de %2 octets : "
-                                    "il a été coupé.")
-                         .arg(taille)
-                         .arg(page));
+  if (const QString t = coupure(fichier_); !t.isEmpty()) throw ErreurBase(ErreurBase::Endommage, t);
 }
 
 const QVariantList& Connexion::ligneCourante() const {

@@ -41,17 +41,29 @@ class ErreurBase : public std::runtime_error {
     ReparationEnCours = 3045,   // the maintenance tool holds the database
     BaseDeplacee = 3044,        // the open file, or its folder, was moved, renamed or removed
   };
+  // Whose words the text is: ours (French, told as it is), the engine's (English: the user reads
+  // what its result code means instead), or the lines of the engine's integrity check.
+  enum class Origine { Nous, Moteur, Verification };
+  // texte: our own words, shown to the user as the detail.
   ErreurBase(int numero, const QString& texte) : std::runtime_error(texte.toStdString()), numero_(numero), texte_(texte) {}
+  // An engine's failure: code is SQLite's (extended) result code, 0 when it gave none.
+  static ErreurBase duMoteur(int numero, int code, const QString& texte);
+  // PRAGMA quick_check or integrity_check refused the file: its lines, as it gave them.
+  static ErreurBase verification(const QStringList& defauts);
   int numero() const { return numero_; }
   QString texte() const { return texte_; }
+  Origine origine() const { return origine_; }
+  int code() const { return code_; }
   // The number that stands for an SQLite error (busy, read-only, damaged, full, missing table…).
   static int numeroDe(const class QSqlError& e);
-  // The engine's error as thrown: its number, and the engine's own text (Qt's words left out).
+  // The engine's error as thrown: its number, its result code and its own text (Qt's words left out).
   static ErreurBase depuis(const class QSqlError& e);
 
  private:
   int numero_;
   QString texte_;
+  Origine origine_ = Origine::Nous;
+  int code_ = 0;
 };
 
 class Connexion {
@@ -144,9 +156,10 @@ class Connexion {
 
   // Endommage (the reason in the detail) when the file is not whole: empty, a size that is not a
   // whole number of its pages (SQLite reads a cut last page as zeros), or pages, rows or
-  // constraints that PRAGMA quick_check refuses. A Jet file's reader checks its own pages.
+  // constraints that PRAGMA quick_check refuses (ErreurBase::verification). A Jet file's reader
+  // checks its own pages. A file cut by whole pages fails as it is opened, told as cut.
   void verifierFichier();
-  // The first part of it alone: Endommage when the file is empty or not a whole number of pages.
+  // The first part of it alone: Endommage when the file is empty or cut short.
   void verifierTaille();
 
   static bool versBooleen(const QVariant& v);

@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
+#include <optional>
 #include <QtTest>
 
 #include "alerttool/listealertes.h"
@@ -17,6 +19,8 @@
 #include "platform/systeme.h"
 #include "tests/lectureseule.h"
 #include "tests/nonordinaires.h"
+#include "maintenance/tests/pagesqlite.h"
+#include "platform/recordset.h"
 
 using dialogues::Reponse;
 using namespace outils;
@@ -634,6 +638,119 @@ class TstDemarrage : public QObject {
       QCOMPARE(apres, contenuAvant);
       QVERIFY(!systeme::present(donnees + QStringLiteral("/ailleurs/absent")));
     }
+  }
+
+  // A Contact.mdb that the engine refuses, met at the start: the box tells what the engine's
+  // code or its check means, in French; the engine's own words never reach it. BASE: the
+  // database's path; the other capitals are numbers the damage gives (pages).
+  void baseRefuseeParLeMoteur_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<QStringList>("anglais");  // the engine's words, absent from the box
+    const QString endommagee = QStringLiteral(
+        "Contact ne peut pas démarrer : sa base de données « BASE » n'a pas pu être lue.\n\nLe fichier de la base de "
+        "données est endommagé ou n'est pas une base de Contact. Fermez Contact et Alerte, puis réparez-le avec le "
+        "programme Utile.\n\nDétail : ");
+    QTest::newRow("fichier de texte")
+        << "texte" << endommagee + QStringLiteral("Ce fichier n'est pas une base de données (code SQLite 26).")
+        << QStringList{"file is not a database", "database"};
+    QTest::newRow("coupée de pages entières")
+        << "coupee" << endommagee + QStringLiteral("Le fichier ne contient que PRESENTES de ses ANNONCEES pages (de 4096 "
+                                                   "octets chacune) : il a été coupé.")
+        << QStringList{"database disk image is malformed", "malformed"};
+    // A child pointer of the contacts' tree: their first read stumbles on it.
+    QTest::newRow("arbre des contacts")
+        << "arbre des contacts" << endommagee + QStringLiteral("Une page du fichier est endommagée (code SQLite 11).")
+        << QStringList{"database disk image is malformed", "malformed"};
+    // The towns' tree, which only the check reads at the start.
+    QTest::newRow("arbre des villes") << "arbre des villes"
+                                      << endommagee + QStringLiteral("La vérification du fichier a relevé : des défauts à "
+                                                                     "la page RACINE ; une page qu'aucune table "
+                                                                     "n'utilise (PERDUE).")
+                                      << QStringList{"*** in database main ***", "On tree page", "invalid page number",
+                                                     "never used"};
+    QTest::newRow("liste des pages libres")
+        << "pages libres" << endommagee + QStringLiteral("La vérification du fichier a relevé : une liste des pages libres "
+                                                         "endommagée ; des pages qu'aucune table n'utilise (LIBRES).")
+        << QStringList{"*** in database main ***", "Main freelist", "invalid page number", "never used"};
+    QTest::newRow("illisible pour l'utilisateur")
+        << "illisible" << QStringLiteral("Contact ne peut pas démarrer : sa base de données « BASE » n'a pas pu être "
+                                         "lue.\n\nLe fichier de la base de données est introuvable ou ne peut pas être "
+                                         "ouvert.\n\nDétail : Le fichier n'a pas pu être ouvert, ou son journal n'a pas "
+                                         "pu être créé dans son dossier (code SQLite 14).")
+        << QStringList{"unable to open database file", "database"};
+  }
+  void baseRefuseeParLeMoteur() {
+    QFETCH(QString, cas);
+    QFETCH(QString, attendu);
+    QFETCH(QStringList, anglais);
+    dejaInstalle();
+    const QString base = donnees + QStringLiteral("/Contact.mdb");
+    attendu.replace(QStringLiteral("BASE"), base);
+    if (cas == QLatin1String("texte")) {
+      ecrireBrut(base, QByteArray("Nom;Téléphone\r\nDupont;01 02 03 04 05\r\n").repeated(200));
+    } else {
+      QVERIFY(schema::creerBase(base));
+      {
+        Connexion c;
+        c.setFichier(base);
+        const QString n = QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<600) "
+                                         "SELECT i FROM n)");
+        c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Commentaires) SELECT 'Nom ' || i, printf('%0100d', "
+                                  "i) FROM ") + n);
+        c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) SELECT 10000 + i, printf('Ville "
+                                  "%0100d', i), '' FROM ") + n);
+        if (cas == QLatin1String("pages libres")) c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 300"));
+      }
+      QByteArray f = contenu(base);
+      auto lire32 = [&](qint64 i) { return int(qFromBigEndian<quint32>(f.constData() + i)); };
+      auto racine = [&](const QString& table) {
+        Connexion c;
+        c.setFichier(base);
+        QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {table});
+        return q.next() ? q.value(0).toInt() : 0;
+      };
+      if (cas == QLatin1String("coupee")) {
+        const qint64 pages = f.size() / pagesqlite::kPage;
+        QCOMPARE(lire32(28), int(pages));
+        f.truncate(pages / 2 * pagesqlite::kPage);
+        attendu.replace(QStringLiteral("PRESENTES"), QString::number(pages / 2))
+            .replace(QStringLiteral("ANNONCEES"), QString::number(pages));
+      } else if (cas.startsWith(QLatin1String("arbre"))) {
+        const int r = racine(cas.endsWith(QLatin1String("contacts")) ? QStringLiteral("Adresse") : QStringLiteral("Ville"));
+        const int perdue = pagesqlite::enfant(f, r, 0);
+        QVERIFY(perdue > 0);
+        // The first child's pointer leads past the file's end.
+        const qint64 i = pagesqlite::enfants(f, r).first();
+        qToBigEndian<quint32>(99999, f.data() + i);
+        attendu.replace(QStringLiteral("RACINE"), QString::number(r)).replace(QStringLiteral("PERDUE"), QString::number(perdue));
+      } else if (cas == QLatin1String("pages libres")) {
+        QList<int> libres = pagesqlite::pagesLibres(f);
+        QVERIFY(libres.size() > 5);
+        std::sort(libres.begin(), libres.end());
+        // The trunk's number past the file's end: the check names the free pages that no list
+        // holds now (the first five of them).
+        qToBigEndian<quint32>(99999, f.data() + 32);
+        QStringList cinq;
+        for (int i = 0; i < 5; ++i) cinq << QString::number(libres.at(i));
+        attendu.replace(QStringLiteral("LIBRES"), cinq.join(QStringLiteral(", ")) + QStringLiteral("…"));
+      }
+      ecrireBrut(base, f);
+    }
+    const QByteArray avant = contenu(base);
+    std::optional<lectureseule::Illisible> illisible;
+    if (cas == QLatin1String("illisible")) {
+      illisible.emplace(base);
+      if (!illisible->actif()) QSKIP("This system cannot take the right to read a file away");
+    }
+    QCOMPARE(demarrage::preparerDonnees(nullptr), demarrage::Issue::Interrompre);
+    illisible.reset();
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first() == attendu, qPrintable(messages().first()));
+    QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
+    for (const QString& mot : anglais) QVERIFY2(!messages().first().contains(mot), qPrintable(mot));
+    // Refused, never upgraded nor repaired in place.
+    QCOMPARE(contenu(base), avant);
   }
 
   // An Alarme.ini of an earlier version is brought to its current form by the start, its values

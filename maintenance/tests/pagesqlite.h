@@ -101,9 +101,33 @@ inline void brouillerCellules(QByteArray& f, int page, int taille = kPage) {
   for (qint64 i = debut + h + 8 + 2 * n; i < debut + taille; ++i) f[i] = char(g.generate() & 0xff);
 }
 
+// A leaf page (from 1) whose cells stay whole and whose keys are moved up by 64 where their
+// varints keep their length: each of its rows reads under another key, without an error, and a
+// search for its own key finds nothing. False when no key could be moved.
+inline bool deplacerCles(QByteArray& f, int page, int taille = kPage) {
+  bool fait = false;
+  for (const Cellule& c : cellules(f, page, taille)) {
+    qint64 i = c.placeCle;
+    varint(f, i);
+    const qint64 octets = i - c.placeCle;
+    const qint64 cle = c.cle + 64;
+    if (octets == 1 && cle < 0x80) {
+      f[c.placeCle] = char(cle);
+    } else if (octets == 2 && cle < 0x4000) {
+      f[c.placeCle] = char(0x80 | (cle >> 7));
+      f[c.placeCle + 1] = char(cle & 0x7F);
+    } else {
+      continue;
+    }
+    fait = true;
+  }
+  return fait;
+}
+
 enum class Degat {
   Page,       // the whole page random
   Cellules,   // the leaf's header kept, its cells random
+  Cles,       // the leaf's cells whole, their keys moved: rows hidden without an error
 };
 
 // In the file itself: the second child of an interior root (a leaf of the table's rows)
@@ -117,6 +141,8 @@ inline bool brouillerFeuille(const QString& fichier, int racine, int taille, Deg
   if (degat == Degat::Cellules) {
     if (uchar(b.at(qint64(feuille - 1) * taille)) != 0x0D) return false;
     brouillerCellules(b, feuille, taille);
+  } else if (degat == Degat::Cles) {
+    if (!deplacerCles(b, feuille, taille)) return false;
   } else {
     brouiller(b, feuille, taille);
   }

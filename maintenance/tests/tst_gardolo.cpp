@@ -478,8 +478,9 @@ class TstGardolo : public QObject {
 
   // A source cut short or with a page of random bytes is named, and said damaged; nothing is
   // written. A target whose rows cannot all be read is told as Contact's own damaged database.
-  // attendu: the whole message ("%1" the source, "%2" its size, "%3" the chosen folder), or its
-  // beginning when entier is false; empty for the damaged-source sentence with any detail.
+  // attendu: the whole message ("%1" the source, "%2" its size, "%3" the chosen folder, "%4" and
+  // "%5" numbers of pages the damage gives), or its beginning when entier is false; empty for the
+  // damaged-source sentence with any detail.
   void sourceEndommagee_data() {
     QTest::addColumn<QString>("produit");
     QTest::addColumn<QString>("format");
@@ -516,8 +517,26 @@ class TstGardolo : public QObject {
     QTest::newRow("Plivane'Print sqlite coupée de 100 octets")
         << "Plivane'Print" << "sqlite" << "coupée de 100 octets" << illisible("Plivane'Print", pages) << true;
     // A long note's overflow page of random bytes: the note would come in garbled, told as done.
+    // What the check found, in French (%4: the leaf of the note).
     QTest::newRow("Quelbrin sqlite, page de débordement brouillée")
-        << "Quelbrin" << "sqlite" << "débordement brouillé" << illisible("Quelbrin", "*** in database main ***\n") << false;
+        << "Quelbrin" << "sqlite" << "débordement brouillé"
+        << illisible("Quelbrin", "La vérification du fichier a relevé des défauts à la page %4.") << true;
+    // The header counts the pages that are gone (%4 of %5 left).
+    QTest::newRow("Plivane'Print sqlite coupée de pages entières")
+        << "Plivane'Print" << "sqlite" << "coupée de pages entières"
+        << illisible("Plivane'Print", "Le fichier ne contient que %4 de ses %5 pages (de 4096 octets chacune) : il a été "
+                                      "coupé.")
+        << true;
+    QTest::newRow("Quelbrin sqlite coupée de pages entières")
+        << "Quelbrin" << "sqlite" << "coupée de pages entières"
+        << illisible("Quelbrin", "Le fichier ne contient que %4 de ses %5 pages (de 4096 octets chacune) : il a été coupé.")
+        << true;
+    QTest::newRow("Quelbrin.mdb fichier de texte")
+        << "Quelbrin" << "sqlite" << "texte"
+        << illisible("Quelbrin", "Ce fichier n'est pas une base de données (code SQLite 26).") << true;
+    QTest::newRow("Plivane.mdb fichier de texte")
+        << "Plivane'Print" << "sqlite" << "texte"
+        << illisible("Plivane'Print", "Ce fichier n'est pas une base de données (code SQLite 26).") << true;
     // Zeroed parts of a long note that SQLite's own checks pass: its last overflow page, or the
     // content of one in the middle of its chain (its link to the next page kept). Two NUL bytes
     // written into a text on a leaf, in each format: a text holding a NUL is damage.
@@ -619,6 +638,8 @@ class TstGardolo : public QObject {
       ecrireBrut(source, f);
     } else if (degat == QLatin1String("vide")) {
       ecrireBrut(source, QByteArray());
+    } else if (degat == QLatin1String("texte")) {
+      ecrireBrut(source, QByteArray("Nom;Téléphone\r\nDupont;01 02 03 04 05\r\n").repeated(200));
     } else if (degat == QLatin1String("sans la table")) {
       executer(source, {"CREATE TABLE Autre (Nom, Tel, Fax, Mail, Adresse, Notes, Divers, Portable)"});
     } else {
@@ -634,6 +655,11 @@ class TstGardolo : public QObject {
       if (degat == QStringLiteral("coupée")) {
         QFile f(source);
         QVERIFY(f.resize(f.size() / 2));
+      } else if (degat == QStringLiteral("coupée de pages entières")) {
+        QFile f(source);
+        const qint64 pages = f.size() / pagesqlite::kPage;
+        QVERIFY(f.resize(pages / 2 * pagesqlite::kPage));
+        attendu.replace(QLatin1String("%4"), QString::number(pages / 2)).replace(QLatin1String("%5"), QString::number(pages));
       } else if (degat == QStringLiteral("coupée de 100 octets")) {
         QFile f(source);
         QVERIFY(f.resize(f.size() - 100));
@@ -644,6 +670,10 @@ class TstGardolo : public QObject {
         const QStringList debordement =
             lignes(source, "SELECT max(pageno) FROM dbstat WHERE name='Quelbrin' AND pagetype='overflow'");
         QVERIFY(debordement.value(0).toInt() > 2);
+        // The check names the leaf that holds the note: the table's last one.
+        const QStringList feuille = lignes(
+            source, "SELECT pageno FROM dbstat WHERE name='Quelbrin' AND pagetype='leaf' ORDER BY path DESC LIMIT 1");
+        attendu.replace(QLatin1String("%4"), feuille.value(0));
         QByteArray f = contenu(source);
         pagesqlite::brouiller(f, debordement.value(0).toInt());
         ecrireBrut(source, f);
@@ -709,6 +739,9 @@ class TstGardolo : public QObject {
     if (degat != QLatin1String("cible")) QVERIFY2(!m.contains(QStringLiteral("Utile")), qPrintable(m));
     QVERIFY2(!m.contains(QStringLiteral("supprimée")), qPrintable(m));
     QVERIFY2(!m.contains(QStringLiteral("syntax")), qPrintable(m));
+    // The engine's words stay out of the box.
+    for (const char* mot : {"database", "malformed", "*** in", "tree page", "freelist", "never used", "unable"})
+      QVERIFY2(!m.contains(QLatin1String(mot)), mot);
     QCOMPARE(dialogues::script::boites().last().icone, dialogues::Icone::Critique);
     QCOMPARE(contenu(base()), avant);
     QVERIFY((plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin)->isEnabled());

@@ -836,7 +836,12 @@ class TstUtile : public QObject {
         << QByteArray("\"CodePostal\" TEXT, \"Ville\"")
         << "Détail : Les colonnes de la table « Ville » ne sont pas celles de Contact."
         << "tous ses contacts (900) ont été recopiés" << true;
-    QTest::newRow("contacts") << QByteArray("\"VilleContact\" TEXT, \"Pays\"") << "Détail : NULL value in Adresse.ListeRouge"
+    // What SQLite's check found, in French, never in its words ("NULL value in Adresse.ListeRouge").
+    QTest::newRow("contacts") << QByteArray("\"VilleContact\" TEXT, \"Pays\"")
+                              << "Détail : La vérification du fichier a relevé : une valeur manquante dans la colonne "
+                                 "« ListeRouge » de la table « Adresse » ; une valeur d'un autre type dans la colonne "
+                                 "« DateNaissance » de la table « Adresse » ; une valeur manquante dans la colonne "
+                                 "« DansAlertes » de la table « Adresse »."
                               << " : 900 contacts ont été récupérés" << false;
   }
   void declarationAbimee() {
@@ -3207,6 +3212,9 @@ class TstUtile : public QObject {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("message");
     QTest::newRow("rien de lisible") << "illisible" << QStringLiteral("La base de données est trop endommagée");
+    QTest::newRow("fichier de texte") << "texte"
+                                      << QStringLiteral("La base de données est trop endommagée pour être réparée : ses "
+                                                        "fiches n'ont pas pu être lues.");
     // Nothing to read: refused with its reason and the copies kept beside it, never made an
     // empty database that Contact would send back here.
     const QString vide = QStringLiteral("n'a été ni réparée ni compactée.\n\nLe fichier Contact.mdb est vide : il ne "
@@ -3224,6 +3232,7 @@ class TstUtile : public QObject {
     QFETCH(QString, cas);
     QFETCH(QString, message);
     if (cas == QLatin1String("illisible")) abimer(base(), 0, int(QFileInfo(base()).size()));
+    if (cas == QLatin1String("texte")) ecrireBrut(base(), QByteArray("Nom;Téléphone\r\nDupont;01 02 03 04 05\r\n").repeated(200));
     if (cas == QLatin1String("vide") || cas == QLatin1String("sanstable")) QVERIFY(QFile(base()).resize(0));
     if (cas == QLatin1String("sanstable")) {
       Connexion c;
@@ -3268,6 +3277,9 @@ class TstUtile : public QObject {
       } else {
         QCOMPARE(messages().size(), 2);
         QVERIFY2(messages().at(1).contains(message), qPrintable(messages().at(1)));
+        // The engine's words stay out of the box.
+        for (const char* mot : {"database", "malformed", "*** in", "tree page", "freelist", "unable"})
+          QVERIFY2(!messages().at(1).contains(QLatin1String(mot)), qPrintable(messages().at(1)));
         if (cas == QLatin1String("vide") || cas == QLatin1String("sanstable"))
           QVERIFY2(messages().at(1).contains(QStringLiteral("Des copies de la base sont conservées dans son dossier :\n") +
                                              donnees + QStringLiteral("\n- « Ancien_repare_Contact.mdb » : la base d'avant "

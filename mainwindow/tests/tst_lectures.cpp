@@ -1,5 +1,6 @@
 // The main readers over a database with one leaf of a table made of random bytes, or with its
-// header kept and its cells random (its keys then read as anything, without an error): each
+// header kept and its cells random (its keys then read as anything, without an error), or with
+// its cells whole and their keys moved (a join then finds nothing, without an error): each
 // fails with the damaged-database text rather than giving a shorter list or telling a row as
 // deleted, and leaves nothing half written (no export file, no number rewritten).
 #include <QComboBox>
@@ -38,7 +39,7 @@ class TstLectures : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
 
-  // 300 contacts and 300 due alerts, each row long enough to need several pages; then the
+  // 300 contacts and 300 due alerts of 300 types, each row long enough to need several pages; then the
   // second leaf of table's rows damaged so.
   QString baseAbimee(const QString& table, pagesqlite::Degat degat) {
     const QString base = dir_.filePath(QStringLiteral("Contact.mdb"));
@@ -56,9 +57,11 @@ class TstLectures : public QObject {
                                 "printf('%0200d', i) FROM ") + n);
       c.executer(QStringLiteral("INSERT INTO Listecoal (ID, Nom, DDN, Disponible) SELECT i, printf('Nom %0200d', i), "
                                 "'', 1 FROM ") + n);
-      c.executer(QStringLiteral("INSERT INTO Alerte (ID, Type_alerte, Disponible) VALUES (1, 'Fête', 1)"));
+      // A type of its own for each alert, so that the types too span several pages.
+      c.executer(QStringLiteral("INSERT INTO Alerte (ID, Type_alerte, Disponible) SELECT i, printf('Fête %0200d', i), 1 "
+                                "FROM ") + n);
       c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, \"Date\", Annuelle, AfficherAge, JoursAvance, "
-                                "GenererAlerte) SELECT i, 1, '%1', 1, 0, 1, 1 FROM ").arg(jour) + n);
+                                "GenererAlerte) SELECT i, i, '%1', 1, 0, 1, 1 FROM ").arg(jour) + n);
       QSqlQuery q = c.requete(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
                                              "sqlite_master WHERE name=?"), {table});
       if (!q.next()) return {};
@@ -96,6 +99,9 @@ class TstLectures : public QObject {
          [](Connexion& c, const QString&) { carnet::lister(c, QString(), QString()); }},
         {"alertes dues", QStringLiteral("Listecoal"),
          [](Connexion& c, const QString&) { echeances::listeEcheances(c, QDate::currentDate()); }},
+        // Their types hidden by the page: never alerts passed over as if their type were gone.
+        {"alertes dues, types", QStringLiteral("Alerte"),
+         [](Connexion& c, const QString&) { echeances::listeEcheances(c, QDate::currentDate()); }},
         {"export Contact.txt", QStringLiteral("Adresse"),
          [](Connexion& c, const QString& dossier) {
            QString erreur;
@@ -122,6 +128,9 @@ class TstLectures : public QObject {
     for (const auto& [nom, table, lecture] : lectures) {
       QTest::addRow("%s, page de hasard", nom) << table << pagesqlite::Degat::Page << lecture;
       QTest::addRow("%s, cellules de hasard", nom) << table << pagesqlite::Degat::Cellules << lecture;
+      // Rows whose keys a join no longer finds, without an error: only the alerts join.
+      if (QByteArrayView(nom).startsWith("alertes"))
+        QTest::addRow("%s, clés déplacées", nom) << table << pagesqlite::Degat::Cles << lecture;
     }
   }
   void pageIllisible() {
@@ -146,6 +155,9 @@ class TstLectures : public QObject {
         QCOMPARE(e.numero(), int(ErreurBase::Endommage));
         const QString t = erreurs::texte(QStringLiteral("La liste n'a pas été lue."), e);
         QVERIFY2(t.startsWith(QStringLiteral("La liste n'a pas été lue.\n\n") + kEndommage), qPrintable(t));
+        // The detail in French: never the engine's "database disk image is malformed" nor its check's lines.
+        for (const char* mot : {"database", "malformed", "*** in", "tree page", "never used"})
+          QVERIFY2(!t.contains(QLatin1String(mot)), qPrintable(t));
       }
     }
     // Nothing written: no file in the export's folder, the database as it was.
