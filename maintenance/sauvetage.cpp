@@ -55,20 +55,35 @@ struct Champ {
 
 // The values of a record as SQLite requires it: a header whose types are known and whose sizes
 // add up to the record exactly.
+// A record's header: p at its first type, finEntete past its last; false when its size does not
+// read or lies outside the record.
+bool entete(const QByteArray& charge, const uchar*& p, const uchar*& finEntete) {
+  const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
+  p = debut;
+  qint64 taille = 0;
+  if (!varint(p, debut + charge.size(), taille) || taille < 1 || taille > charge.size()) return false;
+  finEntete = debut + taille;
+  return true;
+}
+
+// The next type of a header and the size of its value; false for a type that does not read, a
+// reserved one, or a size no record holds.
+bool type(const uchar*& p, const uchar* finEntete, qint64& t, qint64& n) {
+  if (!varint(p, finEntete, t) || t == 10 || t == 11 || t < 0 || t > (qint64(1) << 31)) return false;
+  static const int octets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+  n = t < 10 ? octets[t] : (t - 12 - (t & 1)) / 2;
+  return true;
+}
+
 bool analyser(const QByteArray& charge, QList<Champ>& champs) {
   champs.resize(0);  // its room kept for the next record
-  const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
-  const uchar* fin = debut + charge.size();
-  const uchar* p = debut;
-  qint64 entete = 0;
-  if (!varint(p, fin, entete) || entete < 1 || entete > charge.size()) return false;
-  const uchar* finEntete = debut + entete;
+  const uchar* fin = reinterpret_cast<const uchar*>(charge.constData()) + charge.size();
+  const uchar *p, *finEntete;
+  if (!entete(charge, p, finEntete)) return false;
   const uchar* v = finEntete;
   while (p < finEntete) {
-    qint64 t = 0;
-    if (!varint(p, finEntete, t) || t == 10 || t == 11 || t < 0 || t > (qint64(1) << 31)) return false;
-    static const int octets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-    const qint64 n = t < 10 ? octets[t] : (t - 12 - (t & 1)) / 2;
+    qint64 t = 0, n = 0;
+    if (!type(p, finEntete, t, n)) return false;
     if (n > fin - v) return false;
     champs << Champ{int(t), v, n};
     v += n;
@@ -125,18 +140,13 @@ qint64 debutLisible(const uchar* p, qint64 n, int utf16) {
 bool analyserCoupe(const QByteArray& charge, int utf16, QList<Champ>& champs, bool& coupee) {
   champs.resize(0);
   coupee = false;
-  const uchar* debut = reinterpret_cast<const uchar*>(charge.constData());
-  const uchar* fin = debut + charge.size();
-  const uchar* p = debut;
-  qint64 entete = 0;
-  if (!varint(p, fin, entete) || entete < 1 || entete > charge.size()) return false;
-  const uchar* finEntete = debut + entete;
+  const uchar* fin = reinterpret_cast<const uchar*>(charge.constData()) + charge.size();
+  const uchar *p, *finEntete;
+  if (!entete(charge, p, finEntete)) return false;
   const uchar* v = finEntete;
   while (p < finEntete) {
-    qint64 t = 0;
-    if (!varint(p, finEntete, t) || t == 10 || t == 11 || t < 0 || t > (qint64(1) << 31)) return false;
-    static const int octets[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-    const qint64 n = t < 10 ? octets[t] : (t - 12 - (t & 1)) / 2;
+    qint64 t = 0, n = 0;
+    if (!type(p, finEntete, t, n)) return false;
     if (coupee) {
       champs << Champ{0, v, 0};
       continue;

@@ -285,6 +285,24 @@ class TstUtile : public QObject {
     c.valider();
   }
 
+  // The rest of a model after its contacts: towns, one person followed and five alerts; then the
+  // contacts that cond selects and two alerts deleted, their bytes left on the pages.
+  static void finirModele(Connexion& c, int villes, const QString& cond) {
+    for (int i = 0; i < villes; ++i)
+      c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
+                 {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
+    c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
+    for (int i = 1; i <= 5; ++i)
+      c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, 3)"),
+                 {QStringLiteral("2026-01-0%1").arg(i)});
+    c.valider();
+    c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
+    c.commencer();
+    c.executer(QStringLiteral("DELETE FROM Adresse WHERE ") + cond);
+    c.executer(QStringLiteral("DELETE FROM ListeAlerte WHERE ID > 3"));
+    c.valider();
+  }
+
   // Contacts whose tree has three levels: 1,500 of them on 512-byte pages, every fourth with a
   // note that spills onto overflow pages; 200 towns; the last tenth of the contacts and every
   // 37th deleted, their rows left on free pages and in the middle of the keys. Made once.
@@ -305,19 +323,7 @@ class TstUtile : public QObject {
         c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires) VALUES (?, ?, ?)"),
                    {QStringLiteral("Contact %1").arg(i), QStringLiteral("M. Contact %1").arg(i),
                     QStringLiteral("Note %1 ").arg(i) + QString(i % 4 == 0 ? 700 : 90, QLatin1Char('a' + i % 26))});
-      for (int i = 0; i < 200; ++i)
-        c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
-                   {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
-      c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
-      for (int i = 1; i <= 5; ++i)
-        c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, 3)"),
-                   {QStringLiteral("2026-01-0%1").arg(i)});
-      c.valider();
-      c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
-      c.commencer();
-      c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 1350 OR \"Index\" % 37 = 0"));
-      c.executer(QStringLiteral("DELETE FROM ListeAlerte WHERE ID > 3"));
-      c.valider();
+      finirModele(c, 200, QStringLiteral("\"Index\" > 1350 OR \"Index\" % 37 = 0"));
     }
     return QFile::rename(t, f) ? f : QString();
   }
@@ -1846,19 +1852,7 @@ class TstUtile : public QObject {
         c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Adr1, Commentaires, Portable) VALUES (?, ?, ?, ?)"),
                    {QStringLiteral("Contact %1").arg(i * 4), QStringLiteral("Homonyme %1").arg(i),
                     QStringLiteral("Effacé %1 ").arg(i) + QString(5000, QLatin1Char('z')), QStringLiteral("07 99 99 99")});
-      for (int i = 0; i < 30; ++i)
-        c.executer(QStringLiteral("INSERT INTO Ville (CodePostal, Ville, ListeVille) VALUES (?, ?, '')"),
-                   {QStringLiteral("%1").arg(10000 + i), QStringLiteral("Ville numéro %1").arg(i)});
-      c.executer(QStringLiteral("INSERT INTO Listecoal (Nom, DDN, Disponible) VALUES ('Anne', '01/02/1970', 1)"));
-      for (int i = 1; i <= 5; ++i)
-        c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, 3)"),
-                   {QStringLiteral("2026-01-0%1").arg(i)});
-      c.valider();
-      c.executer(QStringLiteral("PRAGMA secure_delete = OFF"));
-      c.commencer();
-      c.executer(QStringLiteral("DELETE FROM Adresse WHERE \"Index\" > 140 OR \"Index\" % 7 = 0"));
-      c.executer(QStringLiteral("DELETE FROM ListeAlerte WHERE ID > 3"));
-      c.valider();
+      finirModele(c, 30, QStringLiteral("\"Index\" > 140 OR \"Index\" % 7 = 0"));
     }
     return QFile::rename(t, f) ? f : QString();
   }
