@@ -73,6 +73,14 @@ QString raison(int numero) {
   }
 }
 
+// A click on Dupont in the address book's list; false when the list does not hold him.
+bool cliquerDupont(FrmCarnet* c) {
+  const auto l = c->LstNom->findItems(QStringLiteral("Dupont"), Qt::MatchExactly);
+  if (l.isEmpty()) return false;
+  QTest::mouseClick(c->LstNom->viewport(), Qt::LeftButton, {}, c->LstNom->visualItemRect(l.first()).center());
+  return true;
+}
+
 QByteArray octets(const QString& f) {
   QFile x(f);
   return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray("<absent>");
@@ -534,9 +542,7 @@ class TstPannes : public QObject {
       banc::pendantModal([&](QDialog* boite) {
         auto* c = qobject_cast<FrmCarnet*>(boite);
         QVERIFY(c);
-        const auto l = c->LstNom->findItems(QStringLiteral("Dupont"), Qt::MatchExactly);
-        QVERIFY(!l.isEmpty());
-        QTest::mouseClick(c->LstNom->viewport(), Qt::LeftButton, {}, c->LstNom->visualItemRect(l.first()).center());
+        QVERIFY(cliquerDupont(c));
         QVERIFY(dossier.partir());
         banc::pendantModal(etapes);
         QTest::mouseClick(c->CmdModifier, Qt::LeftButton, {}, QPoint(5, 5));
@@ -961,9 +967,7 @@ class TstPannes : public QObject {
       banc::pendantModal([&](QDialog* boite) {
         auto* c = qobject_cast<FrmCarnet*>(boite);
         QVERIFY(c);
-        const auto l = c->LstNom->findItems(QStringLiteral("Dupont"), Qt::MatchExactly);
-        QVERIFY(!l.isEmpty());
-        QTest::mouseClick(c->LstNom->viewport(), Qt::LeftButton, {}, c->LstNom->visualItemRect(l.first()).center());
+        QVERIFY(cliquerDupont(c));
         if (panne == Verrouillee) banc::pendantModal(etapes);
         QTest::mouseClick(c->CmdModifier, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(c->CmdAnnuler, Qt::LeftButton, {}, QPoint(5, 5));
