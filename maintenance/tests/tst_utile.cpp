@@ -637,8 +637,8 @@ class TstUtile : public QObject {
   // is told when nothing is garbled.
   void hasardSain_data() {
     QTest::addColumn<int>("graine");
-    const int graines = qEnvironmentVariableIntValue("TST_UTILE_GRAINES");
-    for (int g = 1; g <= (graines > 0 ? graines : 30); ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g;
+    const auto [n, debut] = graines(30);
+    for (int g = debut; g < debut + n; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g;
   }
   void hasardSain() {
     QFETCH(int, graine);
@@ -1824,6 +1824,15 @@ class TstUtile : public QObject {
     }
   }
 
+  // The seeds a random test runs: n from debut; UTILE_HASARD=n[,debut] (debut 1 by default) in
+  // place of the suite's own number, to run many.
+  static std::pair<int, int> graines(int suite) {
+    const QByteArray env = qgetenv("UTILE_HASARD");
+    if (env.isEmpty()) return {suite, 1};
+    const QList<QByteArray> l = env.split(',');
+    return {l.value(0).toInt(), l.size() > 1 ? l.value(1).toInt() : 1};
+  }
+
   // A small database for the random damage: 150 contacts, every fifth with a note on two or three
   // overflow pages; 30 homonyms of live contacts added with long notes, then deleted with the
   // last contacts and every seventh, so that free pages hold deleted homonyms and deleted long
@@ -1865,16 +1874,12 @@ class TstUtile : public QObject {
   // leaf on the free list where no tree reaches it; no unmarked row differs in any column from
   // the live row of its key, and no unmarked key lies outside the live ones; the message counts
   // the marks; every record is told copied only when every contact came back exact.
-  // UTILE_HASARD=n[,debut] runs n seeds from debut (default 1) of each kind instead.
+  // UTILE_HASARD=n[,debut] runs n seeds from debut of each kind instead.
   void hasard_data() {
     QTest::addColumn<int>("graine");
     QTest::addColumn<bool>("trois");
-    int n = 50, debut = 1, nTrois = 30;
-    const QByteArray env = qgetenv("UTILE_HASARD");
-    if (!env.isEmpty()) {
-      n = nTrois = env.split(',').value(0).toInt();
-      debut = env.contains(',') ? env.split(',').value(1).toInt() : 1;
-    }
+    const auto [n, debut] = graines(50);
+    const int nTrois = qEnvironmentVariableIsEmpty("UTILE_HASARD") ? 30 : n;
     for (int g = debut; g < debut + n; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g << false;
     for (int g = debut; g < debut + nTrois; ++g)
       QTest::newRow(qPrintable(QStringLiteral("trois niveaux, graine %1").arg(g))) << g << true;
