@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -417,7 +419,12 @@ class TstPannes : public QObject {
     QVERIFY(f && f->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(f));
     QVERIFY(f->mnuGras->isChecked());
-    f->mnuGras->trigger();
+    // Options, then the entry, clicked as the user does.
+    QMenuBar* barre = f->menuBar();
+    QTest::mouseClick(barre, Qt::LeftButton, {}, barre->actionGeometry(f->mnuOptions->menuAction()).center());
+    QTRY_VERIFY(f->mnuOptions->isVisible());
+    QTest::mouseClick(f->mnuOptions, Qt::LeftButton, {}, f->mnuOptions->actionGeometry(f->mnuGras).center());
+    QTRY_VERIFY(!f->mnuOptions->isVisible());
     QVERIFY(!f->mnuGras->isChecked());
     f->close();
     QVERIFY(FrmContact::fermetureEnCours());
