@@ -289,17 +289,6 @@ void LireOptions() {
     erreurs::reglagesEndommages(chemin, false);
     laisse = true;
   }
-  // Empty, or no setting in it (another file's text, no section of the settings): told, and the
-  // defaults apply; the closing writes only what the user changes.
-  if (!laisse && f.existe()) {
-    ReglagesEnveloppe lu = reglagesParDefaut();
-    CochesMenus cochesLues = cochesParDefaut();
-    if (lireReglages(f, lu, cochesLues) == 0) {
-      const QStringList lignes = f.lignes();
-      const bool vide = std::all_of(lignes.cbegin(), lignes.cend(), [](const QString& l) { return l.trimmed().isEmpty(); });
-      erreurs::reglagesEndommages(chemin, vide);
-    }
-  }
   if (!f.existe()) {
     g::PoliceA = QStringLiteral("Arial");
     g::TailleA = 10;
@@ -316,7 +305,13 @@ void LireOptions() {
       menusCoches(c, m);
       for (int i = 0; i < 7; ++i) coches[i] = m[i]->isChecked();
     }
-    lireReglages(f, r, coches);
+    // Empty, or no setting in it (another file's text, no section of the settings): told, and
+    // the defaults apply; the closing writes only what the user changes.
+    if (lireReglages(f, r, coches) == 0 && !laisse) {
+      const QStringList lignes = f.lignes();
+      const bool vide = std::all_of(lignes.cbegin(), lignes.cend(), [](const QString& l) { return l.trimmed().isEmpty(); });
+      erreurs::reglagesEndommages(chemin, vide);
+    }
     appliquerReglages(r);
     if (c) {
       std::array<QAction*, 7> m;

@@ -598,14 +598,12 @@ void FrmContact::chargement() {
   });
   etape([&] {
     if (auto v = lireReglages(QStringLiteral("Gardolo.cfg"))) {
-      const int plivane = lignefichier::entier(*v, 0, 0, 1, -1);
-      const int quelbrin = lignefichier::entier(*v, 1, 0, 1, -1);
-      // Empty, binary bytes, another file's text: no flag comes from it; both stay 0.
-      if (plivane < 0 && quelbrin < 0) {
+      // No flag comes from it: told, and both stay 0.
+      if (lignefichier::sansDrapeau(*v)) {
         erreurs::reglagesEndommages(systeme::fichierProgramme(QStringLiteral("Gardolo.cfg")), v->isEmpty());
       } else {
-        GardoloPlivane = qMax(plivane, 0);
-        GardoloQuelbrin = qMax(quelbrin, 0);
+        GardoloPlivane = lignefichier::entier(*v, 0, 0, 1, 0);
+        GardoloQuelbrin = lignefichier::entier(*v, 1, 0, 1, 0);
       }
     }
   });

@@ -268,12 +268,6 @@ bool ecrireConfig(const Config& c, QString* erreur, const QString& chemin) {
 }
 
 // ---------------------------------------------------------------- Memorette.ini
-namespace {
-bool optionsEndommagees(const QStringList& v) {
-  return lignefichier::entier(v, 0, 0, 1, -1) < 0 && lignefichier::entier(v, 1, 0, 1, -1) < 0;
-}
-}  // namespace
-
 Options lireOptions(const QString& chemin) {
   Options o;
   if (!QFileInfo(chemin).isFile()) return o;
@@ -289,7 +283,7 @@ bool optionsEndommagees(const QString& chemin, bool* vide) {
   const auto v = lignefichier::lire(chemin);
   if (!v) return false;
   if (vide) *vide = v->isEmpty();
-  return optionsEndommagees(*v);
+  return lignefichier::sansDrapeau(*v);
 }
 
 }  // namespace notes
