@@ -428,9 +428,7 @@ void FrmNewMod::cocherCategories(const QString& texte) {
   // (it could not be read) would be unticked, and the save would write the contact without it.
   for (const QString& n : noms) {
     if (n == categories::kToutes || n == categories::kRechercheRapide) continue;  // never categories
-    bool present = false;
-    for (int i = 0; i < LstCat->count() && !present; ++i) present = LstCat->item(i)->text() == n;
-    if (present) continue;
+    if (!LstCat->findItems(n, Qt::MatchExactly).isEmpty()) continue;
     QListWidgetItem* it = LstCat->item(categories::ajouterTriee(LstCat, n));
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     it->setCheckState(Qt::Unchecked);
