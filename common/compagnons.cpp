@@ -113,8 +113,9 @@ QString dossierBureau() {
   return QDir::homePath() + QStringLiteral("/Desktop");
 }
 
-bool ecrireMemoretteIni(int lancerDW, int associer) {
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), {lancerDW, associer});
+bool ecrireMemoretteIni(int lancerDW, int associer, QString* erreur) {
+  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), {lancerDW, associer},
+                                   erreur);
 }
 
 namespace {
@@ -138,9 +139,10 @@ bool appliquerOptions(int lancerDW, int associer, std::optional<bool> entree, QW
       return false;
     }
   }
-  if (!ecrireMemoretteIni(lancerDW, associer)) {
+  QString detail;
+  if (!ecrireMemoretteIni(lancerDW, associer, &detail)) {
     if (entree) retablirEntree(inscrite);
-    chemins::signalerEcriture(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), w);
+    chemins::signalerEcriture(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), w, detail);
     return false;
   }
   g::LancerMemoretteDW = lancerDW;

@@ -26,7 +26,7 @@ QString argumentExec(const QString& argument);
 QString dossierBureau();
 
 // Memorette.ini: LancerMemoretteDW, AssocierMemorette. False when it could not be written.
-bool ecrireMemoretteIni(int lancerDW, int associer);
+bool ecrireMemoretteIni(int lancerDW, int associer, QString* erreur = nullptr);
 
 // A program of the program folder started without arguments; a missing one is reported.
 bool lancer(const QString& nom, QWidget* parent);

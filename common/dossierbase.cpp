@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QWidget>
 
 #include "common/boites.h"
@@ -14,6 +13,7 @@
 #include "common/requetessysteme.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 
@@ -159,26 +159,6 @@ QString dossierReel(const QString& d) {
   return c.isEmpty() ? QDir::cleanPath(f.absoluteFilePath()) : c;
 }
 
-// The copy lands in a temporary file beside the target and replaces it only when complete.
-bool copier(const QString& source, const QString& cible) {
-  QFile entree;
-  if (!cp1252::ouvrir(entree, source)) return false;
-  QSaveFile sortie(cible);
-  if (!sortie.open(QIODevice::WriteOnly)) return false;
-  QByteArray bloc;
-  while (!(bloc = entree.read(1 << 20)).isEmpty()) {
-    if (sortie.write(bloc) != bloc.size()) {
-      sortie.cancelWriting();
-      return false;
-    }
-  }
-  if (entree.error() != QFileDevice::NoError) {
-    sortie.cancelWriting();
-    return false;
-  }
-  return sortie.commit();
-}
-
 void sansErreur(const std::function<void()>& etape) {
   if (!etape) return;
   try {
@@ -237,11 +217,17 @@ Transfert transfererDonnees(QWidget* fenetre, QWidget* w) {
   sansErreur(masquerProteges);
   sansErreur(enregistrerOptions);
   connexionsbase::fermerTout();
-  if (copier(systeme::chemin(source, kBase), systeme::chemin(destination, kBase))) {
+  // The copy lands in a temporary file beside the target and replaces it only once whole on
+  // the disk: a failure leaves the destination's database as it was.
+  const QString cible = systeme::chemin(destination, kBase);
+  QString detail;
+  if (cp1252::copierFichier(systeme::chemin(source, kBase), cible, &detail)) {
     info(QStringLiteral("Les données ont été transférées avec succès."), w);
     info(QStringLiteral("Le programme doit être fermé et relancé."), w);
   } else {
-    critique(QStringLiteral("La copie de la base de données a échoué : les données n'ont pas été transférées."), w);
+    erreurs::signalerFichier(QStringLiteral("La copie de la base de données a échoué : les données n'ont pas été "
+                                            "transférées."),
+                             cible, detail, w);
   }
   systeme::lancerCompagnon(QStringLiteral("Contact"));
   if (fenetre) fenetre->unsetCursor();

@@ -155,7 +155,8 @@ bool ComboTitres::ajouterSaisie() {
   const int pos = trie_ ? 1 + titres::positionTriee(titres(), *entree) : count();
   insertItem(pos, *entree);
   setEditText(saisie);
-  enregistrer(titres::ajouterAuFichier(fichierTitres(), *entree));
+  QString detail;
+  enregistrer(titres::ajouterAuFichier(fichierTitres(), *entree, &detail), detail);
   return true;
 }
 
@@ -173,7 +174,8 @@ void ComboTitres::supprimerTitre() {
   if (i < 1 || itemText(i) != t) return;
   removeItem(i);
   setEditText(t);
-  enregistrer(titres::retirerDuFichier(fichierTitres(), t));
+  QString detail;
+  enregistrer(titres::retirerDuFichier(fichierTitres(), t, &detail), detail);
 }
 
 bool ComboTitres::eventFilter(QObject* o, QEvent* e) {
@@ -189,9 +191,10 @@ void ComboTitres::keyPressEvent(QKeyEvent* e) {
   ComboChoix::keyPressEvent(e);
 }
 
-void ComboTitres::enregistrer(bool ecrit) {
+void ComboTitres::enregistrer(bool ecrit, const QString& detail) {
   if (!ecrit)
-    erreurs::signalerFichier(QStringLiteral("La liste des civilités n'a pas été enregistrée."), fichierTitres(), {}, this);
+    erreurs::signalerFichier(QStringLiteral("La liste des civilités n'a pas été enregistrée."), fichierTitres(), detail,
+                             this);
 }
 
 void ComboTitres::aide() {

@@ -92,7 +92,7 @@ class ComboTitres : public ComboChoix {
  private:
   void supprimerTitre();
   // Tells a failed write of Civilite.txt.
-  void enregistrer(bool ecrit);
+  void enregistrer(bool ecrit, const QString& detail);
   bool trie_;
   QLineEdit* ligne_ = nullptr;
 };

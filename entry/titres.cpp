@@ -10,19 +10,35 @@ QStringList lire(const QString& chemin) {
   return lignes ? *lignes : QStringList();
 }
 
-bool ecrire(const QString& chemin, const QStringList& liste) { return cp1252::ecrireLignes(chemin, liste); }
-
-bool ajouterAuFichier(const QString& chemin, const QString& titre) {
-  QStringList l = lire(chemin);
-  if (!aAjouter(titre, l)) return true;
-  l << titre;
-  return ecrire(chemin, l);
+bool ecrire(const QString& chemin, const QStringList& liste, QString* erreur) {
+  return cp1252::ecrireLignes(chemin, liste, erreur);
 }
 
-bool retirerDuFichier(const QString& chemin, const QString& titre) {
-  QStringList l = lire(chemin);
-  if (!l.removeAll(titre)) return true;
-  return ecrire(chemin, l);
+namespace {
+// The titles as the file holds them now: none when it is missing, nullopt when it is there but
+// cannot be read (it is then never written back).
+std::optional<QStringList> relire(const QString& chemin, QString* erreur) {
+  cp1252::Lecture etat = cp1252::Lecture::Lu;
+  if (auto l = cp1252::lireLignes(chemin, cp1252::kLimiteListe, cp1252::kLigneListe, &etat)) return l;
+  if (etat == cp1252::Lecture::Absent) return QStringList();
+  if (erreur) *erreur = QStringLiteral("Le fichier n'a pas pu être relu : il est illisible ou endommagé.");
+  return std::nullopt;
+}
+}  // namespace
+
+bool ajouterAuFichier(const QString& chemin, const QString& titre, QString* erreur) {
+  auto l = relire(chemin, erreur);
+  if (!l) return false;
+  if (!aAjouter(titre, *l)) return true;
+  *l << titre;
+  return ecrire(chemin, *l, erreur);
+}
+
+bool retirerDuFichier(const QString& chemin, const QString& titre, QString* erreur) {
+  auto l = relire(chemin, erreur);
+  if (!l) return false;
+  if (!l->removeAll(titre)) return true;
+  return ecrire(chemin, *l, erreur);
 }
 
 bool estListe(const QString& titre, const QStringList& liste) { return liste.contains(titre); }

@@ -8,14 +8,16 @@ namespace titres {
 
 // The titles in file order; an empty list when the file is missing or unreadable.
 QStringList lire(const QString& chemin);
-// Rewrites the file whole; false when it could not be written (the file is then unchanged).
-bool ecrire(const QString& chemin, const QStringList& liste);
+// Rewrites the file whole; false when it could not be written (the file is then unchanged), with
+// the reason in erreur.
+bool ecrire(const QString& chemin, const QStringList& liste, QString* erreur = nullptr);
 
 // The one writer of the file for both entry dialogs: the file is read again first, so that a
 // title another dialog added meanwhile is kept; then the title is added (when not listed) or
-// removed, and the file rewritten whole. False when it could not be written (unchanged then).
-bool ajouterAuFichier(const QString& chemin, const QString& titre);
-bool retirerDuFichier(const QString& chemin, const QString& titre);
+// removed, and the file rewritten whole. False when it could not be written (unchanged then),
+// or when it is there but could not be read: its titles would be lost.
+bool ajouterAuFichier(const QString& chemin, const QString& titre, QString* erreur = nullptr);
+bool retirerDuFichier(const QString& chemin, const QString& titre, QString* erreur = nullptr);
 
 // True when the list holds the title as a whole entry (exact, case-sensitive).
 bool estListe(const QString& titre, const QStringList& liste);

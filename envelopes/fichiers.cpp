@@ -46,8 +46,9 @@ QString contenuDefaut(const QString& texte, int style) {
 }
 
 bool ecrireDefaut(const QString& texte, int style, QWidget* parent) {
-  if (cp1252::ecrireFichier(FichierDefaut(), contenuDefaut(texte, style))) return true;
-  erreurs::signalerFichier(QStringLiteral("L'expéditeur par défaut n'a pas été enregistré."), FichierDefaut(), {},
+  QString detail;
+  if (cp1252::ecrireFichier(FichierDefaut(), contenuDefaut(texte, style), &detail)) return true;
+  erreurs::signalerFichier(QStringLiteral("L'expéditeur par défaut n'a pas été enregistré."), FichierDefaut(), detail,
                            parent);
   return false;
 }
@@ -96,8 +97,9 @@ bool ecrireLiaison(QWidget* parent) {
     dialogues::information(refusLiaison(g::LiaisonCPVille, QString()), {}, parent);
     return false;
   }
-  if (liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) return true;
-  erreurs::signalerFichier(QStringLiteral("Les textes de liaison n'ont pas été enregistrés."), FichierLiaison(), {},
+  QString detail;
+  if (liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille, &detail)) return true;
+  erreurs::signalerFichier(QStringLiteral("Les textes de liaison n'ont pas été enregistrés."), FichierLiaison(), detail,
                            parent);
   return false;
 }

@@ -352,6 +352,7 @@ bool EnregistrerOptions() {
   const ReglagesEnveloppe r = reglagesCourants();
   // A file that is there but cannot be read is not replaced: its other sections would be lost.
   bool ok = f.existe() || !QFileInfo::exists(chemin);
+  QString detail;
   if (ok) {
     if (!f.existe()) {
       // The first save: the whole section.
@@ -360,7 +361,7 @@ bool EnregistrerOptions() {
       // Nothing differs from what the file gives: it stays byte for byte.
       return true;
     }
-    ok = f.enregistrer();
+    ok = f.enregistrer(&detail);
   }
   // Told when it was read, and nothing changed since: nothing is lost.
   if (const auto& l = reglagesLaisses(); !ok && l && l->chemin == chemin && l->reglages == r && l->coches == coches)
@@ -372,7 +373,7 @@ bool EnregistrerOptions() {
     if (pourquoi.isEmpty() && !f.existe() && QFileInfo::exists(chemin))
       pourquoi = QStringLiteral("il n'a pas pu être lu, et ses autres réglages seraient perdus");
     if (pourquoi.isEmpty())
-      erreurs::signalerFichier(quoi, chemin, {}, FrmPlivane::existe());
+      erreurs::signalerFichier(quoi, chemin, detail, FrmPlivane::existe());
     else
       dialogues::message(erreurs::texteNonRemplace(quoi, chemin, pourquoi), dialogues::Icone::Critique,
                          dialogues::Boutons::OK, {}, FrmPlivane::existe());

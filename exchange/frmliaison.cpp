@@ -102,13 +102,14 @@ void FrmLiaison::CmdOK_Click() {
   for (int i = 0; i < 4; ++i)
     if (OptL[i]->isChecked()) g::LiaisonTel = kCaracteres[i];
   // Marked before the separator changes: a stop from here on is finished at the next start.
-  const bool marque = liaison::marquerRenumerotation(g::LiaisonTel);
-  if (!marque || !liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) {
+  QString detail;
+  const bool marque = liaison::marquerRenumerotation(g::LiaisonTel, &detail);
+  if (!marque || !liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille, &detail)) {
     if (marque) liaison::effacerRenumerotation();
     // The choice stays on screen: OK again, or Annuler.
     erreurs::signalerFichier(QStringLiteral("Le caractère de liaison n'a pas été enregistré."),
                              marque ? systeme::fichierProgramme(QStringLiteral("Liaison.cfg")) : liaison::fichierReprise(),
-                             {}, this);
+                             detail, this);
     return;
   }
   accept();

@@ -31,19 +31,21 @@ QString texteRefus(const QString& s) {
                         "ligne, ni signe composé par le modem (+ * # ,).");
 }
 
-bool ecrireFichier(const QString& separateur, const QString& cpVille) {
+bool ecrireFichier(const QString& separateur, const QString& cpVille, QString* erreur) {
   // A line break would split the line, and the start-up refuses a control character or a
   // longer text.
   if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
   if (separateur.size() > kLongueurMax || cpVille.size() > kLongueurMax) return false;
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
+  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille},
+                                 erreur);
 }
 
 QString fichierReprise() { return systeme::fichierProgramme(QStringLiteral("Renumerotation.cfg")); }
 
-bool marquerRenumerotation(const QString& separateur) {
+bool marquerRenumerotation(const QString& separateur, QString* erreur) {
   // The separator is kept for whoever reads the file; the rewriting uses the one in use.
-  return lignefichier::ecrireLigne(fichierReprise(), {lignefichier::sansControle(separateur) ? separateur : QString()});
+  return lignefichier::ecrireLigne(fichierReprise(), {lignefichier::sansControle(separateur) ? separateur : QString()},
+                                 erreur);
 }
 
 // Only a file written by the separator dialog is a mark: a folder or a pipe of that name is none

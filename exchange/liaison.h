@@ -22,8 +22,8 @@ QString texteRefus(const QString& separateur);
 // Rewrites Liaison.cfg of the program folder whole: the separator, then the postal-code-and-
 // town text. False when it could not be written, or when either text holds a double quote or a
 // control character (a line break would split the file's line), or is longer than
-// kLongueurMax; the file is then unchanged.
-bool ecrireFichier(const QString& separateur, const QString& cpVille);
+// kLongueurMax; the file is then unchanged (erreur: why the disk refused it).
+bool ecrireFichier(const QString& separateur, const QString& cpVille, QString* erreur = nullptr);
 
 // A rewriting of the numbers under way: Renumerotation.cfg beside Liaison.cfg (a file of its
 // own, so that Liaison.cfg keeps the one line a Windows installation reads). It is written,
@@ -31,7 +31,7 @@ bool ecrireFichier(const QString& separateur, const QString& cpVille);
 // and removed once every row is rewritten: while it exists, the numbers may still hold an
 // older separator, and the next start finishes the rewriting with the one in use.
 QString fichierReprise();
-bool marquerRenumerotation(const QString& separateur);
+bool marquerRenumerotation(const QString& separateur, QString* erreur = nullptr);
 bool renumerotationInterrompue();
 void effacerRenumerotation();
 

@@ -124,9 +124,10 @@ void FrmGardolo::Form_Activate() {
 }
 
 void FrmGardolo::noter() {
-  if (!reprise::ecrireEtat({GardoloPlivane, GardoloQuelbrin}))
+  QString detail;
+  if (!reprise::ecrireEtat({GardoloPlivane, GardoloQuelbrin}, &detail))
     erreurs::signalerFichier(QStringLiteral("Les données ont été récupérées, mais Gardolo n'a pas pu le noter."),
-                             systeme::fichierProgramme(reprise::kGardoloCfg), {}, this);
+                             systeme::fichierProgramme(reprise::kGardoloCfg), detail, this);
 }
 
 namespace {

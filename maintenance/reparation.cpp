@@ -37,7 +37,7 @@ QString guillemets(const QString& nom) { return QLatin1Char('"') + QString(nom).
 
 bool permis(const QString& etape) { return !essai::avantEtape || essai::avantEtape(etape); }
 
-QString texteErreur(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString texteErreur(int e) { return erreurs::texteSysteme(e); }
 
 // cible: a second name of source (a link, or a flushed copy).
 bool garder(const QString& source, const QString& cible, QString* detail) {
@@ -968,6 +968,14 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
     QString detail;
     if (!creerPrive(nouvelle, &detail)) return echecFichier(r, nouvelle, QStringLiteral("créé"), detail);
   }
+  // Whichever way this ends, New.mdb's journal goes once New.mdb has gone (removed after a
+  // failure, or renamed as the database): a journal without its file only litters the folder.
+  const struct SansJournal {
+    QString f;
+    ~SansJournal() {
+      if (!systeme::present(f)) QFile::remove(f + QStringLiteral("-journal"));
+    }
+  } sansJournal{nouvelle};
   try {
     Connexion c;
     c.setSansMarque();

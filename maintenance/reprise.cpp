@@ -223,8 +223,8 @@ Etat lireEtat() {
   return e;
 }
 
-bool ecrireEtat(const Etat& e) {
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(kGardoloCfg), {e.plivane, e.quelbrin});
+bool ecrireEtat(const Etat& e, QString* erreur) {
+  return lignefichier::ecrireLigne(systeme::fichierProgramme(kGardoloCfg), {e.plivane, e.quelbrin}, erreur);
 }
 
 QString baseCible() {

@@ -21,8 +21,8 @@ struct Etat {
   int quelbrin = 0;
 };
 Etat lireEtat();
-// The line "p,q" and CR LF, written whole; false when it could not be written.
-bool ecrireEtat(const Etat& e);
+// The line "p,q" and CR LF, written whole; false when it could not be written (erreur: why).
+bool ecrireEtat(const Etat& e, QString* erreur = nullptr);
 
 // Contact.mdb of the database folder in use, as Contact finds it; empty when Contact never
 // settled its folders.

@@ -69,9 +69,9 @@ QString portUsbEnregistre() {
   return nom;
 }
 
-bool enregistrerPortUsb(const QString& nom) {
-  if (nom.isEmpty()) return !QFileInfo::exists(fichierUsb()) || QFile::remove(fichierUsb());
-  return lignefichier::ecrireLigne(fichierUsb(), {nom});
+bool enregistrerPortUsb(const QString& nom, QString* erreur) {
+  if (nom.isEmpty()) return systeme::supprimerFichier(fichierUsb(), erreur);
+  return lignefichier::ecrireLigne(fichierUsb(), {nom}, erreur);
 }
 
 QString nomPort(int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); }

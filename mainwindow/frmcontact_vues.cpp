@@ -216,9 +216,10 @@ void FrmContact::mnuCom_Click(int index) {
       if (!choisi) return;
       if (*choisi < usb.size()) {
         const QString nom = usb[*choisi].nom;
-        if (!appel::enregistrerPortUsb(nom)) {
+        QString detail;
+        if (!appel::enregistrerPortUsb(nom, &detail)) {
           erreurs::signalerFichier(QStringLiteral("Le port du modem n'a pas été enregistré."),
-                                   systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), {}, this);
+                                   systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), detail, this);
           return;
         }
         MSComm1.PortUsb = nom;
@@ -239,9 +240,10 @@ void FrmContact::mnuCom_Click(int index) {
   }
   // A numbered port replaces a USB port chosen before.
   if (!MSComm1.PortUsb.isEmpty()) {
-    if (!appel::enregistrerPortUsb({})) {
-      erreurs::signalerFichier(QStringLiteral("Le port du modem n'a pas été enregistré."),
-                               systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), {}, this);
+    QString detail;
+    if (!appel::enregistrerPortUsb({}, &detail)) {
+      erreurs::signalerSuppression(QStringLiteral("Le port du modem n'a pas été enregistré."),
+                                   systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), detail, this);
       return;
     }
     MSComm1.PortUsb.clear();

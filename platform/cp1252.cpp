@@ -3,14 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/erreurs.h"
 
 namespace cp1252 {
 namespace {
@@ -63,7 +67,7 @@ bool representable(const QString& texte) {
 }
 
 namespace {
-QString texteErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString texteErrno(int e) { return erreurs::texteSysteme(e); }
 
 QString pasOrdinaire(const QString& chemin) {
   return QStringLiteral("« %1 » n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier).")
@@ -106,9 +110,10 @@ bool ouvrir(QFile& f, const QString& chemin, Lecture* etat, QString* erreur) {
   const int fd = ouvrirOrdinaire(chemin, etat, erreur);
   if (fd < 0) return false;
   if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+  const int e = errno;
   ::close(fd);
   if (etat) *etat = Lecture::Illisible;
-  if (erreur) *erreur = f.errorString();
+  if (erreur) *erreur = texteErrno(e);
   return false;
 }
 
@@ -191,28 +196,237 @@ std::optional<QString> cibleEcriture(const QString& chemin, QString* erreur) {
   return cible;
 }
 
-bool ecrireOctets(const QString& chemin, const QByteArray& b, QString* erreur) {
-  const auto cible = cibleEcriture(chemin, erreur);
-  if (!cible) return false;
-  QSaveFile f(*cible);
-  bool ok = f.open(QIODevice::WriteOnly);
-  if (ok && f.write(b) != b.size()) {
-    ok = false;
-    if (erreur) *erreur = f.errorString();
-    f.cancelWriting();
-  } else if (ok) {
-    ok = f.commit();
+namespace {
+// The temporary files of this writer: ".<name>.ecriture-" and six letters or digits.
+const QString kEcriture = QStringLiteral(".ecriture-");
+constexpr int kSuffixe = 6;
+// Written by pieces of this size: a failure is seen at the piece it hits.
+constexpr qint64 kBloc = 64 * 1024;
+
+struct Panne {
+  bool active = false;
+  script::Etape etape = script::Etape::Ecriture;
+  int numero = 0, rang = 1, appels = 0;
+};
+Panne& etatPanne() {
+  static Panne p;
+  return p;
+}
+bool panneA(script::Etape e) { return etatPanne().active && etatPanne().etape == e; }
+
+ssize_t ecrireSysteme(int fd, const char* p, size_t n) {
+  if (panneA(script::Etape::Ecriture)) {
+    const int appel = ++etatPanne().appels;
+    if (appel == etatPanne().rang && n > 1) return ::write(fd, p, n / 2);
+    if (appel >= etatPanne().rang) {
+      errno = etatPanne().numero;
+      return -1;
+    }
   }
-  if (!ok && erreur && erreur->isEmpty()) *erreur = f.errorString();
-  return ok;
+  return ::write(fd, p, n);
+}
+int etape(script::Etape e, int resultat) {
+  if (resultat == 0 && panneA(e)) {
+    errno = etatPanne().numero;
+    return -1;
+  }
+  return resultat;
 }
 
-bool ecrireFichier(const QString& chemin, const QString& texte) { return ecrireOctets(chemin, encoder(texte)); }
+QString lettres() {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QString t;
+  for (int i = 0; i < kSuffixe; ++i) t += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(62)]);
+  return t;
+}
 
-bool ecrireLignes(const QString& chemin, const QStringList& lignes) {
+// ".<nom>.ecriture-XXXXXX" of a file nom (any nom when nom is empty).
+bool nomTemporaire(const QString& n, const QString& nom) {
+  if (!n.startsWith(QLatin1Char('.')) || n.size() < 1 + kEcriture.size() + kSuffixe + 1) return false;
+  const qsizetype k = n.size() - kSuffixe - kEcriture.size();
+  if (QStringView(n).mid(k, kEcriture.size()) != kEcriture) return false;
+  if (!nom.isEmpty() && QStringView(n).mid(1, k - 1) != nom) return false;
+  for (QChar c : QStringView(n).right(kSuffixe))
+    if (!(c.isDigit() || (c.unicode() < 0x80 && c.isLetter()))) return false;
+  return true;
+}
+
+// Removes one left by a write that no longer runs: a regular file of this user, whose lock
+// (held by a write for as long as it lasts) can be taken, still under that name.
+void effacerLaisse(const QString& chemin) {
+  const QByteArray n = QFile::encodeName(chemin);
+  struct stat avant {}, ouvert {};
+  if (::lstat(n.constData(), &avant) != 0 || !S_ISREG(avant.st_mode) || avant.st_uid != ::geteuid()) return;
+  const int fd = ::open(n.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &ouvert) == 0 && ::lstat(n.constData(), &avant) == 0 &&
+      ouvert.st_ino == avant.st_ino && ouvert.st_dev == avant.st_dev)
+    ::unlink(n.constData());
+  ::close(fd);
+}
+
+void nettoyer(const QString& dossier, const QString& nom) {
+  DIR* d = ::opendir(QFile::encodeName(dossier).constData());
+  if (!d) return;
+  QStringList laisses;
+  while (const dirent* e = ::readdir(d)) {
+    const QString n = QFile::decodeName(e->d_name);
+    if (nomTemporaire(n, nom)) laisses << dossier + QLatin1Char('/') + n;
+  }
+  ::closedir(d);
+  for (const QString& f : laisses) effacerLaisse(f);
+}
+}  // namespace
+
+namespace script {
+void panne(Etape etape, int numero, int rang) { etatPanne() = {true, etape, numero, rang, 0}; }
+void reparer() { etatPanne() = {}; }
+}  // namespace script
+
+void nettoyerEcritures(const QString& dossier) { nettoyer(dossier, {}); }
+
+Remplacement::Remplacement(const QString& chemin) {
+  const auto cible = cibleEcriture(chemin, &erreur_);
+  if (!cible) return;
+  cible_ = *cible;
+  const QFileInfo i(cible_);
+  const QString dossier = i.absolutePath();
+  nettoyer(dossier, i.fileName());
+  etatPanne().appels = 0;
+  const QByteArray c = QFile::encodeName(cible_);
+  struct stat st {};
+  const bool existe = ::stat(c.constData(), &st) == 0;
+  // A file this user may not write is not replaced behind his back.
+  if (existe && ::access(c.constData(), W_OK) != 0) {
+    echec(errno);
+    return;
+  }
+  for (int essai = 0; essai < 100 && fd_ < 0; ++essai) {
+    temporaire_ = dossier + QStringLiteral("/.") + i.fileName() + kEcriture + lettres();
+    fd_ = ::open(QFile::encodeName(temporaire_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    const int e = errno;
+    temporaire_.clear();
+    echec(e);
+    return;
+  }
+  // Held until the end: a later write of the same file does not take this one for a leftover.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  if (existe) {
+    // Owner first: changing it may clear the set-id bits that the mode then puts back.
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) (void)::fchown(fd_, uid_t(-1), st.st_gid);
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) echec(errno);
+  }
+}
+
+Remplacement::~Remplacement() {
+  if (!valide_) annuler();
+}
+
+bool Remplacement::echec(int numero) {
+  annuler();
+  erreur_ = erreurs::texteSysteme(numero);
+  return false;
+}
+
+void Remplacement::echouer(const QString& raison) {
+  annuler();
+  erreur_ = raison;
+}
+
+void Remplacement::annuler() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporaire_.isEmpty()) ::unlink(QFile::encodeName(temporaire_).constData());
+  temporaire_.clear();
+}
+
+bool Remplacement::ecrire(const char* p, qint64 n) {
+  if (fd_ < 0) return false;
+  while (n > 0) {
+    const ssize_t k = ecrireSysteme(fd_, p, size_t(qMin(n, kBloc)));
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) return echec(errno);
+    // Nothing taken and no reason given: the disk has no room for it.
+    if (k == 0) return echec(ENOSPC);
+    p += k;
+    n -= k;
+  }
+  return true;
+}
+
+bool Remplacement::valider() {
+  if (fd_ < 0) return false;
+  // Every byte on the disk before the file takes the old one's place: a failure the system
+  // reports only at the flush (a full disk, a device error) cancels it.
+  if (etape(script::Etape::Synchronisation, ::fsync(fd_)) != 0) return echec(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (etape(script::Etape::Fermeture, ::close(fd)) != 0 && errno != EINTR) return echec(errno);
+  if (::rename(QFile::encodeName(temporaire_).constData(), QFile::encodeName(cible_).constData()) != 0)
+    return echec(errno);
+  temporaire_.clear();
+  valide_ = true;
+  // The rename itself on the disk. A folder that cannot be flushed (some file systems) is no
+  // failure; an error of the disk is.
+  const int d = ::open(QFile::encodeName(QFileInfo(cible_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d >= 0) {
+    const int r = etape(script::Etape::Dossier, ::fsync(d));
+    const int e = errno;
+    ::close(d);
+    if (r != 0 && e != EINVAL && e != ENOTSUP) {
+      erreur_ = erreurs::texteSysteme(e);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ecrireOctets(const QString& chemin, const QByteArray& b, QString* erreur) {
+  Remplacement r(chemin);
+  if (r.ecrire(b) && r.valider()) return true;
+  if (erreur) *erreur = r.erreur();
+  return false;
+}
+
+bool ecrireFichier(const QString& chemin, const QString& texte, QString* erreur) {
+  return ecrireOctets(chemin, encoder(texte), erreur);
+}
+
+bool ecrireLignes(const QString& chemin, const QStringList& lignes, QString* erreur) {
   QString t;
   for (const QString& l : lignes) t += l + QStringLiteral("\r\n");
-  return ecrireFichier(chemin, t);
+  return ecrireFichier(chemin, t, erreur);
+}
+
+bool copierFichier(const QString& source, const QString& cible, QString* erreur) {
+  QString raison;
+  const int fd = ouvrirOrdinaire(source, nullptr, &raison);
+  if (fd < 0) {
+    if (erreur) *erreur = raison.isEmpty() ? texteErrno(ENOENT) : raison;
+    return false;
+  }
+  Remplacement r(cible);
+  QByteArray bloc(int(kBloc) * 16, Qt::Uninitialized);
+  bool ok = r.ouvert();
+  while (ok) {
+    const ssize_t n = ::read(fd, bloc.data(), size_t(bloc.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      r.echouer(texteErrno(errno));
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else {
+      ok = r.ecrire(bloc.constData(), n);
+    }
+  }
+  ::close(fd);
+  if (ok && r.valider()) return true;
+  if (erreur) *erreur = r.erreur();
+  return false;
 }
 
 namespace {

@@ -45,13 +45,64 @@ std::optional<QStringList> lireLignes(const QString& chemin, qint64 limite, qsiz
 // link stays and the file it names is replaced whole beside itself). nullopt, with the reason in
 // erreur, when that is not a regular file (a device, a pipe, a folder): it is never replaced.
 std::optional<QString> cibleEcriture(const QString& chemin, QString* erreur = nullptr);
-// Rewrites the file whole through a temporary file, keeping its permissions; false when it failed
-// or when it is not a regular file (see cibleEcriture).
-bool ecrireFichier(const QString& chemin, const QString& texte);
-// The same for bytes already encoded; erreur (when given) receives the system's reason.
+// A file replaced whole: its new bytes go into a temporary file beside it (".<name>.ecriture-XXXXXX",
+// locked while it is written), which takes the file's place in one rename only once every byte is
+// on the disk (each write's result, then fsync and close, checked), keeping the file's permissions;
+// the folder is then flushed. Any failure before the rename leaves the file byte for byte as it
+// was, removes the temporary file and gives the reason in French (erreurs::texteSysteme).
+// Temporary files that a stopped or failed write of the same file left are cleared first.
+class Remplacement {
+ public:
+  explicit Remplacement(const QString& chemin);
+  ~Remplacement();  // cancels whatever was not committed
+  Remplacement(const Remplacement&) = delete;
+  Remplacement& operator=(const Remplacement&) = delete;
+
+  bool ouvert() const { return fd_ >= 0; }
+  // Every byte, or false (the write is then cancelled).
+  bool ecrire(const char* octets, qint64 taille);
+  bool ecrire(const QByteArray& octets) { return ecrire(octets.constData(), octets.size()); }
+  // Puts the file in place. False when anything failed, with the reason; the old file is then
+  // as it was, unless the only failure was flushing the folder after the rename.
+  bool valider();
+  void annuler();
+  // Stops the write with a reason of the caller's (a source that could not be read).
+  void echouer(const QString& raison);
+  QString erreur() const { return erreur_; }
+
+ private:
+  bool echec(int numero);
+  QString cible_, temporaire_;
+  int fd_ = -1;
+  bool valide_ = false;
+  QString erreur_;
+};
+
+// Rewrites the file whole (see Remplacement); false when it failed or when it is not a regular
+// file (see cibleEcriture), with the reason in erreur when given.
+bool ecrireFichier(const QString& chemin, const QString& texte, QString* erreur = nullptr);
+// The same for bytes already encoded.
 bool ecrireOctets(const QString& chemin, const QByteArray& octets, QString* erreur = nullptr);
 // Each line followed by CR LF.
-bool ecrireLignes(const QString& chemin, const QStringList& lignes);
+bool ecrireLignes(const QString& chemin, const QStringList& lignes, QString* erreur = nullptr);
+// Copies a file of any size over cible the same way (the database to another folder).
+bool copierFichier(const QString& source, const QString& cible, QString* erreur = nullptr);
+// Removes the temporary files of writes that were stopped (a crash, a power cut) in that folder:
+// only names of this writer's form, regular files of this user, that no write holds now.
+void nettoyerEcritures(const QString& dossier);
+
+namespace script {
+// The step of the writer at which a test makes it fail.
+enum class Etape {
+  Ecriture,         // the rang-th write call writes half of its bytes, every later one fails
+  Synchronisation,  // the fsync of the temporary file
+  Fermeture,        // its close
+  Dossier,          // the fsync of the folder after the rename
+};
+// Until reparer(), every replacement fails at that step with that error number.
+void panne(Etape etape, int numero, int rang = 1);
+void reparer();
+}  // namespace script
 
 // The UTF-8 byte-order mark that marks every file this system writes in UTF-8.
 inline constexpr char marqueUtf8[] = "\xEF\xBB\xBF";

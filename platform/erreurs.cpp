@@ -255,8 +255,36 @@ dialogues::Reponse demander(const QString& quoi, const ErreurBase& e, dialogues:
   return dialogues::message(texte(quoi, e), iconeDe(e), boutons, {}, parent);
 }
 
-namespace {
-}  // namespace
+QString texteSysteme(int numero) {
+  switch (numero) {
+    case ENOSPC: return QStringLiteral("Le disque est plein.");
+    case EDQUOT: return QStringLiteral("Le disque est plein : votre quota d'espace est atteint.");
+    case EIO: return QStringLiteral("Le disque a signalé une erreur de lecture ou d'écriture.");
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("Vous n'avez pas le droit de lire ou d'écrire ce fichier, ou d'écrire dans son dossier.");
+    case EROFS: return QStringLiteral("Le disque est en lecture seule : rien ne peut y être écrit.");
+    case EFBIG: return QStringLiteral("Le fichier est trop grand pour ce disque ou pour ce système.");
+    case ENOENT:
+      return QStringLiteral("Le dossier du fichier est introuvable (déplacé, renommé, supprimé, ou sur un disque qui "
+                            "n'est pas branché).");
+    case ENOTDIR: return QStringLiteral("Un fichier se trouve à la place d'un dossier du chemin.");
+    case EISDIR: return QStringLiteral("Un dossier se trouve à la place du fichier.");
+    case ENAMETOOLONG: return QStringLiteral("Le nom du fichier ou de son chemin est trop long.");
+    case ELOOP: return QStringLiteral("Le chemin passe par une boucle de liens symboliques.");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("Trop de fichiers sont ouverts en même temps.");
+    case ENOMEM: return QStringLiteral("La mémoire a manqué.");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("Le fichier est occupé par un autre programme.");
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH: return QStringLiteral("Le partage réseau qui porte le fichier ne répond plus.");
+    default: return QStringLiteral("Le système a refusé l'opération (erreur %1).").arg(numero);
+  }
+}
 
 QString avecDetail(QString t, const QString& detail) {
   if (!detail.trimmed().isEmpty()) t += QStringLiteral("\n\nDétail : ") + detail.trimmed();

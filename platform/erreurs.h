@@ -61,8 +61,12 @@ bool passagere(const ErreurBase& e);
 // "<texte>" and, when there is one, "\n\nDétail : <detail>".
 QString avecDetail(QString texte, const QString& detail);
 
-// A file that could not be written: "<quoi>\n\n<chemin> : <raison>" (errorString of QSaveFile or QFile
-// as the detail).
+// Why a file could not be read or written, in the user's words, for a system error number
+// (errno): "Le disque est plein.". The system's own words never reach the user.
+QString texteSysteme(int numero);
+
+// A file that could not be written: "<quoi>\n\n<chemin> : <raison>" (texteSysteme of the failure,
+// as the writer gives it, as the detail).
 QString texteFichier(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerFichier(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 // A settings file that stands there but cannot be read (not a regular file, far larger than

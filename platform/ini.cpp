@@ -89,10 +89,7 @@ void Fichier::ecrire(const QString& nomSection, const QString& cle, const QStrin
   lignes_.insert(derniere + 1, ligne);
 }
 
-bool Fichier::enregistrer() const {
-  if (!cp1252::ecrireLignes(chemin_, lignes_)) return false;
-  return true;
-}
+bool Fichier::enregistrer(QString* erreur) const { return cp1252::ecrireLignes(chemin_, lignes_, erreur); }
 
 QString lire(const QString& chemin, const QString& section, const QString& cle, const QString& defaut) {
   return Fichier::charger(chemin).valeur(section, cle, defaut);

@@ -30,8 +30,9 @@ class Fichier {
   // Replaces the key's value in place, or adds the key at the end of its section, or the
   // section at the end of the file.
   void ecrire(const QString& section, const QString& cle, const QString& valeur);
-  // Rewrites the file whole; false when it cannot be written (the file is then unchanged).
-  bool enregistrer() const;
+  // Rewrites the file whole; false when it cannot be written (the file is then unchanged), with
+  // the reason in erreur.
+  bool enregistrer(QString* erreur = nullptr) const;
 
   QStringList lignes() const { return lignes_; }
 

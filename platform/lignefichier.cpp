@@ -93,13 +93,13 @@ bool ecrivable(const QVariantList& valeurs) {
   return true;
 }
 
-bool ecrire(const QString& chemin, const QList<QVariantList>& lignes) {
+bool ecrire(const QString& chemin, const QList<QVariantList>& lignes, QString* erreur) {
   QStringList texte;
   for (const QVariantList& l : lignes) {
     if (!ecrivable(l)) return false;
     texte << formaterLigne(l);
   }
-  return cp1252::ecrireLignes(chemin, texte);
+  return cp1252::ecrireLignes(chemin, texte, erreur);
 }
 
 int entier(const QStringList& items, qsizetype i, qint64 min, qint64 max, int defaut) {

@@ -24,9 +24,10 @@ QString formaterLigne(const QVariantList& valeurs);
 
 // Rewrites the file whole, one line per list. False when a text holds a double quote
 // (it would not read back) or when the file cannot be written; the file is then unchanged.
-bool ecrire(const QString& chemin, const QList<QVariantList>& lignes);
-inline bool ecrireLigne(const QString& chemin, const QVariantList& valeurs) {
-  return ecrire(chemin, {valeurs});
+// erreur: the reason when the file could not be written.
+bool ecrire(const QString& chemin, const QList<QVariantList>& lignes, QString* erreur = nullptr);
+inline bool ecrireLigne(const QString& chemin, const QVariantList& valeurs, QString* erreur = nullptr) {
+  return ecrire(chemin, {valeurs}, erreur);
 }
 bool ecrivable(const QVariantList& valeurs);
 

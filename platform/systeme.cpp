@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <optional>
 
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,7 +25,7 @@
 namespace systeme {
 
 namespace {
-QString texteErreur(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString texteErreur(int e) { return erreurs::texteSysteme(e); }
 }  // namespace
 
 bool synchroniser(const QString& chemin, QString* detail) {
@@ -41,13 +44,10 @@ bool secondNom(const QString& source, const QString& cible, QString* detail) {
     if (detail) *detail = texteErreur(e);
     return false;
   }
-  QFile f(source);
-  if (!f.copy(cible) || !synchroniser(cible, &d)) {
-    if (detail) *detail = d.isEmpty() ? f.errorString() : d;
-    QFile::remove(cible);
-    return false;
-  }
-  return true;
+  // A copy in its place, whole on the disk before it takes the name.
+  if (cp1252::copierFichier(source, cible, &d)) return true;
+  if (detail) *detail = d;
+  return false;
 }
 
 bool reprendreDroits(const QString& modele, const QString& fichier, QString* detail) {
@@ -81,10 +81,8 @@ Etat& etat() {
 
 bool supprimerFichier(const QString& chemin, QString* detail) {
   if (etat().indelebiles.contains(chemin)) return false;
-  QFile f(chemin);
-  if (!f.exists() && !QFileInfo(chemin).isSymLink()) return true;
-  if (f.remove()) return true;
-  if (detail) *detail = f.errorString();
+  if (::unlink(QFile::encodeName(chemin).constData()) == 0 || errno == ENOENT) return true;
+  if (detail) *detail = texteErreur(errno);
   return false;
 }
 

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/erreurs.h"
+
 namespace verrou {
 namespace {
 
@@ -43,7 +45,7 @@ Verrou::Verrou(const QString& base, bool exclusif, int attente) {
   // A reader of a folder he may not write to still shares the marker when it exists.
   if (fd < 0 && !exclusif) fd = ::open(nom.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    detail_ = QString::fromLocal8Bit(std::strerror(errno));
+    detail_ = erreurs::texteSysteme(errno);
     return;
   }
   // Others than the creator must be able to open it for writing too.
@@ -56,7 +58,7 @@ Verrou::Verrou(const QString& base, bool exclusif, int attente) {
   if (e != 0) {
     ::close(fd);
     etat_ = occupe(e) ? Etat::Occupe : Etat::SansMarque;
-    detail_ = QString::fromLocal8Bit(std::strerror(e));
+    detail_ = erreurs::texteSysteme(e);
     return;
   }
   fd_ = fd;
