@@ -399,6 +399,8 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
 }
 
 Issue preparerDonnees(QWidget* w) {
+  // What writes stopped half-way (a crash, a power cut) left beside the settings files.
+  cp1252::nettoyerEcritures(systeme::dossierProgramme());
   bool endommage = false;
   const auto lu = chemins::lire(chemins::kCheminData, &endommage);
   if (endommage)
@@ -414,6 +416,7 @@ Issue preparerDonnees(QWidget* w) {
     if (retrouverDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;
   }
   reglerDossierBase(w);
+  cp1252::nettoyerEcritures(g::CheminBase);
   const QString modele = systeme::fichierProgramme(kModele);
   if (QFileInfo::exists(modele)) deplacer(modele, chemin(g::CheminBase, kModele), true, w);
   // The separators come before the upgrade, which formats the telephone numbers with them.
