@@ -182,8 +182,11 @@ QString texteVerification(const QStringList& lignes) {
   parties << autres;
   if (inconnu) parties << (parties.isEmpty() ? QStringLiteral("des défauts") : QStringLiteral("d'autres défauts"));
   const QString t = QStringLiteral("La vérification du fichier a relevé");
-  if (parties.size() == 1) return t + QLatin1Char(' ') + parties.first() + QLatin1Char('.');
-  return t + QStringLiteral(" : ") + parties.join(QStringLiteral(" ; ")) + QLatin1Char('.');
+  QString phrase = parties.size() == 1 ? t + QLatin1Char(' ') + parties.first()
+                                       : t + QStringLiteral(" : ") + parties.join(QStringLiteral(" ; "));
+  // A list cut short by "…" already ends the sentence.
+  if (!phrase.endsWith(QChar(0x2026))) phrase += QLatin1Char('.');
+  return phrase;
 }
 
 QString detail(const ErreurBase& e) {

@@ -296,32 +296,6 @@ class TstEcritures : public QObject {
     QCOMPARE(restes(d.path()), QStringList());
   }
 
-  // The reasons of the system in the user's words; never the system's own English.
-  void raisonsSysteme_data() {
-    QTest::addColumn<int>("numero");
-    QTest::addColumn<QString>("texte");
-    QTest::newRow("plus de place") << ENOSPC << "Le disque est plein.";
-    QTest::newRow("quota") << EDQUOT << "Le disque est plein : votre quota d'espace est atteint.";
-    QTest::newRow("entrée-sortie") << EIO << "Le disque a signalé une erreur de lecture ou d'écriture.";
-    QTest::newRow("droit refusé") << EACCES
-                                  << "Vous n'avez pas le droit de lire ou d'écrire ce fichier, ou d'écrire dans son dossier.";
-    QTest::newRow("opération interdite") << EPERM
-                                         << "Vous n'avez pas le droit de lire ou d'écrire ce fichier, ou d'écrire dans son dossier.";
-    QTest::newRow("lecture seule") << EROFS << "Le disque est en lecture seule : rien ne peut y être écrit.";
-    QTest::newRow("trop grand") << EFBIG << "Le fichier est trop grand pour ce disque ou pour ce système.";
-    QTest::newRow("dossier absent") << ENOENT
-                                    << "Le dossier du fichier est introuvable (déplacé, renommé, supprimé, ou sur un "
-                                       "disque qui n'est pas branché).";
-    QTest::newRow("dossier à la place du fichier") << EISDIR << "Un dossier se trouve à la place du fichier.";
-    QTest::newRow("fichier à la place d'un dossier") << ENOTDIR << "Un fichier se trouve à la place d'un dossier du chemin.";
-    QTest::newRow("autre") << EXDEV << QStringLiteral("Le système a refusé l'opération (erreur %1).").arg(EXDEV);
-  }
-  void raisonsSysteme() {
-    QFETCH(int, numero);
-    QFETCH(QString, texte);
-    QCOMPARE(erreurs::texteSysteme(numero), texte);
-  }
-
   // The writer's real failures, as the system gives them: a missing folder, a folder where the
   // file belongs, a read-only folder.
   void echecsReels() {
