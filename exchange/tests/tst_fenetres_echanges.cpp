@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cerrno>
 
 #include "common/globals.h"
 #include "exchange/frmliaison.h"
@@ -332,6 +333,51 @@ class TstFenetresEchanges : public QObject {
     f->mnuEnvoyer->trigger();
     QCOMPARE(messages().last(), QStringLiteral("Copie sur ") + dir_->filePath("ailleurs") + QStringLiteral(" réalisée avec succès !"));
     QVERIFY(QFile::exists(dir_->filePath("ailleurs/Contact.txt")));
+  }
+
+  // The export and its copy on a disk that fills up or fails: the previous Contact.txt (and the
+  // copy's target) stay byte for byte, the failure is told with its reason in French, never as
+  // a success.
+  void texteDisquePlein_data() {
+    QTest::addColumn<int>("etape");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("écriture, disque plein") << int(cp1252::script::Etape::Ecriture) << ENOSPC
+                                            << "Détail : Le disque est plein.";
+    QTest::newRow("synchronisation, erreur du disque")
+        << int(cp1252::script::Etape::Synchronisation) << EIO
+        << "Détail : Le disque a signalé une erreur de lecture ou d'écriture.";
+  }
+  void texteDisquePlein() {
+    QFETCH(int, etape);
+    QFETCH(int, numero);
+    QFETCH(QString, raison);
+    const QByteArray ancien = "*Ancien export\r\n";
+    for (const QString& n : {QStringLiteral("Contact.txt"), QStringLiteral("ailleurs/Contact.txt")}) {
+      QDir().mkpath(QFileInfo(dir_->filePath(n)).absolutePath());
+      QFile x(dir_->filePath(n));
+      QVERIFY(x.open(QIODevice::WriteOnly));
+      x.write(ancien);
+    }
+    FrmContact* f = FrmContact::charger();
+    struct Reparer {
+      ~Reparer() { cp1252::script::reparer(); }
+    } reparer;
+    cp1252::script::panne(cp1252::script::Etape(etape), numero);
+    f->mnuExport->trigger();  // scripted Yes
+    QVERIFY2(messages().last().startsWith(QStringLiteral("Le fichier Contact.txt n'a pas été créé.\n\n")),
+             qPrintable(messages().last()));
+    QVERIFY2(messages().last().endsWith(raison), qPrintable(messages().last()));
+    dialogues::script::chemin(dir_->filePath("ailleurs") + QLatin1Char('/'));
+    f->mnuEnvoyer->trigger();
+    QVERIFY2(messages().last().startsWith(QStringLiteral("Contact.txt n'a pas été copié.\n\n")), qPrintable(messages().last()));
+    QVERIFY2(messages().last().endsWith(raison), qPrintable(messages().last()));
+    for (const QString& m : messages()) QVERIFY2(!m.contains(QLatin1String("succès")), qPrintable(m));
+    for (const QString& n : {QStringLiteral("Contact.txt"), QStringLiteral("ailleurs/Contact.txt")}) {
+      QFile x(dir_->filePath(n));
+      QVERIFY(x.open(QIODevice::ReadOnly));
+      QCOMPARE(x.readAll(), ancien);
+    }
   }
 
   // The import through the menu: a Linux editor's UTF-8 file (no mark) read as such, the count
