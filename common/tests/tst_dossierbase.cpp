@@ -1,11 +1,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
 #include "common/connexionsbase.h"
 #include "common/dossierbase.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "common/tests/outils.h"
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -242,13 +244,27 @@ class TstDossierBase : public QObject {
     QCOMPARE(contenu(p("LOCAL/Contact.mdb")), avant);
   }
 
+  // The copy fails: a folder where the database belongs, or a disk that fills up or fails (the
+  // old database of the destination then stays byte for byte); told with the reason.
   void transfert_data() {
     QTest::addColumn<bool>("copiePossible");
-    QTest::newRow("réussi") << true;
-    QTest::newRow("copie impossible") << false;
+    QTest::addColumn<int>("panne");  // an error of the disk at the flush, or 0
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("réussi") << true << 0 << QString();
+    QTest::newRow("copie impossible") << false << 0
+                                      << "n'a pas été remplacé : ce n'est pas un fichier ordinaire (un tube, un "
+                                         "périphérique ou un dossier).";
+    QTest::newRow("disque plein") << true << ENOSPC << "Détail : Le disque est plein.";
+    QTest::newRow("erreur du disque") << true << EIO << "Détail : Le disque a signalé une erreur de lecture ou d'écriture.";
   }
   void transfert() {
     QFETCH(bool, copiePossible);
+    QFETCH(int, panne);
+    QFETCH(QString, raison);
+    struct Reparer {
+      ~Reparer() { cp1252::script::reparer(); }
+    } reparer;
+    if (panne) cp1252::script::panne(cp1252::script::Etape::Synchronisation, panne);
     QStringList ordre;
     dossierbase::masquerProteges = [&] {
       QVERIFY(connexion.estOuverte());  // while the database is still open
@@ -265,11 +281,19 @@ class TstDossierBase : public QObject {
     QCOMPARE(dossierbase::transfererDonnees(nullptr, nullptr), dossierbase::Transfert::Relance);
     QCOMPARE(ordre, (QStringList{"masquer", "options"}));
     QVERIFY(!connexion.estOuverte());
-    const QStringList fin = copiePossible ? QStringList{"T8", "T9", "T10"} : QStringList{"T8", "ECHEC"};
-    QCOMPARE(messages().mid(4), attendus(fin));
-    if (copiePossible) QCOMPARE(contenu(p("AUTRE/Contact.mdb")), contenu(p("SERVEUR/Contact.mdb")));
+    if (raison.isEmpty()) {
+      QCOMPARE(messages().mid(4), attendus({"T8", "T9", "T10"}));
+      QCOMPARE(contenu(p("AUTRE/Contact.mdb")), contenu(p("SERVEUR/Contact.mdb")));
+    } else {
+      QCOMPARE(messages().size(), 6);
+      QCOMPARE(messages().mid(4, 1), attendus({"T8"}));
+      QVERIFY2(messages().last().startsWith(attendus({"ECHEC"}).first() + QStringLiteral("\n\nLe fichier « ")),
+               qPrintable(messages().last()));
+      QVERIFY2(messages().last().endsWith(raison), qPrintable(messages().last()));
+      if (copiePossible) QCOMPARE(contenu(p("AUTRE/Contact.mdb")), QByteArray("ancienne"));
+    }
     // Only the database file is carried; no temporary file is left beside it.
-    QCOMPARE(QDir(p("AUTRE")).entryList(QDir::Files), copiePossible ? QStringList{"Contact.mdb"} : QStringList{});
+    QCOMPARE(QDir(p("AUTRE")).entryList(QDir::Files | QDir::Hidden), copiePossible ? QStringList{"Contact.mdb"} : QStringList{});
     const auto l = systeme::script::lancements();
     QCOMPARE(l.size(), 1);
     QCOMPARE(l[0].cible, prog + QStringLiteral("/Contact"));
