@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cerrno>
 
 #include "common/categories.h"
 #include "common/fiche.h"
@@ -156,6 +157,42 @@ class TstFrmContact : public QObject {
     QVERIFY2(ecart.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(ecart.x()).arg(ecart.y())));
     // No Liaison.cfg: the postal code and the town are linked by " - ".
     QCOMPARE(g::LiaisonCPVille, QStringLiteral(" - "));
+  }
+
+  // A start on a full disk: a missing ZkColor.ini is not written (never an empty one that the
+  // next start would call damaged), an older short one stays as it was; the defaults apply, and
+  // the next start with room on the disk writes the file whole, with nothing to tell.
+  void affichageDisquePlein_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::newRow("absent") << QByteArray();
+    QTest::newRow("ancienne forme, à compléter") << QByteArray("1,2,3,\"Marie Curie\",0,13500,1,1,2\r\n");
+  }
+  void affichageDisquePlein() {
+    QFETCH(QByteArray, avant);
+    FrmTaillepg::ecranForce = QSize(1920, 1080);
+    if (!avant.isEmpty()) ecrire(QStringLiteral("ZkColor.ini"), avant);
+    struct Reparer {
+      ~Reparer() { cp1252::script::reparer(); }
+    } reparer;
+    cp1252::script::panne(cp1252::script::Etape::Ecriture, ENOSPC);
+    charger();
+    cp1252::script::reparer();
+    if (avant.isEmpty()) {
+      QVERIFY(!systeme::present(FichierAffichage()));
+    } else {
+      QFile f(FichierAffichage());
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), avant);
+    }
+    for (const QString& t : dialogues::script::textes()) QVERIFY2(!t.contains(QLatin1String("ZkColor.ini")), qPrintable(t));
+    FrmContact::decharger();
+    dialogues::script::vider();
+    erreurs::script::oublierReglages();
+    charger();
+    QCOMPARE(dialogues::script::textes(), QStringList());
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts),
+             avant.isEmpty() ? QStringLiteral("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n")
+                             : QStringLiteral("1,2,3,\"Marie Curie\",0,13500,1,1,2,0,1,0,0,0\r\n"));
   }
 
   // An older file of nine items is completed and written back whole.
