@@ -2449,10 +2449,17 @@ class TstUtile : public QObject {
         f.resize(f.size() / 2);
         return true;
       }
+      // What the engine leaves when a full disk stops its writing: New.mdb's journal.
+      if (e == etape) {
+        QFile j(fichier(QStringLiteral("New.mdb-journal")));
+        j.open(QIODevice::WriteOnly);
+        j.write("journal");
+      }
       return e != etape;
     };
     FrmUtile f;
     reparer(f);
+    QVERIFY(!systeme::present(fichier(QStringLiteral("New.mdb-journal"))));
     QCOMPARE(messages().size(), 2);
     QVERIFY2(messages().at(1).contains(QStringLiteral("Contact.mdb est resté tel qu'il était")), qPrintable(messages().at(1)));
     QVERIFY2(messages().at(1).contains(message), qPrintable(messages().at(1)));
