@@ -3418,7 +3418,9 @@ class TstUtile : public QObject {
                               "créé : vérifiez que vous avez le droit d'écrire dans son dossier et que le disque n'est "
                               "pas plein.")
                    .arg(partage));
-      QVERIFY2(!m.section(QStringLiteral("Détail : "), 1).isEmpty(), qPrintable(m));
+      // The system's reason in the user's words, never its own ("Permission denied").
+      QCOMPARE(m.section(QStringLiteral("Détail : "), 1),
+               QStringLiteral("Vous n'avez pas le droit de lire ou d'écrire ce fichier, ou d'écrire dans son dossier."));
       QCOMPARE(contenu(cible), abimee);
       QCOMPARE(QDir(donnees).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden), avant);
       QCOMPARE(QDir(partage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
