@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
 #include "notes/frmmemorette.h"
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "notes/tests/dossiersnotes.h"
 #include "tests/etiquettes.h"
@@ -286,16 +288,41 @@ class TstMemorette : public QObject {
     QCOMPARE(item(f("Memorette.cfg"), 7), QString::number(h_->x() * 15));
   }
 
-  // A write that fails is told once, and the program goes on.
+  // A write that fails is told once, with its reason in French, and the program goes on: a
+  // folder in the file's place, or a disk that is full or fails (the file then stays as it was).
+  void ecritureRefusee_data() {
+    QTest::addColumn<int>("panne");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("dossier à la place") << 0 << "n'a pas été remplacé : ce n'est pas un fichier ordinaire (un tube, un "
+                                                "périphérique ou un dossier).";
+    QTest::newRow("disque plein") << ENOSPC << "Détail : Le disque est plein.";
+    QTest::newRow("erreur du disque") << EIO << "Détail : Le disque a signalé une erreur de lecture ou d'écriture.";
+  }
   void ecritureRefusee() {
+    QFETCH(int, panne);
+    QFETCH(QString, raison);
     ecrire(f("Memorette.txt"), ",\"un\"\r\n,\"\"\r\n,\"\"\r\n");
-    QVERIFY(QDir(prog_).mkdir("Memorette.cfg"));
+    if (!panne) QVERIFY(QDir(prog_).mkdir("Memorette.cfg"));
     h_ = FrmMemorette::demarrer();
+    QByteArray avant;
+    if (panne) {
+      QFile c(f("Memorette.cfg"));
+      if (c.open(QIODevice::ReadOnly)) avant = c.readAll();
+      cp1252::script::panne(cp1252::script::Etape::Synchronisation, panne);
+    }
+    struct Reparer {
+      ~Reparer() { cp1252::script::reparer(); }
+    } reparer;
     QTest::keyClick(h_, Qt::Key_Plus);
     QTest::keyClick(h_, Qt::Key_Plus);
     QCOMPARE(messages().size(), 1);
     QVERIFY(messages().first().startsWith("La taille et la position des Memorette n'ont pas été enregistrées."));
+    QVERIFY2(messages().first().endsWith(raison), qPrintable(messages().first()));
     QVERIFY(h_->isVisible());
+    if (panne) {
+      QFile c(f("Memorette.cfg"));
+      QCOMPARE(c.open(QIODevice::ReadOnly) ? c.readAll() : QByteArray(), avant);
+    }
   }
 
   // One copy at a time: while another holds the lock, the start ends, with the message only
