@@ -102,6 +102,14 @@ enum class Etape {
 // Until reparer(), every replacement fails at that step with that error number.
 void panne(Etape etape, int numero, int rang = 1);
 void reparer();
+// The same for as long as it lives.
+class Panne {
+ public:
+  Panne(Etape etape, int numero, int rang = 1) { panne(etape, numero, rang); }
+  ~Panne() { reparer(); }
+  Panne(const Panne&) = delete;
+  Panne& operator=(const Panne&) = delete;
+};
 }  // namespace script
 
 // The UTF-8 byte-order mark that marks every file this system writes in UTF-8.

@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <optional>
 
 #include "common/connexionsbase.h"
 #include "common/dossierbase.h"
@@ -261,10 +262,8 @@ class TstDossierBase : public QObject {
     QFETCH(bool, copiePossible);
     QFETCH(int, panne);
     QFETCH(QString, raison);
-    struct Reparer {
-      ~Reparer() { cp1252::script::reparer(); }
-    } reparer;
-    if (panne) cp1252::script::panne(cp1252::script::Etape::Synchronisation, panne);
+    std::optional<cp1252::script::Panne> disque;
+    if (panne) disque.emplace(cp1252::script::Etape::Synchronisation, panne);
     QStringList ordre;
     dossierbase::masquerProteges = [&] {
       QVERIFY(connexion.estOuverte());  // while the database is still open

@@ -360,10 +360,7 @@ class TstFenetresEchanges : public QObject {
       x.write(ancien);
     }
     FrmContact* f = FrmContact::charger();
-    struct Reparer {
-      ~Reparer() { cp1252::script::reparer(); }
-    } reparer;
-    cp1252::script::panne(cp1252::script::Etape(etape), numero);
+    const cp1252::script::Panne panne(cp1252::script::Etape(etape), numero);
     f->mnuExport->trigger();  // scripted Yes
     QVERIFY2(messages().last().startsWith(QStringLiteral("Le fichier Contact.txt n'a pas été créé.\n\n")),
              qPrintable(messages().last()));

@@ -171,12 +171,10 @@ class TstFrmContact : public QObject {
     QFETCH(QByteArray, avant);
     FrmTaillepg::ecranForce = QSize(1920, 1080);
     if (!avant.isEmpty()) ecrire(QStringLiteral("ZkColor.ini"), avant);
-    struct Reparer {
-      ~Reparer() { cp1252::script::reparer(); }
-    } reparer;
-    cp1252::script::panne(cp1252::script::Etape::Ecriture, ENOSPC);
-    charger();
-    cp1252::script::reparer();
+    {
+      const cp1252::script::Panne plein(cp1252::script::Etape::Ecriture, ENOSPC);
+      charger();
+    }
     if (avant.isEmpty()) {
       QVERIFY(!systeme::present(FichierAffichage()));
     } else {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cerrno>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -305,14 +306,12 @@ class TstMemorette : public QObject {
     if (!panne) QVERIFY(QDir(prog_).mkdir("Memorette.cfg"));
     h_ = FrmMemorette::demarrer();
     QByteArray avant;
+    std::optional<cp1252::script::Panne> disque;
     if (panne) {
       QFile c(f("Memorette.cfg"));
       if (c.open(QIODevice::ReadOnly)) avant = c.readAll();
-      cp1252::script::panne(cp1252::script::Etape::Synchronisation, panne);
+      disque.emplace(cp1252::script::Etape::Synchronisation, panne);
     }
-    struct Reparer {
-      ~Reparer() { cp1252::script::reparer(); }
-    } reparer;
     QTest::keyClick(h_, Qt::Key_Plus);
     QTest::keyClick(h_, Qt::Key_Plus);
     QCOMPARE(messages().size(), 1);
