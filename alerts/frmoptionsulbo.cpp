@@ -1032,8 +1032,9 @@ void FrmOptionsUlbo::CmdEnregistre_Click() {
     remettre();
     return;
   }
-  if (!(dw == 1 ? InscrireDemarrage(0) : RetirerDemarrage(0))) {
-    erreurs::signalerFichier(QStringLiteral("Les options n'ont pas été enregistrées."), entree, QString(), this);
+  QString raison;
+  if (!(dw == 1 ? InscrireDemarrage(0, &raison) : RetirerDemarrage(0))) {
+    erreurs::signalerFichier(QStringLiteral("Les options n'ont pas été enregistrées."), entree, raison, this);
     remettre();
     return;
   }

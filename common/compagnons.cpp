@@ -12,6 +12,7 @@
 #include "common/icones.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
@@ -47,7 +48,7 @@ QString valeurEntree(const QString& v) {
 
 // A desktop entry starting a program of the program folder, written whole or not at all.
 bool ecrireEntree(const QString& fichier, const QString& nom, const QString& programme, const QStringList& arguments,
-                  bool executable) {
+                  bool executable, QString* erreur = nullptr) {
   if (!QDir().mkpath(QFileInfo(fichier).absolutePath())) return false;
   static const QRegularExpression simple(QStringLiteral("^[A-Za-z0-9_.-]+$"));
   QStringList exec{argumentExec(programme)};
@@ -57,7 +58,7 @@ bool ecrireEntree(const QString& fichier, const QString& nom, const QString& pro
                         QStringLiteral("\nPath=") + valeurEntree(systeme::dossierProgramme()) +
                         QStringLiteral("\nIcon=") + valeurEntree(systeme::fichierProgramme(icones::kFichierProgramme)) +
                         QStringLiteral("\nTerminal=false\n");
-  if (!cp1252::ecrireOctets(fichier, texte.toUtf8())) return false;
+  if (!cp1252::ecrireOctets(fichier, texte.toUtf8(), erreur)) return false;
   // Desktops only run launchers that are marked executable.
   if (executable)
     QFile::setPermissions(fichier, QFile::permissions(fichier) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
@@ -129,9 +130,10 @@ bool appliquerOptions(int lancerDW, int associer, std::optional<bool> entree, QW
     return false;
   }
   if (entree) {
-    const bool ok = *entree ? InscrireDemarrage(1) : RetirerDemarrage(1);
+    QString detail;
+    const bool ok = *entree ? InscrireDemarrage(1, &detail) : RetirerDemarrage(1);
     if (!ok) {
-      if (*entree) chemins::signalerEcriture(entreeDemarrage(1), w);
+      if (*entree) chemins::signalerEcriture(entreeDemarrage(1), w, detail);
       else critique(QStringLiteral("Impossible de supprimer le fichier ") + Q +
                         QDir::toNativeSeparators(entreeDemarrage(1)) + Q + QStringLiteral("."),
                     w);
@@ -195,8 +197,11 @@ void mnuRaccourci_Click(QWidget* w) {
     info(QStringLiteral("Le raccourci pour ") + nom + QStringLiteral(" existe déjà !"), w);
     return;
   }
-  if (!ecrireEntree(fichier, nom, systeme::fichierProgramme(QStringLiteral("Memorette")), {}, true)) {
-    critique(QStringLiteral("Le raccourci pour ") + nom + QStringLiteral(" n'a pas pu être créé."), w);
+  QString detail;
+  if (!ecrireEntree(fichier, nom, systeme::fichierProgramme(QStringLiteral("Memorette")), {}, true, &detail)) {
+    critique(erreurs::avecDetail(QStringLiteral("Le raccourci pour ") + nom + QStringLiteral(" n'a pas pu être créé."),
+                                 detail),
+             w);
     return;
   }
   info(QStringLiteral("Raccourci pour ") + nom + QStringLiteral(" créé !"), w);
@@ -261,11 +266,11 @@ void mnuGardolo_Click(bool plivane, bool quelbrin, const std::function<void()>& 
 
 }  // namespace compagnons
 
-bool InscrireDemarrage(int programme) {
+bool InscrireDemarrage(int programme, QString* erreur) {
   const QString nom = compagnons::nomProgramme(programme);
   if (nom.isEmpty()) return true;
   return compagnons::ecrireEntree(compagnons::entreeDemarrage(programme), nom, systeme::fichierProgramme(nom),
-                                  {QStringLiteral("auto")}, false);
+                                  {QStringLiteral("auto")}, false, erreur);
 }
 
 bool RetirerDemarrage(int programme) {

@@ -10,8 +10,9 @@ class QWidget;
 
 // Program numbers of the start entries: 0 Alerte, 1 Memorette; any other number does nothing.
 // The entry starts the program of the program folder with the argument "auto".
-// False when the entry could not be written (or removed); nothing else changed then.
-bool InscrireDemarrage(int programme);
+// False when the entry could not be written (or removed), with the reason in erreur; nothing
+// else changed then.
+bool InscrireDemarrage(int programme, QString* erreur = nullptr);
 bool RetirerDemarrage(int programme);
 
 namespace compagnons {

@@ -389,7 +389,8 @@ std::optional<EchecFichier> reprendreReglages(const QString& dossierSource) {
   const QString iniCible = systeme::fichierProgramme(QStringLiteral("Plivane.ini"));
   if (!cp1252::ecrireOctets(iniCible, *ini, &detail)) return EchecFichier{iniCible, detail, false};
   const QString defautCible = systeme::fichierProgramme(QStringLiteral("Defaut.ini"));
-  if (!defaut.isEmpty() && !cp1252::ecrireFichier(defautCible, defaut)) return EchecFichier{defautCible, {}, false};
+  if (!defaut.isEmpty() && !cp1252::ecrireFichier(defautCible, defaut, &detail))
+    return EchecFichier{defautCible, detail, false};
   return std::nullopt;
 }
 
