@@ -392,10 +392,11 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
                              fichier, lu.detail, w);
     return;
   }
-  if (!maj::convertirAncienneAlarme(fichier))
+  QString detail;
+  if (!maj::convertirAncienneAlarme(fichier, &detail))
     erreurs::signalerFichier(QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à "
                                             "jour : l'aspect de la fenêtre des alertes ne peut pas encore être choisi."),
-                             fichier, {}, w);
+                             fichier, detail, w);
 }
 
 Issue preparerDonnees(QWidget* w) {

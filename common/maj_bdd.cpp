@@ -451,13 +451,13 @@ std::optional<AncienneAlarme> lireAncienneAlarme(const QString& chemin) {
   return AncienneAlarme{o->joursAvant, o->demarrageWindows, o->demarrageProgramme, o->aspectAlerte};
 }
 
-bool convertirAlarme(const QString& chemin, const AncienneAlarme& a) {
-  return lignefichier::ecrireLigne(chemin, {a.demarrageWindows, a.demarrageProgramme, a.aspectAlerte});
+bool convertirAlarme(const QString& chemin, const AncienneAlarme& a, QString* erreur) {
+  return lignefichier::ecrireLigne(chemin, {a.demarrageWindows, a.demarrageProgramme, a.aspectAlerte}, erreur);
 }
 
-bool convertirAncienneAlarme(const QString& chemin) {
+bool convertirAncienneAlarme(const QString& chemin, QString* erreur) {
   const auto alarme = lireAncienneAlarme(chemin);
-  return !alarme || convertirAlarme(chemin, *alarme);
+  return !alarme || convertirAlarme(chemin, *alarme, erreur);
 }
 
 Situation examiner(const QString& dossier) {

@@ -87,10 +87,11 @@ struct AncienneAlarme {
 };
 // nullopt when the file is missing, already in the three-value form, or unreadable.
 std::optional<AncienneAlarme> lireAncienneAlarme(const QString& chemin);
-// Rewrites it as one line of the three current values; false when it could not be written.
-bool convertirAlarme(const QString& chemin, const AncienneAlarme& a);
+// Rewrites it as one line of the three current values; false when it could not be written
+// (erreur: why).
+bool convertirAlarme(const QString& chemin, const AncienneAlarme& a, QString* erreur = nullptr);
 // Both: an older Alarme.ini rewritten in the three-value form, its values kept. False only when
 // such a file could not be rewritten (it is then left whole).
-bool convertirAncienneAlarme(const QString& chemin);
+bool convertirAncienneAlarme(const QString& chemin, QString* erreur = nullptr);
 
 }  // namespace maj

@@ -782,7 +782,8 @@ class TstDemarrage : public QObject {
         << QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à jour : l'aspect de la "
                           "fenêtre des alertes ne peut pas encore être choisi.\n\nLe fichier « ALARME » n'a pas pu "
                           "être écrit : vérifiez que son dossier existe, que vous avez le droit d'y écrire et que le "
-                          "disque n'est pas plein.")
+                          "disque n'est pas plein.\n\nDétail : Vous n'avez pas le droit de lire ou d'écrire ce fichier, "
+                          "ou d'écrire dans son dossier.")
         << 3 << QByteArray();
     QTest::newRow("quatre valeurs") << QByteArray("7,1,1,0\r\n") << false << false << QByteArray("7,1,1,0\r\n")
                                     << endommage << 0 << QByteArray("0,0,5\r\n");
