@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QSet>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <charconv>
