@@ -51,7 +51,7 @@ struct LectureNotes {
   QString erreur;    // the system's reason when Illisible
 };
 LectureNotes lireNotes(const QString& chemin = cheminNotes());
-// Rewrites the file whole (QSaveFile); false with the system's reason in erreur.
+// Rewrites the file whole (cp1252::Remplacement); false with the reason, in French, in erreur.
 bool ecrireNotes(const TroisNotes& n, QString* erreur = nullptr, const QString& chemin = cheminNotes());
 
 // ---- Due rule
