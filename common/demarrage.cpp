@@ -66,7 +66,7 @@ void deplacer(const QString& source, const QString& cible, bool remplacer, QWidg
 
 // First run, or a data folder that is gone: the user names his folder; DataVelmora/DataContact
 // is made in it.
-Issue choisirDossierDonnees(QWidget* w) {
+Issue choisirDossierDonnees(QWidget* w, bool enregistrer = true) {
   information(texteM1(), w);
   information(texteM2(), w);
   QString p;
@@ -94,7 +94,7 @@ Issue choisirDossierDonnees(QWidget* w) {
   // A database left beside the program by an older version joins the data.
   const QString ancienne = systeme::fichierProgramme(kBase);
   if (QFileInfo::exists(ancienne)) deplacer(ancienne, chemin(g::CheminData, kBase), false, w);
-  chemins::enregistrer(chemins::kCheminData, g::CheminData, w);
+  if (enregistrer) chemins::enregistrer(chemins::kCheminData, g::CheminData, w);
   return Issue::Poursuivre;
 }
 
@@ -212,7 +212,22 @@ bool retrouverDossierBase(QWidget* w) {
 }
 
 void reglerDossierBase(QWidget* w) {
-  const auto lu = chemins::lire(chemins::kCheminBase);
+  cp1252::Forme forme = cp1252::Forme::Absent;
+  const auto lu = chemins::lire(chemins::kCheminBase, &forme);
+  if (lu && forme != cp1252::Forme::Texte) {
+    // Named with why; this run works on the data folder, and the file is left as it is.
+    information(QStringLiteral("Le fichier « %1 », qui indique le dossier de la base de données, n'a pas pu être lu : "
+                               "%2.")
+                        .arg(QDir::toNativeSeparators(systeme::fichierProgramme(chemins::kCheminBase)),
+                             erreurs::pourquoiForme(forme)) +
+                    LF + LF +
+                    QStringLiteral("Vous allez travailler avec la base située sur votre disque ; ce fichier est laissé "
+                                   "tel quel."),
+                w);
+    g::CheminBase = g::CheminData;
+    g::CheminBaseChoisi = g::CheminData;
+    return;
+  }
   if (!lu) {
     g::CheminBase = g::CheminData;
     g::CheminBaseChoisi = g::CheminData;
@@ -249,31 +264,10 @@ void reglerDossierBase(QWidget* w) {
 }
 
 void lireLiaison() {
-  const QString f = systeme::fichierProgramme(QStringLiteral("Liaison.cfg"));
-  // A pipe, a folder or a huge file there: told, and the separators keep their defaults.
-  if (erreurs::reglagesIllisibles(f, cp1252::kLimiteReglages)) {
-    g::LiaisonTel = QStringLiteral(" ");
-    return;
-  }
-  if (!QFileInfo::exists(f)) {
-    g::LiaisonTel = QStringLiteral(" ");
-    return;
-  }
-  const auto v = lignefichier::lire(f);
-  if (!v) return;
-  // Empty, binary bytes, another file's text: neither value gives its setting. Told, and read as
-  // a missing file.
-  const QString tel = lignefichier::texte(*v, 0, QString(), liaison::kLongueurMax);
-  const bool telLu = v->size() > 0 && tel == v->at(0) && liaison::separateurValide(tel);
-  const bool cpVilleLu = v->size() > 1 && lignefichier::texte(*v, 1, QString(), liaison::kLongueurMax) == v->at(1);
-  if (!telLu && !cpVilleLu) {
-    erreurs::reglagesEndommages(f, v->isEmpty());
-    g::LiaisonTel = QStringLiteral(" ");
-    return;
-  }
-  // A value missing or damaged (a control character, an overlong text) keeps the one before.
-  g::LiaisonTel = lignefichier::texte(*v, 0, g::LiaisonTel, liaison::kLongueurMax);
-  g::LiaisonCPVille = lignefichier::texte(*v, 1, g::LiaisonCPVille, liaison::kLongueurMax);
+  // Not of its own form (another file's text, binary bytes, a folder…): told, the defaults apply.
+  const QStringList v = liaison::lire();
+  g::LiaisonTel = v[0];
+  g::LiaisonCPVille = v[1];
   // A separator holding a digit, a letter or a sign the modem dials (an older file) would change
   // the numbers it groups: the first-start blank takes its place.
   if (!liaison::separateurValide(g::LiaisonTel)) g::LiaisonTel = QStringLiteral(" ");
@@ -399,16 +393,22 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
 }
 
 Issue preparerDonnees(QWidget* w) {
-  bool endommage = false;
-  const auto lu = chemins::lire(chemins::kCheminData, &endommage);
-  if (endommage)
-    information(QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos données, est endommagé : "
-                               "indiquez à nouveau ce dossier."),
+  cp1252::Forme forme = cp1252::Forme::Absent;
+  const auto lu = chemins::lire(chemins::kCheminData, &forme);
+  // Not read: named with why; the folder chosen now serves, the file is left as it is.
+  const bool illisible = lu && forme != cp1252::Forme::Texte;
+  if (illisible)
+    information(QStringLiteral("Le fichier « %1 », qui indique le dossier de vos données, n'a pas pu être lu : %2.")
+                        .arg(QDir::toNativeSeparators(systeme::fichierProgramme(chemins::kCheminData)),
+                             erreurs::pourquoiForme(forme)) +
+                    LF + LF +
+                    QStringLiteral("Indiquez à nouveau ce dossier : il servira pour cette fois, et ce fichier, "
+                                   "laissé tel quel, ne sera pas remplacé."),
                 w);
   g::CheminData = lu.value_or(QString());
   const bool marque = chemins::estDataContact(g::CheminData);
-  if (!lu || (!marque && !chemins::existe(g::CheminData))) {
-    if (choisirDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;
+  if (!lu || illisible || (!marque && !chemins::existe(g::CheminData))) {
+    if (choisirDossierDonnees(w, !illisible) == Issue::Interrompre) return Issue::Interrompre;
   } else if (marque && !chemins::existe(g::CheminData)) {
     // Never a new empty database in its place without the user's word.
     if (retrouverDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;

@@ -8,6 +8,7 @@
 
 #include "common/telephone.h"
 #include "platform/lignefichier.h"
+#include "platform/reglages.h"
 #include "platform/systeme.h"
 
 namespace liaison {
@@ -31,12 +32,26 @@ QString texteRefus(const QString& s) {
                         "ligne, ni signe composé par le modem (+ * # ,).");
 }
 
-bool ecrireFichier(const QString& separateur, const QString& cpVille) {
+namespace {
+reglages::Suivi& suivi() {
+  static reglages::Suivi s(reglages::liaison(), QString());
+  return s;
+}
+}  // namespace
+
+QStringList lire(QWidget* parent) {
+  suivi().setChemin(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")));
+  const reglages::Lecture l = suivi().lire(parent);
+  return {l.valeurs[0].toString(), l.valeurs[1].toString()};
+}
+
+bool ecrireFichier(const QString& separateur, const QString& cpVille, QString* pourquoi) {
   // A line break would split the line, and the start-up refuses a control character or a
   // longer text.
   if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
   if (separateur.size() > kLongueurMax || cpVille.size() > kLongueurMax) return false;
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
+  suivi().setChemin(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")));
+  return suivi().enregistrerSansMot({separateur, cpVille}, pourquoi);
 }
 
 QString fichierReprise() { return systeme::fichierProgramme(QStringLiteral("Renumerotation.cfg")); }

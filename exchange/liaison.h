@@ -23,7 +23,12 @@ QString texteRefus(const QString& separateur);
 // town text. False when it could not be written, or when either text holds a double quote or a
 // control character (a line break would split the file's line), or is longer than
 // kLongueurMax; the file is then unchanged.
-bool ecrireFichier(const QString& separateur, const QString& cpVille);
+// Written through reglages::liaison(): only the value changed since the start read the file (lire),
+// after reading it again; nothing when it no longer reads (pourquoi: why, in the user's words).
+bool ecrireFichier(const QString& separateur, const QString& cpVille, QString* pourquoi = nullptr);
+// Reads Liaison.cfg at the start: the two values (defaults: " " and ""), told once when it is not
+// of its own form.
+QStringList lire(QWidget* parent = nullptr);
 
 // A rewriting of the numbers under way: Renumerotation.cfg beside Liaison.cfg (a file of its
 // own, so that Liaison.cfg keeps the one line a Windows installation reads). It is written,

@@ -350,6 +350,18 @@ void reglagesNonLus(const QString& chemin, cp1252::Forme forme, QWidget* parent)
   if (const QString pourquoi = pourquoiForme(forme); !pourquoi.isEmpty()) signalerReglages(chemin, pourquoi, parent);
 }
 
+QString texteReglagesNonModifies(const QString& quoi, const QString& chemin, const QString& pourquoi) {
+  QString p = pourquoi.trimmed();
+  if (p.endsWith(QLatin1Char('.'))) p.chop(1);
+  return quoi + QStringLiteral("\n\nLe fichier de réglages « %1 » n'a pas été modifié : %2.")
+                    .arg(QDir::toNativeSeparators(chemin), p);
+}
+
+void signalerReglagesNonModifies(const QString& quoi, const QString& chemin, const QString& pourquoi, QWidget* parent) {
+  dialogues::message(texteReglagesNonModifies(quoi, chemin, pourquoi), dialogues::Icone::Exclamation,
+                     dialogues::Boutons::OK, {}, parent);
+}
+
 namespace script {
 void oublierReglages() { reglagesSignales().clear(); }
 }  // namespace script

@@ -475,9 +475,9 @@ class TstDemarrage : public QObject {
     const QString avant = QStringLiteral("/avant/DataContact");
     ecrireBrut(pf(QStringLiteral("Cheminbase.cfg")), ligneChemin(avant));
     QCOMPARE(chemins::ecrire(chemins::kCheminBase, p), accepte);
-    bool endommage = true;
-    QCOMPARE(chemins::lire(chemins::kCheminBase, &endommage).value_or(QString()), accepte ? p : avant);
-    QVERIFY(!endommage);
+    cp1252::Forme forme = cp1252::Forme::Endommage;
+    QCOMPARE(chemins::lire(chemins::kCheminBase, &forme).value_or(QString()), accepte ? p : avant);
+    QCOMPARE(forme, cp1252::Forme::Texte);
   }
 
   // A path file larger than a path can need is damaged: read no further, told, and the start
