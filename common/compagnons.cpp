@@ -116,7 +116,7 @@ QString dossierBureau() {
 }
 
 bool ecrireMemoretteIni(int lancerDW, int associer, QString* pourquoi) {
-  return notes::ecrireOptions({lancerDW, associer}, pourquoi);
+  return notes::ecrireOptions({g::LancerMemoretteDW, g::AssocierMemorette}, {lancerDW, associer}, pourquoi);
 }
 
 namespace {

@@ -265,9 +265,7 @@ void reglerDossierBase(QWidget* w) {
 
 void lireLiaison() {
   // Not of its own form (another file's text, binary bytes, a folder…): told, the defaults apply.
-  const QStringList v = liaison::lire();
-  g::LiaisonTel = v[0];
-  g::LiaisonCPVille = v[1];
+  liaison::lire();
   // A separator holding a digit, a letter or a sign the modem dials (an older file) would change
   // the numbers it groups: the first-start blank takes its place.
   if (!liaison::separateurValide(g::LiaisonTel)) g::LiaisonTel = QStringLiteral(" ");

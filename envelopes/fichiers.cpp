@@ -97,7 +97,7 @@ bool ecrireLiaison(QWidget* parent) {
     return false;
   }
   QString pourquoi;
-  if (liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille, &pourquoi)) return true;
+  if (liaison::ecrireFichier(std::nullopt, g::LiaisonCPVille, &pourquoi)) return true;
   erreurs::signalerReglagesNonModifies(QStringLiteral("Les textes de liaison n'ont pas été enregistrés."),
                                        FichierLiaison(), pourquoi, parent);
   return false;

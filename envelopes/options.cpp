@@ -363,7 +363,9 @@ bool EnregistrerOptions() {
     const QString quoi = QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.");
     // What stands there is why (a pipe, a folder, a huge file), not its folder or the disk.
     QString pourquoi;
-    if (!f.existe() && f.forme() != cp1252::Forme::Absent)
+    if (f.forme() == cp1252::Forme::PasUnFichier || f.forme() == cp1252::Forme::LienMort)
+      pourquoi = erreurs::pourquoiForme(f.forme());
+    else if (!f.existe() && f.forme() != cp1252::Forme::Absent)
       pourquoi = QStringLiteral("il n'a pas pu être lu (%1), et ses autres réglages seraient perdus")
                      .arg(erreurs::pourquoiForme(f.forme()));
     if (pourquoi.isEmpty())

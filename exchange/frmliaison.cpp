@@ -104,7 +104,7 @@ void FrmLiaison::CmdOK_Click() {
   // Marked before the separator changes: a stop from here on is finished at the next start.
   const bool marque = liaison::marquerRenumerotation(g::LiaisonTel);
   QString pourquoi;
-  if (!marque || !liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille, &pourquoi)) {
+  if (!marque || !liaison::ecrireFichier(g::LiaisonTel, std::nullopt, &pourquoi)) {
     if (marque) liaison::effacerRenumerotation();
     // The choice stays on screen: OK again, or Annuler.
     const QString quoi = QStringLiteral("Le caractère de liaison n'a pas été enregistré.");

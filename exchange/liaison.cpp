@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QVector>
 
+#include "common/globals.h"
 #include "common/telephone.h"
 #include "platform/lignefichier.h"
 #include "platform/reglages.h"
@@ -32,26 +33,25 @@ QString texteRefus(const QString& s) {
                         "ligne, ni signe composé par le modem (+ * # ,).");
 }
 
-namespace {
-reglages::Suivi& suivi() {
-  static reglages::Suivi s(reglages::liaison(), QString());
-  return s;
-}
-}  // namespace
-
-QStringList lire(QWidget* parent) {
-  suivi().setChemin(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")));
-  const reglages::Lecture l = suivi().lire(parent);
-  return {l.valeurs[0].toString(), l.valeurs[1].toString()};
+void lire(QWidget* parent) {
+  const reglages::Lecture l =
+      reglages::lireOuSignaler(reglages::liaison(), systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), parent);
+  g::LiaisonTel = l.lues[0] ? l.valeurs[0].toString() : QStringLiteral(" ");
+  if (l.lues[1]) g::LiaisonCPVille = l.valeurs[1].toString();
 }
 
-bool ecrireFichier(const QString& separateur, const QString& cpVille, QString* pourquoi) {
-  // A line break would split the line, and the start-up refuses a control character or a
-  // longer text.
-  if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
-  if (separateur.size() > kLongueurMax || cpVille.size() > kLongueurMax) return false;
-  suivi().setChemin(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")));
-  return suivi().enregistrerSansMot({separateur, cpVille}, pourquoi);
+bool ecrireFichier(const std::optional<QString>& separateur, const std::optional<QString>& cpVille, QString* pourquoi) {
+  QMap<int, QVariant> changes;
+  int i = 0;
+  for (const auto* v : {&separateur, &cpVille}) {
+    // A line break would split the line, and the start-up refuses a control character or a
+    // longer text.
+    if (*v && (!lignefichier::sansControle(**v) || (*v)->size() > kLongueurMax)) return false;
+    if (*v) changes.insert(i, **v);
+    ++i;
+  }
+  return reglages::modifier(reglages::liaison(), systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), changes,
+                            pourquoi, {g::LiaisonTel, g::LiaisonCPVille});
 }
 
 QString fichierReprise() { return systeme::fichierProgramme(QStringLiteral("Renumerotation.cfg")); }

@@ -303,23 +303,20 @@ bool ecrireConfig(const Config& c, QString* erreur, const QString& chemin) {
 
 // ---------------------------------------------------------------- Memorette.ini
 namespace {
-reglages::Suivi& suiviOptions() {
-  static reglages::Suivi s(reglages::memoretteIni(), QString());
-  return s;
-}
 Options options(const reglages::Lecture& l) { return {l.valeurs[0].toInt(), l.valeurs[1].toInt()}; }
 }  // namespace
 
 Options lireOptions(const QString& chemin) { return options(reglages::lire(reglages::memoretteIni(), chemin)); }
 
 Options lireOptionsOuSignaler(QWidget* parent) {
-  suiviOptions().setChemin(cheminOptions());
-  return options(suiviOptions().lire(parent));
+  return options(reglages::lireOuSignaler(reglages::memoretteIni(), cheminOptions(), parent));
 }
 
-bool ecrireOptions(const Options& o, QString* pourquoi) {
-  suiviOptions().setChemin(cheminOptions());
-  return suiviOptions().enregistrerSansMot({o.lancerDW, o.associer}, pourquoi);
+bool ecrireOptions(const Options& avant, const Options& apres, QString* pourquoi) {
+  QMap<int, QVariant> changes;
+  if (apres.lancerDW != avant.lancerDW) changes.insert(0, apres.lancerDW);
+  if (apres.associer != avant.associer) changes.insert(1, apres.associer);
+  return reglages::modifier(reglages::memoretteIni(), cheminOptions(), changes, pourquoi);
 }
 
 }  // namespace notes

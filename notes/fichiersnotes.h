@@ -117,11 +117,11 @@ QString cheminOptions();
 // Read through reglages::memoretteIni(): a file not of its own form reads as both 0. Without a
 // word (Alerte, at the session's start).
 Options lireOptions(const QString& chemin = cheminOptions());
-// The same at Contact's start, told once when the file is not of its own form; what it read is
-// what ecrireOptions compares with.
+// The same at Contact's start, told once when the file is not of its own form.
 Options lireOptionsOuSignaler(QWidget* parent = nullptr);
-// Writes the option changed since, the file read again; false, pourquoi in the user's words, when
-// it could not be read (nothing written) or written.
-bool ecrireOptions(const Options& o, QString* pourquoi = nullptr);
+// Writes the options that differ between avant (what the program held) and apres, into the file
+// read again; false, pourquoi in the user's words, when it could not be read (nothing written)
+// or written.
+bool ecrireOptions(const Options& avant, const Options& apres, QString* pourquoi = nullptr);
 
 }  // namespace notes

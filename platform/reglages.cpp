@@ -305,7 +305,8 @@ bool ecrire(const Fichier& d, const QString& chemin, const QVariantList& valeurs
   return ecrireItems(chemin, items, false, pourquoi);
 }
 
-bool modifier(const Fichier& d, const QString& chemin, const QMap<int, QVariant>& changes, QString* pourquoi) {
+bool modifier(const Fichier& d, const QString& chemin, const QMap<int, QVariant>& changes, QString* pourquoi,
+              const QVariantList& siAbsent) {
   for (auto c = changes.begin(); c != changes.end(); ++c)
     if (c.key() < 0 || c.key() >= d.valeurs.size() || !ecrivable(d.valeurs[c.key()], c.value())) {
       if (pourquoi) *pourquoi = kGuillemet;
@@ -317,6 +318,11 @@ bool modifier(const Fichier& d, const QString& chemin, const QMap<int, QVariant>
     return false;
   }
   if (changes.isEmpty()) return true;
+  if (l.forme == cp1252::Forme::Absent && siAbsent.size() == d.valeurs.size()) {
+    QVariantList v = siAbsent;
+    for (auto c = changes.begin(); c != changes.end(); ++c) v[c.key()] = c.value();
+    return ecrire(d, chemin, v, pourquoi);
+  }
   QStringList items = l.items;
   const int dernier = changes.lastKey();
   // The file's own values stay as written; one it lacks before a changed one takes its default.
@@ -340,7 +346,12 @@ bool Suivi::enregistrerSansMot(const QVariantList& valeurs, QString* pourquoi) {
   QMap<int, QVariant> changes;
   for (qsizetype i = 0; i < d_.valeurs.size() && i < valeurs.size(); ++i)
     if (valeurs[i] != base_[i]) changes.insert(int(i), valeurs[i]);
-  if (changes.isEmpty()) return true;
+  if (changes.isEmpty()) {
+    // Nothing changed: a missing file is made whole (a save creates it), any other left as it is.
+    const Lecture l = reglages::lire(d_, chemin_);
+    if (l.forme != cp1252::Forme::Absent) return true;
+    return ecrire(d_, chemin_, valeurs, pourquoi);
+  }
   if (!modifier(d_, chemin_, changes, pourquoi)) return false;
   for (auto c = changes.begin(); c != changes.end(); ++c) base_[c.key()] = c.value();
   return true;

@@ -14,6 +14,7 @@
 // order stay exactly as they are.
 #include <QString>
 #include <QStringList>
+#include <QMap>
 #include <QVariant>
 #include <functional>
 
@@ -76,7 +77,9 @@ QString formater(const Fichier& d, const QVariantList& valeurs);
 // before them takes its default); when it is missing, the defaults with those changes are
 // written; when it cannot be read, nothing is written. False, with the reason in the user's words
 // in pourquoi, when nothing was written (a text holding a double quote, a failed write included).
-bool modifier(const Fichier& d, const QString& chemin, const QMap<int, QVariant>& changes, QString* pourquoi = nullptr);
+// siAbsent: the values a missing file receives (the program's own), the defaults when empty.
+bool modifier(const Fichier& d, const QString& chemin, const QMap<int, QVariant>& changes, QString* pourquoi = nullptr,
+              const QVariantList& siAbsent = {});
 // The whole file from those values (a missing file, or the start's own rewrite of a file it read).
 bool ecrire(const Fichier& d, const QString& chemin, const QVariantList& valeurs, QString* pourquoi = nullptr);
 

@@ -515,16 +515,22 @@ class TstDemarrage : public QObject {
     QVERIFY(!boites.isEmpty());
     for (const auto& b : boites) QVERIFY(b.texte.size() < 2000);
     if (donneesAbimees) {
-      QCOMPARE(boites[0].texte, QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos données, est "
-                                               "endommagé : indiquez à nouveau ce dossier."));
+      QCOMPARE(boites[0].texte, QStringLiteral("Le fichier « %1 », qui indique le dossier de vos données, n'a pas pu "
+                                               "être lu : il est endommagé.\n\nIndiquez à nouveau ce dossier : il "
+                                               "servira pour cette fois, et ce fichier, laissé tel quel, ne sera pas "
+                                               "remplacé.")
+                                    .arg(pf(fichier)));
       QCOMPARE(boites[0].icone, dialogues::Icone::Information);
       QVERIFY(boites[1].texte.startsWith(QStringLiteral("Pour fonctionner correctement sous Linux,\n")));
     } else {
       QCOMPARE(boites.size(), 1);
-      QCOMPARE(boites[0].texte, M7);
+      QCOMPARE(boites[0].texte, QStringLiteral("Le fichier « %1 », qui indique le dossier de la base de données, n'a "
+                                               "pas pu être lu : il est endommagé.\n\nVous allez travailler avec la "
+                                               "base située sur votre disque ; ce fichier est laissé tel quel.")
+                                    .arg(pf(fichier)));
     }
-    // Rewritten whole with the folder in use.
-    QCOMPARE(contenu(pf(fichier)), ligneChemin(donnees));
+    // Never written over from what could not be read.
+    QCOMPARE(contenu(pf(fichier)), octets);
   }
 
   // What the database folder holds after the start, from what it held and what was delivered.
@@ -1034,17 +1040,18 @@ class TstDemarrage : public QObject {
     QCOMPARE(g::CheminData, donnees);
     QCOMPARE(g::CheminBase, donnees);
     const QStringList m = messages();
-    QCOMPARE(m.first(), donneesAbimees ? QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos "
-                                                        "données, est endommagé : indiquez à nouveau ce dossier.")
-                                       : M7);
-    // Told once, with the reason.
-    const QStringList ecriture = m.filter(QStringLiteral("Impossible d'écrire le fichier"));
-    QCOMPARE(ecriture.size(), 1);
-    QVERIFY2(ecriture.first().startsWith(QStringLiteral("Impossible d'écrire le fichier \"%1\".\n\nDétail : « ")
-                                             .arg(pf(fichier))) &&
-                 ecriture.first().endsWith(QStringLiteral(" n'est pas un fichier ordinaire (un tube, un périphérique "
-                                                          "ou un dossier). Il n'a pas été remplacé.")),
-             qPrintable(ecriture.first()));
+    // Told once, naming the file and why; no write is tried over it.
+    QCOMPARE(m.first(),
+             donneesAbimees ? QStringLiteral("Le fichier « %1 », qui indique le dossier de vos données, n'a pas pu être "
+                                             "lu : ce n'est pas un fichier.\n\nIndiquez à nouveau ce dossier : il "
+                                             "servira pour cette fois, et ce fichier, laissé tel quel, ne sera pas "
+                                             "remplacé.")
+                                  .arg(pf(fichier))
+                            : QStringLiteral("Le fichier « %1 », qui indique le dossier de la base de données, n'a pas "
+                                             "pu être lu : ce n'est pas un fichier.\n\nVous allez travailler avec la "
+                                             "base située sur votre disque ; ce fichier est laissé tel quel.")
+                                  .arg(pf(fichier)));
+    QCOMPARE(m.filter(QStringLiteral("Impossible d'écrire le fichier")), QStringList());
     QCOMPARE(speciaux::genreDe(pf(fichier)), avant);
   }
 
@@ -1072,13 +1079,10 @@ class TstDemarrage : public QObject {
              QStringList{QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par "
                                         "défaut s'appliquent à sa place.")
                              .arg(chemin, genre == QLatin1String("2 Go")
-                                              ? QStringLiteral("il est bien plus grand qu'un tel fichier ne peut "
-                                                               "l'être, il est donc endommagé")
+                                              ? QStringLiteral("il est endommagé")
                                           : genre == QLatin1String("boucle de liens")
-                                              ? QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle "
-                                                               "de liens)")
-                                              : QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un "
-                                                               "périphérique ou un dossier)"))});
+                                              ? QStringLiteral("le lien ne mène à aucun fichier")
+                                              : QStringLiteral("ce n'est pas un fichier"))});
     if (fichier == QLatin1String("Liaison.cfg")) QCOMPARE(g::LiaisonTel, QStringLiteral(" "));
     QCOMPARE(speciaux::genreDe(chemin), avant);
     if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(chemin).size(), speciaux::kDeuxGo);

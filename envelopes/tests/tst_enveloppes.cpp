@@ -193,12 +193,14 @@ class TstEnveloppes : public QObject {
   void reglagesIllisibles_data() {
     QTest::addColumn<QString>("genre");
     QTest::addColumn<QString>("pourquoi");
-    const QString special = QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)");
+    const QString special = QStringLiteral("ce n'est pas un fichier");
     QTest::newRow("un dossier à sa place") << "dossier" << special;
-    QTest::newRow("fichier illisible") << "" << "il n'a pas pu être lu, et ses autres réglages seraient perdus";
+    QTest::newRow("fichier illisible") << ""
+                                       << "il n'a pas pu être lu (vous n'avez pas le droit de le lire), et ses autres "
+                                          "réglages seraient perdus";
     QTest::newRow("un tube à sa place") << "tube" << special;
     QTest::newRow("lien vers un périphérique") << "lien vers un périphérique nul" << special;
-    QTest::newRow("2 Go") << "2 Go" << "il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé";
+    QTest::newRow("2 Go") << "2 Go" << "il n'a pas pu être lu (il est endommagé), et ses autres réglages seraient perdus";
   }
   void reglagesIllisibles() {
     QFETCH(QString, genre);

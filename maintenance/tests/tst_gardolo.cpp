@@ -894,8 +894,7 @@ class TstGardolo : public QObject {
     }
     QTest::newRow("Defaut.ini du programme non écrit")
         << "Defaut.ini" << "dossier à la place"
-        << quoi + QStringLiteral("\n\nLe fichier « %2/Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier "
-                                 "ordinaire (un tube, un périphérique ou un dossier).")
+        << quoi + QStringLiteral("\n\nLe fichier « %2/Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier.")
         << critique;
   }
   void reglagesEchec() {
