@@ -369,21 +369,16 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
   // The days of warning of an older Alarme.ini still go to the old alerts of an upgrade to come.
   if (maj::besoinMiseAJour(dossier)) return;
   const QString fichier = alarme::fichier();
-  // A pipe, a folder or a huge file there; or a file that neither this version nor the older one
-  // wrote: the defaults apply, and the user knows why his choices are not there.
-  if (erreurs::reglagesIllisibles(fichier, cp1252::kLimiteReglages, w)) return;
+  // Not a text of its own form, or one that neither this version nor the older one wrote: the
+  // defaults apply, the user knows why his choices are not there, and the file is left as it is.
   const alarme::Lecture lu = alarme::examiner(fichier);
-  if (lu.vide) {
-    erreurs::reglagesEndommages(fichier, true, w);
+  if (lu.forme != cp1252::Forme::Texte) {
+    erreurs::reglagesNonLus(fichier, lu.forme, w);
     return;
   }
-  if (lu.options && lu.options->endommage) {
-    erreurs::signalerLecture(QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont "
-                                            "pas pu être lus : ceux par défaut s'appliquent. Ils seront remplacés dès "
-                                            "que vous les changerez, ou que vous choisirez un aspect dans Alerte."),
-                             fichier, lu.detail, w);
-    return;
-  }
+  if (lu.options && (lu.options->endommage || lu.options->horsLimites))
+    erreurs::reglagesNonLus(fichier, cp1252::Forme::Endommage, w);
+  if (lu.options && lu.options->endommage) return;
   if (!maj::convertirAncienneAlarme(fichier))
     erreurs::signalerFichier(QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à "
                                             "jour : l'aspect de la fenêtre des alertes ne peut pas encore être choisi."),

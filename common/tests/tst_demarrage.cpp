@@ -762,8 +762,7 @@ class TstDemarrage : public QObject {
   // An Alarme.ini of an earlier version is brought to its current form by the start, its values
   // and its permissions kept, so that the alert tool then keeps a theme picked in it; while an
   // upgrade of the database still waits, the file stays for it. A file of neither form is told
-  // as damaged and left; the alert tool then writes the defaults with the theme picked, and the
-  // next start has nothing to say.
+  // as damaged and left, and the alert tool does not write over it.
   void alarme_data() {
     QTest::addColumn<QByteArray>("avant");
     QTest::addColumn<bool>("miseAJourRatee");  // an older database whose upgrade fails
@@ -772,10 +771,8 @@ class TstDemarrage : public QObject {
     QTest::addColumn<QString>("message");      // the start's last message, empty for none
     QTest::addColumn<int>("aspect");           // the theme the alert tool reads
     QTest::addColumn<QByteArray>("choisi");    // the file once theme 5 is picked; empty: not written
-    const QString endommage = QStringLiteral(
-        "Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : ceux par défaut "
-        "s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous choisirez un aspect dans Alerte."
-        "\n\nLe fichier « ALARME » n'a pas pu être lu : il est illisible ou endommagé.");
+    const QString endommage = QStringLiteral("Le fichier de réglages « ALARME » n'a pas pu être lu : il est endommagé.\n\n"
+                                             "Les réglages par défaut s'appliquent à sa place.");
     QTest::newRow("cinq valeurs") << QByteArray("7,1,0,0,3\r\n") << false << false << QByteArray("1,0,3\r\n") << QString()
                                   << 3 << QByteArray("1,0,5\r\n");
     QTest::newRow("trois valeurs") << QByteArray("0,1,4\r\n") << false << false << QByteArray("0,1,4\r\n") << QString()
@@ -791,12 +788,12 @@ class TstDemarrage : public QObject {
                           "disque n'est pas plein.")
         << 3 << QByteArray();
     QTest::newRow("quatre valeurs") << QByteArray("7,1,1,0\r\n") << false << false << QByteArray("7,1,1,0\r\n")
-                                    << endommage << 0 << QByteArray("0,0,5\r\n");
+                                    << endommage << 0 << QByteArray();
     QTest::newRow("cinq valeurs, une hors d'un octet") << QByteArray("7,1,1,0,300\r\n") << false << false
                                                        << QByteArray("7,1,1,0,300\r\n") << endommage << 0
-                                                       << QByteArray("0,0,5\r\n");
+                                                       << QByteArray();
     QTest::newRow("six valeurs") << QByteArray("7,1,1,0,3,2\r\n") << false << false << QByteArray("7,1,1,0,3,2\r\n")
-                                 << endommage << 0 << QByteArray("0,0,5\r\n");
+                                 << endommage << 0 << QByteArray();
     // Three values or fewer that are not three whole numbers: no form of the file either.
     const std::pair<const char*, QByteArray> dechets[] = {{"déchets", QByteArray("garbage\xff\xfe")},
                                                          {"déchets, une ligne", QByteArray("garbage\xff\xfe\r\n")},
@@ -804,15 +801,16 @@ class TstDemarrage : public QObject {
                                                          {"une lettre", QByteArray("1,x,4\r\n")},
                                                          {"un nombre non entier", QByteArray("1,1,4.5\r\n")}};
     for (const auto& [nom, octets] : dechets)
-      QTest::newRow(nom) << octets << false << false << octets << endommage << 0 << QByteArray("0,0,5\r\n");
+      QTest::newRow(nom) << octets << false << false << octets << endommage << 0 << QByteArray();
     // Told as every settings file that holds nothing.
     QTest::newRow("vide") << QByteArray("") << false << false << QByteArray("")
                           << QStringLiteral("Le fichier de réglages « ALARME » n'a pas pu être lu : il est vide.\n\n"
                                             "Les réglages par défaut s'appliquent à sa place.")
-                          << 0 << QByteArray("0,0,5\r\n");
-    // A whole number out of its range reads as 0: the form is the current one.
+                          << 0 << QByteArray();
+    // A whole number out of its range reads as 0 and is told: the form is the current one, and a
+    // theme picked is written with the values read.
     QTest::newRow("trois valeurs hors limites") << QByteArray("1,-1,6\r\n") << false << false
-                                                << QByteArray("1,-1,6\r\n") << QString() << 0 << QByteArray("1,0,5\r\n");
+                                                << QByteArray("1,-1,6\r\n") << endommage << 0 << QByteArray("1,0,5\r\n");
   }
   void alarme() {
     QFETCH(QByteArray, avant);

@@ -244,11 +244,7 @@ class TstPannes : public QObject {
         QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g) << QByteArray("0,0\r\n") << dit;
     const QByteArray binaire = QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
     const QString endommage = reglages(QStringLiteral("il est endommagé"));
-    const QString alarme =
-        QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : "
-                       "ceux par défaut s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous "
-                       "choisirez un aspect dans Alerte.\n\nLe fichier « FICHIER » n'a pas pu être lu : il est "
-                       "illisible ou endommagé.");
+    const QString alarme = endommage;
     QTest::newRow("Alarme.ini, déchets") << "Alarme.ini" << "contenu" << QByteArray("garbage\xff\xfe") << alarme;
     QTest::newRow("Alarme.ini, binaire") << "Alarme.ini" << "contenu" << binaire << alarme;
     QTest::newRow("Alarme.ini, vide") << "Alarme.ini" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
