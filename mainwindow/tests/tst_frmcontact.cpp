@@ -264,6 +264,18 @@ class TstFrmContact : public QObject {
     QVERIFY(!EnregistrerAffichageSiChange());
     QCOMPARE(speciaux::genreDe(FichierAffichage()), avant);
     if (genre.isEmpty()) QCOMPARE(*cp1252::lireOctets(FichierAffichage(), cp1252::kLimiteReglages), contenu);
+    // Then one option changed: the file is read again, nothing is written over it, and why is said.
+    dialogues::script::vider();
+    g::ClickDroit = 1;
+    QVERIFY(!EnregistrerAffichage());
+    QCOMPARE(dialogues::script::textes().size(), 1);
+    QVERIFY2(dialogues::script::textes().first().startsWith(
+                 QStringLiteral("Le réglage de l'affichage n'a pas été enregistré.\n\nLe fichier de réglages « %1 » "
+                                "n'a pas été modifié : il n'a pas pu être lu (")
+                     .arg(FichierAffichage())),
+             qPrintable(dialogues::script::textes().first()));
+    QCOMPARE(speciaux::genreDe(FichierAffichage()), avant);
+    if (genre.isEmpty()) QCOMPARE(*cp1252::lireOctets(FichierAffichage(), cp1252::kLimiteReglages), contenu);
     if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(FichierAffichage()).size(), speciaux::kDeuxGo);
     speciaux::supprimer(FichierAffichage());
   }
