@@ -211,19 +211,25 @@ bool retrouverDossierBase(QWidget* w) {
   return retrouver(d, w);
 }
 
+// A path file that could not be read: named, with what it holds and why, then what follows.
+void cheminIllisible(const QString& nomFichier, const QString& quoi, cp1252::Forme forme, const QString& suite,
+                     QWidget* w) {
+  information(QStringLiteral("Le fichier « %1 », qui indique %2, n'a pas pu être lu : %3.")
+                      .arg(QDir::toNativeSeparators(systeme::fichierProgramme(nomFichier)), quoi,
+                           erreurs::pourquoiForme(forme)) +
+                  LF + LF + suite,
+              w);
+}
+
 void reglerDossierBase(QWidget* w) {
   cp1252::Forme forme = cp1252::Forme::Absent;
   const auto lu = chemins::lire(chemins::kCheminBase, &forme);
   if (lu && forme != cp1252::Forme::Texte) {
     // Named with why; this run works on the data folder, and the file is left as it is.
-    information(QStringLiteral("Le fichier « %1 », qui indique le dossier de la base de données, n'a pas pu être lu : "
-                               "%2.")
-                        .arg(QDir::toNativeSeparators(systeme::fichierProgramme(chemins::kCheminBase)),
-                             erreurs::pourquoiForme(forme)) +
-                    LF + LF +
-                    QStringLiteral("Vous allez travailler avec la base située sur votre disque ; ce fichier est laissé "
-                                   "tel quel."),
-                w);
+    cheminIllisible(chemins::kCheminBase, QStringLiteral("le dossier de la base de données"), forme,
+                    QStringLiteral("Vous allez travailler avec la base située sur votre disque ; ce fichier est "
+                                   "laissé tel quel."),
+                    w);
     g::CheminBase = g::CheminData;
     g::CheminBaseChoisi = g::CheminData;
     return;
@@ -391,13 +397,10 @@ Issue preparerDonnees(QWidget* w) {
   // Not read: named with why; the folder chosen now serves, the file is left as it is.
   const bool illisible = lu && forme != cp1252::Forme::Texte;
   if (illisible)
-    information(QStringLiteral("Le fichier « %1 », qui indique le dossier de vos données, n'a pas pu être lu : %2.")
-                        .arg(QDir::toNativeSeparators(systeme::fichierProgramme(chemins::kCheminData)),
-                             erreurs::pourquoiForme(forme)) +
-                    LF + LF +
+    cheminIllisible(chemins::kCheminData, QStringLiteral("le dossier de vos données"), forme,
                     QStringLiteral("Indiquez à nouveau ce dossier : il servira pour cette fois, et ce fichier, "
                                    "laissé tel quel, ne sera pas remplacé."),
-                w);
+                    w);
   g::CheminData = lu.value_or(QString());
   const bool marque = chemins::estDataContact(g::CheminData);
   if (!lu || illisible || (!marque && !chemins::existe(g::CheminData))) {
