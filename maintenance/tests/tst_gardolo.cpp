@@ -891,6 +891,12 @@ class TstGardolo : public QObject {
           << quoi + QStringLiteral("\n\nLe fichier « %1/") + fichier +
                  QStringLiteral(" » n'a pas pu être lu : vous n'avez pas le droit de le lire.")
           << critique;
+      // Never "missing", whoever runs it (root included): the folder is the right one.
+      QTest::newRow(qPrintable(fichier + QStringLiteral(" boucle de liens")))
+          << fichier << "boucle de liens"
+          << quoi + QStringLiteral("\n\nLe fichier « %1/") + fichier +
+                 QStringLiteral(" » n'a pas pu être lu : il est illisible ou endommagé.")
+          << critique;
     }
     QTest::newRow("Defaut.ini du programme non écrit")
         << "Defaut.ini" << "dossier à la place"
@@ -907,6 +913,10 @@ class TstGardolo : public QObject {
     ecrireBrut(ancien + QStringLiteral("/Defaut.ini"), "M. Jean Dupont - 69001 Lyon\r\n");
     const QString source = ancien + QLatin1Char('/') + fichier;
     if (cas == QLatin1String("manquant")) QVERIFY(QFile::remove(source));
+    if (cas == QLatin1String("boucle de liens")) {
+      QVERIFY(QFile::remove(source));
+      QVERIFY(speciaux::creer(source, cas));
+    }
     if (cas == QStringLiteral("dossier à la place")) {
       QDir().mkpath(prog + QStringLiteral("/Defaut.ini"));
     } else {
@@ -925,7 +935,11 @@ class TstGardolo : public QObject {
       cliquer(f.CmdGardoloPlivane);
     }
     QCOMPARE(messages().size(), 3);
-    QCOMPARE(messages().at(2), QString(attendu).replace(QLatin1String("%1"), ancien).replace(QLatin1String("%2"), prog));
+    const QString dit = QString(attendu).replace(QLatin1String("%1"), ancien).replace(QLatin1String("%2"), prog);
+    if (cas == QLatin1String("boucle de liens"))  // the system's words follow as a detail
+      QVERIFY2(messages().at(2).startsWith(dit), qPrintable(messages().at(2)));
+    else
+      QCOMPARE(messages().at(2), dit);
     QCOMPARE(int(dialogues::script::boites().last().icone), icone);
     QCOMPARE(contenu(prog + QStringLiteral("/Gardolo.cfg")), QByteArray("1,0\r\n"));
     if (cas == QStringLiteral("dossier à la place")) return;
