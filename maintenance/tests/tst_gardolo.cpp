@@ -18,6 +18,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "platform/erreurs.h"
 #include "tests/lectureseule.h"
 #include "tests/nonordinaires.h"
 
@@ -293,6 +294,38 @@ class TstGardolo : public QObject {
     reprise::ecrirePlivane(base(), reprise::lirePlivane(ancien + QStringLiteral("/Plivane.mdb")));
     QCOMPARE(lignes(base(), "SELECT Adr1, ExpediteurParDefaut FROM Expediteur ORDER BY \"Index\""),
              (QStringList{"Moi|0", "Club des Amis|1", "Paul Morel|0"}));
+  }
+
+  // Gardolo.cfg that does not read when Gardolo loads: told, both buttons offered; a take-over
+  // then does not note itself over it (its flags would be lost), and says so.
+  void etatIllisible_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("pourquoi");
+    QTest::newRow("binaire") << (QByteArray("0,1") + '\0' + "\r\n") << "il est endommagé";
+    QTest::newRow("texte d'un autre fichier") << QByteArray("[Defaut]\r\nImprimante=LYON\r\n") << "il est endommagé";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "0\0,\0" "1\0\r\0\n\0", 12) << "il est endommagé";
+    QTest::newRow("vide") << QByteArray() << "il est vide";
+  }
+  void etatIllisible() {
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, pourquoi);
+    quelbrin(ancien + QStringLiteral("/Quelbrin.mdb"));
+    const QString cfg = prog + QStringLiteral("/Gardolo.cfg");
+    ecrireBrut(cfg, octets);
+    erreurs::script::oublierReglages();
+    dialogues::script::chemin(ancien + QLatin1Char('/'));
+    FrmGardolo f;
+    QVERIFY(f.CmdGardoloQuelbrin->isEnabled() && f.CmdGardoloPlivane->isEnabled());
+    cliquer(f.CmdGardoloQuelbrin);
+    const QStringList m = messages();
+    QCOMPARE(m.first(), QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par "
+                                       "défaut s'appliquent à sa place.")
+                            .arg(cfg, pourquoi));
+    QCOMPARE(m.filter(QStringLiteral("n'a pas pu le noter")),
+             QStringList{QStringLiteral("Les données ont été récupérées, mais Gardolo n'a pas pu le noter.\n\nLe fichier "
+                                        "de réglages « %1 » n'a pas été modifié : il n'a pas pu être lu (%2).")
+                             .arg(cfg, pourquoi)});
+    QCOMPARE(contenu(cfg), octets);
   }
 
   // Quelbrin: by position, its column 6 left out; Gardolo.cfg keeps the other value.
