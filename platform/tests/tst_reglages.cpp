@@ -3,7 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "alerts/alarme.h"
+#include "common/fichierschemin.h"
 #include "platform/cp1252.h"
+#include "platform/ini.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 #include "platform/reglages.h"
@@ -324,6 +327,81 @@ class TstReglages : public QObject {
       QCOMPARE(pourquoi, QStringLiteral("il n'a pas pu être lu (%1)").arg(erreurs::pourquoiForme(fr.forme)));
       QCOMPARE(octetsLa(), avant);
       QCOMPARE(genreLa(), genreAvant);
+    }
+  }
+
+  // The other settings files, read by their own code through the same check: the INI file, the
+  // alerts' options and the two path files, in every form that is not a matter of their values.
+  void tableAutres_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("forme");
+    const char* formes[] = {"juste", "vide", "binaire", "texte d'un autre fichier", "UTF-8 marqué", "UTF-16",
+                            "fins LF", "1 Mo", "sans droit de lecture", "dans un dossier fermé", "dossier", "tube",
+                            "lien mort", "boucle de liens", "absent"};
+    for (const char* f : {"Plivane.ini", "Alarme.ini", "CheminData.cfg", "Cheminbase.cfg"})
+      for (int k = 0; k < int(std::size(kFormes)); ++k)
+        for (const char* g : formes)
+          if (qstrcmp(kFormes[k].nom, g) == 0) QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << k;
+  }
+  void tableAutres() {
+    QFETCH(QString, nom);
+    QFETCH(int, forme);
+    const FormeReglages fr = kFormes[forme];
+    const QString genre = QString::fromUtf8(fr.nom);
+    QTemporaryDir d;
+    const QString dossier = d.filePath(QStringLiteral("prog"));
+    QVERIFY(QDir().mkpath(dossier));
+    qputenv("CONTACT_DOSSIER_PROGRAMME", QFile::encodeName(dossier));
+    const QString chemin = dossier + QLatin1Char('/') + nom;
+    const QByteArray juste = nom == QStringLiteral("Plivane.ini")  ? QByteArray("[Defaut]\r\nTailleA=10")
+                             : nom == QStringLiteral("Alarme.ini") ? QByteArray("0,1,4")
+                                                                   : QByteArray("\"/home/marie/DataVelmora/DataContact\"");
+    QByteArray octets = juste + "\r\n";
+    QString special;
+    if (genre == QStringLiteral("vide")) octets.clear();
+    else if (genre == QStringLiteral("binaire")) octets = QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
+    else if (genre == QStringLiteral("texte d'un autre fichier"))
+      octets = nom == QStringLiteral("Plivane.ini") ? QByteArray("1,2,3,\"Marie\"\r\n") : QByteArray("[Defaut]\r\nImprimante=LYON\r\n");
+    else if (genre == QStringLiteral("UTF-8 marqué")) octets = "\xEF\xBB\xBF" + octets;
+    else if (genre == QStringLiteral("UTF-16")) octets = utf16(octets);
+    else if (genre == QStringLiteral("fins LF")) octets = juste + "\n";
+    else if (genre == QStringLiteral("1 Mo")) octets += QByteArray(1024 * 1024, ' ');
+    else if (genre == QStringLiteral("dossier") || genre == QStringLiteral("tube") || genre == QStringLiteral("lien mort") ||
+             genre == QStringLiteral("boucle de liens") || genre == QStringLiteral("absent"))
+      special = genre;
+    QVERIFY(poser(chemin, special.isEmpty() ? QStringLiteral("octets") : special, octets));
+    const mode_t genreAvant = speciaux::genreDe(chemin);
+    std::optional<lectureseule::Illisible> illisible;
+    if (genre == QStringLiteral("sans droit de lecture")) illisible.emplace(chemin);
+    if (genre == QStringLiteral("dans un dossier fermé")) illisible.emplace(dossier);
+    if (illisible && !illisible->actif()) QSKIP("Aucun moyen ici de rendre un fichier illisible.");
+    speciaux::Garde garde("lecture d'un fichier de réglages");
+    // Another file's text: a profile without its keys (the envelope window tells it), no form of
+    // the others.
+    cp1252::Forme attendue = fr.forme;
+    if (genre == QStringLiteral("texte d'un autre fichier") && nom == QStringLiteral("Plivane.ini"))
+      attendue = cp1252::Forme::Texte;
+    cp1252::Forme lue = cp1252::Forme::Absent;
+    if (nom == QStringLiteral("Plivane.ini")) {
+      lue = ini::Fichier::charger(chemin).forme();
+    } else if (nom == QStringLiteral("Alarme.ini")) {
+      const alarme::Lecture l = alarme::examiner(chemin);
+      lue = l.forme == cp1252::Forme::Texte && l.illisible() ? cp1252::Forme::Endommage : l.forme;
+      QCOMPARE(l.illisible(), attendue != cp1252::Forme::Texte && attendue != cp1252::Forme::Absent);
+    } else {
+      const auto l = chemins::lire(nom, &lue);
+      QCOMPARE(l.has_value(), attendue != cp1252::Forme::Absent);
+      if (attendue == cp1252::Forme::Texte) QCOMPARE(*l, QStringLiteral("/home/marie/DataVelmora/DataContact"));
+      QCOMPARE(chemins::pourquoiIllisible(nom), erreurs::pourquoiForme(attendue));
+    }
+    QCOMPARE(int(lue), int(attendue));
+    illisible.reset();
+    // Read, never written.
+    QCOMPARE(speciaux::genreDe(chemin), genreAvant);
+    if (genreAvant == S_IFREG) {
+      QFile f(chemin);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), octets);
     }
   }
 };
