@@ -276,6 +276,16 @@ class TstPannes : public QObject {
     QTest::newRow("ModemUsb.cfg, deux noms")
         << "ModemUsb.cfg" << "contenu" << QByteArray("\"ttyUSB0\",\"ttyUSB1\"\r\n") << endommage;
     QTest::newRow("Plivane.ini, binaire") << "Plivane.ini" << "contenu" << binaire << endommage;
+    // Another file's text, UTF-16, binary bytes: never read as values.
+    const QByteArray utf16("\xFF\xFE\"\0-\0\"\0,\0\"\0/\0\"\0\r\0\n\0", 18);
+    for (const char* f : {"ZkColor.ini", "Liaison.cfg", "Defaut.ini", "Plivane.ini", "Gardolo.cfg", "Memorette.ini",
+                          "ModemUsb.cfg", "Alarme.ini"})
+      QTest::addRow("%s, UTF-16", f) << QString::fromLatin1(f) << "contenu" << utf16 << endommage;
+    QTest::newRow("Defaut.ini, binaire") << "Defaut.ini" << "contenu" << binaire << endommage;
+    QTest::newRow("Liaison.cfg, Plivane.ini")
+        << "Liaison.cfg" << "contenu" << QByteArray("[Defaut]\r\nImprimante=LYON\r\n") << endommage;
+    QTest::newRow("ZkColor.ini, Plivane.ini")
+        << "ZkColor.ini" << "contenu" << QByteArray("[Defaut]\r\nBord imprimé=0\r\n") << endommage;
     // Files in their own form are read and left: nothing in them changes.
     QTest::newRow("ZkColor.ini, dégradé") << "ZkColor.ini" << "contenu"
                                           << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n") << QString();
