@@ -14,13 +14,6 @@
 #include "tests/nonordinaires.h"
 
 namespace {
-// The forms a text file's place may hold. Bytes for those made of bytes; the others are made by
-// poser().
-struct FormeDisque {
-  const char* nom;
-  QByteArray octets;
-};
-
 QByteArray unMo() { return QByteArray(1024 * 1024, 'a'); }
 
 // Puts the form named genre at chemin: bytes, or what is not a regular file. False when it
@@ -106,6 +99,23 @@ QByteArray utf16(const QByteArray& latin) {
 }
 
 QList<QByteArray> items(const QByteArray& ligne) { return ligne.split(','); }
+
+// The bytes of the forms shared by every file, from a line of its own form (juste, without its
+// CR LF); autre: another file's text. Empty special: bytes to write; else what poser() makes.
+QByteArray octetsDe(const QString& genre, const QByteArray& juste, const QByteArray& autre, QString* special) {
+  const QByteArray ligne = juste + "\r\n";
+  if (genre == QStringLiteral("vide")) return {};
+  if (genre == QStringLiteral("binaire")) return QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
+  if (genre == QStringLiteral("texte d'un autre fichier")) return autre;
+  if (genre == QStringLiteral("UTF-8 marqué")) return "\xEF\xBB\xBF" + ligne;
+  if (genre == QStringLiteral("UTF-16")) return utf16(ligne);
+  if (genre == QStringLiteral("fins LF")) return juste + "\n";
+  if (genre == QStringLiteral("1 Mo")) return ligne + QByteArray(1024 * 1024, ' ');
+  if (genre == QStringLiteral("dossier") || genre == QStringLiteral("tube") || genre == QStringLiteral("lien mort") ||
+      genre == QStringLiteral("boucle de liens") || genre == QStringLiteral("absent"))
+    *special = genre;
+  return ligne;
+}
 }  // namespace
 
 class TstReglages : public QObject {
@@ -206,23 +216,13 @@ class TstReglages : public QObject {
     QVERIFY(QDir().mkpath(dossier));
     const QString chemin = dossier + QLatin1Char('/') + e.d->nom;
     // The bytes of the form.
-    QByteArray octets = e.juste + "\r\n";
     QString special;
-    if (genre == QStringLiteral("vide")) octets.clear();
-    else if (genre == QStringLiteral("binaire")) octets = QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
-    else if (genre == QStringLiteral("texte d'un autre fichier")) octets = "[Defaut]\r\nImprimante=LYON\r\n";
-    else if (genre == QStringLiteral("UTF-8 marqué")) octets = "\xEF\xBB\xBF" + octets;
-    else if (genre == QStringLiteral("UTF-16")) octets = utf16(octets);
-    else if (genre == QStringLiteral("fins LF")) octets = e.juste + "\n";
-    else if (genre == QStringLiteral("une partie des valeurs")) octets = items(e.juste).first() + "\r\n";
+    QByteArray octets = octetsDe(genre, e.juste, "[Defaut]\r\nImprimante=LYON\r\n", &special);
+    if (genre == QStringLiteral("une partie des valeurs")) octets = items(e.juste).first() + "\r\n";
     else if (genre == QStringLiteral("valeurs doublées")) octets = e.juste + "," + e.juste + "\r\n";
     else if (genre == QStringLiteral("une ligne vide devant")) octets = "\r\n" + octets;
     else if (genre == QStringLiteral("hors limites")) octets = e.horsLimites + "\r\n";
     else if (genre == QStringLiteral("pas de son type")) octets = e.pasDeSonType + "\r\n";
-    else if (genre == QStringLiteral("1 Mo")) octets = e.juste + "\r\n" + QByteArray(1024 * 1024, ' ');
-    else if (genre == QStringLiteral("dossier") || genre == QStringLiteral("tube") || genre == QStringLiteral("lien mort") ||
-             genre == QStringLiteral("boucle de liens") || genre == QStringLiteral("absent"))
-      special = genre;
     QVERIFY(poser(chemin, special.isEmpty() ? QStringLiteral("octets") : special, octets));
     const mode_t genreAvant = speciaux::genreDe(chemin);
     std::optional<lectureseule::Illisible> illisible;
@@ -356,19 +356,12 @@ class TstReglages : public QObject {
     const QByteArray juste = nom == QStringLiteral("Plivane.ini")  ? QByteArray("[Defaut]\r\nTailleA=10")
                              : nom == QStringLiteral("Alarme.ini") ? QByteArray("0,1,4")
                                                                    : QByteArray("\"/home/marie/DataVelmora/DataContact\"");
-    QByteArray octets = juste + "\r\n";
     QString special;
-    if (genre == QStringLiteral("vide")) octets.clear();
-    else if (genre == QStringLiteral("binaire")) octets = QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
-    else if (genre == QStringLiteral("texte d'un autre fichier"))
-      octets = nom == QStringLiteral("Plivane.ini") ? QByteArray("1,2,3,\"Marie\"\r\n") : QByteArray("[Defaut]\r\nImprimante=LYON\r\n");
-    else if (genre == QStringLiteral("UTF-8 marqué")) octets = "\xEF\xBB\xBF" + octets;
-    else if (genre == QStringLiteral("UTF-16")) octets = utf16(octets);
-    else if (genre == QStringLiteral("fins LF")) octets = juste + "\n";
-    else if (genre == QStringLiteral("1 Mo")) octets += QByteArray(1024 * 1024, ' ');
-    else if (genre == QStringLiteral("dossier") || genre == QStringLiteral("tube") || genre == QStringLiteral("lien mort") ||
-             genre == QStringLiteral("boucle de liens") || genre == QStringLiteral("absent"))
-      special = genre;
+    const QByteArray octets =
+        octetsDe(genre, juste,
+                 nom == QStringLiteral("Plivane.ini") ? QByteArray("1,2,3,\"Marie\"\r\n")
+                                                       : QByteArray("[Defaut]\r\nImprimante=LYON\r\n"),
+                 &special);
     QVERIFY(poser(chemin, special.isEmpty() ? QStringLiteral("octets") : special, octets));
     const mode_t genreAvant = speciaux::genreDe(chemin);
     std::optional<lectureseule::Illisible> illisible;
