@@ -100,6 +100,15 @@ QByteArray utf16(const QByteArray& latin) {
 
 QList<QByteArray> items(const QByteArray& ligne) { return ligne.split(','); }
 
+// Takes the right to read away for the forms that need it: the file's, or the right to search
+// its folder. False when that cannot be done here.
+bool retirerDroit(std::optional<lectureseule::Illisible>& illisible, const QString& genre, const QString& chemin,
+                  const QString& dossier) {
+  if (genre == QStringLiteral("sans droit de lecture")) illisible.emplace(chemin);
+  if (genre == QStringLiteral("dans un dossier fermé")) illisible.emplace(dossier);
+  return !illisible || illisible->actif();
+}
+
 // The bytes of the forms shared by every file, from a line of its own form (juste, without its
 // CR LF); autre: another file's text. Empty special: bytes to write; else what poser() makes.
 QByteArray octetsDe(const QString& genre, const QByteArray& juste, const QByteArray& autre, QString* special) {
@@ -226,9 +235,7 @@ class TstReglages : public QObject {
     QVERIFY(poser(chemin, special.isEmpty() ? QStringLiteral("octets") : special, octets));
     const mode_t genreAvant = speciaux::genreDe(chemin);
     std::optional<lectureseule::Illisible> illisible;
-    if (genre == QStringLiteral("sans droit de lecture")) illisible.emplace(chemin);
-    if (genre == QStringLiteral("dans un dossier fermé")) illisible.emplace(dossier);
-    if (illisible && !illisible->actif()) QSKIP("Aucun moyen ici de rendre un fichier illisible.");
+    if (!retirerDroit(illisible, genre, chemin, dossier)) QSKIP("Aucun moyen ici de rendre un fichier illisible.");
     // What stands there, seen past the rights taken away.
     auto genreLa = [&] {
       if (illisible) {
@@ -365,9 +372,7 @@ class TstReglages : public QObject {
     QVERIFY(poser(chemin, special.isEmpty() ? QStringLiteral("octets") : special, octets));
     const mode_t genreAvant = speciaux::genreDe(chemin);
     std::optional<lectureseule::Illisible> illisible;
-    if (genre == QStringLiteral("sans droit de lecture")) illisible.emplace(chemin);
-    if (genre == QStringLiteral("dans un dossier fermé")) illisible.emplace(dossier);
-    if (illisible && !illisible->actif()) QSKIP("Aucun moyen ici de rendre un fichier illisible.");
+    if (!retirerDroit(illisible, genre, chemin, dossier)) QSKIP("Aucun moyen ici de rendre un fichier illisible.");
     speciaux::Garde garde("lecture d'un fichier de réglages");
     // Another file's text: a profile without its keys (the envelope window tells it), no form of
     // the others.
