@@ -11,6 +11,7 @@
 #include "common/globals.h"
 #include "common/icones.h"
 #include "platform/cp1252.h"
+#include "notes/fichiersnotes.h"
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 #include "platform/lignefichier.h"
@@ -114,9 +115,8 @@ QString dossierBureau() {
   return QDir::homePath() + QStringLiteral("/Desktop");
 }
 
-bool ecrireMemoretteIni(int lancerDW, int associer, QString* erreur) {
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), {lancerDW, associer},
-                                   erreur);
+bool ecrireMemoretteIni(int lancerDW, int associer, QString* pourquoi) {
+  return notes::ecrireOptions({g::LancerMemoretteDW, g::AssocierMemorette}, {lancerDW, associer}, pourquoi);
 }
 
 namespace {
@@ -141,10 +141,11 @@ bool appliquerOptions(int lancerDW, int associer, std::optional<bool> entree, QW
       return false;
     }
   }
-  QString detail;
-  if (!ecrireMemoretteIni(lancerDW, associer, &detail)) {
+  QString pourquoi;
+  if (!ecrireMemoretteIni(lancerDW, associer, &pourquoi)) {
     if (entree) retablirEntree(inscrite);
-    chemins::signalerEcriture(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), w, detail);
+    erreurs::signalerReglagesNonModifies(QStringLiteral("L'option de Memorette n'a pas été enregistrée."),
+                                         systeme::fichierProgramme(QStringLiteral("Memorette.ini")), pourquoi, w);
     return false;
   }
   g::LancerMemoretteDW = lancerDW;

@@ -294,10 +294,9 @@ class TstMemorette : public QObject {
   void ecritureRefusee_data() {
     QTest::addColumn<int>("panne");
     QTest::addColumn<QString>("raison");
-    QTest::newRow("dossier à la place") << 0 << "n'a pas été remplacé : ce n'est pas un fichier ordinaire (un tube, un "
-                                                "périphérique ou un dossier).";
-    QTest::newRow("disque plein") << ENOSPC << "Détail : Le disque est plein.";
-    QTest::newRow("erreur du disque") << EIO << "Détail : Le disque a signalé une erreur de lecture ou d'écriture.";
+    QTest::newRow("dossier à la place") << 0 << "";
+    QTest::newRow("disque plein") << ENOSPC << "n'a pas été modifié : le disque est plein.";
+    QTest::newRow("erreur du disque") << EIO << "n'a pas été modifié : le disque a signalé une erreur de lecture ou d'écriture.";
   }
   void ecritureRefusee() {
     QFETCH(int, panne);
@@ -314,9 +313,21 @@ class TstMemorette : public QObject {
     }
     QTest::keyClick(h_, Qt::Key_Plus);
     QTest::keyClick(h_, Qt::Key_Plus);
-    QCOMPARE(messages().size(), 1);
-    QVERIFY(messages().first().startsWith("La taille et la position des Memorette n'ont pas été enregistrées."));
-    QVERIFY2(messages().first().endsWith(raison), qPrintable(messages().first()));
+    if (panne) {
+      QCOMPARE(messages().size(), 1);
+      QVERIFY(messages().first().startsWith("La taille et la position des Memorette n'ont pas été enregistrées."));
+      QVERIFY2(messages().first().endsWith(raison), qPrintable(messages().first()));
+    } else {
+      // Told once as it was read, then once as it was not written.
+      QCOMPARE(messages().size(), 2);
+      QCOMPARE(messages().first(), QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : ce n'est pas un "
+                                                  "fichier.\n\nLes réglages par défaut s'appliquent à sa place.")
+                                       .arg(f("Memorette.cfg")));
+      QCOMPARE(messages().last(), QStringLiteral("La taille et la position des Memorette n'ont pas été enregistrées.\n\n"
+                                                 "Le fichier de réglages « %1 » n'a pas été modifié : il n'a pas pu être "
+                                                 "lu (ce n'est pas un fichier).")
+                                      .arg(f("Memorette.cfg")));
+    }
     QVERIFY(h_->isVisible());
     if (panne) {
       QFile c(f("Memorette.cfg"));
