@@ -71,32 +71,68 @@ QString pasOrdinaire(const QString& chemin) {
 }
 }  // namespace
 
-int ouvrirOrdinaire(const QString& chemin, Lecture* etat, QString* erreur, qint64* taille) {
+namespace {
+// What a failed stat says stands there.
+Forme formeApresStat(const QByteArray& nom, int err) {
+  if (err == ENOENT || err == ENOTDIR) {
+    // Nothing, or a link whose target is missing.
+    struct stat l {};
+    return ::lstat(nom.constData(), &l) == 0 && S_ISLNK(l.st_mode) ? Forme::LienMort : Forme::Absent;
+  }
+  if (err == ELOOP) return Forme::LienMort;
+  if (err == EACCES || err == EPERM) return Forme::Interdit;  // a folder on the way
+  return Forme::Endommage;                                     // the disk failed
+}
+
+Lecture lectureDe(Forme f) {
+  switch (f) {
+    case Forme::Texte:
+    case Forme::Vide:
+      return Lecture::Lu;
+    case Forme::Absent:
+      return Lecture::Absent;
+    case Forme::LienMort:
+    case Forme::Interdit:
+    case Forme::PasUnFichier:
+    case Forme::Endommage:
+      break;
+  }
+  return Lecture::Illisible;
+}
+}  // namespace
+
+int ouvrirOrdinaire(const QString& chemin, Lecture* etat, QString* erreur, qint64* taille, Forme* forme) {
   const QByteArray nom = QFile::encodeName(chemin);
-  Lecture e = Lecture::Lu;
+  Forme f = Forme::Texte;
   QString raison;
   struct stat st {};
   int fd = -1;
+  bool cibleAbsente = false;
   // Looked at before it is opened: opening a device may already act on it. Checked again once
   // open, in case it was swapped in between. O_NONBLOCK: a pipe never holds the open up.
   if (::stat(nom.constData(), &st) != 0) {
     const int err = errno;
-    e = err == ENOENT || err == ENOTDIR ? Lecture::Absent : Lecture::Illisible;
+    f = formeApresStat(nom, err);
+    cibleAbsente = err == ENOENT || err == ENOTDIR;
     raison = texteErrno(err);
   } else if (!S_ISREG(st.st_mode)) {
-    e = Lecture::Illisible;
+    f = Forme::PasUnFichier;
     raison = pasOrdinaire(chemin);
   } else if ((fd = ::open(nom.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) < 0) {
     const int err = errno;
-    e = err == ENOENT ? Lecture::Absent : Lecture::Illisible;
+    f = err == ENOENT ? Forme::Absent : err == EACCES || err == EPERM ? Forme::Interdit : Forme::Endommage;
     raison = texteErrno(err);
   } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     fd = -1;
-    e = Lecture::Illisible;
+    f = Forme::PasUnFichier;
     raison = pasOrdinaire(chemin);
   }
+  // A link to nothing reads as a missing file to the readers that know no better; it is told by
+  // those that take a Forme.
+  const Lecture e = f == Forme::LienMort && cibleAbsente ? Lecture::Absent : lectureDe(f);
   if (etat) *etat = e;
+  if (forme) *forme = f;
   if (erreur && e == Lecture::Illisible) *erreur = raison;
   if (taille) *taille = fd >= 0 ? qint64(st.st_size) : 0;
   return fd;
@@ -112,10 +148,12 @@ bool ouvrir(QFile& f, const QString& chemin, Lecture* etat, QString* erreur) {
   return false;
 }
 
-std::optional<QByteArray> lireOctets(const QString& chemin, qint64 limite, Lecture* etat, QString* erreur) {
+namespace {
+std::optional<QByteArray> lireOctetsForme(const QString& chemin, qint64 limite, Lecture* etat, QString* erreur,
+                                          Forme* forme) {
   Lecture e = Lecture::Lu;
   qint64 taille = 0;
-  const int fd = ouvrirOrdinaire(chemin, &e, erreur, &taille);
+  const int fd = ouvrirOrdinaire(chemin, &e, erreur, &taille, forme);
   if (fd < 0) {
     if (etat) *etat = e;
     return std::nullopt;
@@ -151,7 +189,13 @@ std::optional<QByteArray> lireOctets(const QString& chemin, qint64 limite, Lectu
   }
   ::close(fd);
   if (etat) *etat = e;
+  if (forme && e != Lecture::Lu) *forme = Forme::Endommage;  // too large, or the disk failed
   return r;
+}
+}  // namespace
+
+std::optional<QByteArray> lireOctets(const QString& chemin, qint64 limite, Lecture* etat, QString* erreur) {
+  return lireOctetsForme(chemin, limite, etat, erreur, nullptr);
 }
 
 std::optional<QString> lireFichier(const QString& chemin, qint64 limite, Lecture* etat) {
@@ -261,6 +305,41 @@ std::optional<QString> lireFichierChemin(const QString& chemin, Lecture* etat) {
 
 bool ecrireFichierChemin(const QString& chemin, const QString& texte, QString* erreur) {
   return ecrireOctets(chemin, encoderAuto(texte), erreur);
+}
+
+Forme formeTexte(const QByteArray& octets, QString* texte, bool* utf8) {
+  const bool marque = octets.startsWith(marqueUtf8);
+  QString t;
+  if (marque) {
+    if (!utf8Valide(octets.mid(3), &t)) return Forme::Endommage;
+  } else {
+    // UTF-16 behind its mark would decode as "ÿþ" and letters: it is no Windows-1252 text.
+    if (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF")) return Forme::Endommage;
+    t = decoder(octets);
+  }
+  if (t.isEmpty()) return Forme::Vide;
+  // A NUL (UTF-16 without a mark, binary bytes) or another control character: no text.
+  for (QChar c : t) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u < 0xA0)) return Forme::Endommage;
+  }
+  if (texte) *texte = t;
+  if (utf8) *utf8 = marque;
+  return Forme::Texte;
+}
+
+TexteLu lireTexte(const QString& chemin, qint64 limite) {
+  TexteLu r;
+  Lecture e = Lecture::Lu;
+  Forme f = Forme::Texte;
+  const auto b = lireOctetsForme(chemin, limite, &e, &r.detail, &f);
+  if (!b) {
+    r.forme = f == Forme::Texte ? Forme::Endommage : f;
+    return r;
+  }
+  r.octets = *b;
+  r.forme = formeTexte(*b, &r.texte, &r.utf8);
+  return r;
 }
 
 }  // namespace cp1252

@@ -27,8 +27,10 @@ enum class Lecture { Lu, Absent, Illisible, Endommage };
 // Opens a regular file for reading, without waiting: a pipe, a device or a folder (also behind a
 // link) is refused as unreadable. The descriptor (the caller closes it), or -1 with etat and erreur
 // set; taille receives the size the file gives.
+// forme, when given, says what stands there in the words of the text files (below).
+enum class Forme;
 int ouvrirOrdinaire(const QString& chemin, Lecture* etat = nullptr, QString* erreur = nullptr,
-                    qint64* taille = nullptr);
+                    qint64* taille = nullptr, Forme* forme = nullptr);
 // The same into f (read-only, closed with f), for a reader that reads or maps the file itself.
 bool ouvrir(QFile& f, const QString& chemin, Lecture* etat = nullptr, QString* erreur = nullptr);
 // The file's bytes; nullopt when it is missing, cannot be read (not a regular file) or holds more
@@ -73,5 +75,32 @@ QByteArray encoderAuto(const QString& texte);
 // nullopt as lireOctets with kLimiteChemin.
 std::optional<QString> lireFichierChemin(const QString& chemin, Lecture* etat = nullptr);
 bool ecrireFichierChemin(const QString& chemin, const QString& texte, QString* erreur = nullptr);
+
+// ---- A text file in its own form: Windows-1252, or UTF-8 behind the mark.
+// What stands at a text file's path, as far as its reader is concerned.
+enum class Forme {
+  Texte,         // a text of its own form, read
+  Absent,        // nothing there (and no link)
+  Vide,          // no byte at all
+  Endommage,     // binary bytes, UTF-16, invalid UTF-8 behind the mark, larger than its kind can be
+  Interdit,      // this user may not read it (or may not open a folder on its way)
+  PasUnFichier,  // a folder, a pipe, a device (also behind a link)
+  LienMort,      // a link that leads to no file (its target missing, or a loop of links)
+};
+struct TexteLu {
+  Forme forme = Forme::Absent;
+  QString texte;     // the text, decoded, when forme is Texte
+  QByteArray octets; // the file's bytes as read (Texte, and Endommage when they were read)
+  bool utf8 = false; // behind the UTF-8 mark
+  QString detail;    // the system's words for a failure, when there are some
+  bool lu() const { return forme == Forme::Texte; }
+};
+// Whether bytes read whole are a text of its own form: Windows-1252 without a control character
+// other than tab, CR and LF (a NUL, binary bytes, UTF-16 are not), or the UTF-8 mark followed by
+// valid UTF-8 holding no such character. Empty bytes are Vide. texte receives the decoded text.
+Forme formeTexte(const QByteArray& octets, QString* texte = nullptr, bool* utf8 = nullptr);
+// Reads a text file that must be of its own form, no larger than limite bytes (larger: Endommage).
+// Never waits on a pipe and never opens a device.
+TexteLu lireTexte(const QString& chemin, qint64 limite);
 
 }  // namespace cp1252

@@ -326,6 +326,30 @@ void reglagesEndommages(const QString& chemin, bool vide, QWidget* parent) {
                    parent);
 }
 
+QString pourquoiForme(cp1252::Forme forme) {
+  using cp1252::Forme;
+  switch (forme) {
+    case Forme::Texte:
+    case Forme::Absent:
+      return {};
+    case Forme::Vide:
+      return QStringLiteral("il est vide");
+    case Forme::Endommage:
+      return QStringLiteral("il est endommagé");
+    case Forme::Interdit:
+      return QStringLiteral("vous n'avez pas le droit de le lire");
+    case Forme::PasUnFichier:
+      return QStringLiteral("ce n'est pas un fichier");
+    case Forme::LienMort:
+      return QStringLiteral("le lien ne mène à aucun fichier");
+  }
+  return {};
+}
+
+void reglagesNonLus(const QString& chemin, cp1252::Forme forme, QWidget* parent) {
+  if (const QString pourquoi = pourquoiForme(forme); !pourquoi.isEmpty()) signalerReglages(chemin, pourquoi, parent);
+}
+
 namespace script {
 void oublierReglages() { reglagesSignales().clear(); }
 }  // namespace script

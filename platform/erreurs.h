@@ -3,6 +3,7 @@
 // why in a user's words; the engine's own text follows only as a detail.
 #include <QString>
 
+#include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
@@ -76,6 +77,14 @@ void reglagesEndommages(const QString& chemin, bool vide, QWidget* parent = null
 // Why such a file cannot be read ("ce n'est pas un fichier ordinaire (…)"); empty when it can.
 // What stands there only: a regular file this user may not read is not told here.
 QString pourquoiIllisible(const QString& chemin, qint64 limite);
+// Why a text file that must be of its own form (cp1252::lireTexte) could not be read, in the
+// user's words: "il est vide", "il est endommagé", "vous n'avez pas le droit de le lire", "ce
+// n'est pas un fichier", "le lien ne mène à aucun fichier". Empty for a text read, or nothing there.
+QString pourquoiForme(cp1252::Forme forme);
+// A settings file that could not be read in its own form: "Le fichier de réglages « <chemin> »
+// n'a pas pu être lu : <pourquoi>.\n\nLes réglages par défaut s'appliquent à sa place." Told once a
+// run for each file; nothing for a text read or a missing file.
+void reglagesNonLus(const QString& chemin, cp1252::Forme forme, QWidget* parent = nullptr);
 // A file left as it is instead of being rewritten: "<quoi>\n\nLe fichier « <chemin> » n'a pas été
 // remplacé : <pourquoi>."
 QString texteNonRemplace(const QString& quoi, const QString& chemin, const QString& pourquoi);
