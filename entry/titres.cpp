@@ -5,24 +5,53 @@
 
 namespace titres {
 
-QStringList lire(const QString& chemin) {
-  const auto lignes = cp1252::lireLignes(chemin, cp1252::kLimiteListe);
-  return lignes ? *lignes : QStringList();
+QStringList lire(const QString& chemin, cp1252::Forme* forme) {
+  // A list of titles is a few hundred bytes: a file of many kilobytes is not one.
+  const cp1252::TexteLu t = cp1252::lireTexte(chemin, cp1252::kLimiteReglages);
+  cp1252::Forme f = t.forme;
+  QStringList lignes;
+  if (t.lu()) {
+    lignes = t.texte.split(QLatin1Char('\n'));
+    for (QString& l : lignes) {
+      if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+      if (l.size() > cp1252::kLigneListe) f = cp1252::Forme::Endommage;
+    }
+    if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
+  }
+  if (forme) *forme = f;
+  return f == cp1252::Forme::Texte ? lignes : QStringList();
+}
+
+bool lu(cp1252::Forme forme) {
+  return forme == cp1252::Forme::Texte || forme == cp1252::Forme::Vide || forme == cp1252::Forme::Absent;
 }
 
 bool ecrire(const QString& chemin, const QStringList& liste) { return cp1252::ecrireLignes(chemin, liste); }
 
-bool ajouterAuFichier(const QString& chemin, const QString& titre) {
-  QStringList l = lire(chemin);
-  if (!aAjouter(titre, l)) return true;
-  l << titre;
+namespace {
+// The list as the file holds it now, changed by changer (false: nothing to change), then written;
+// never written from a file that did not read.
+template <class F>
+bool changerFichier(const QString& chemin, cp1252::Forme* forme, F&& changer) {
+  cp1252::Forme f = cp1252::Forme::Texte;
+  QStringList l = lire(chemin, &f);
+  if (forme) *forme = lu(f) ? cp1252::Forme::Texte : f;
+  if (!lu(f)) return false;
+  if (!changer(l)) return true;
   return ecrire(chemin, l);
 }
+}  // namespace
 
-bool retirerDuFichier(const QString& chemin, const QString& titre) {
-  QStringList l = lire(chemin);
-  if (!l.removeAll(titre)) return true;
-  return ecrire(chemin, l);
+bool ajouterAuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme) {
+  return changerFichier(chemin, forme, [&](QStringList& l) {
+    if (!aAjouter(titre, l)) return false;
+    l << titre;
+    return true;
+  });
+}
+
+bool retirerDuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme) {
+  return changerFichier(chemin, forme, [&](QStringList& l) { return l.removeAll(titre) > 0; });
 }
 
 bool estListe(const QString& titre, const QStringList& liste) { return liste.contains(titre); }

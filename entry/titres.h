@@ -4,18 +4,26 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/cp1252.h"
+
 namespace titres {
 
-// The titles in file order; an empty list when the file is missing or unreadable.
-QStringList lire(const QString& chemin);
+// The titles in file order. A missing or empty file is an empty list; a file that is not a
+// text of its own form (binary bytes, UTF-16, larger than a list of titles, a folder, a pipe, a
+// dangling link, unreadable) gives an empty list too, forme (when given) saying why.
+QStringList lire(const QString& chemin, cp1252::Forme* forme = nullptr);
+// Whether a form read leaves the file to be rewritten: a text of its own form, empty, or missing.
+bool lu(cp1252::Forme forme);
 // Rewrites the file whole; false when it could not be written (the file is then unchanged).
 bool ecrire(const QString& chemin, const QStringList& liste);
 
 // The one writer of the file for both entry dialogs: the file is read again first, so that a
 // title another dialog added meanwhile is kept; then the title is added (when not listed) or
-// removed, and the file rewritten whole. False when it could not be written (unchanged then).
-bool ajouterAuFichier(const QString& chemin, const QString& titre);
-bool retirerDuFichier(const QString& chemin, const QString& titre);
+// removed, and the file rewritten whole. False when it was not written (unchanged then): a file
+// that does not read in its own form is never written (forme, when given, says why; else it
+// is Texte and the write itself failed).
+bool ajouterAuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme = nullptr);
+bool retirerDuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme = nullptr);
 
 // True when the list holds the title as a whole entry (exact, case-sensitive).
 bool estListe(const QString& titre, const QStringList& liste);
