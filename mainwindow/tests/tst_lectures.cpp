@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 #include "alerts/echeances.h"
 #include "common/categories.h"
@@ -100,6 +101,25 @@ class TstLectures : public QObject {
     if (base.isEmpty()) return {};
     return pagesqlite::brouillerFeuille(base, racine, taille, degat) ? base : QString();
   }
+  static QByteArray contenu(const QString& fichier) {
+    QFile f(fichier);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // The reader's error; nullopt (the test failed) when it read without one.
+  static std::optional<ErreurBase> erreurDe(Connexion& c, const Lecture& lecture, const QString& sortie) {
+    try {
+      lecture(c, sortie);
+    } catch (const ErreurBase& e) {
+      return e;
+    }
+    if (!QTest::currentTestFailed()) QTest::qFail("read without an error", __FILE__, __LINE__);
+    return std::nullopt;
+  }
+  // Nothing written: no file in the export's folder, the database as it was.
+  static void rienEcrit(const QString& base, const QByteArray& avant, const QString& sortie) {
+    QCOMPARE(QDir(sortie).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(contenu(base) == avant);
+  }
   // The same database, sound; racine and taille: the table's first page and the page size.
   QString baseRemplie(const QString& table, int* racinePage = nullptr, int* taillePage = nullptr) {
     const QString base = dir_.filePath(QStringLiteral("Contact.mdb"));
@@ -155,31 +175,21 @@ class TstLectures : public QObject {
     QFETCH(Lecture, lecture);
     const QString base = baseAbimee(table, degat);
     QVERIFY(!base.isEmpty());
-    QFile f(base);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray avant = f.readAll();
-    f.close();
+    const QByteArray avant = contenu(base);
     QTemporaryDir sortie;
     {
       Connexion c;
       c.setFichier(base);
-      try {
-        lecture(c, sortie.path());
-        if (QTest::currentTestFailed()) return;
-        QFAIL("read without an error");
-      } catch (const ErreurBase& e) {
-        QCOMPARE(e.numero(), int(ErreurBase::Endommage));
-        const QString t = erreurs::texte(QStringLiteral("La liste n'a pas été lue."), e);
-        QVERIFY2(t.startsWith(QStringLiteral("La liste n'a pas été lue.\n\n") + kEndommage), qPrintable(t));
-        // The detail in French: never the engine's "database disk image is malformed" nor its check's lines.
-        for (const char* mot : {"database", "malformed", "*** in", "tree page", "never used"})
-          QVERIFY2(!t.contains(QLatin1String(mot)), qPrintable(t));
-      }
+      const auto e = erreurDe(c, lecture, sortie.path());
+      if (!e) return;
+      QCOMPARE(e->numero(), int(ErreurBase::Endommage));
+      const QString t = erreurs::texte(QStringLiteral("La liste n'a pas été lue."), *e);
+      QVERIFY2(t.startsWith(QStringLiteral("La liste n'a pas été lue.\n\n") + kEndommage), qPrintable(t));
+      // The detail in French: never the engine's "database disk image is malformed" nor its check's lines.
+      for (const char* mot : {"database", "malformed", "*** in", "tree page", "never used"})
+        QVERIFY2(!t.contains(QLatin1String(mot)), qPrintable(t));
     }
-    // Nothing written: no file in the export's folder, the database as it was.
-    QCOMPARE(QDir(sortie.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == avant);
+    rienEcrit(base, avant, sortie.path());
   }
 
   // The disk fails to read the file once it is open (a failing disk, a share gone): every reader,
@@ -196,10 +206,7 @@ class TstLectures : public QObject {
     QFETCH(Lecture, lecture);
     const QString base = baseRemplie(QStringLiteral("Adresse"));
     QVERIFY(!base.isEmpty());
-    QFile f(base);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray avant = f.readAll();
-    f.close();
+    const QByteArray avant = contenu(base);
     QTemporaryDir sortie;
     {
       Connexion c;
@@ -207,23 +214,17 @@ class TstLectures : public QObject {
       c.ouvrir(QStringLiteral("Adresse"));  // open before the disk fails
       pannedisque::Panne panne(base);
       if (!panne.actif()) QSKIP("this SQLite offers no hook on its reads");
-      try {
-        lecture(c, sortie.path());
-        if (QTest::currentTestFailed()) return;
-        QFAIL("read without an error");
-      } catch (const ErreurBase& e) {
-        QCOMPARE(e.numero(), int(ErreurBase::EntreeSortie));
-        const QString t = erreurs::texte(QStringLiteral("La liste n'a pas été lue."), e);
-        QVERIFY2(t.startsWith(QStringLiteral("La liste n'a pas été lue.\n\nLe fichier de la base de données n'a pas pu "
-                                             "être lu ou écrit (erreur du disque ou du réseau).")),
-                 qPrintable(t));
-        QVERIFY2(t.contains(QStringLiteral("Détail : Le disque ou le réseau a signalé une erreur de lecture")), qPrintable(t));
-        for (const char* mot : {"Utile", "endommag", "I/O", "disk"}) QVERIFY2(!t.contains(QLatin1String(mot)), qPrintable(t));
-      }
+      const auto e = erreurDe(c, lecture, sortie.path());
+      if (!e) return;
+      QCOMPARE(e->numero(), int(ErreurBase::EntreeSortie));
+      const QString t = erreurs::texte(QStringLiteral("La liste n'a pas été lue."), *e);
+      QVERIFY2(t.startsWith(QStringLiteral("La liste n'a pas été lue.\n\nLe fichier de la base de données n'a pas pu "
+                                           "être lu ou écrit (erreur du disque ou du réseau).")),
+               qPrintable(t));
+      QVERIFY2(t.contains(QStringLiteral("Détail : Le disque ou le réseau a signalé une erreur de lecture")), qPrintable(t));
+      for (const char* mot : {"Utile", "endommag", "I/O", "disk"}) QVERIFY2(!t.contains(QLatin1String(mot)), qPrintable(t));
     }
-    QCOMPARE(QDir(sortie.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == avant);
+    rienEcrit(base, avant, sortie.path());
   }
 };
 

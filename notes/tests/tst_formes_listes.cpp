@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "common/globals.h"
@@ -52,6 +53,30 @@ class TstFormesListes : public QObject {
       return speciaux::creer(chemin, forme);
     QFile f(chemin);
     return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size();
+  }
+
+  // The entry dialog opened as a command opens it, the steps run in it, then "Annuler".
+  static bool dansLeDialogue(const std::function<void(FrmNewMod*)>& etapes) {
+    bool ouvert = false;
+    FrmNewMod* d = FrmNewMod::charger();
+    modal::ensuite([&] {
+      FrmNewMod* f = FrmNewMod::existe();
+      QVERIFY(f);
+      ouvert = true;
+      etapes(f);
+      QTest::mouseClick(f->CmdAnnule, Qt::LeftButton);
+    });
+    d->afficher();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ouvert;
+  }
+  // A title typed in the box, then the list opened: the typed title is added then.
+  static void taperTitre(FrmNewMod* f, const QString& titre) {
+    f->CboTitre->setFocus();
+    f->CboTitre->lineEdit()->clear();
+    QTest::keyClicks(f->CboTitre->lineEdit(), titre);
+    QTest::keyClick(f->CboTitre, Qt::Key_F4);
+    f->CboTitre->hidePopup();
   }
 
  private Q_SLOTS:
@@ -152,23 +177,11 @@ class TstFormesListes : public QObject {
       }
     } else {
       // The dialog opens on the file; a title is typed and the list opened, which writes it.
-      bool ouvert = false;
       QStringList offerts;
-      FrmNewMod* d = FrmNewMod::charger();
-      modal::ensuite([&] {
-        FrmNewMod* f = FrmNewMod::existe();
-        QVERIFY(f);
-        ouvert = true;
+      QVERIFY(dansLeDialogue([&](FrmNewMod* f) {
         for (int i = 1; i < f->CboTitre->count(); ++i) offerts << f->CboTitre->itemText(i);
-        f->CboTitre->setFocus();
-        QTest::keyClicks(f->CboTitre->lineEdit(), QStringLiteral("Dr"));
-        QTest::keyClick(f->CboTitre, Qt::Key_F4);
-        f->CboTitre->hidePopup();
-        QTest::mouseClick(f->CmdAnnule, Qt::LeftButton);
-      });
-      d->afficher();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QVERIFY(ouvert);
+        taperTitre(f, QStringLiteral("Dr"));
+      }));
       const QString refuse = QStringLiteral("La liste des civilités n'a pas été enregistrée.\n\nLe fichier « %1 » n'a pas "
                                             "été remplacé : il n'a pas pu être lu (%2).")
                                  .arg(nom, pourquoi);
@@ -198,29 +211,14 @@ class TstFormesListes : public QObject {
     for (int i = 1; i <= 18; ++i) titres += "Titre " + QByteArray::number(i) + "\r\n";
     QVERIFY(poser(chemin, {}, titres));
     std::optional<lectureseule::Illisible> refus;
-    bool ouvert = false;
-    FrmNewMod* d = FrmNewMod::charger();
-    modal::ensuite([&] {
-      FrmNewMod* f = FrmNewMod::existe();
-      QVERIFY(f);
-      ouvert = true;
+    QVERIFY(dansLeDialogue([&](FrmNewMod* f) {
       QCOMPARE(f->CboTitre->count(), 19);
       refus.emplace(chemin);
       if (!refus->actif()) return;
-      f->CboTitre->setFocus();
-      QTest::keyClicks(f->CboTitre->lineEdit(), QStringLiteral("Dr"));
-      QTest::keyClick(f->CboTitre, Qt::Key_F4);
-      f->CboTitre->hidePopup();
+      taperTitre(f, QStringLiteral("Dr"));
       refus.reset();
-      f->CboTitre->lineEdit()->clear();
-      QTest::keyClicks(f->CboTitre->lineEdit(), QStringLiteral("Me"));
-      QTest::keyClick(f->CboTitre, Qt::Key_F4);
-      f->CboTitre->hidePopup();
-      QTest::mouseClick(f->CmdAnnule, Qt::LeftButton);
-    });
-    d->afficher();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(ouvert);
+      taperTitre(f, QStringLiteral("Me"));
+    }));
     if (refus && !refus->actif()) QSKIP("the right to read cannot be taken away here");
     QCOMPARE(textes(), QStringList({QStringLiteral("La liste des civilités n'a pas été enregistrée.\n\nLe fichier « %1 » "
                                                    "n'a pas été remplacé : il n'a pas pu être lu (vous n'avez pas le "
