@@ -4,6 +4,7 @@
 // fails with the damaged-database text rather than giving a shorter list or telling a row as
 // deleted, and leaves nothing half written (no export file, no number rewritten).
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -26,6 +27,10 @@
 #include "platform/erreurs.h"
 #include "platform/recordset.h"
 #include "common/globals.h"
+#include "mainwindow/arbrecontacts.h"
+#include "mainwindow/frmcontact.h"
+#include "mainwindow/tests/banc.h"
+#include "platform/dialogues.h"
 #include "tests/pannedisque.h"
 
 namespace {
@@ -225,6 +230,36 @@ class TstLectures : public QObject {
       for (const char* mot : {"Utile", "endommag", "I/O", "disk"}) QVERIFY2(!t.contains(QLatin1String(mot)), qPrintable(t));
     }
     rienEcrit(base, avant, sortie.path());
+  }
+
+  // The same through the main window: a contact clicked in the list while the disk fails to
+  // read the database is told as a read error, once, never sent to Utile.
+  void ficheEnPanneDansLaFenetre() {
+    QTemporaryDir dir;
+    banc::preparer(dir);
+    {
+      Connexion c;
+      c.setFichier(g::fichierBase());
+      c.executer(QStringLiteral("INSERT INTO Adresse (NomContact, Tel) VALUES ('Dupont', '01 02'), ('Martin', '03 04')"));
+    }
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QTreeWidgetItem* n = f->noeudDe(2);
+    QVERIFY(n);
+    dialogues::script::vider();
+    {
+      pannedisque::Panne panne(g::fichierBase());
+      if (!panne.actif()) QSKIP("this SQLite offers no hook on its reads");
+      QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, f->TV->visualItemRect(n).center());
+    }
+    const QStringList vus = dialogues::script::textes();
+    FrmContact::decharger();
+    QCOMPARE(vus.size(), 1);
+    QVERIFY2(vus.first().contains(QStringLiteral("Le fichier de la base de données n'a pas pu être lu ou écrit (erreur du "
+                                                 "disque ou du réseau).")),
+             qPrintable(vus.first()));
+    QVERIFY2(!vus.first().contains(QStringLiteral("Utile")), qPrintable(vus.first()));
   }
 };
 
