@@ -127,7 +127,10 @@ ComboTitres::ComboTitres(bool trie, QWidget* parent) : ComboChoix(parent), trie_
 
 void ComboTitres::chargerTitres() {
   clear();
-  QStringList l = titres::lire(fichierTitres());
+  cp1252::Forme forme = cp1252::Forme::Texte;
+  QStringList l = titres::lire(fichierTitres(), &forme);
+  // Told once a run; the list is empty in its place, and the file is not written from it.
+  if (!titres::lu(forme)) erreurs::reglagesNonLus(fichierTitres(), forme, this);
   if (trie_) std::stable_sort(l.begin(), l.end(), categories::avant);
   addItems(l);
   insertItem(0, QString());
@@ -155,8 +158,10 @@ bool ComboTitres::ajouterSaisie() {
   const int pos = trie_ ? 1 + titres::positionTriee(titres(), *entree) : count();
   insertItem(pos, *entree);
   setEditText(saisie);
+  cp1252::Forme forme = cp1252::Forme::Texte;
   QString detail;
-  enregistrer(titres::ajouterAuFichier(fichierTitres(), *entree, &detail), detail);
+  const bool ecrit = titres::ajouterAuFichier(fichierTitres(), *entree, &forme, &detail);
+  enregistrer(ecrit, forme, detail);
   return true;
 }
 
@@ -174,8 +179,10 @@ void ComboTitres::supprimerTitre() {
   if (i < 1 || itemText(i) != t) return;
   removeItem(i);
   setEditText(t);
+  cp1252::Forme forme = cp1252::Forme::Texte;
   QString detail;
-  enregistrer(titres::retirerDuFichier(fichierTitres(), t, &detail), detail);
+  const bool ecrit = titres::retirerDuFichier(fichierTitres(), t, &forme, &detail);
+  enregistrer(ecrit, forme, detail);
 }
 
 bool ComboTitres::eventFilter(QObject* o, QEvent* e) {
@@ -191,10 +198,14 @@ void ComboTitres::keyPressEvent(QKeyEvent* e) {
   ComboChoix::keyPressEvent(e);
 }
 
-void ComboTitres::enregistrer(bool ecrit, const QString& detail) {
-  if (!ecrit)
-    erreurs::signalerFichier(QStringLiteral("La liste des civilités n'a pas été enregistrée."), fichierTitres(), detail,
-                             this);
+void ComboTitres::enregistrer(bool ecrit, cp1252::Forme forme, const QString& detail) {
+  if (ecrit) return;
+  const QString quoi = QStringLiteral("La liste des civilités n'a pas été enregistrée.");
+  if (const QString pourquoi = erreurs::pourquoiForme(forme); !pourquoi.isEmpty())
+    dialogues::message(erreurs::texteNonRemplace(quoi, fichierTitres(), QStringLiteral("il n'a pas pu être lu (%1)").arg(pourquoi)),
+                       dialogues::Icone::Critique, dialogues::Boutons::OK, {}, this);
+  else
+    erreurs::signalerFichier(quoi, fichierTitres(), detail, this);
 }
 
 void ComboTitres::aide() {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "common/adresse.h"
+#include "platform/cp1252.h"
 
 class Connexion;
 class QLineEdit;
@@ -92,7 +93,7 @@ class ComboTitres : public ComboChoix {
  private:
   void supprimerTitre();
   // Tells a failed write of Civilite.txt.
-  void enregistrer(bool ecrit, const QString& detail);
+  void enregistrer(bool ecrit, cp1252::Forme forme, const QString& detail);
   bool trie_;
   QLineEdit* ligne_ = nullptr;
 };

@@ -5,9 +5,25 @@
 
 namespace titres {
 
-QStringList lire(const QString& chemin) {
-  const auto lignes = cp1252::lireLignes(chemin, cp1252::kLimiteListe);
-  return lignes ? *lignes : QStringList();
+QStringList lire(const QString& chemin, cp1252::Forme* forme) {
+  // A list of titles is a few hundred bytes: a file of many kilobytes is not one.
+  const cp1252::TexteLu t = cp1252::lireTexte(chemin, cp1252::kLimiteReglages);
+  cp1252::Forme f = t.forme;
+  QStringList lignes;
+  if (t.lu()) {
+    lignes = t.texte.split(QLatin1Char('\n'));
+    for (QString& l : lignes) {
+      if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+      if (l.size() > cp1252::kLigneListe) f = cp1252::Forme::Endommage;
+    }
+    if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
+  }
+  if (forme) *forme = f;
+  return f == cp1252::Forme::Texte ? lignes : QStringList();
+}
+
+bool lu(cp1252::Forme forme) {
+  return forme == cp1252::Forme::Texte || forme == cp1252::Forme::Vide || forme == cp1252::Forme::Absent;
 }
 
 bool ecrire(const QString& chemin, const QStringList& liste, QString* erreur) {
@@ -15,30 +31,29 @@ bool ecrire(const QString& chemin, const QStringList& liste, QString* erreur) {
 }
 
 namespace {
-// The titles as the file holds them now: none when it is missing, nullopt when it is there but
-// cannot be read (it is then never written back).
-std::optional<QStringList> relire(const QString& chemin, QString* erreur) {
-  cp1252::Lecture etat = cp1252::Lecture::Lu;
-  if (auto l = cp1252::lireLignes(chemin, cp1252::kLimiteListe, cp1252::kLigneListe, &etat)) return l;
-  if (etat == cp1252::Lecture::Absent) return QStringList();
-  if (erreur) *erreur = QStringLiteral("Le fichier n'a pas pu être relu : il est illisible ou endommagé.");
-  return std::nullopt;
+// The list as the file holds it now, changed by changer (false: nothing to change), then written;
+// never written from a file that did not read.
+template <class F>
+bool changerFichier(const QString& chemin, cp1252::Forme* forme, QString* erreur, F&& changer) {
+  cp1252::Forme f = cp1252::Forme::Texte;
+  QStringList l = lire(chemin, &f);
+  if (forme) *forme = lu(f) ? cp1252::Forme::Texte : f;
+  if (!lu(f)) return false;
+  if (!changer(l)) return true;
+  return ecrire(chemin, l, erreur);
 }
 }  // namespace
 
-bool ajouterAuFichier(const QString& chemin, const QString& titre, QString* erreur) {
-  auto l = relire(chemin, erreur);
-  if (!l) return false;
-  if (!aAjouter(titre, *l)) return true;
-  *l << titre;
-  return ecrire(chemin, *l, erreur);
+bool ajouterAuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme, QString* erreur) {
+  return changerFichier(chemin, forme, erreur, [&](QStringList& l) {
+    if (!aAjouter(titre, l)) return false;
+    l << titre;
+    return true;
+  });
 }
 
-bool retirerDuFichier(const QString& chemin, const QString& titre, QString* erreur) {
-  auto l = relire(chemin, erreur);
-  if (!l) return false;
-  if (!l->removeAll(titre)) return true;
-  return ecrire(chemin, *l, erreur);
+bool retirerDuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme, QString* erreur) {
+  return changerFichier(chemin, forme, erreur, [&](QStringList& l) { return l.removeAll(titre) > 0; });
 }
 
 bool estListe(const QString& titre, const QStringList& liste) { return liste.contains(titre); }

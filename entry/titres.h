@@ -4,20 +4,29 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/cp1252.h"
+
 namespace titres {
 
-// The titles in file order; an empty list when the file is missing or unreadable.
-QStringList lire(const QString& chemin);
-// Rewrites the file whole; false when it could not be written (the file is then unchanged), with
-// the reason in erreur.
+// The titles in file order. A missing or empty file is an empty list; a file that is not a
+// text of its own form (binary bytes, UTF-16, larger than a list of titles, a folder, a pipe, a
+// dangling link, unreadable) gives an empty list too, forme (when given) saying why.
+QStringList lire(const QString& chemin, cp1252::Forme* forme = nullptr,
+                      QString* erreur = nullptr);
+// Whether a form read leaves the file to be rewritten: a text of its own form, empty, or missing.
+bool lu(cp1252::Forme forme);
+// Rewrites the file whole; false when it could not be written (the file is then unchanged).
 bool ecrire(const QString& chemin, const QStringList& liste, QString* erreur = nullptr);
 
 // The one writer of the file for both entry dialogs: the file is read again first, so that a
 // title another dialog added meanwhile is kept; then the title is added (when not listed) or
-// removed, and the file rewritten whole. False when it could not be written (unchanged then),
-// or when it is there but could not be read: its titles would be lost.
-bool ajouterAuFichier(const QString& chemin, const QString& titre, QString* erreur = nullptr);
-bool retirerDuFichier(const QString& chemin, const QString& titre, QString* erreur = nullptr);
+// removed, and the file rewritten whole. False when it was not written (unchanged then): a file
+// that does not read in its own form is never written (forme, when given, says why; else it
+// is Texte and the write itself failed, erreur giving why).
+bool ajouterAuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme = nullptr,
+                      QString* erreur = nullptr);
+bool retirerDuFichier(const QString& chemin, const QString& titre, cp1252::Forme* forme = nullptr,
+                      QString* erreur = nullptr);
 
 // True when the list holds the title as a whole entry (exact, case-sensitive).
 bool estListe(const QString& titre, const QStringList& liste);

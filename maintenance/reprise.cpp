@@ -157,21 +157,59 @@ bool texteAvecNul(const QVariant& v) {
   return v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->contains(QChar(0));
 }
 
-// Positions 0 to dernier of every row of a source table, read by position. A text garbled by a
-// zeroed page makes the whole table damaged.
-Lignes lireTable(Connexion& c, const QString& table, int dernier) {
+// A source's stored text with its meaning: UTF-8 when its bytes are (a SQLite stand-in made by a
+// Linux tool), else the older program's Windows-1252 (the engine would give a replacement
+// character, or 0x80 as U+0080). A byte that Windows-1252 leaves undefined reads as Windows
+// reads it, the control character of the same value.
+QVariant texteSource(QByteArrayView octets) {
+  const QString t = cp1252::decoderAuto(octets.toByteArray());
+  return t.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(t);
+}
+
+// The stored bytes of a SQLite source's rows, read beside the connection's, in its order: Qt's
+// driver hands texts over already converted.
+class Brut {
+ public:
+  Brut(Connexion& c, const QString& table) {
+    QString cle = QStringLiteral("rowid");
+    QSqlQuery q = c.requete(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk=1"), {table});
+    if (Connexion::suivante(q)) cle = q.value(0).toString();
+    Connexion::finLecture(q);
+    q_.emplace(c, QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"%2\"").arg(table, cle));
+  }
+  bool suivante() { return q_->suivante(); }
+  std::optional<QByteArrayView> texte(int i) const { return q_->octets(i); }
+
+ private:
+  std::optional<Instruction> q_;
+};
+
+// Positions 0 to dernier of every row of a source table, read by position. Texts come with their
+// meaning, and so do bytes (a column of Binary or BLOB) at any position but the ones named: a
+// text column of Contact.mdb never receives bytes. A text garbled by a zeroed page (a NUL
+// character) makes the whole table damaged.
+Lignes lireTable(Connexion& c, const QString& table, int dernier, const QList<int>& nonTextes = {}) {
   c.ouvrir(table);
   if (c.nombreColonnes() <= dernier)
     throw ErreurBase(ErreurBase::ElementAbsent,
                      QStringLiteral("La table %1 n'a que %2 colonnes.").arg(table).arg(c.nombreColonnes()));
+  const ErreurBase endommagee(ErreurBase::Endommage, QStringLiteral("La table « %1 » est endommagée.").arg(table));
+  std::optional<Brut> brut;
+  if (!c.lectureSeule()) brut.emplace(c, table);
   Lignes l;
   for (c.premier(); !c.eof(); c.suivant()) {
+    if (brut && !brut->suivante()) throw endommagee;
     QVariantList v;
     v.reserve(dernier + 1);
     for (int i = 0; i <= dernier; ++i) {
-      v << c.valeur(i);
-      if (texteAvecNul(v.constLast()))
-        throw ErreurBase(ErreurBase::Endommage, QStringLiteral("La table « %1 » est endommagée.").arg(table));
+      QVariant x = c.valeur(i);
+      if (x.typeId() == QMetaType::QString && brut) {
+        if (const auto o = brut->texte(i)) x = texteSource(*o);
+      } else if (x.typeId() == QMetaType::QByteArray && !nonTextes.contains(i)) {
+        x = texteSource(*static_cast<const QByteArray*>(x.constData()));
+      }
+      if (texteAvecNul(x)) throw endommagee;
+      v << x;
     }
     l << v;
   }
@@ -244,7 +282,7 @@ DonneesPlivane lirePlivane(const QString& fichier) {
   c.verifierFichier();
   DonneesPlivane d;
   d.adresses = lireTable(c, QStringLiteral("Adresse"), 9);
-  d.expediteurs = lireTable(c, QStringLiteral("Expediteur"), 9);
+  d.expediteurs = lireTable(c, QStringLiteral("Expediteur"), 9, {9});  // 9: the default flag
   d.villes = lireTable(c, QStringLiteral("Ville"), 2);
   return d;
 }

@@ -108,17 +108,35 @@ QByteArray encoderNotes(const TroisNotes& n) {
 
 TroisNotes decoderNotes(const QByteArray& octets) { return analyserNotes(cp1252::decoderAuto(octets)); }
 
+namespace {
+// Memorette.txt as this program and the older one write it: at most six items, each a quoted
+// text or nothing (a note without a date). Another file's text (a settings file, a letter) has
+// items of its own that are neither.
+bool notesDeLeurForme(const QString& texte) {
+  const QList<Item> l = items(texte);
+  if (l.size() > 6) return false;
+  for (const Item& i : l)
+    if (!i.cite && !i.valeur.isEmpty()) return false;
+  return true;
+}
+}  // namespace
+
 LectureNotes lireNotes(const QString& chemin) {
   LectureNotes r;
-  if (!QFileInfo(chemin).isFile()) return r;
-  cp1252::Lecture etat;
-  const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteNotes, &etat, &r.erreur);
-  if (!octets) {
+  const cp1252::TexteLu t = cp1252::lireTexte(chemin, cp1252::kLimiteNotes);
+  r.forme = t.forme;
+  r.erreur = t.detail;
+  if (t.forme == cp1252::Forme::Absent) return r;
+  // Read in its own form, or not at all: never garbage shown as notes, nor empty notes in place
+  // of notes that could not be read (which the next save would write over them).
+  if (t.lu() && !notesDeLeurForme(t.texte)) r.forme = cp1252::Forme::Endommage;
+  if (r.forme != cp1252::Forme::Texte) {
     r.etat = Etat::Illisible;
     return r;
   }
   r.etat = Etat::Lu;
-  r.notes = decoderNotes(*octets);
+  // Read as ever: unmarked bytes that are valid UTF-8 (from a Linux tool) are UTF-8.
+  r.notes = decoderNotes(t.octets);
   return r;
 }
 

@@ -48,11 +48,14 @@ QString formaterNotes(const TroisNotes& n);
 QByteArray encoderNotes(const TroisNotes& n);
 TroisNotes decoderNotes(const QByteArray& octets);
 
+// Illisible: the file is there but not read in its own form (empty, binary bytes, UTF-16,
+// another file's text, too large, unreadable, a folder, a pipe, a link to nothing).
 enum class Etat { Absent, Lu, Illisible };
 struct LectureNotes {
   Etat etat = Etat::Absent;
   TroisNotes notes;  // three empty notes unless Lu
-  QString erreur;    // the system's reason when Illisible
+  cp1252::Forme forme = cp1252::Forme::Absent;  // why, when Illisible
+  QString erreur;    // the system's reason when Illisible, when it gave one
 };
 LectureNotes lireNotes(const QString& chemin = cheminNotes());
 // Rewrites the file whole (cp1252::Remplacement); false with the reason, in French, in erreur.

@@ -838,8 +838,9 @@ FrmMemorette* FrmMemorette::demarrer() {
   // 3. The notes; a file that is there but cannot be read is never replaced by empty notes.
   const notes::LectureNotes lu = notes::lireNotes();
   if (lu.etat == notes::Etat::Illisible) {
-    dialogues::message(QStringLiteral("Les Memorette n'ont pas pu être lus : le fichier « %1 » est illisible ou endommagé.")
-                               .arg(QDir::toNativeSeparators(notes::cheminNotes())) +
+    dialogues::message(QStringLiteral("Les Memorette n'ont pas pu être lus.\n\nLe fichier « %1 » n'a pas pu être lu : %2.\n\n"
+                                      "Memorette ne démarre pas, afin que ce fichier ne soit pas remplacé.")
+                               .arg(QDir::toNativeSeparators(notes::cheminNotes()), erreurs::pourquoiForme(lu.forme)) +
                            (lu.erreur.isEmpty() ? QString() : QStringLiteral("\n\nDétail : ") + lu.erreur),
                        dialogues::Icone::Critique, dialogues::Boutons::OK, QStringLiteral("Memorette"));
     memo::rendreVerrou();

@@ -58,11 +58,13 @@ namespace {
 const QString kJet = QStringLiteral("jet");
 }  // namespace
 
+QString erreurDeLecture() { return QStringLiteral("le disque ou le réseau a signalé une erreur de lecture"); }
+
 QString texteMoteur(int code, const QString& texte) {
   QString t;
   switch (code) {
     // Extended codes first: they say more than their primary one.
-    case 266: t = QStringLiteral("le disque n'a pas pu lire le fichier"); break;                  // IOERR_READ
+    case 266: t = erreurDeLecture(); break;                                                      // IOERR_READ
     case 522: t = QStringLiteral("le fichier s'arrête au milieu d'une page"); break;             // IOERR_SHORT_READ
     case 778: t = QStringLiteral("le disque n'a pas pu écrire dans le fichier"); break;          // IOERR_WRITE
     case 1034: t = QStringLiteral("le disque n'a pas pu enregistrer le fichier"); break;         // IOERR_FSYNC

@@ -27,6 +27,11 @@ QString detail(const ErreurBase& e);
 // What an SQLite result code (extended or primary) means; texte: the engine's words, from which
 // only a table's or a column's name is taken.
 QString texteMoteur(int code, const QString& texte = {});
+// A read that the disk or the network refused (a failing disk, a share gone), in the user's
+// words, without capital or full stop: "le disque ou le réseau a signalé une erreur de lecture".
+// The one text of a read error, for the engine's and for every reader of a file's bytes; only
+// damage is sent to Utile.
+QString erreurDeLecture();
 // What the lines of PRAGMA quick_check or integrity_check found.
 QString texteVerification(const QStringList& lignes);
 

@@ -82,6 +82,10 @@ QString texte(MdbHandle* mdb, const MdbField& champ, int type) {
 // hide it (a zeroed part of a page), where the caller must see it. An empty text is not Null.
 QString decoder(MdbHandle* mdb, const void* octets, size_t longueur) {
   if (longueur == 0) return QStringLiteral("");
+  // Jet 3 keeps texts in the Windows code page, Windows-1252 for these products. libmdb's
+  // conversion would turn a byte that Windows-1252 leaves undefined (0x81…) into "?"; the codec
+  // reads it as Windows does, the control character of the same value.
+  if (IS_JET3(mdb)) return cp1252::decoder(QByteArray(static_cast<const char*>(octets), qsizetype(longueur)));
   // UTF-8 takes at most three bytes for each stored byte.
   std::vector<char> utf8(longueur * 3 + 4);
   const int n = mdb_unicode2ascii(mdb, static_cast<const char*>(octets), longueur, utf8.data(), utf8.size());

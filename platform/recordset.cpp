@@ -19,6 +19,118 @@
 #include "platform/systeme.h"
 
 namespace {
+// ---- Reads that the disk refused
+// SQLite's unix files report a read that the system refused with EIO (a failing disk, a network
+// share gone) as SQLITE_IOERR_CORRUPTFS, which a statement then turns into SQLITE_CORRUPT: the
+// user would be sent to repair a file that is whole. Every file is opened through this thin
+// layer over the system's own files, which gives such a read as the read error it is
+// (SQLITE_IOERR_READ). Nothing else changes.
+struct FichierTemoin {
+  sqlite3_file base;
+  sqlite3_file* reel() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+sqlite3_vfs* g_systeme = nullptr;
+sqlite3_file* reel(sqlite3_file* f) { return reinterpret_cast<FichierTemoin*>(f)->reel(); }
+
+int lireTemoin(sqlite3_file* f, void* tampon, int n, sqlite3_int64 ou) {
+  const int rc = reel(f)->pMethods->xRead(reel(f), tampon, n, ou);
+  return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
+}
+
+const sqlite3_io_methods kMethodesTemoin = {
+    3,
+    [](sqlite3_file* f) {
+      const int rc = reel(f)->pMethods ? reel(f)->pMethods->xClose(reel(f)) : SQLITE_OK;
+      f->pMethods = nullptr;
+      return rc;
+    },
+    &lireTemoin,
+    [](sqlite3_file* f, const void* t, int n, sqlite3_int64 ou) { return reel(f)->pMethods->xWrite(reel(f), t, n, ou); },
+    [](sqlite3_file* f, sqlite3_int64 taille) { return reel(f)->pMethods->xTruncate(reel(f), taille); },
+    [](sqlite3_file* f, int drapeaux) { return reel(f)->pMethods->xSync(reel(f), drapeaux); },
+    [](sqlite3_file* f, sqlite3_int64* taille) { return reel(f)->pMethods->xFileSize(reel(f), taille); },
+    [](sqlite3_file* f, int niveau) { return reel(f)->pMethods->xLock(reel(f), niveau); },
+    [](sqlite3_file* f, int niveau) { return reel(f)->pMethods->xUnlock(reel(f), niveau); },
+    [](sqlite3_file* f, int* r) { return reel(f)->pMethods->xCheckReservedLock(reel(f), r); },
+    [](sqlite3_file* f, int op, void* arg) { return reel(f)->pMethods->xFileControl(reel(f), op, arg); },
+    [](sqlite3_file* f) { return reel(f)->pMethods->xSectorSize(reel(f)); },
+    [](sqlite3_file* f) { return reel(f)->pMethods->xDeviceCharacteristics(reel(f)); },
+    [](sqlite3_file* f, int region, int taille, int etendre, void volatile** p) {
+      const sqlite3_io_methods* m = reel(f)->pMethods;
+      return m->iVersion >= 2 && m->xShmMap ? m->xShmMap(reel(f), region, taille, etendre, p) : SQLITE_IOERR_SHMMAP;
+    },
+    [](sqlite3_file* f, int decalage, int n, int drapeaux) {
+      const sqlite3_io_methods* m = reel(f)->pMethods;
+      return m->iVersion >= 2 && m->xShmLock ? m->xShmLock(reel(f), decalage, n, drapeaux) : SQLITE_IOERR_SHMLOCK;
+    },
+    [](sqlite3_file* f) {
+      const sqlite3_io_methods* m = reel(f)->pMethods;
+      if (m->iVersion >= 2 && m->xShmBarrier) m->xShmBarrier(reel(f));
+    },
+    [](sqlite3_file* f, int effacer) {
+      const sqlite3_io_methods* m = reel(f)->pMethods;
+      return m->iVersion >= 2 && m->xShmUnmap ? m->xShmUnmap(reel(f), effacer) : SQLITE_OK;
+    },
+    [](sqlite3_file* f, sqlite3_int64 ou, int n, void** p) {
+      const sqlite3_io_methods* m = reel(f)->pMethods;
+      if (m->iVersion >= 3 && m->xFetch) return m->xFetch(reel(f), ou, n, p);
+      *p = nullptr;
+      return SQLITE_OK;
+    },
+    [](sqlite3_file* f, sqlite3_int64 ou, void* p) {
+      const sqlite3_io_methods* m = reel(f)->pMethods;
+      return m->iVersion >= 3 && m->xUnfetch ? m->xUnfetch(reel(f), ou, p) : SQLITE_OK;
+    },
+};
+
+int ouvrirTemoin(sqlite3_vfs*, sqlite3_filename nom, sqlite3_file* f, int drapeaux, int* sortie) {
+  auto* t = reinterpret_cast<FichierTemoin*>(f);
+  t->base.pMethods = nullptr;
+  const int rc = g_systeme->xOpen(g_systeme, nom, t->reel(), drapeaux, sortie);
+  if (t->reel()->pMethods) t->base.pMethods = &kMethodesTemoin;
+  return rc;
+}
+
+sqlite3_vfs g_temoin{};
+
+// Once, before the first file is opened: the default for every connection of the program.
+void installerTemoin() {
+  static const bool fait = [] {
+    g_systeme = sqlite3_vfs_find(nullptr);
+    if (!g_systeme) return false;
+    g_temoin = *g_systeme;
+    g_temoin.zName = "contact-disque";
+    g_temoin.szOsFile = int(sizeof(FichierTemoin)) + g_systeme->szOsFile;
+    g_temoin.pNext = nullptr;
+    g_temoin.xOpen = &ouvrirTemoin;
+    // The other calls are the system VFS's own: they take it as their first argument.
+    g_temoin.xDelete = [](sqlite3_vfs*, const char* n, int s) { return g_systeme->xDelete(g_systeme, n, s); };
+    g_temoin.xAccess = [](sqlite3_vfs*, const char* n, int d, int* r) { return g_systeme->xAccess(g_systeme, n, d, r); };
+    g_temoin.xFullPathname = [](sqlite3_vfs*, const char* n, int t, char* s) {
+      return g_systeme->xFullPathname(g_systeme, n, t, s);
+    };
+    g_temoin.xDlOpen = [](sqlite3_vfs*, const char* n) { return g_systeme->xDlOpen(g_systeme, n); };
+    g_temoin.xDlError = [](sqlite3_vfs*, int n, char* s) { g_systeme->xDlError(g_systeme, n, s); };
+    g_temoin.xDlSym = [](sqlite3_vfs*, void* h, const char* n) { return g_systeme->xDlSym(g_systeme, h, n); };
+    g_temoin.xDlClose = [](sqlite3_vfs*, void* h) { g_systeme->xDlClose(g_systeme, h); };
+    g_temoin.xRandomness = [](sqlite3_vfs*, int n, char* s) { return g_systeme->xRandomness(g_systeme, n, s); };
+    g_temoin.xSleep = [](sqlite3_vfs*, int us) { return g_systeme->xSleep(g_systeme, us); };
+    g_temoin.xCurrentTime = [](sqlite3_vfs*, double* t) { return g_systeme->xCurrentTime(g_systeme, t); };
+    g_temoin.xGetLastError = [](sqlite3_vfs*, int n, char* s) { return g_systeme->xGetLastError(g_systeme, n, s); };
+    if (g_systeme->iVersion >= 2)
+      g_temoin.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* t) { return g_systeme->xCurrentTimeInt64(g_systeme, t); };
+    if (g_systeme->iVersion >= 3) {
+      g_temoin.xSetSystemCall = [](sqlite3_vfs*, const char* n, sqlite3_syscall_ptr p) {
+        return g_systeme->xSetSystemCall(g_systeme, n, p);
+      };
+      g_temoin.xGetSystemCall = [](sqlite3_vfs*, const char* n) { return g_systeme->xGetSystemCall(g_systeme, n); };
+      g_temoin.xNextSystemCall = [](sqlite3_vfs*, const char* n) { return g_systeme->xNextSystemCall(g_systeme, n); };
+    }
+    return sqlite3_vfs_register(&g_temoin, 1) == SQLITE_OK;
+  }();
+  (void)fait;
+}
+
 std::atomic<int> g_numero{0};
 std::atomic<int> g_attente{5000};
 constexpr int kLot = 256;
@@ -247,6 +359,7 @@ void Connexion::ouvrirBase() {
   // fails the same way (the journal is made in the folder).
   const QFileInfo info(fichier_);
   protege_ = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+  installerTemoin();
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomConnexion_);
     db.setDatabaseName(fichier_);

@@ -33,6 +33,8 @@ inline void table() {
                                         << "/ 12 34 56" << true;
   QTest::newRow("six chiffres après ;") << "06 12 34 56 78 ; 12 34 56" << "06 12 34 56 78 ; 12 34 56" << "0612345678"
                                         << "; 12 34 56" << true;
+  QTest::newRow("six chiffres avant /") << "12 34 56 / 06 98 76 54 32" << "12 34 56 / 06 98 76 54 32" << "123456"
+                                        << "/ 06 98 76 54 32" << true;
   QTest::newRow("barres") << "01/23/45/67/89" << "01 23 45 67 89" << "0123456789" << "" << true;
   // Fewer than six digits on one side: one number.
   QTest::newRow("barre après cinq chiffres") << "06151/123456" << "0 61 51 12 34 56" << "06151123456" << "" << true;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -205,6 +206,55 @@ class TstFichesContact : public QObject {
     f->ModifierContact();
     terminer();
     QCOMPARE(valeurs(QStringLiteral("SELECT count(*) FROM Listecoal")), QStringList({"1"}));
+  }
+
+  // A contact with a value of its own in every column, modified without a change through the
+  // real dialog (clicks on the tree, the Modify button and "Enregistrer"): every column as it was,
+  // so that no box is filled from another column (the mobile and the work phone, say).
+  void modifierSansChangement() {
+    // The photo must exist: a missing one is cleared from the card.
+    const QString photo = dir_->filePath(QStringLiteral("photo.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(photo));
+    const QStringList colonnes{"Adr1", "Adr2", "Adr3", "Adr4", "Adr5", "CodePostal", "VilleContact", "Pays",
+                               "Categories", "NomContact", "Tel", "Fax", "Mail", "Commentaires", "Portable",
+                               "AdresseImportee", "StyleCP", "Web", "TelTravail", "Photo", "ListeRouge",
+                               "ListeRougeTravail", "DateNaissance", "DataProt", "DansAlertes"};
+    const QVariantList valeursColonnes{"M. Jean Dupont", "Bâtiment B", "3 rue des Lilas", "Escalier 2", "BP 12",
+                                       "69001", "LYON", "France", "*Amis*Travail*", "Dupont Jean", "01 11 11 11 11",
+                                       "02 22 22 22 22", "jean@exemple.fr", "notes", "06 66 66 66 66",
+                                       "adresse importée", 1, "www.exemple.fr", "07 77 77 77 77", photo, 1, 0,
+                                       "01/02/1990", "moi", 1};
+    QStringList marques(colonnes.size(), QStringLiteral("?"));
+    QStringList noms;
+    for (const QString& c : colonnes) noms << QLatin1Char('"') + c + QLatin1Char('"');
+    const qint64 a = base_->requete(QStringLiteral("INSERT INTO Adresse (%1) VALUES (%2)")
+                                        .arg(noms.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
+                                    valeursColonnes)
+                         .lastInsertId()
+                         .toLongLong();
+    const QString tout = QStringLiteral("SELECT quote(%1) FROM Adresse").arg(noms.join(QStringLiteral("), quote(")));
+    const QStringList avant = valeurs(tout);
+    FrmContact* f = FrmContact::charger();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QTreeWidgetItem* n = f->noeudDe(a);
+    QVERIFY(n);
+    f->TV->scrollToItem(n);
+    QTest::mouseClick(f->TV->viewport(), Qt::LeftButton, {}, f->TV->visualItemRect(n).center());
+    QCOMPARE(f->TV->currentItem(), n);
+    dansLeDialogue([](FrmNewMod* d) { QTest::mouseClick(d->CmdOK, Qt::LeftButton); });
+    QTest::mouseClick(f->ImgBouton[1], Qt::LeftButton);
+    terminer();
+    QVERIFY(dialogueOuvert_);
+    QCOMPARE(script::textes(), QStringList());
+    const QStringList apres = valeurs(tout);
+    QCOMPARE(apres.size(), 1);
+    const QStringList v0 = avant.value(0).split(QLatin1Char('|')), v1 = apres.value(0).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < colonnes.size(); ++i)
+      QVERIFY2(v0.value(i) == v1.value(i), qPrintable(colonnes.at(i) + QStringLiteral(" : ") + v0.value(i) +
+                                                       QStringLiteral(" → ") + v1.value(i)));
   }
 
   void modifierRefus() {

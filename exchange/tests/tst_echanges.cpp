@@ -133,6 +133,18 @@ class TstEchanges : public QObject {
                                   << QVariant("06.12.34.56.78 / 06 98 76 54 32");
     QTest::newRow("deux numéros ;") << QVariant("06 12 34 56 78 ; 07 11 22 33 44") << "."
                                     << QVariant("06.12.34.56.78 ; 07 11 22 33 44");
+    // Six digits on each side are enough for two numbers; five before the "/" or the ";" make one.
+    QTest::newRow("six chiffres avant /") << QVariant("12 34 56 / 06 98 76 54 32") << "."
+                                          << QVariant("12.34.56 / 06 98 76 54 32");
+    QTest::newRow("six chiffres avant ;") << QVariant("123456 ; 07 11 22 33 44") << "."
+                                          << QVariant("12.34.56 ; 07 11 22 33 44");
+    QTest::newRow("six chiffres après /") << QVariant("06 12 34 56 78 / 12 34 56") << "."
+                                          << QVariant("06.12.34.56.78 / 12 34 56");
+    QTest::newRow("cinq chiffres avant /") << QVariant("12 34 5 / 06 98 76 54 32") << "."
+                                           << QVariant("1.23.45.06.98.76.54.32");
+    QTest::newRow("cinq chiffres avant ;") << QVariant("12345 ; 071122") << "." << QVariant("1.23.45.07.11.22");
+    QTest::newRow("cinq chiffres après /") << QVariant("06 12 34 56 78 / 12 34 5") << "."
+                                           << QVariant("0.61.23.45.67.81.23.45");
     QTest::newRow("séparateur ;") << QVariant("06 12 34 56 78 ; 07 11 22 33 44") << " ; "
                                   << QVariant("06 ; 12 ; 34 ; 56 ; 78 ; 07 11 22 33 44");
     QTest::newRow("ancien séparateur ;") << QVariant("06 ; 12 ; 34 ; 56 ; 78 ; 07 11 22 33 44") << "."

@@ -383,10 +383,10 @@ class TstGardolo : public QObject {
         << "quelbrin" << 3 << 0
         << QStringList{"'18'|'18.0'|'1'|'2024-03-01'|'0.1'|'7'|NULL", "'19'|'1.0e+20'|'0'|'1999-12-31'|'-2.5'|'7'|''",
                        "'Même'|''|NULL|NULL|''|''|''"};
-    // Bytes stay bytes; one row is there already with a text of the same bytes: the blob is another value.
+    // Bytes in a text column come in as the text they hold: x'41' is "A", x'C3A9' "é", x'FF' "ÿ"; one
+    // row is there already with those texts.
     QTest::newRow("SQLite Quelbrin : octets")
-        << "octets" << 2 << 0
-        << QStringList{"'Octets'|X'00FF'|NULL|X'41'|X'C3A9'|X'0102'|NULL", "'Octets'|X'00FF'|NULL|X'41'|'é'|X'0102'|NULL"};
+        << "octets" << 1 << 0 << QStringList{"'Octets'|'ÿ'|''|'A'|'é'|''|NULL"};
     // Texts into columns of a Contact.mdb declared as numbers take the columns' kinds.
     QTest::newRow("SQLite Quelbrin vers des colonnes numériques")
         << "cible nombres" << 2 << 0
@@ -427,13 +427,13 @@ class TstGardolo : public QObject {
     } else if (source == QLatin1String("octets")) {
       executer(f, {
         "CREATE TABLE Quelbrin (Nom, Tel, Fax, Mail, Adresse, Notes, Divers, Portable BLOB)",
-        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', x'', x'41', NULL, x'c3a9', NULL, x'0102')",
-        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', NULL, 'A', NULL, x'c3a9', NULL, x'0102')",
-        "INSERT INTO Quelbrin VALUES ('Octets', x'00ff', NULL, x'41', NULL, 'é', NULL, x'0102')",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'ff', x'', x'41', NULL, x'c3a9', NULL, x'0102')",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'ff', NULL, 'A', NULL, x'c3a9', NULL, x'0102')",
+        "INSERT INTO Quelbrin VALUES ('Octets', x'ff', NULL, x'41', NULL, 'é', NULL, x'0102')",
       });
-      // The second row, already there: its Mail is the text "A", not the byte 0x41.
+      // The second and third rows, already there with the texts their bytes hold.
       executer(base(), {"INSERT INTO Adresse (NomContact, Tel, Mail, Commentaires, Portable) "
-                        "VALUES ('Octets', x'00ff', 'A', x'c3a9', x'0102')"});
+                        "VALUES ('Octets', 'ÿ', 'A', 'é', char(1, 2))"});
     } else {
       executer(f, {
         "CREATE TABLE Adresse (Num INTEGER PRIMARY KEY, L1, L2, L3, L4, L5, CP INTEGER, Ville, Pays REAL, Cat BOOLEAN, Divers)",
@@ -487,6 +487,107 @@ class TstGardolo : public QObject {
     QCOMPARE(reprise::ecrireQuelbrin(base(), l).adresses, 1);
     QCOMPARE(reprise::ecrireQuelbrin(base(), l).adresses, 0);
     QCOMPARE(lignes(base(), "SELECT count(*) FROM Adresse"), QStringList{"1"});
+  }
+
+  // A source's text arrives with its meaning, through the window: UTF-8 when its bytes are,
+  // else the older program's Windows-1252 (0x80 is the euro sign; a byte Windows-1252 leaves
+  // undefined is the control character Windows reads for it); bytes in a text column are such a
+  // text, never a blob. A NUL in them is damage: nothing is added and the source is named.
+  void textesDesSources_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("valeur");  // SQL for SQLite; the bytes put in place of "Boysenberry" for Jet
+    QTest::addColumn<QString>("attendu");  // the stored text; empty: refused as damaged
+    struct Cas {
+      const char* nom;
+      const char* sql;
+      QString texte;
+    };
+    const QString cafe = QStringLiteral("Café");
+    const QList<Cas> cas{
+        {"Windows-1252", "CAST(x'436166E9' AS TEXT)", cafe},
+        {"0x80 seul", "CAST(x'5072697820383020' || x'80' AS TEXT)", QStringLiteral("Prix 80 €")},
+        {"0x81 indéfini", "CAST(x'41' || x'81' || x'42' AS TEXT)", QStringLiteral("A") + QChar(0x81) + QStringLiteral("B")},
+        {"UTF-8", "'Café'", cafe},
+        {"BLOB en UTF-8", "x'436166C3A9'", cafe},
+        {"BLOB en Windows-1252", "x'436166E9'", cafe},
+        {"BLOB avec un NUL", "x'436100E9'", QString()},
+    };
+    const QStringList sources{"Quelbrin Nom", "Quelbrin Notes", "Quelbrin Adresse", "Plivane Adresse",
+                              "Plivane Expediteur", "Plivane Ville"};
+    for (const QString& source : sources)
+      for (const Cas& c : cas)
+        QTest::newRow(qPrintable(source + QStringLiteral(", ") + QString::fromUtf8(c.nom)))
+            << source << QByteArray(c.sql) << c.texte;
+    // A Jet 3 text: bytes of the code page.
+    QTest::newRow("Quelbrin Jet, Windows-1252") << "Jet" << QByteArray("Bo\xE9senberry") << "Grandma's Boésenberry Spread";
+    QTest::newRow("Quelbrin Jet, 0x80 seul") << "Jet" << QByteArray("Boysenberr\x80") << "Grandma's Boysenberr€ Spread";
+    QTest::newRow("Quelbrin Jet, 0x81 indéfini")
+        << "Jet" << QByteArray("Boy\x81" "enberry") << QStringLiteral("Grandma's Boy") + QChar(0x81) + QStringLiteral("enberry Spread");
+  }
+  void textesDesSources() {
+    QFETCH(QString, source);
+    QFETCH(QByteArray, valeur);
+    QFETCH(QString, attendu);
+    const bool plivaneSource = source.startsWith(QLatin1String("Plivane"));
+    const QString fichier = ancien + (plivaneSource ? QStringLiteral("/Plivane.mdb") : QStringLiteral("/Quelbrin.mdb"));
+    // The source's change, and where its text lands.
+    struct Lieu {
+      const char* source;
+      const char* cible;
+    };
+    static const QHash<QString, Lieu> lieux{
+        {"Quelbrin Nom", {"UPDATE Quelbrin SET Nom=%1 WHERE Nom='Durand Luc'",
+                          "SELECT typeof(NomContact), NomContact FROM Adresse WHERE Tel='0123456789'"}},
+        {"Quelbrin Notes", {"UPDATE Quelbrin SET Notes=%1 WHERE Nom='Durand Luc'",
+                            "SELECT typeof(Commentaires), Commentaires FROM Adresse WHERE NomContact='Durand Luc'"}},
+        {"Quelbrin Adresse", {"UPDATE Quelbrin SET Adresse=%1 WHERE Nom='Petit Léa'",
+                              "SELECT typeof(AdresseImportee), AdresseImportee FROM Adresse WHERE NomContact='Petit Léa'"}},
+        {"Plivane Adresse", {"UPDATE Adresse SET L2=%1 WHERE Num=4",
+                             "SELECT typeof(Adr2), Adr2 FROM Adresse WHERE Adr1='M. Jean Dupont'"}},
+        {"Plivane Expediteur", {"UPDATE Expediteur SET L2=%1 WHERE Num=2",
+                                "SELECT typeof(Adr2), Adr2 FROM Expediteur WHERE Adr1='Paul Morel'"}},
+        {"Plivane Ville", {"UPDATE Ville SET Ville=%1 WHERE Num=13",
+                           "SELECT typeof(Ville), Ville FROM Ville WHERE CodePostal='00000'"}},
+        {"Jet", {"", "SELECT typeof(Tel), Tel FROM Adresse WHERE Tel LIKE 'Grandma%'"}},
+    };
+    const Lieu lieu = lieux.value(source);
+    if (source == QLatin1String("Jet")) {
+      if (nwind() == "<absent>") QSKIP("Jet fixture missing");
+      QByteArray f = nwindQuelbrin();
+      QCOMPARE(f.count("Boysenberry"), 1);
+      QCOMPARE(valeur.size(), 11);
+      f.replace("Boysenberry", valeur);
+      ecrireBrut(fichier, f);
+    } else {
+      plivaneSource ? plivane(fichier) : quelbrin(fichier);
+      executer(fichier, {QString::fromUtf8(lieu.source).arg(QString::fromUtf8(valeur))});
+    }
+    const QByteArray avant = contenu(base());
+    dialogues::script::chemin(ancien + QLatin1Char('/'));
+    FrmGardolo f;
+    cliquer(plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin);
+    if (attendu.isEmpty()) {
+      const QString table = source == QLatin1String("Plivane Expediteur") ? QStringLiteral("Expediteur")
+                            : source == QLatin1String("Plivane Ville")    ? QStringLiteral("Ville")
+                            : plivaneSource                               ? QStringLiteral("Adresse")
+                                                                          : QStringLiteral("Quelbrin");
+      QCOMPARE(messages(), QStringList{QStringLiteral("Les données de %1 n'ont pas été récupérées. Rien n'a été ajouté à "
+                                                      "la base de Contact.\n\nLe fichier « %2 » n'a pas pu être lu : il est "
+                                                      "illisible ou endommagé.\n\nDétail : La table « %3 » est endommagée.")
+                                           .arg(plivaneSource ? QStringLiteral("Plivane'Print") : QStringLiteral("Quelbrin"),
+                                                fichier, table)});
+      QCOMPARE(contenu(base()), avant);
+      QVERIFY((plivaneSource ? f.CmdGardoloPlivane : f.CmdGardoloQuelbrin)->isEnabled());
+      return;
+    }
+    QVERIFY2(messages().value(0).contains(QStringLiteral("terminée")), qPrintable(messages().join('\n')));
+    Connexion c;
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QString::fromUtf8(lieu.cible));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
+    QCOMPARE(q.value(1).toString(), attendu);
+    QVERIFY(!q.next());
   }
 
   // The take-over of a Jet Quelbrin.mdb through the window, run again after Gardolo.cfg is gone

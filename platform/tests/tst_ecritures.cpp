@@ -118,7 +118,7 @@ class TstEcritures : public QObject {
                                            return appel::enregistrerPortUsb(QStringLiteral("ttyUSB1"), err);
                                          }};
     e[QStringLiteral("Civilite.txt")] = {QStringLiteral("Civilite.txt"), [](const QString& c, QString* err) {
-                                           return titres::ajouterAuFichier(c, QStringLiteral("Docteur  "), err);
+                                           return titres::ajouterAuFichier(c, QStringLiteral("Docteur  "), nullptr, err);
                                          }};
     e[QStringLiteral("Contact.txt petit")] = {QStringLiteral("Contact.txt"), [this](const QString& c, QString* err) {
                                                 return contacttxt::exporter(*petite_, QStringLiteral("moi"), c, err).has_value();
