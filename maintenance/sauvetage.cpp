@@ -503,6 +503,7 @@ struct Cellule {
   Etat etat = Illisible;
   bool finie = true;  // its overflow chain, if any, ends where its payload does
   bool coupee = false;  // values read up to where its chain breaks or stops decoding, the rest Null
+  bool effacee = false;  // on a free page no tree takes, and no index vouches for it: a deleted row
   QList<quint32> debordement;  // the pages of its overflow chain
 };
 
@@ -518,6 +519,10 @@ struct Candidat {
   bool confirmee = false;   // an index holds its key with its value
   bool contredite = false;  // an index holds its key under another value
   bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: maybe a deleted row
+  bool libre = false;    // on a page the free list names, whether a tree took it or not
+  // Taken by the tree in its place, its key held by no index while a whole one holds its name
+  // under a key that no row holds: its key may have been changed by damage.
+  bool cleDouteuse = false;
 };
 
 class Fichier {
@@ -565,6 +570,13 @@ class Fichier {
     for (const Arbre& a : std::as_const(arbres_))
       if (a.autre) noms.insert(a.table);
     l.objets = objets_;
+    for (const Arbre& a : std::as_const(arbres_))
+      if (!a.index.isEmpty() && a.colonne > 0)
+        if (const Disposition* d = disposition(dispositions_, a.table))
+          if (a.colonne <= d->colonnes.size()) index_[d] << &a;
+    qint64 plafondBas = kMax;  // the lowest counter that bounds a table's keys
+    for (qint64 x : std::as_const(plafonds_)) plafondBas = qMin(plafondBas, x);
+    QList<const Disposition*> garanties;
     QHash<QString, QList<Candidat>> candidats;
     QHash<QString, int> passees;  // by table, the cells of its leaves passed over
     QHash<QString, QSet<qint64>> libres;  // by table, the keys of the rows of free pages
@@ -669,17 +681,27 @@ class Fichier {
         }
         proprietaires = 0;
       }
-      if (proprietaires == 0 && libres_.contains(p)) {
+      // Where the tree and the free list both claim a page, neither proves its rows live: the
+      // index does (see resoudre).
+      const bool libre = libres_.contains(p);
+      if (proprietaires == 0 && libre) {
         // A deleted key is never given again while its row is still in the file, nor the pages
-        // of its chain taken as whole by another row.
-        for (const Cellule& x : cellules)
-          if (x.etat == Cellule::Rangee)
-            if (const Disposition* t = trouver(dispositions_, x.v)) {
-              libres[t->table].insert(x.cle);
-              if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
-              if (x.finie && !x.debordement.isEmpty()) chainesLibres[t->table] << qMakePair(x.cle, x.debordement);
-            }
-        continue;
+        // of its chain taken as whole by another row. A row whose key and value an index holds
+        // is live whatever the list says: a damaged list may name a live page.
+        bool vivantes = false;
+        for (Cellule& x : cellules) {
+          const Disposition* t = x.etat == Cellule::Rangee ? trouver(dispositions_, x.v) : nullptr;
+          if (t && garantie(*t, x.v)) {
+            vivantes = true;
+            continue;
+          }
+          x.effacee = true;
+          if (!t) continue;
+          libres[t->table].insert(x.cle);
+          if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
+          if (x.finie && !x.debordement.isEmpty()) chainesLibres[t->table] << qMakePair(x.cle, x.debordement);
+        }
+        if (!vivantes) continue;
       }
       const Arbre* arbre = proprietaires == 1 ? &arbres_.at(prise.arbre) : nullptr;
       if (arbre && arbre->autre) {
@@ -692,8 +714,18 @@ class Fichier {
       qint64 avant = arbre ? prise.bas : kMin;
       const qint64 haut = arbre ? prise.haut : kMax;
       bool intacte = true;
+      // A leaf no tree claims one of whose rows an index vouches for is its table's: a counter,
+      // a value that damage may have lowered, decides nothing there (only looked for when a key
+      // lies above a counter).
+      garanties.clear();
+      if (!arbre && plafondBas != kMax &&
+          std::any_of(cellules.cbegin(), cellules.cend(), [&](const Cellule& x) { return x.etat == Cellule::Rangee && x.cle > plafondBas; }))
+        for (const Cellule& x : std::as_const(cellules))
+          if (x.etat == Cellule::Rangee && !x.effacee)
+            if (const Disposition* t = trouver(dispositions_, x.v); t && !garanties.contains(t) && garantie(*t, x.v)) garanties << t;
       for (qsizetype i = 0; i < cellules.size(); ++i) {
         Cellule& x = cellules[i];
+        if (x.effacee) continue;  // a deleted row beside rows an index vouches for
         if (x.etat == Cellule::Illisible) {
           intacte = false;
           if (arbre) ++passees[arbre->table];
@@ -711,7 +743,7 @@ class Fichier {
         if (!arbre && x.etat == Cellule::Autre) continue;  // a record of sqlite_master or sqlite_sequence
         const Disposition* t = nullptr;
         if (x.etat == Cellule::Rangee) t = arbre ? (convenancePrise.at(i) ? arbre->disposition : nullptr) : trouver(dispositions_, x.v);
-        if (!arbre && t && auDelaDuCompteur(*t, cle)) t = nullptr;
+        if (!arbre && t && auDelaDuCompteur(*t, cle) && !garanties.contains(t)) t = nullptr;
         if (!t) {
           intacte = false;
           if (arbre) ++passees[arbre->table];
@@ -724,8 +756,9 @@ class Fichier {
           compter(t->table, cle);
         }
         const bool entiere = x.finie && textesEntiers(*t, x.v);
-        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v)}, p, arbre != nullptr, horsPlace, place, finPlace, entiere,
-                                        std::move(x.debordement)};
+        Candidat c{Ligne{cle, std::move(x.v)}, p, arbre && !libre, horsPlace, place, finPlace, entiere, std::move(x.debordement)};
+        c.libre = libre;
+        candidats[t->table] << std::move(c);
       }
       if (!intacte) abimees_.insert(p);
     }
@@ -1608,6 +1641,19 @@ class Fichier {
     return varint(x, page + utile_, taille) && varint(x, page + utile_, cle) ? cle : kMin;
   }
 
+  // Whether an index of d's table holds the row's key with its value (v: every column, the key
+  // first): the file's own structure shows the row live.
+  bool garantie(const Disposition& d, const QVariantList& v) const {
+    const auto x = index_.constFind(&d);
+    if (x == index_.cend()) return false;
+    for (const Arbre* i : *x) {
+      if (i->colonne >= v.size()) continue;
+      const auto e = i->entrees.constFind(v.at(0).toLongLong());
+      if (e != i->entrees.cend() && *e == v.at(i->colonne)) return true;
+    }
+    return false;
+  }
+
   // A row whose key is above the counter of the table its record fits, that table giving its
   // keys by AUTOINCREMENT (its counter read whole, none when it never had a row): not that
   // table's, but a row of a table of the user's that fits its layout.
@@ -1738,7 +1784,12 @@ class Fichier {
       QHash<QString, QList<qint64>> parNom;
       bool lu = false;
       for (Candidat& c : candidats) {
-        if ((c.arbre && !c.horsPlace && !c.contredite) || c.confirmee || c.effacee) continue;
+        if (c.confirmee || c.effacee) continue;
+        // Taken in its place by the tree, it keeps its key; marked when no index holds that key
+        // and this one holds its name under a key that no row holds and that fits its place (a
+        // key byte changed; one that does not fit tells of a damaged entry).
+        const bool prise = c.arbre && !c.horsPlace && !c.contredite;
+        if (prise && indexee(c.ligne.cle)) continue;
         const QVariant& v = c.ligne.valeurs.at(i->colonne);
         if (v.typeId() != QMetaType::QString) continue;
         if (!lu) {
@@ -1748,6 +1799,11 @@ class Fichier {
         }
         const QList<qint64> cles = parNom.value(v.toString());
         if (cles.contains(c.ligne.cle)) continue;
+        if (prise) {
+          c.cleDouteuse =
+              std::any_of(cles.cbegin(), cles.cend(), [&](qint64 k) { return !tenues.contains(k) && k > c.bas && k <= c.haut; });
+          continue;
+        }
         qint64 libre = 0;
         int libres = 0;
         for (qint64 k : cles)
@@ -1796,7 +1852,7 @@ class Fichier {
             break;
           }
       c.ligne.douteuse = !vivante && !indexee(c.ligne.cle);
-      c.ligne.abimee = !c.entiere || (c.contredite && !c.confirmee) || (!vivante && !c.ligne.douteuse);
+      c.ligne.abimee = !c.entiere || (c.contredite && !c.confirmee) || (!vivante && !c.ligne.douteuse) || c.cleDouteuse;
     };
     // The keys that a row shown live and whole holds (the tree's first): another row of such a
     // key, not on a leaf the tree took, is an older copy, a deleted one, unless shown live with
@@ -1816,7 +1872,8 @@ class Fichier {
       if (c.arbre) return false;
       const auto s = sures.constFind(c.ligne.cle);
       if (s == sures.cend() || *s == k) return false;
-      return !(c.confirmee && !c.ligne.abimee) || c.ligne.valeurs == candidats.at(*s).ligne.valeurs;
+      // On a page the free list names, beside a row shown live and whole: an older copy.
+      return c.libre || !(c.confirmee && !c.ligne.abimee) || c.ligne.valeurs == candidats.at(*s).ligne.valeurs;
     };
     auto rang = [&](const Candidat& c) {
       return std::make_tuple(c.confirmee, c.arbre, c.entiere, !abimees_.contains(c.page), !c.ligne.douteuse);
@@ -1868,6 +1925,7 @@ class Fichier {
   // The counters of the layouts whose table gives its keys by AUTOINCREMENT, when sqlite_sequence
   // reads whole: no key of theirs lies above.
   QHash<const Disposition*, qint64> plafonds_;
+  QHash<const Disposition*, QList<const Arbre*>> index_;  // the indexes of each layout's table
   QHash<quint32, QList<Atteinte>> atteintes_;  // table leaves by the trees that reach them
   QSet<quint32> abimees_;                     // leaves a cell of which was passed over
   mutable QList<Champ> champs_;               // the fields of the index entry being read

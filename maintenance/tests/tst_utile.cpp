@@ -1711,8 +1711,11 @@ class TstUtile : public QObject {
       const int page = pagesDe.value(cle).values().first();
       f[cellules(f, page, kPetite).value(cle).placeCle] = char(cas == QLatin1String("doublonindex") ? cle + 1 : cle - 1);
       touchees << page;
-      // The tree took the row under the deleted key: the index does not move it.
-      if (cas == QLatin1String("effacee")) cleTenue.insert(cle - 1, cle);
+      // The tree took the row under the deleted key: the index does not move it, but marks it.
+      if (cas == QLatin1String("effacee")) {
+        cleTenue.insert(cle - 1, cle);
+        abimeesAttendues << cle - 1;
+      }
       if (cas.startsWith(QLatin1String("doublon"))) {
         f.replace(qint64(racine - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
         touchees << racine;
@@ -2421,6 +2424,129 @@ class TstUtile : public QObject {
       QCOMPARE(q.value(0).toString(), QStringLiteral("Contact %1").arg(vivant - 1));
       QCOMPARE(q.value(1).toString(), QStringLiteral("*Peut-être abîmé*"));
       QVERIFY(r.pertesContacts);
+    }
+  }
+
+  // What shows a contact live or deleted is the file's structure, never a value: a counter of
+  // sqlite_sequence zeroed or renamed while the contacts' root is lost (every contact back: the
+  // name index vouches for their leaves); the schema naming a leaf as the root, or the root
+  // swapped with a leaf, while the free list names another live leaf (its contacts back: the
+  // index holds them); the tree's last pointer led to a free leaf of deleted contacts (those back
+  // marked as possibly deleted, the live leaf it lost back whole); the last live contact's key
+  // changed into a deleted one's (back under that key, marked as possibly damaged); an interior
+  // page of the towns pointing at a leaf of contacts (the towns told as read in part, every
+  // contact of that leaf back once).
+  void preuve_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("compteur à zéro, racine effacée") << "compteurZero";
+    QTest::newRow("compteur renommé, racine effacée") << "compteurRenomme";
+    QTest::newRow("schéma nommant une feuille, liste libre sur une autre") << "racineFeuille";
+    QTest::newRow("racine échangée avec une feuille, liste libre sur une autre") << "racineEchangee";
+    QTest::newRow("pointeur vers une feuille libre de contacts effacés") << "feuilleEffacee";
+    QTest::newRow("clé changée en celle d'un contact effacé") << "cleEffacee";
+    QTest::newRow("page intérieure des villes vers une feuille de contacts") << "villes";
+  }
+  void preuve() {
+    QFETCH(QString, cas);
+    const QList<QPair<int, int>> leaves = feuilles(QStringLiteral("Adresse"));
+    if (leaves.isEmpty()) QSKIP("SQLite built without dbstat");
+    QVERIFY(leaves.size() > 6);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    const int vivants = kContacts - kContacts / 10;
+    if (cas.startsWith(QLatin1String("compteur")) || cas == QLatin1String("racineFeuille")) {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      if (cas == QLatin1String("compteurZero")) c.executer(QStringLiteral("UPDATE sqlite_sequence SET seq = 0 WHERE name = 'Adresse'"));
+      if (cas == QLatin1String("compteurRenomme"))
+        c.executer(QStringLiteral("UPDATE sqlite_sequence SET name = 'Adressf' WHERE name = 'Adresse'"));
+      if (cas == QLatin1String("racineFeuille")) {
+        c.executer(QStringLiteral("PRAGMA writable_schema = ON"));
+        c.executer(QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = 'Adresse'"), {leaves.at(2).first});
+      }
+      c.fermer();
+    }
+    QByteArray f = contenu(base());
+    // A live leaf added to the free list's first trunk.
+    auto libererFeuille = [&](int page) {
+      const int tronc = int(lire32(f, 32));
+      QVERIFY(tronc >= 2);
+      const qint64 t = qint64(tronc - 1) * kPage;
+      const quint32 nb = lire32(f, t + 4);
+      ecrire32(f, t + 8 + 4 * nb, quint32(page));
+      ecrire32(f, t + 4, nb + 1);
+      ecrire32(f, 36, lire32(f, 36) + 1);
+    };
+    QList<qint64> effaces;  // the deleted contacts of the free leaf the tree was led to
+    if (cas.startsWith(QLatin1String("compteur"))) {
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("racineFeuille")) {
+      libererFeuille(leaves.at(4).first);
+    } else if (cas == QLatin1String("racineEchangee")) {
+      const int feuille = leaves.at(2).first;
+      const QByteArray r = f.mid(qint64(racine - 1) * kPage, kPage);
+      f.replace(qint64(racine - 1) * kPage, kPage, f.mid(qint64(feuille - 1) * kPage, kPage));
+      f.replace(qint64(feuille - 1) * kPage, kPage, r);
+      libererFeuille(leaves.at(4).first);
+    } else if (cas == QLatin1String("feuilleEffacee")) {
+      int libre = 0;
+      for (int p : pagesLibres(f))
+        if (uchar(f.at(qint64(p - 1) * kPage)) == 0x0D && !cellules(f, p).isEmpty() && cellules(f, p).firstKey() > vivants) libre = p;
+      QVERIFY(libre > 0);
+      effaces = cellules(f, libre).keys();
+      ecrire32(f, enfants(f, racine).last(), quint32(libre));
+    } else if (cas == QLatin1String("cleEffacee")) {
+      // 900 (0x87 0x04) read as 901, the first deleted key.
+      const Cellule x = cellules(f, leaves.last().first).value(vivants);
+      QCOMPARE(int(uchar(f.at(x.placeCle))), 0x87);
+      QCOMPARE(int(uchar(f.at(x.placeCle + 1))), 0x04);
+      f[x.placeCle + 1] = char(0x05);
+    } else if (cas == QLatin1String("villes")) {
+      const int racineVilles = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+      QVERIFY(!enfants(f, racineVilles).isEmpty());
+      ecrire32(f, enfants(f, racineVilles).first(), quint32(leaves.at(3).first));
+    }
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QCOMPARE(r.issue, reparation::Issue::Recuperee);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QHash<qint64, QString> marques;
+    const QHash<qint64, QVariantList> obtenus = contactsEntiers(base(), &marques);
+    auto marque = [&](qint64 cle) { return marques.value(cle); };
+    if (cas == QLatin1String("cleEffacee")) {
+      QCOMPARE(obtenus.size(), vivants);
+      QVERIFY(!obtenus.contains(vivants));
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" = 901 AND NomContact = 'Contact 899'"), 1);
+      QCOMPARE(marque(vivants + 1), QStringLiteral("Peut-être abîmé*"));
+      QCOMPARE(r.contactsAbimes, 1);
+      QVERIFY(r.pertesContacts);
+      return;
+    }
+    for (qint64 cle = 1; cle <= vivants; ++cle) {
+      QVERIFY2(obtenus.contains(cle), qPrintable(QString::number(cle)));
+      QCOMPARE(obtenus.value(cle).at(10).toString(), QStringLiteral("Contact %1").arg(cle - 1));
+      QVERIFY2(marque(cle).isEmpty(), qPrintable(QString::number(cle)));
+    }
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" <= 900"), vivants);
+    QVERIFY(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'") >= vivants);
+    if (cas == QLatin1String("feuilleEffacee")) {
+      QVERIFY(!effaces.isEmpty());
+      QCOMPARE(obtenus.size(), vivants + effaces.size());
+      for (qint64 cle : std::as_const(effaces)) QCOMPARE(marque(cle), QStringLiteral("Peut-être effacé*"));
+      QCOMPARE(r.contactsDouteux, int(effaces.size()));
+      QVERIFY(r.pertesContacts);
+    } else {
+      QCOMPARE(obtenus.size(), vivants);
+      QCOMPARE(r.contactsDouteux, 0);
+      QCOMPARE(r.contactsAbimes, 0);
+    }
+    if (cas == QLatin1String("villes")) {
+      QVERIFY(r.pertes);
+      QVERIFY(!r.pertesContacts);
     }
   }
 
