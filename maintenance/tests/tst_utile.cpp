@@ -2434,8 +2434,8 @@ class TstUtile : public QObject {
   // index holds them); the tree's last pointer led to a free leaf of deleted contacts (those back
   // marked as possibly deleted, the live leaf it lost back whole); the last live contact's key
   // changed into a deleted one's (back under that key, marked as possibly damaged); an interior
-  // page of the towns pointing at a leaf of contacts (the towns told as read in part, every
-  // contact of that leaf back once).
+  // page of the towns, or of a table of the user's read from the pages, pointing at a leaf of
+  // contacts (that table told as read in part, every contact of that leaf back once).
   void preuve_data() {
     QTest::addColumn<QString>("cas");
     QTest::newRow("compteur à zéro, racine effacée") << "compteurZero";
@@ -2445,6 +2445,7 @@ class TstUtile : public QObject {
     QTest::newRow("pointeur vers une feuille libre de contacts effacés") << "feuilleEffacee";
     QTest::newRow("clé changée en celle d'un contact effacé") << "cleEffacee";
     QTest::newRow("page intérieure des villes vers une feuille de contacts") << "villes";
+    QTest::newRow("page intérieure d'une table de l'utilisateur vers une feuille de contacts, en-tête faux") << "notes";
   }
   void preuve() {
     QFETCH(QString, cas);
@@ -2453,6 +2454,15 @@ class TstUtile : public QObject {
     QVERIFY(leaves.size() > 6);
     const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
     const int vivants = kContacts - kContacts / 10;
+    if (cas == QLatin1String("notes")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT, etat TEXT)"));
+      c.commencer();
+      for (int i = 0; i < 300; ++i)
+        c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (?, ?, 'ouvert')"), {5000 + i, QStringLiteral("Titre %1 ").arg(i).repeated(4)});
+      c.valider();
+    }
     if (cas.startsWith(QLatin1String("compteur")) || cas == QLatin1String("racineFeuille")) {
       Connexion c;
       c.setSansMarque();
@@ -2505,6 +2515,13 @@ class TstUtile : public QObject {
       const int racineVilles = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
       QVERIFY(!enfants(f, racineVilles).isEmpty());
       ecrire32(f, enfants(f, racineVilles).first(), quint32(leaves.at(3).first));
+    } else if (cas == QLatin1String("notes")) {
+      // The header's encoding made UTF-16: SQLite would read the file wrong, and every table,
+      // the user's too, is read from the pages.
+      const int racineNotes = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='MesNotes'");
+      QVERIFY(enfants(f, racineNotes).size() > 2);
+      ecrire32(f, enfants(f, racineNotes).first(), quint32(leaves.at(3).first));
+      ecrire32(f, 56, 2);
     }
     ecrireBrut(base(), f);
     reparation::Resultat r;
@@ -2547,6 +2564,11 @@ class TstUtile : public QObject {
     if (cas == QLatin1String("villes")) {
       QVERIFY(r.pertes);
       QVERIFY(!r.pertesContacts);
+    }
+    if (cas == QLatin1String("notes")) {
+      QCOMPARE(r.tablesPartielles, QStringList{QStringLiteral("MesNotes")});
+      QVERIFY(compter(base(), "SELECT count(*) FROM MesNotes") < 300);
+      QCOMPARE(compter(base(), "SELECT count(*) FROM MesNotes WHERE id < 5000"), 0);
     }
   }
 
