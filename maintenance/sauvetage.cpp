@@ -574,9 +574,6 @@ class Fichier {
       if (!a.index.isEmpty() && a.colonne > 0)
         if (const Disposition* d = disposition(dispositions_, a.table))
           if (a.colonne <= d->colonnes.size()) index_[d] << &a;
-    qint64 plafondBas = kMax;  // the lowest counter that bounds a table's keys
-    for (qint64 x : std::as_const(plafonds_)) plafondBas = qMin(plafondBas, x);
-    QList<const Disposition*> garanties;
     QHash<QString, QList<Candidat>> candidats;
     QHash<QString, int> passees;  // by table, the cells of its leaves passed over
     QHash<QString, QSet<qint64>> libres;  // by table, the keys of the rows of free pages
@@ -714,15 +711,6 @@ class Fichier {
       qint64 avant = arbre ? prise.bas : kMin;
       const qint64 haut = arbre ? prise.haut : kMax;
       bool intacte = true;
-      // A leaf no tree claims one of whose rows an index vouches for is its table's: a counter,
-      // a value that damage may have lowered, decides nothing there (only looked for when a key
-      // lies above a counter).
-      garanties.clear();
-      if (!arbre && plafondBas != kMax &&
-          std::any_of(cellules.cbegin(), cellules.cend(), [&](const Cellule& x) { return x.etat == Cellule::Rangee && x.cle > plafondBas; }))
-        for (const Cellule& x : std::as_const(cellules))
-          if (x.etat == Cellule::Rangee && !x.effacee)
-            if (const Disposition* t = trouver(dispositions_, x.v); t && !garanties.contains(t) && garantie(*t, x.v)) garanties << t;
       for (qsizetype i = 0; i < cellules.size(); ++i) {
         Cellule& x = cellules[i];
         if (x.effacee) continue;  // a deleted row beside rows an index vouches for
@@ -743,7 +731,7 @@ class Fichier {
         if (!arbre && x.etat == Cellule::Autre) continue;  // a record of sqlite_master or sqlite_sequence
         const Disposition* t = nullptr;
         if (x.etat == Cellule::Rangee) t = arbre ? (convenancePrise.at(i) ? arbre->disposition : nullptr) : trouver(dispositions_, x.v);
-        if (!arbre && t && auDelaDuCompteur(*t, cle) && !garanties.contains(t)) t = nullptr;
+        if (!arbre && t && auDelaDuCompteur(*t, cle)) t = nullptr;
         if (!t) {
           intacte = false;
           if (arbre) ++passees[arbre->table];
@@ -1656,8 +1644,11 @@ class Fichier {
 
   // A row whose key is above the counter of the table its record fits, that table giving its
   // keys by AUTOINCREMENT (its counter read whole, none when it never had a row): not that
-  // table's, but a row of a table of the user's that fits its layout.
+  // table's, but a row of a table of the user's that fits its layout. A counter is a value, which
+  // damage may lower or rename, not the file's structure: it bounds nothing for a table with an
+  // index, whose rows the index judges one by one (resoudre); it is only raised to the keys found.
   bool auDelaDuCompteur(const Disposition& d, qint64 cle) const {
+    if (index_.contains(&d)) return false;
     const auto p = plafonds_.constFind(&d);
     return p != plafonds_.cend() && cle > *p;
   }

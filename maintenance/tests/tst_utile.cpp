@@ -249,6 +249,7 @@ class TstUtile : public QObject {
   QTemporaryDir racine, reserve;
   QString prog, donnees;
   static constexpr int kPetite = 512;
+  int paire_ = -1;  // hasardPaires: the pair of damages hasard makes first
 
   QString fichier(const QString& nom) const { return donnees + QLatin1Char('/') + nom; }
   QString base() const { return fichier(QStringLiteral("Contact.mdb")); }
@@ -1895,6 +1896,18 @@ class TstUtile : public QObject {
     QVERIFY(!modele.isEmpty());
     QVERIFY(QFile::copy(modele, base()));
     const int taille = trois ? kPetite : kPage;
+    // A pair of damages (hasardPaires): the contacts' counter zeroed or renamed, as damage leaves
+    // it, is part of the file the repair starts from.
+    QString compteur;
+    if (paire_ == 0) {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      const bool renomme = graine % 2;
+      c.executer(renomme ? QStringLiteral("UPDATE sqlite_sequence SET name = 'Adressf' WHERE name = 'Adresse'")
+                         : QStringLiteral("UPDATE sqlite_sequence SET seq = 0 WHERE name = 'Adresse'"));
+      compteur = renomme ? QStringLiteral("compteur renommé") : QStringLiteral("compteur à zéro");
+    }
     const QByteArray original = contenu(base());
     // The pages each contact needs: its leaf and its overflow pages.
     const QHash<qint64, QSet<int>> pagesDe = pagesDesLignes(base(), original, taille, QStringLiteral("Adresse"));
@@ -1937,7 +1950,112 @@ class TstUtile : public QObject {
     bool brutes = false;
     // Contacts renamed on their leaf: only the name index tells it.
     QSet<qint64> renommes;
-    for (int n = 1 + alea.bounded(2); n > 0; --n) {
+    // A pair of damages first (hasardPaires), then at most one of the random ones.
+    QSet<qint64> clesChangees;  // keys a live contact's key was changed into
+    if (paire_ >= 0) {
+      qint64 derniere = 0;  // the highest key a row ever held
+      for (qint64 k : std::as_const(clesPlaces)) derniere = qMax(derniere, k);
+      for (int p : libresOrigine)
+        if (qint64(p) * taille <= f.size() && !cellules(f, p, taille).isEmpty()) derniere = qMax(derniere, cellules(f, p, taille).lastKey());
+      // A live leaf added to the free list's first trunk.
+      auto liberer = [&](int feuille) {
+        const int tronc = int(lire32(f, 32));
+        if (tronc < 2 || tronc > pages) return;
+        const qint64 t = qint64(tronc - 1) * taille;
+        const quint32 nb = lire32(f, t + 4);
+        if (8 + 4 * qint64(nb) + 4 > taille) return;
+        ecrire32(f, t + 8 + 4 * nb, quint32(feuille));
+        ecrire32(f, t + 4, nb + 1);
+        ecrire32(f, 36, lire32(f, 36) + 1);
+        touchees << tronc << 1;
+        faits << QStringLiteral("feuille vivante %1 sur la liste libre").arg(feuille);
+      };
+      switch (paire_) {
+        case 0: {
+          // The counter's row zeroed or renamed (in the truth already), and the root or an
+          // interior page zeroed.
+          const int p = trois && alea.bounded(2) ? interieures.at(alea.bounded(int(interieures.size()))) : racine;
+          f.replace(qint64(p - 1) * taille, taille, QByteArray(taille, 0));
+          touchees << p;
+          arbreTouche = true;
+          faits << compteur << QStringLiteral("page intérieure %1 effacée").arg(p);
+          break;
+        }
+        case 1: {
+          // The root misplaced (the schema naming a leaf, or the root swapped with a leaf), and
+          // the free list naming another live leaf.
+          const int feuille = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+          int autre = feuille;
+          for (int essai = 0; essai < 10 && autre == feuille; ++essai) autre = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+          const qint64 s = f.indexOf("tableAdresseAdresse") + 19;
+          const bool court = s >= 19 && uchar(f.at(s)) == racine && feuille < 128;
+          const bool long_ = s >= 19 && ((uchar(f.at(s)) << 8) | uchar(f.at(s + 1))) == racine && feuille < 32768;
+          if (alea.bounded(2) && (court || long_)) {
+            if (court) f[s] = char(feuille);
+            else f[s] = char(feuille >> 8), f[s + 1] = char(feuille & 0xFF);
+            touchees << int(s / taille) + 1;
+            faits << QStringLiteral("schéma nommant la feuille %1 racine").arg(feuille);
+          } else {
+            const QByteArray r = f.mid(qint64(racine - 1) * taille, taille);
+            f.replace(qint64(racine - 1) * taille, taille, f.mid(qint64(feuille - 1) * taille, taille));
+            f.replace(qint64(feuille - 1) * taille, taille, r);
+            touchees << racine << feuille;
+            faits << QStringLiteral("racine échangée avec la feuille %1").arg(feuille);
+          }
+          arbreTouche = true;
+          if (autre != feuille) liberer(autre);
+          break;
+        }
+        case 2: {
+          // The last pointer of the right-most interior page led to a free leaf of deleted
+          // contacts: the tree and the free list both claim it.
+          qint64 plusHaute = 0;
+          for (qint64 k : valeurs.keys()) plusHaute = qMax(plusHaute, k);
+          QList<int> effacees;
+          for (int p : libresOrigine)
+            if (uchar(f.at(qint64(p - 1) * taille)) == 0x0D && !cellules(f, p, taille).isEmpty() &&
+                cellules(f, p, taille).firstKey() > plusHaute)
+              effacees << p;
+          int p = racine, derniere = 0;
+          while (!enfants(f, p, taille).isEmpty() && uchar(f.at(qint64(p - 1) * taille)) == 0x05) {
+            derniere = p;
+            p = int(lire32(f, enfants(f, p, taille).last()));
+          }
+          if (effacees.isEmpty() || !derniere) break;
+          const int libre = effacees.at(alea.bounded(int(effacees.size())));
+          ecrire32(f, enfants(f, derniere, taille).last(), quint32(libre));
+          arbreTouche = true;
+          faits << QStringLiteral("dernier enfant de la page %1 vers la feuille libre %2").arg(derniere).arg(libre);
+          break;
+        }
+        default: {
+          // A live contact's key changed into a deleted one's of the same size, the one beside
+          // it when there is one.
+          const qint64 cle = clesPlaces.at(alea.bounded(int(clesPlaces.size())));
+          if (!valeurs.contains(cle)) break;
+          const int largeur = cle < 128 ? 1 : cle < 16384 ? 2 : 0;
+          QList<qint64> effaces;
+          for (qint64 k = 1; k <= derniere; ++k)
+            if (!valeurs.contains(k) && (k < 128 ? 1 : k < 16384 ? 2 : 0) == largeur) effaces << k;
+          if (!largeur || effaces.isEmpty()) break;
+          qint64 nouvelle = effaces.at(alea.bounded(int(effaces.size())));
+          for (qint64 k : {cle - 1, cle + 1})
+            if (effaces.contains(k)) nouvelle = k;
+          const qint64 place = cellules(f, places.value(cle).page, taille).value(cle).placeCle;
+          if (largeur == 1) {
+            f[place] = char(nouvelle);
+          } else {
+            f[place] = char(0x80 | (nouvelle >> 7));
+            f[place + 1] = char(nouvelle & 0x7F);
+          }
+          touchees << places.value(cle).page;
+          clesChangees << nouvelle;
+          faits << QStringLiteral("clé %1 changée en %2").arg(cle).arg(nouvelle);
+          break;
+        }
+      }
+    }
+    for (int n = paire_ >= 0 ? alea.bounded(2) : 1 + alea.bounded(2); n > 0; --n) {
       // Within what is left of the file after a cut.
       const int restantes = int(f.size() / taille);
       const int page = 1 + alea.bounded(restantes);
@@ -2141,8 +2259,13 @@ class TstUtile : public QObject {
     for (int p : std::as_const(pagesIndex))
       indexIntact = indexIntact && qint64(p) * taille <= f.size() &&
                     f.mid(qint64(p - 1) * taille, taille) == original.mid(qint64(p - 1) * taille, taille);
-    // A renamed contact whose index is damaged too: nothing tells its name changed.
-    auto indicible = [&](qint64 cle) { return !indexIntact && renommes.contains(cle); };
+    // A renamed contact whose index is damaged too: nothing tells its name changed (nor a key
+    // changed).
+    auto indicible = [&](qint64 cle) { return !indexIntact && (renommes.contains(cle) || clesChangees.contains(cle)); };
+    // The name index and its entry in the schema intact: it vouches for every contact whose name
+    // and key it holds, wherever the leaf lies and whatever the free list says.
+    const qint64 entreeIndex = original.indexOf("indexAdresse_NomContactAdresse");
+    const bool garant = indexIntact && entreeIndex > 0 && f.mid(entreeIndex, 40) == original.mid(entreeIndex, 40);
     auto precis = [&](qint64 cle, const QString& pourquoi) {
       return (QStringLiteral("%1 %2 (%3): [%4] [%5]")
                             .arg(pourquoi)
@@ -2166,7 +2289,7 @@ class TstUtile : public QObject {
           qint64(c.page) * taille <= f.size() && f.mid(c.debut, c.fin - c.debut) == original.mid(c.debut, c.fin - c.debut) &&
           f.mid(c.pointeur, 2) == original.mid(c.pointeur, 2) &&
           f.mid(page0 + (c.page == 1 ? 100 : 0), 8) == original.mid(page0 + (c.page == 1 ? 100 : 0), 8);
-      if (celluleIntacte && !(arbreTouche && libresApres.contains(c.page)))
+      if (celluleIntacte && (!(arbreTouche && libresApres.contains(c.page)) || (garant && !renommes.contains(cle))))
         QVERIFY2(obtenues.contains(cle), precis(cle, QStringLiteral("cellule intacte")).constData());
     }
     int douteux = 0, abimes = 0;
@@ -2180,6 +2303,11 @@ class TstUtile : public QObject {
       }
     }
     toutesExactes = toutesExactes && obtenues.size() == valeurs.size();
+    // Whatever damage left of the counter, it is at least the highest key given back.
+    if (paire_ >= 0 && !obtenues.isEmpty()) {
+      const qint64 plusHaute = *std::max_element(obtenues.keyBegin(), obtenues.keyEnd());
+      QVERIFY2(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'") >= plusHaute, qPrintable(quoi));
+    }
     if (r.issue == reparation::Issue::Recuperee) {
       QVERIFY2(r.contactsDouteux == douteux && r.contactsAbimes == abimes,
                qPrintable(QStringLiteral("%1/%2 told, %3/%4 marked: %5")
@@ -2193,6 +2321,32 @@ class TstUtile : public QObject {
       QCOMPARE(r.contactsAbimes, abimes);
       QCOMPARE(douteux, 0);
     }
+  }
+
+  // hasard with a pair of damages made first, then at most one random one: the counter's row
+  // zeroed or renamed with the root or an interior page zeroed (0); the root misplaced with the
+  // free list naming another live leaf (1); the tree's last pointer led to a free leaf of deleted
+  // contacts (2); a live contact's key changed into a deleted one's (3). The counter, whatever
+  // is left of it, is at least the highest key given back. UTILE_HASARD=n[,debut] as for hasard.
+  void hasardPaires_data() {
+    QTest::addColumn<int>("graine");
+    QTest::addColumn<bool>("trois");
+    QTest::addColumn<int>("paire");
+    const auto [n, debut] = graines(8);
+    for (int paire = 0; paire < 4; ++paire)
+      for (bool trois : {false, true})
+        for (int g = debut; g < debut + n; ++g)
+          QTest::newRow(qPrintable(QStringLiteral("paire %1%2, graine %3").arg(paire).arg(trois ? QStringLiteral(", trois niveaux") : QString()).arg(g)))
+              << g << trois << paire;
+  }
+  void hasardPaires() {
+    QFETCH(int, paire);
+    struct Remise {
+      int& p;
+      ~Remise() { p = -1; }
+    } remise{paire_};
+    paire_ = paire;
+    hasard();
   }
 
   // Shapes of damage where a rule decides alone, one row each: a user table of two texts that
@@ -2550,6 +2704,10 @@ class TstUtile : public QObject {
     }
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" <= 900"), vivants);
     QVERIFY(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'") >= vivants);
+    // A counter zeroed or renamed: raised to the highest key found, the deleted contacts' on free
+    // pages included.
+    if (cas.startsWith(QLatin1String("compteur")))
+      QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
     if (cas == QLatin1String("feuilleEffacee")) {
       QVERIFY(!effaces.isEmpty());
       QCOMPARE(obtenus.size(), vivants + effaces.size());
