@@ -642,7 +642,7 @@ class Fichier {
         cellules << std::move(x);
       }
       // The trees that take the page: its keys within the bounds the tree gives, its records
-      // of the tree's table, reached once. A tree that takes it outweighs the free list.
+      // of the tree's table, reached once.
       int proprietaires = 0;
       Atteinte prise{};
       for (const Atteinte& a : atteintes) {
@@ -1691,13 +1691,13 @@ class Fichier {
     }
   }
 
-  // The rows of a table read from its leaves and from leaves no tree claims, settled. Proof goes
-  // one way: the table's own tree outweighs the free list and an index that disagrees; an index
-  // shows live a row the tree does not reach, and gives back a key that damage changed to a row
-  // the tree did not take, never to one it took. A row that can be read is given back under its
-  // own key, unmarked only when shown live and whole, unless the file shows it deleted: on a free
-  // page no tree takes (left out before this), or an older copy of a key that a row shown live
-  // and whole holds. Of a key found twice one row stays. libres: the keys of the table's rows on
+  // The rows of a table read from its leaves and from leaves no tree claims, settled. Proof: the
+  // table's own tree, on a page the free list does not name, outweighs an index that disagrees;
+  // an index shows live a row the tree does not reach or that lies on a page the free list names,
+  // and gives back a key that damage changed to a row the tree did not take, never to one it
+  // took. A row that can be read is given back under its own key, unmarked only when shown live
+  // and whole, unless the file shows it deleted: on a free page no tree takes and no index vouches
+  // for (left out before this), or an older copy of a key that a row shown live and whole holds. Of a key found twice one row stays. libres: the keys of the table's rows on
   // free pages; chainesLibres: their overflow chains.
   void resoudre(const Disposition& d, QList<Candidat>& candidats, int passees, const QSet<qint64>& libres,
                 const QList<QPair<qint64, QList<quint32>>>& chainesLibres, Lecture& l) const {
