@@ -1730,6 +1730,25 @@ class Fichier {
       comparerIndex(c);
       if (c.confirmee) c.horsPlace = false;
     }
+    // A leaf the tree took none of whose rows a whole index holds where it would hold them is a
+    // free leaf of deleted rows as much as a live one (a stray pointer to it, the free list lost
+    // or damaged): the tree proves none of them, the index decides as on an unclaimed leaf. The
+    // rows of a page are together, in the order of the pages.
+    for (qsizetype k = 0; k < candidats.size() && !index.isEmpty();) {
+      const quint32 page = candidats.at(k).page;
+      qsizetype fin = k;
+      bool tenue = false;
+      for (; fin < candidats.size() && candidats.at(fin).page == page; ++fin) {
+        const Candidat& c = candidats.at(fin);
+        tenue = tenue || !c.arbre || c.confirmee || c.contredite ||
+                std::none_of(index.cbegin(), index.cend(), [&](const Arbre* i) {
+                  return i->entier && dansPlage(*i, Entree{c.ligne.valeurs.at(i->colonne), c.ligne.cle});
+                });
+      }
+      if (!tenue)
+        for (; k < fin; ++k) candidats[k].arbre = false;
+      k = fin;
+    }
     const bool autres = std::any_of(candidats.cbegin(), candidats.cend(), [](const Candidat& c) { return !c.arbre; });
     // A root that reads as a leaf while other leaves of the table lie in the file may be one of
     // them, a free one of deleted rows even, written over the root or swapped with it: its rows

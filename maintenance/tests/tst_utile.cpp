@@ -131,6 +131,20 @@ quint32 lire32(const QByteArray& f, qint64 i) {
          uchar(f.at(i + 3));
 }
 
+// A page added to the first trunk of the free list (as a damaged list names a live page); false
+// when the list has no trunk or the trunk no room.
+bool liberer(QByteArray& f, int page, int taille) {
+  const qint64 tronc = lire32(f, 32);
+  if (tronc < 2 || tronc * taille > f.size()) return false;
+  const qint64 t = (tronc - 1) * taille;
+  const quint32 nb = lire32(f, t + 4);
+  if (8 + 4 * qint64(nb) + 4 > taille) return false;
+  ecrire32(f, t + 8 + 4 * nb, quint32(page));
+  ecrire32(f, t + 4, nb + 1);
+  ecrire32(f, 36, lire32(f, 36) + 1);
+  return true;
+}
+
 // The file written again with n bytes reserved at the end of each page (as a checksum or an
 // encryption extension leaves them).
 bool reserverOctets(const QString& f, int n) {
@@ -1957,19 +1971,6 @@ class TstUtile : public QObject {
       for (qint64 k : std::as_const(clesPlaces)) derniere = qMax(derniere, k);
       for (int p : libresOrigine)
         if (qint64(p) * taille <= f.size() && !cellules(f, p, taille).isEmpty()) derniere = qMax(derniere, cellules(f, p, taille).lastKey());
-      // A live leaf added to the free list's first trunk.
-      auto liberer = [&](int feuille) {
-        const int tronc = int(lire32(f, 32));
-        if (tronc < 2 || tronc > pages) return;
-        const qint64 t = qint64(tronc - 1) * taille;
-        const quint32 nb = lire32(f, t + 4);
-        if (8 + 4 * qint64(nb) + 4 > taille) return;
-        ecrire32(f, t + 8 + 4 * nb, quint32(feuille));
-        ecrire32(f, t + 4, nb + 1);
-        ecrire32(f, 36, lire32(f, 36) + 1);
-        touchees << tronc << 1;
-        faits << QStringLiteral("feuille vivante %1 sur la liste libre").arg(feuille);
-      };
       switch (paire_) {
         case 0: {
           // The counter's row zeroed or renamed (in the truth already), and the root or an
@@ -2003,7 +2004,10 @@ class TstUtile : public QObject {
             faits << QStringLiteral("racine échangée avec la feuille %1").arg(feuille);
           }
           arbreTouche = true;
-          if (autre != feuille) liberer(autre);
+          if (autre != feuille) {
+            touchees << int(lire32(f, 32)) << 1;
+            if (liberer(f, autre, taille)) faits << QStringLiteral("feuille vivante %1 sur la liste libre").arg(autre);
+          }
           break;
         }
         case 2: {
@@ -2631,27 +2635,17 @@ class TstUtile : public QObject {
       c.fermer();
     }
     QByteArray f = contenu(base());
-    // A live leaf added to the free list's first trunk.
-    auto libererFeuille = [&](int page) {
-      const int tronc = int(lire32(f, 32));
-      QVERIFY(tronc >= 2);
-      const qint64 t = qint64(tronc - 1) * kPage;
-      const quint32 nb = lire32(f, t + 4);
-      ecrire32(f, t + 8 + 4 * nb, quint32(page));
-      ecrire32(f, t + 4, nb + 1);
-      ecrire32(f, 36, lire32(f, 36) + 1);
-    };
     QList<qint64> effaces;  // the deleted contacts of the free leaf the tree was led to
     if (cas.startsWith(QLatin1String("compteur"))) {
       f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
     } else if (cas == QLatin1String("racineFeuille")) {
-      libererFeuille(leaves.at(4).first);
+      QVERIFY(liberer(f, leaves.at(4).first, kPage));
     } else if (cas == QLatin1String("racineEchangee")) {
       const int feuille = leaves.at(2).first;
       const QByteArray r = f.mid(qint64(racine - 1) * kPage, kPage);
       f.replace(qint64(racine - 1) * kPage, kPage, f.mid(qint64(feuille - 1) * kPage, kPage));
       f.replace(qint64(feuille - 1) * kPage, kPage, r);
-      libererFeuille(leaves.at(4).first);
+      QVERIFY(liberer(f, leaves.at(4).first, kPage));
     } else if (cas == QLatin1String("feuilleEffacee")) {
       int libre = 0;
       for (int p : pagesLibres(f))
