@@ -521,7 +521,7 @@ struct Candidat {
   bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: maybe a deleted row
   bool libre = false;    // on a page the free list names, whether a tree took it or not
   // Taken by the tree in its place, its key held by no index while a whole one holds its name
-  // under a key that no row holds: its key may have been changed by damage.
+  // under another key that fits that place: its key may have been changed by damage.
   bool cleDouteuse = false;
 };
 
@@ -1730,10 +1730,10 @@ class Fichier {
       comparerIndex(c);
       if (c.confirmee) c.horsPlace = false;
     }
-    // A leaf the tree took none of whose rows a whole index holds where it would hold them is a
-    // free leaf of deleted rows as much as a live one (a stray pointer to it, the free list lost
-    // or damaged): the tree proves none of them, the index decides as on an unclaimed leaf. The
-    // rows of a page are together, in the order of the pages.
+    // A leaf the tree took none of whose rows an index holds where it would hold them (a leaf of
+    // the index read whole spans them) is a free leaf of deleted rows as much as a live one (a
+    // stray pointer to it, the free list lost or damaged): the tree proves none of them, the
+    // index decides as on an unclaimed leaf. The rows of a page are together, in page order.
     for (qsizetype k = 0; k < candidats.size() && !index.isEmpty();) {
       const quint32 page = candidats.at(k).page;
       qsizetype fin = k;
@@ -1742,7 +1742,7 @@ class Fichier {
         const Candidat& c = candidats.at(fin);
         tenue = tenue || !c.arbre || c.confirmee || c.contredite ||
                 std::none_of(index.cbegin(), index.cend(), [&](const Arbre* i) {
-                  return i->entier && dansPlage(*i, Entree{c.ligne.valeurs.at(i->colonne), c.ligne.cle});
+                  return dansPlage(*i, Entree{c.ligne.valeurs.at(i->colonne), c.ligne.cle});
                 });
       }
       if (!tenue)
@@ -1796,8 +1796,9 @@ class Fichier {
       for (Candidat& c : candidats) {
         if (c.confirmee || c.effacee) continue;
         // Taken in its place by the tree, it keeps its key; marked when no index holds that key
-        // and this one holds its name under a key that no row holds and that fits its place (a
-        // key byte changed; one that does not fit tells of a damaged entry).
+        // and this one holds its name under another key that fits its place between its
+        // neighbours (a key byte changed, an older copy of the key left on a free page or not;
+        // a key that does not fit tells of a damaged entry).
         const bool prise = c.arbre && !c.horsPlace && !c.contredite;
         if (prise && indexee(c.ligne.cle)) continue;
         const QVariant& v = c.ligne.valeurs.at(i->colonne);
@@ -1811,7 +1812,7 @@ class Fichier {
         if (cles.contains(c.ligne.cle)) continue;
         if (prise) {
           c.cleDouteuse =
-              std::any_of(cles.cbegin(), cles.cend(), [&](qint64 k) { return !tenues.contains(k) && k > c.bas && k <= c.haut; });
+              std::any_of(cles.cbegin(), cles.cend(), [&](qint64 k) { return k > c.bas && k <= c.haut; });
           continue;
         }
         qint64 libre = 0;
