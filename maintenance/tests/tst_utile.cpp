@@ -2590,7 +2590,8 @@ class TstUtile : public QObject {
   // name index vouches for their leaves); the schema naming a leaf as the root, or the root
   // swapped with a leaf, while the free list names another live leaf (its contacts back: the
   // index holds them); the tree's last pointer led to a free leaf of deleted contacts (those back
-  // marked as possibly deleted, the live leaf it lost back whole); the last live contact's key
+  // marked as possibly deleted, the live leaf it lost back whole, with the free list lost too);
+  // the last live contact's key
   // changed into a deleted one's (back under that key, marked as possibly damaged); an interior
   // page of the towns, or of a table of the user's read from the pages, pointing at a leaf of
   // contacts (that table told as read in part, every contact of that leaf back once).
@@ -2601,6 +2602,7 @@ class TstUtile : public QObject {
     QTest::newRow("schéma nommant une feuille, liste libre sur une autre") << "racineFeuille";
     QTest::newRow("racine échangée avec une feuille, liste libre sur une autre") << "racineEchangee";
     QTest::newRow("pointeur vers une feuille libre de contacts effacés") << "feuilleEffacee";
+    QTest::newRow("pointeur vers une feuille libre de contacts effacés, liste libre perdue") << "feuilleEffaceeSansListe";
     QTest::newRow("clé changée en celle d'un contact effacé") << "cleEffacee";
     QTest::newRow("page intérieure des villes vers une feuille de contacts") << "villes";
     QTest::newRow("page intérieure d'une table de l'utilisateur vers une feuille de contacts, en-tête faux") << "notes";
@@ -2646,13 +2648,15 @@ class TstUtile : public QObject {
       f.replace(qint64(racine - 1) * kPage, kPage, f.mid(qint64(feuille - 1) * kPage, kPage));
       f.replace(qint64(feuille - 1) * kPage, kPage, r);
       QVERIFY(liberer(f, leaves.at(4).first, kPage));
-    } else if (cas == QLatin1String("feuilleEffacee")) {
+    } else if (cas.startsWith(QLatin1String("feuilleEffacee"))) {
       int libre = 0;
       for (int p : pagesLibres(f))
         if (uchar(f.at(qint64(p - 1) * kPage)) == 0x0D && !cellules(f, p).isEmpty() && cellules(f, p).firstKey() > vivants) libre = p;
       QVERIFY(libre > 0);
       effaces = cellules(f, libre).keys();
       ecrire32(f, enfants(f, racine).last(), quint32(libre));
+      // Without the list, only the name index tells that the leaf holds no live contact.
+      if (cas == QLatin1String("feuilleEffaceeSansListe")) ecrire32(f, 32, 0);
     } else if (cas == QLatin1String("cleEffacee")) {
       // 900 (0x87 0x04) read as 901, the first deleted key.
       const Cellule x = cellules(f, leaves.last().first).value(vivants);
@@ -2702,11 +2706,14 @@ class TstUtile : public QObject {
     // pages included.
     if (cas.startsWith(QLatin1String("compteur")))
       QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
-    if (cas == QLatin1String("feuilleEffacee")) {
+    if (cas.startsWith(QLatin1String("feuilleEffacee"))) {
       QVERIFY(!effaces.isEmpty());
-      QCOMPARE(obtenus.size(), vivants + effaces.size());
+      // Without the list, the other free leaves of deleted contacts come back marked too.
+      if (cas == QLatin1String("feuilleEffacee")) QCOMPARE(obtenus.size(), vivants + effaces.size());
       for (qint64 cle : std::as_const(effaces)) QCOMPARE(marque(cle), QStringLiteral("Peut-être effacé*"));
-      QCOMPARE(r.contactsDouteux, int(effaces.size()));
+      for (auto i = obtenus.cbegin(); i != obtenus.cend(); ++i)
+        if (i.key() > vivants) QCOMPARE(marque(i.key()), QStringLiteral("Peut-être effacé*"));
+      QCOMPARE(r.contactsDouteux, int(obtenus.size()) - vivants);
       QVERIFY(r.pertesContacts);
     } else {
       QCOMPARE(obtenus.size(), vivants);
