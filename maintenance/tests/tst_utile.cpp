@@ -2591,8 +2591,9 @@ class TstUtile : public QObject {
   // swapped with a leaf, while the free list names another live leaf (its contacts back: the
   // index holds them); the tree's last pointer led to a free leaf of deleted contacts (those back
   // marked as possibly deleted, the live leaf it lost back whole, with the free list lost too);
-  // the last live contact's key
-  // changed into a deleted one's (back under that key, marked as possibly damaged); an interior
+  // a live leaf the tree still
+  // reaches put on the free list, one of its contacts left out of the index (that one back marked
+  // as possibly deleted); the last live contact's key changed into a deleted one's (back under that key, marked as possibly damaged); an interior
   // page of the towns, or of a table of the user's read from the pages, pointing at a leaf of
   // contacts (that table told as read in part, every contact of that leaf back once).
   void preuve_data() {
@@ -2604,6 +2605,7 @@ class TstUtile : public QObject {
     QTest::newRow("pointeur vers une feuille libre de contacts effacés") << "feuilleEffacee";
     QTest::newRow("pointeur vers une feuille libre de contacts effacés, liste libre perdue") << "feuilleEffaceeSansListe";
     QTest::newRow("clé changée en celle d'un contact effacé") << "cleEffacee";
+    QTest::newRow("feuille vivante sur la liste libre, une entrée de l'index ôtée") << "libreEntree";
     QTest::newRow("page intérieure des villes vers une feuille de contacts") << "villes";
     QTest::newRow("page intérieure d'une table de l'utilisateur vers une feuille de contacts, en-tête faux") << "notes";
   }
@@ -2638,6 +2640,7 @@ class TstUtile : public QObject {
     }
     QByteArray f = contenu(base());
     QList<qint64> effaces;  // the deleted contacts of the free leaf the tree was led to
+    qint64 sansEntree = 0;  // libreEntree: the contact whose index entry was left out
     if (cas.startsWith(QLatin1String("compteur"))) {
       f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
     } else if (cas == QLatin1String("racineFeuille")) {
@@ -2657,6 +2660,31 @@ class TstUtile : public QObject {
       ecrire32(f, enfants(f, racine).last(), quint32(libre));
       // Without the list, only the name index tells that the leaf holds no live contact.
       if (cas == QLatin1String("feuilleEffaceeSansListe")) ecrire32(f, 32, 0);
+    } else if (cas == QLatin1String("libreEntree")) {
+      // The last entry of the first leaf of the name index left out, and the leaf of its contact
+      // (which the tree still reaches) put on the free list.
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND pagetype='leaf' "
+                                             "ORDER BY path LIMIT 1"));
+      QVERIFY(q.next());
+      const qint64 d = qint64(q.value(0).toInt() - 1) * kPage;
+      const int n = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
+      qint64 x = d + ((uchar(f.at(d + 8 + 2 * (n - 1))) << 8) | uchar(f.at(d + 9 + 2 * (n - 1))));
+      varint(f, x);
+      const qint64 entete = varint(f, x), texte = varint(f, x), typeCle = varint(f, x);
+      QCOMPARE(entete, 3);
+      const qint64 place = x + (texte - 13) / 2;
+      sansEntree = typeCle == 1 ? uchar(f.at(place)) : (uchar(f.at(place)) << 8) | uchar(f.at(place + 1));
+      QVERIFY(sansEntree > 0 && sansEntree <= vivants);
+      f[d + 3] = char((n - 1) >> 8);
+      f[d + 4] = char((n - 1) & 0xFF);
+      int feuille = 0;
+      for (const auto& [page, lignes] : leaves)
+        if (cellules(f, page).contains(sansEntree)) feuille = page;
+      QVERIFY(feuille > 0);
+      QVERIFY(liberer(f, feuille, kPage));
     } else if (cas == QLatin1String("cleEffacee")) {
       // 900 (0x87 0x04) read as 901, the first deleted key.
       const Cellule x = cellules(f, leaves.last().first).value(vivants);
@@ -2698,8 +2726,10 @@ class TstUtile : public QObject {
     for (qint64 cle = 1; cle <= vivants; ++cle) {
       QVERIFY2(obtenus.contains(cle), qPrintable(QString::number(cle)));
       QCOMPARE(obtenus.value(cle).at(10).toString(), QStringLiteral("Contact %1").arg(cle - 1));
-      QVERIFY2(marque(cle).isEmpty(), qPrintable(QString::number(cle)));
+      QVERIFY2(marque(cle).isEmpty() || cle == sansEntree, qPrintable(QString::number(cle)));
     }
+    // On a page the tree and the free list both claim, only the index shows a contact live.
+    if (sansEntree) QCOMPARE(marque(sansEntree), QStringLiteral("Peut-être effacé*"));
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" <= 900"), vivants);
     QVERIFY(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'") >= vivants);
     // A counter zeroed or renamed: raised to the highest key found, the deleted contacts' on free
@@ -2717,7 +2747,7 @@ class TstUtile : public QObject {
       QVERIFY(r.pertesContacts);
     } else {
       QCOMPARE(obtenus.size(), vivants);
-      QCOMPARE(r.contactsDouteux, 0);
+      QCOMPARE(r.contactsDouteux, sansEntree ? 1 : 0);
       QCOMPARE(r.contactsAbimes, 0);
     }
     if (cas == QLatin1String("villes")) {
