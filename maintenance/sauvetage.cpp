@@ -503,6 +503,7 @@ struct Cellule {
   Etat etat = Illisible;
   bool finie = true;  // its overflow chain, if any, ends where its payload does
   bool coupee = false;  // values read up to where its chain breaks or stops decoding, the rest Null
+  bool effacee = false;  // on a free page no tree takes, and no index vouches for it: a deleted row
   QList<quint32> debordement;  // the pages of its overflow chain
 };
 
@@ -518,6 +519,10 @@ struct Candidat {
   bool confirmee = false;   // an index holds its key with its value
   bool contredite = false;  // an index holds its key under another value
   bool effacee = false;  // on an unclaimed leaf, its entry missing where an index was read: maybe a deleted row
+  bool libre = false;    // on a page the free list names, whether a tree took it or not
+  // Taken by the tree in its place, its key held by no index while a whole one holds its name
+  // under another key that fits that place: its key may have been changed by damage.
+  bool cleDouteuse = false;
 };
 
 class Fichier {
@@ -565,6 +570,10 @@ class Fichier {
     for (const Arbre& a : std::as_const(arbres_))
       if (a.autre) noms.insert(a.table);
     l.objets = objets_;
+    for (const Arbre& a : std::as_const(arbres_))
+      if (!a.index.isEmpty() && a.colonne > 0)
+        if (const Disposition* d = disposition(dispositions_, a.table))
+          if (a.colonne <= d->colonnes.size()) index_[d] << &a;
     QHash<QString, QList<Candidat>> candidats;
     QHash<QString, int> passees;  // by table, the cells of its leaves passed over
     QHash<QString, QSet<qint64>> libres;  // by table, the keys of the rows of free pages
@@ -633,7 +642,7 @@ class Fichier {
         cellules << std::move(x);
       }
       // The trees that take the page: its keys within the bounds the tree gives, its records
-      // of the tree's table, reached once. A tree that takes it outweighs the free list.
+      // of the tree's table, reached once.
       int proprietaires = 0;
       Atteinte prise{};
       for (const Atteinte& a : atteintes) {
@@ -669,17 +678,27 @@ class Fichier {
         }
         proprietaires = 0;
       }
-      if (proprietaires == 0 && libres_.contains(p)) {
+      // Where the tree and the free list both claim a page, neither proves its rows live: the
+      // index does (see resoudre).
+      const bool libre = libres_.contains(p);
+      if (proprietaires == 0 && libre) {
         // A deleted key is never given again while its row is still in the file, nor the pages
-        // of its chain taken as whole by another row.
-        for (const Cellule& x : cellules)
-          if (x.etat == Cellule::Rangee)
-            if (const Disposition* t = trouver(dispositions_, x.v)) {
-              libres[t->table].insert(x.cle);
-              if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
-              if (x.finie && !x.debordement.isEmpty()) chainesLibres[t->table] << qMakePair(x.cle, x.debordement);
-            }
-        continue;
+        // of its chain taken as whole by another row. A row whose key and value an index holds
+        // is live whatever the list says: a damaged list may name a live page.
+        bool vivantes = false;
+        for (Cellule& x : cellules) {
+          const Disposition* t = x.etat == Cellule::Rangee ? trouver(dispositions_, x.v) : nullptr;
+          if (t && garantie(*t, x.v)) {
+            vivantes = true;
+            continue;
+          }
+          x.effacee = true;
+          if (!t) continue;
+          libres[t->table].insert(x.cle);
+          if (!auDelaDuCompteur(*t, x.cle)) compter(t->table, x.cle);
+          if (x.finie && !x.debordement.isEmpty()) chainesLibres[t->table] << qMakePair(x.cle, x.debordement);
+        }
+        if (!vivantes) continue;
       }
       const Arbre* arbre = proprietaires == 1 ? &arbres_.at(prise.arbre) : nullptr;
       if (arbre && arbre->autre) {
@@ -694,6 +713,7 @@ class Fichier {
       bool intacte = true;
       for (qsizetype i = 0; i < cellules.size(); ++i) {
         Cellule& x = cellules[i];
+        if (x.effacee) continue;  // a deleted row beside rows an index vouches for
         if (x.etat == Cellule::Illisible) {
           intacte = false;
           if (arbre) ++passees[arbre->table];
@@ -724,8 +744,9 @@ class Fichier {
           compter(t->table, cle);
         }
         const bool entiere = x.finie && textesEntiers(*t, x.v);
-        candidats[t->table] << Candidat{Ligne{cle, std::move(x.v)}, p, arbre != nullptr, horsPlace, place, finPlace, entiere,
-                                        std::move(x.debordement)};
+        Candidat c{Ligne{cle, std::move(x.v)}, p, arbre && !libre, horsPlace, place, finPlace, entiere, std::move(x.debordement)};
+        c.libre = libre;
+        candidats[t->table] << std::move(c);
       }
       if (!intacte) abimees_.insert(p);
     }
@@ -1608,10 +1629,26 @@ class Fichier {
     return varint(x, page + utile_, taille) && varint(x, page + utile_, cle) ? cle : kMin;
   }
 
+  // Whether an index of d's table holds the row's key with its value (v: every column, the key
+  // first): the file's own structure shows the row live.
+  bool garantie(const Disposition& d, const QVariantList& v) const {
+    const auto x = index_.constFind(&d);
+    if (x == index_.cend()) return false;
+    for (const Arbre* i : *x) {
+      if (i->colonne >= v.size()) continue;
+      const auto e = i->entrees.constFind(v.at(0).toLongLong());
+      if (e != i->entrees.cend() && *e == v.at(i->colonne)) return true;
+    }
+    return false;
+  }
+
   // A row whose key is above the counter of the table its record fits, that table giving its
   // keys by AUTOINCREMENT (its counter read whole, none when it never had a row): not that
-  // table's, but a row of a table of the user's that fits its layout.
+  // table's, but a row of a table of the user's that fits its layout. A counter is a value, which
+  // damage may lower or rename, not the file's structure: it bounds nothing for a table with an
+  // index, whose rows the index judges one by one (resoudre); it is only raised to the keys found.
   bool auDelaDuCompteur(const Disposition& d, qint64 cle) const {
+    if (index_.contains(&d)) return false;
     const auto p = plafonds_.constFind(&d);
     return p != plafonds_.cend() && cle > *p;
   }
@@ -1654,13 +1691,13 @@ class Fichier {
     }
   }
 
-  // The rows of a table read from its leaves and from leaves no tree claims, settled. Proof goes
-  // one way: the table's own tree outweighs the free list and an index that disagrees; an index
-  // shows live a row the tree does not reach, and gives back a key that damage changed to a row
-  // the tree did not take, never to one it took. A row that can be read is given back under its
-  // own key, unmarked only when shown live and whole, unless the file shows it deleted: on a free
-  // page no tree takes (left out before this), or an older copy of a key that a row shown live
-  // and whole holds. Of a key found twice one row stays. libres: the keys of the table's rows on
+  // The rows of a table read from its leaves and from leaves no tree claims, settled. Proof: the
+  // table's own tree, on a page the free list does not name, outweighs an index that disagrees;
+  // an index shows live a row the tree does not reach or that lies on a page the free list names,
+  // and gives back a key that damage changed to a row the tree did not take, never to one it
+  // took. A row that can be read is given back under its own key, unmarked only when shown live
+  // and whole, unless the file shows it deleted: on a free page no tree takes and no index vouches
+  // for (left out before this), or an older copy of a key that a row shown live and whole holds. Of a key found twice one row stays. libres: the keys of the table's rows on
   // free pages; chainesLibres: their overflow chains.
   void resoudre(const Disposition& d, QList<Candidat>& candidats, int passees, const QSet<qint64>& libres,
                 const QList<QPair<qint64, QList<quint32>>>& chainesLibres, Lecture& l) const {
@@ -1692,6 +1729,25 @@ class Fichier {
       // A key out of its place that an index confirms is the row's own: another cell took it.
       comparerIndex(c);
       if (c.confirmee) c.horsPlace = false;
+    }
+    // A leaf the tree took none of whose rows an index holds where it would hold them (a leaf of
+    // the index read whole spans them) is a free leaf of deleted rows as much as a live one (a
+    // stray pointer to it, the free list lost or damaged): the tree proves none of them, the
+    // index decides as on an unclaimed leaf. The rows of a page are together, in page order.
+    for (qsizetype k = 0; k < candidats.size() && !index.isEmpty();) {
+      const quint32 page = candidats.at(k).page;
+      qsizetype fin = k;
+      bool tenue = false;
+      for (; fin < candidats.size() && candidats.at(fin).page == page; ++fin) {
+        const Candidat& c = candidats.at(fin);
+        tenue = tenue || !c.arbre || c.confirmee || c.contredite ||
+                std::none_of(index.cbegin(), index.cend(), [&](const Arbre* i) {
+                  return dansPlage(*i, Entree{c.ligne.valeurs.at(i->colonne), c.ligne.cle});
+                });
+      }
+      if (!tenue)
+        for (; k < fin; ++k) candidats[k].arbre = false;
+      k = fin;
     }
     const bool autres = std::any_of(candidats.cbegin(), candidats.cend(), [](const Candidat& c) { return !c.arbre; });
     // A root that reads as a leaf while other leaves of the table lie in the file may be one of
@@ -1738,7 +1794,13 @@ class Fichier {
       QHash<QString, QList<qint64>> parNom;
       bool lu = false;
       for (Candidat& c : candidats) {
-        if ((c.arbre && !c.horsPlace && !c.contredite) || c.confirmee || c.effacee) continue;
+        if (c.confirmee || c.effacee) continue;
+        // Taken in its place by the tree, it keeps its key; marked when no index holds that key
+        // and this one holds its name under another key that fits its place between its
+        // neighbours (a key byte changed, an older copy of the key left on a free page or not;
+        // a key that does not fit tells of a damaged entry).
+        const bool prise = c.arbre && !c.horsPlace && !c.contredite;
+        if (prise && indexee(c.ligne.cle)) continue;
         const QVariant& v = c.ligne.valeurs.at(i->colonne);
         if (v.typeId() != QMetaType::QString) continue;
         if (!lu) {
@@ -1748,6 +1810,11 @@ class Fichier {
         }
         const QList<qint64> cles = parNom.value(v.toString());
         if (cles.contains(c.ligne.cle)) continue;
+        if (prise) {
+          c.cleDouteuse =
+              std::any_of(cles.cbegin(), cles.cend(), [&](qint64 k) { return k > c.bas && k <= c.haut; });
+          continue;
+        }
         qint64 libre = 0;
         int libres = 0;
         for (qint64 k : cles)
@@ -1796,7 +1863,7 @@ class Fichier {
             break;
           }
       c.ligne.douteuse = !vivante && !indexee(c.ligne.cle);
-      c.ligne.abimee = !c.entiere || (c.contredite && !c.confirmee) || (!vivante && !c.ligne.douteuse);
+      c.ligne.abimee = !c.entiere || (c.contredite && !c.confirmee) || (!vivante && !c.ligne.douteuse) || c.cleDouteuse;
     };
     // The keys that a row shown live and whole holds (the tree's first): another row of such a
     // key, not on a leaf the tree took, is an older copy, a deleted one, unless shown live with
@@ -1816,7 +1883,8 @@ class Fichier {
       if (c.arbre) return false;
       const auto s = sures.constFind(c.ligne.cle);
       if (s == sures.cend() || *s == k) return false;
-      return !(c.confirmee && !c.ligne.abimee) || c.ligne.valeurs == candidats.at(*s).ligne.valeurs;
+      // On a page the free list names, beside a row shown live and whole: an older copy.
+      return c.libre || !(c.confirmee && !c.ligne.abimee) || c.ligne.valeurs == candidats.at(*s).ligne.valeurs;
     };
     auto rang = [&](const Candidat& c) {
       return std::make_tuple(c.confirmee, c.arbre, c.entiere, !abimees_.contains(c.page), !c.ligne.douteuse);
@@ -1868,6 +1936,7 @@ class Fichier {
   // The counters of the layouts whose table gives its keys by AUTOINCREMENT, when sqlite_sequence
   // reads whole: no key of theirs lies above.
   QHash<const Disposition*, qint64> plafonds_;
+  QHash<const Disposition*, QList<const Arbre*>> index_;  // the indexes of each layout's table
   QHash<quint32, QList<Atteinte>> atteintes_;  // table leaves by the trees that reach them
   QSet<quint32> abimees_;                     // leaves a cell of which was passed over
   mutable QList<Champ> champs_;               // the fields of the index entry being read

@@ -6,10 +6,11 @@
 // value each column holds), under its own key. The header is not trusted: its page size, text
 // encoding and reserved bytes are checked against the pages themselves. A leaf is its table's
 // when the table's tree reaches it once, it is neither page 1 nor another tree's, its keys lie
-// within the bounds its parents give and its records fit the table: the tree outweighs the free
-// list. A record that can be read is given back: a row is left out only when the file shows it
-// deleted (on a free page that no tree takes, or an older copy of a key that a row shown live and
-// whole holds). Every row then passes one check (see Ligne): it comes back unmarked only when the
+// within the bounds its parents give and its records fit the table. Where the tree and the free
+// list both claim a page, neither proves its rows live: the index does. A record that can be read
+// is given back: a row is left out only when the file shows it deleted (on a free page that no
+// tree takes, its key and value held by no index, or an older copy of a key that a row shown
+// live and whole holds); a counter, a value, never decides it. Every row then passes one check (see Ligne): it comes back unmarked only when the
 // file shows it live and whole, else marked; a record whose overflow chain breaks comes back
 // with what its leaf holds, marked. The table's indexes settle a key found twice and give back a
 // key that damage changed to a row the tree did not take. Every walk is bounded by the file's

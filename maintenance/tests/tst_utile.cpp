@@ -131,6 +131,20 @@ quint32 lire32(const QByteArray& f, qint64 i) {
          uchar(f.at(i + 3));
 }
 
+// A page added to the first trunk of the free list (as a damaged list names a live page); false
+// when the list has no trunk or the trunk no room.
+bool liberer(QByteArray& f, int page, int taille) {
+  const qint64 tronc = lire32(f, 32);
+  if (tronc < 2 || tronc * taille > f.size()) return false;
+  const qint64 t = (tronc - 1) * taille;
+  const quint32 nb = lire32(f, t + 4);
+  if (8 + 4 * qint64(nb) + 4 > taille) return false;
+  ecrire32(f, t + 8 + 4 * nb, quint32(page));
+  ecrire32(f, t + 4, nb + 1);
+  ecrire32(f, 36, lire32(f, 36) + 1);
+  return true;
+}
+
 // The file written again with n bytes reserved at the end of each page (as a checksum or an
 // encryption extension leaves them).
 bool reserverOctets(const QString& f, int n) {
@@ -249,6 +263,7 @@ class TstUtile : public QObject {
   QTemporaryDir racine, reserve;
   QString prog, donnees;
   static constexpr int kPetite = 512;
+  int paire_ = -1;  // hasardPaires: the pair of damages hasard makes first
 
   QString fichier(const QString& nom) const { return donnees + QLatin1Char('/') + nom; }
   QString base() const { return fichier(QStringLiteral("Contact.mdb")); }
@@ -1711,8 +1726,11 @@ class TstUtile : public QObject {
       const int page = pagesDe.value(cle).values().first();
       f[cellules(f, page, kPetite).value(cle).placeCle] = char(cas == QLatin1String("doublonindex") ? cle + 1 : cle - 1);
       touchees << page;
-      // The tree took the row under the deleted key: the index does not move it.
-      if (cas == QLatin1String("effacee")) cleTenue.insert(cle - 1, cle);
+      // The tree took the row under the deleted key: the index does not move it, but marks it.
+      if (cas == QLatin1String("effacee")) {
+        cleTenue.insert(cle - 1, cle);
+        abimeesAttendues << cle - 1;
+      }
       if (cas.startsWith(QLatin1String("doublon"))) {
         f.replace(qint64(racine - 1) * kPetite, kPetite, QByteArray(kPetite, 0));
         touchees << racine;
@@ -1892,6 +1910,18 @@ class TstUtile : public QObject {
     QVERIFY(!modele.isEmpty());
     QVERIFY(QFile::copy(modele, base()));
     const int taille = trois ? kPetite : kPage;
+    // A pair of damages (hasardPaires): the contacts' counter zeroed or renamed, as damage leaves
+    // it, is part of the file the repair starts from.
+    QString compteur;
+    if (paire_ == 0) {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      const bool renomme = graine % 2;
+      c.executer(renomme ? QStringLiteral("UPDATE sqlite_sequence SET name = 'Adressf' WHERE name = 'Adresse'")
+                         : QStringLiteral("UPDATE sqlite_sequence SET seq = 0 WHERE name = 'Adresse'"));
+      compteur = renomme ? QStringLiteral("compteur renommé") : QStringLiteral("compteur à zéro");
+    }
     const QByteArray original = contenu(base());
     // The pages each contact needs: its leaf and its overflow pages.
     const QHash<qint64, QSet<int>> pagesDe = pagesDesLignes(base(), original, taille, QStringLiteral("Adresse"));
@@ -1934,7 +1964,102 @@ class TstUtile : public QObject {
     bool brutes = false;
     // Contacts renamed on their leaf: only the name index tells it.
     QSet<qint64> renommes;
-    for (int n = 1 + alea.bounded(2); n > 0; --n) {
+    // A pair of damages first (hasardPaires), then at most one of the random ones.
+    QSet<qint64> clesChangees;  // keys a live contact's key was changed into
+    if (paire_ >= 0) {
+      qint64 derniere = 0;  // the highest key a row ever held
+      for (qint64 k : std::as_const(clesPlaces)) derniere = qMax(derniere, k);
+      for (int p : libresOrigine)
+        if (qint64(p) * taille <= f.size() && !cellules(f, p, taille).isEmpty()) derniere = qMax(derniere, cellules(f, p, taille).lastKey());
+      switch (paire_) {
+        case 0: {
+          // The counter's row zeroed or renamed (in the truth already), and the root or an
+          // interior page zeroed.
+          const int p = trois && alea.bounded(2) ? interieures.at(alea.bounded(int(interieures.size()))) : racine;
+          f.replace(qint64(p - 1) * taille, taille, QByteArray(taille, 0));
+          touchees << p;
+          arbreTouche = true;
+          faits << compteur << QStringLiteral("page intérieure %1 effacée").arg(p);
+          break;
+        }
+        case 1: {
+          // The root misplaced (the schema naming a leaf, or the root swapped with a leaf), and
+          // the free list naming another live leaf.
+          const int feuille = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+          int autre = feuille;
+          for (int essai = 0; essai < 10 && autre == feuille; ++essai) autre = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+          const qint64 s = f.indexOf("tableAdresseAdresse") + 19;
+          const bool court = s >= 19 && uchar(f.at(s)) == racine && feuille < 128;
+          const bool long_ = s >= 19 && ((uchar(f.at(s)) << 8) | uchar(f.at(s + 1))) == racine && feuille < 32768;
+          if (alea.bounded(2) && (court || long_)) {
+            if (court) f[s] = char(feuille);
+            else f[s] = char(feuille >> 8), f[s + 1] = char(feuille & 0xFF);
+            touchees << int(s / taille) + 1;
+            faits << QStringLiteral("schéma nommant la feuille %1 racine").arg(feuille);
+          } else {
+            const QByteArray r = f.mid(qint64(racine - 1) * taille, taille);
+            f.replace(qint64(racine - 1) * taille, taille, f.mid(qint64(feuille - 1) * taille, taille));
+            f.replace(qint64(feuille - 1) * taille, taille, r);
+            touchees << racine << feuille;
+            faits << QStringLiteral("racine échangée avec la feuille %1").arg(feuille);
+          }
+          arbreTouche = true;
+          if (autre != feuille) {
+            touchees << int(lire32(f, 32)) << 1;
+            if (liberer(f, autre, taille)) faits << QStringLiteral("feuille vivante %1 sur la liste libre").arg(autre);
+          }
+          break;
+        }
+        case 2: {
+          // The last pointer of the right-most interior page led to a free leaf of deleted
+          // contacts: the tree and the free list both claim it.
+          qint64 plusHaute = 0;
+          for (qint64 k : valeurs.keys()) plusHaute = qMax(plusHaute, k);
+          QList<int> effacees;
+          for (int p : libresOrigine)
+            if (uchar(f.at(qint64(p - 1) * taille)) == 0x0D && !cellules(f, p, taille).isEmpty() &&
+                cellules(f, p, taille).firstKey() > plusHaute)
+              effacees << p;
+          int p = racine, derniere = 0;
+          while (!enfants(f, p, taille).isEmpty() && uchar(f.at(qint64(p - 1) * taille)) == 0x05) {
+            derniere = p;
+            p = int(lire32(f, enfants(f, p, taille).last()));
+          }
+          if (effacees.isEmpty() || !derniere) break;
+          const int libre = effacees.at(alea.bounded(int(effacees.size())));
+          ecrire32(f, enfants(f, derniere, taille).last(), quint32(libre));
+          arbreTouche = true;
+          faits << QStringLiteral("dernier enfant de la page %1 vers la feuille libre %2").arg(derniere).arg(libre);
+          break;
+        }
+        default: {
+          // A live contact's key changed into a deleted one's of the same size, the one beside
+          // it when there is one.
+          const qint64 cle = clesPlaces.at(alea.bounded(int(clesPlaces.size())));
+          if (!valeurs.contains(cle)) break;
+          const int largeur = cle < 128 ? 1 : cle < 16384 ? 2 : 0;
+          QList<qint64> effaces;
+          for (qint64 k = 1; k <= derniere; ++k)
+            if (!valeurs.contains(k) && (k < 128 ? 1 : k < 16384 ? 2 : 0) == largeur) effaces << k;
+          if (!largeur || effaces.isEmpty()) break;
+          qint64 nouvelle = effaces.at(alea.bounded(int(effaces.size())));
+          for (qint64 k : {cle - 1, cle + 1})
+            if (effaces.contains(k)) nouvelle = k;
+          const qint64 place = cellules(f, places.value(cle).page, taille).value(cle).placeCle;
+          if (largeur == 1) {
+            f[place] = char(nouvelle);
+          } else {
+            f[place] = char(0x80 | (nouvelle >> 7));
+            f[place + 1] = char(nouvelle & 0x7F);
+          }
+          touchees << places.value(cle).page;
+          clesChangees << nouvelle;
+          faits << QStringLiteral("clé %1 changée en %2").arg(cle).arg(nouvelle);
+          break;
+        }
+      }
+    }
+    for (int n = paire_ >= 0 ? alea.bounded(2) : 1 + alea.bounded(2); n > 0; --n) {
       // Within what is left of the file after a cut.
       const int restantes = int(f.size() / taille);
       const int page = 1 + alea.bounded(restantes);
@@ -2138,8 +2263,13 @@ class TstUtile : public QObject {
     for (int p : std::as_const(pagesIndex))
       indexIntact = indexIntact && qint64(p) * taille <= f.size() &&
                     f.mid(qint64(p - 1) * taille, taille) == original.mid(qint64(p - 1) * taille, taille);
-    // A renamed contact whose index is damaged too: nothing tells its name changed.
-    auto indicible = [&](qint64 cle) { return !indexIntact && renommes.contains(cle); };
+    // A renamed contact whose index is damaged too: nothing tells its name changed (nor a key
+    // changed).
+    auto indicible = [&](qint64 cle) { return !indexIntact && (renommes.contains(cle) || clesChangees.contains(cle)); };
+    // The name index and its entry in the schema intact: it vouches for every contact whose name
+    // and key it holds, wherever the leaf lies and whatever the free list says.
+    const qint64 entreeIndex = original.indexOf("indexAdresse_NomContactAdresse");
+    const bool garant = indexIntact && entreeIndex > 0 && f.mid(entreeIndex, 40) == original.mid(entreeIndex, 40);
     auto precis = [&](qint64 cle, const QString& pourquoi) {
       return (QStringLiteral("%1 %2 (%3): [%4] [%5]")
                             .arg(pourquoi)
@@ -2163,7 +2293,7 @@ class TstUtile : public QObject {
           qint64(c.page) * taille <= f.size() && f.mid(c.debut, c.fin - c.debut) == original.mid(c.debut, c.fin - c.debut) &&
           f.mid(c.pointeur, 2) == original.mid(c.pointeur, 2) &&
           f.mid(page0 + (c.page == 1 ? 100 : 0), 8) == original.mid(page0 + (c.page == 1 ? 100 : 0), 8);
-      if (celluleIntacte && !(arbreTouche && libresApres.contains(c.page)))
+      if (celluleIntacte && (!(arbreTouche && libresApres.contains(c.page)) || (garant && !renommes.contains(cle))))
         QVERIFY2(obtenues.contains(cle), precis(cle, QStringLiteral("cellule intacte")).constData());
     }
     int douteux = 0, abimes = 0;
@@ -2177,6 +2307,11 @@ class TstUtile : public QObject {
       }
     }
     toutesExactes = toutesExactes && obtenues.size() == valeurs.size();
+    // Whatever damage left of the counter, it is at least the highest key given back.
+    if (paire_ >= 0 && !obtenues.isEmpty()) {
+      const qint64 plusHaute = *std::max_element(obtenues.keyBegin(), obtenues.keyEnd());
+      QVERIFY2(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'") >= plusHaute, qPrintable(quoi));
+    }
     if (r.issue == reparation::Issue::Recuperee) {
       QVERIFY2(r.contactsDouteux == douteux && r.contactsAbimes == abimes,
                qPrintable(QStringLiteral("%1/%2 told, %3/%4 marked: %5")
@@ -2190,6 +2325,32 @@ class TstUtile : public QObject {
       QCOMPARE(r.contactsAbimes, abimes);
       QCOMPARE(douteux, 0);
     }
+  }
+
+  // hasard with a pair of damages made first, then at most one random one: the counter's row
+  // zeroed or renamed with the root or an interior page zeroed (0); the root misplaced with the
+  // free list naming another live leaf (1); the tree's last pointer led to a free leaf of deleted
+  // contacts (2); a live contact's key changed into a deleted one's (3). The counter, whatever
+  // is left of it, is at least the highest key given back. UTILE_HASARD=n[,debut] as for hasard.
+  void hasardPaires_data() {
+    QTest::addColumn<int>("graine");
+    QTest::addColumn<bool>("trois");
+    QTest::addColumn<int>("paire");
+    const auto [n, debut] = graines(8);
+    for (int paire = 0; paire < 4; ++paire)
+      for (bool trois : {false, true})
+        for (int g = debut; g < debut + n; ++g)
+          QTest::newRow(qPrintable(QStringLiteral("paire %1%2, graine %3").arg(paire).arg(trois ? QStringLiteral(", trois niveaux") : QString()).arg(g)))
+              << g << trois << paire;
+  }
+  void hasardPaires() {
+    QFETCH(int, paire);
+    struct Remise {
+      int& p;
+      ~Remise() { p = -1; }
+    } remise{paire_};
+    paire_ = paire;
+    hasard();
   }
 
   // Shapes of damage where a rule decides alone, one row each: a user table of two texts that
@@ -2421,6 +2582,182 @@ class TstUtile : public QObject {
       QCOMPARE(q.value(0).toString(), QStringLiteral("Contact %1").arg(vivant - 1));
       QCOMPARE(q.value(1).toString(), QStringLiteral("*Peut-être abîmé*"));
       QVERIFY(r.pertesContacts);
+    }
+  }
+
+  // What shows a contact live or deleted is the file's structure, never a value: a counter of
+  // sqlite_sequence zeroed or renamed while the contacts' root is lost (every contact back: the
+  // name index vouches for their leaves); the schema naming a leaf as the root, or the root
+  // swapped with a leaf, while the free list names another live leaf (its contacts back: the
+  // index holds them); the tree's last pointer led to a free leaf of deleted contacts (those back
+  // marked as possibly deleted, the live leaf it lost back whole, with the free list lost too);
+  // a live leaf the tree still
+  // reaches put on the free list, one of its contacts left out of the index (that one back marked
+  // as possibly deleted); the last live contact's key changed into a deleted one's (back under that key, marked as possibly damaged); an interior
+  // page of the towns, or of a table of the user's read from the pages, pointing at a leaf of
+  // contacts (that table told as read in part, every contact of that leaf back once).
+  void preuve_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("compteur à zéro, racine effacée") << "compteurZero";
+    QTest::newRow("compteur renommé, racine effacée") << "compteurRenomme";
+    QTest::newRow("schéma nommant une feuille, liste libre sur une autre") << "racineFeuille";
+    QTest::newRow("racine échangée avec une feuille, liste libre sur une autre") << "racineEchangee";
+    QTest::newRow("pointeur vers une feuille libre de contacts effacés") << "feuilleEffacee";
+    QTest::newRow("pointeur vers une feuille libre de contacts effacés, liste libre perdue") << "feuilleEffaceeSansListe";
+    QTest::newRow("clé changée en celle d'un contact effacé") << "cleEffacee";
+    QTest::newRow("feuille vivante sur la liste libre, une entrée de l'index ôtée") << "libreEntree";
+    QTest::newRow("page intérieure des villes vers une feuille de contacts") << "villes";
+    QTest::newRow("page intérieure d'une table de l'utilisateur vers une feuille de contacts, en-tête faux") << "notes";
+  }
+  void preuve() {
+    QFETCH(QString, cas);
+    const QList<QPair<int, int>> leaves = feuilles(QStringLiteral("Adresse"));
+    if (leaves.isEmpty()) QSKIP("SQLite built without dbstat");
+    QVERIFY(leaves.size() > 6);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    const int vivants = kContacts - kContacts / 10;
+    if (cas == QLatin1String("notes")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT, etat TEXT)"));
+      c.commencer();
+      for (int i = 0; i < 300; ++i)
+        c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (?, ?, 'ouvert')"), {5000 + i, QStringLiteral("Titre %1 ").arg(i).repeated(4)});
+      c.valider();
+    }
+    if (cas.startsWith(QLatin1String("compteur")) || cas == QLatin1String("racineFeuille")) {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      if (cas == QLatin1String("compteurZero")) c.executer(QStringLiteral("UPDATE sqlite_sequence SET seq = 0 WHERE name = 'Adresse'"));
+      if (cas == QLatin1String("compteurRenomme"))
+        c.executer(QStringLiteral("UPDATE sqlite_sequence SET name = 'Adressf' WHERE name = 'Adresse'"));
+      if (cas == QLatin1String("racineFeuille")) {
+        c.executer(QStringLiteral("PRAGMA writable_schema = ON"));
+        c.executer(QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = 'Adresse'"), {leaves.at(2).first});
+      }
+      c.fermer();
+    }
+    QByteArray f = contenu(base());
+    QList<qint64> effaces;  // the deleted contacts of the free leaf the tree was led to
+    qint64 sansEntree = 0;  // libreEntree: the contact whose index entry was left out
+    if (cas.startsWith(QLatin1String("compteur"))) {
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (cas == QLatin1String("racineFeuille")) {
+      QVERIFY(liberer(f, leaves.at(4).first, kPage));
+    } else if (cas == QLatin1String("racineEchangee")) {
+      const int feuille = leaves.at(2).first;
+      const QByteArray r = f.mid(qint64(racine - 1) * kPage, kPage);
+      f.replace(qint64(racine - 1) * kPage, kPage, f.mid(qint64(feuille - 1) * kPage, kPage));
+      f.replace(qint64(feuille - 1) * kPage, kPage, r);
+      QVERIFY(liberer(f, leaves.at(4).first, kPage));
+    } else if (cas.startsWith(QLatin1String("feuilleEffacee"))) {
+      int libre = 0;
+      for (int p : pagesLibres(f))
+        if (uchar(f.at(qint64(p - 1) * kPage)) == 0x0D && !cellules(f, p).isEmpty() && cellules(f, p).firstKey() > vivants) libre = p;
+      QVERIFY(libre > 0);
+      effaces = cellules(f, libre).keys();
+      ecrire32(f, enfants(f, racine).last(), quint32(libre));
+      // Without the list, only the name index tells that the leaf holds no live contact.
+      if (cas == QLatin1String("feuilleEffaceeSansListe")) ecrire32(f, 32, 0);
+    } else if (cas == QLatin1String("libreEntree")) {
+      // The last entry of the first leaf of the name index left out, and the leaf of its contact
+      // (which the tree still reaches) put on the free list.
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND pagetype='leaf' "
+                                             "ORDER BY path LIMIT 1"));
+      QVERIFY(q.next());
+      const qint64 d = qint64(q.value(0).toInt() - 1) * kPage;
+      const int n = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
+      qint64 x = d + ((uchar(f.at(d + 8 + 2 * (n - 1))) << 8) | uchar(f.at(d + 9 + 2 * (n - 1))));
+      varint(f, x);
+      const qint64 entete = varint(f, x), texte = varint(f, x), typeCle = varint(f, x);
+      QCOMPARE(entete, 3);
+      const qint64 place = x + (texte - 13) / 2;
+      sansEntree = typeCle == 1 ? uchar(f.at(place)) : (uchar(f.at(place)) << 8) | uchar(f.at(place + 1));
+      QVERIFY(sansEntree > 0 && sansEntree <= vivants);
+      f[d + 3] = char((n - 1) >> 8);
+      f[d + 4] = char((n - 1) & 0xFF);
+      int feuille = 0;
+      for (const auto& [page, lignes] : leaves)
+        if (cellules(f, page).contains(sansEntree)) feuille = page;
+      QVERIFY(feuille > 0);
+      QVERIFY(liberer(f, feuille, kPage));
+    } else if (cas == QLatin1String("cleEffacee")) {
+      // 900 (0x87 0x04) read as 901, the first deleted key.
+      const Cellule x = cellules(f, leaves.last().first).value(vivants);
+      QCOMPARE(int(uchar(f.at(x.placeCle))), 0x87);
+      QCOMPARE(int(uchar(f.at(x.placeCle + 1))), 0x04);
+      f[x.placeCle + 1] = char(0x05);
+    } else if (cas == QLatin1String("villes")) {
+      const int racineVilles = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+      QVERIFY(!enfants(f, racineVilles).isEmpty());
+      ecrire32(f, enfants(f, racineVilles).first(), quint32(leaves.at(3).first));
+    } else if (cas == QLatin1String("notes")) {
+      // The header's encoding made UTF-16: SQLite would read the file wrong, and every table,
+      // the user's too, is read from the pages.
+      const int racineNotes = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='MesNotes'");
+      QVERIFY(enfants(f, racineNotes).size() > 2);
+      ecrire32(f, enfants(f, racineNotes).first(), quint32(leaves.at(3).first));
+      ecrire32(f, 56, 2);
+    }
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QCOMPARE(r.issue, reparation::Issue::Recuperee);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    QHash<qint64, QString> marques;
+    const QHash<qint64, QVariantList> obtenus = contactsEntiers(base(), &marques);
+    auto marque = [&](qint64 cle) { return marques.value(cle); };
+    if (cas == QLatin1String("cleEffacee")) {
+      QCOMPARE(obtenus.size(), vivants);
+      QVERIFY(!obtenus.contains(vivants));
+      QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" = 901 AND NomContact = 'Contact 899'"), 1);
+      QCOMPARE(marque(vivants + 1), QStringLiteral("Peut-être abîmé*"));
+      QCOMPARE(r.contactsAbimes, 1);
+      QVERIFY(r.pertesContacts);
+      return;
+    }
+    for (qint64 cle = 1; cle <= vivants; ++cle) {
+      QVERIFY2(obtenus.contains(cle), qPrintable(QString::number(cle)));
+      QCOMPARE(obtenus.value(cle).at(10).toString(), QStringLiteral("Contact %1").arg(cle - 1));
+      QVERIFY2(marque(cle).isEmpty() || cle == sansEntree, qPrintable(QString::number(cle)));
+    }
+    // On a page the tree and the free list both claim, only the index shows a contact live.
+    if (sansEntree) QCOMPARE(marque(sansEntree), QStringLiteral("Peut-être effacé*"));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE \"Index\" <= 900"), vivants);
+    QVERIFY(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'") >= vivants);
+    // A counter zeroed or renamed: raised to the highest key found, the deleted contacts' on free
+    // pages included.
+    if (cas.startsWith(QLatin1String("compteur")))
+      QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
+    if (cas.startsWith(QLatin1String("feuilleEffacee"))) {
+      QVERIFY(!effaces.isEmpty());
+      // Without the list, the other free leaves of deleted contacts come back marked too.
+      if (cas == QLatin1String("feuilleEffacee")) QCOMPARE(obtenus.size(), vivants + effaces.size());
+      for (qint64 cle : std::as_const(effaces)) QCOMPARE(marque(cle), QStringLiteral("Peut-être effacé*"));
+      for (auto i = obtenus.cbegin(); i != obtenus.cend(); ++i)
+        if (i.key() > vivants) QCOMPARE(marque(i.key()), QStringLiteral("Peut-être effacé*"));
+      QCOMPARE(r.contactsDouteux, int(obtenus.size()) - vivants);
+      QVERIFY(r.pertesContacts);
+    } else {
+      QCOMPARE(obtenus.size(), vivants);
+      QCOMPARE(r.contactsDouteux, sansEntree ? 1 : 0);
+      QCOMPARE(r.contactsAbimes, 0);
+    }
+    if (cas == QLatin1String("villes")) {
+      QVERIFY(r.pertes);
+      QVERIFY(!r.pertesContacts);
+    }
+    if (cas == QLatin1String("notes")) {
+      QCOMPARE(r.tablesPartielles, QStringList{QStringLiteral("MesNotes")});
+      QVERIFY(compter(base(), "SELECT count(*) FROM MesNotes") < 300);
+      QCOMPARE(compter(base(), "SELECT count(*) FROM MesNotes WHERE id < 5000"), 0);
     }
   }
 
