@@ -11,8 +11,7 @@ namespace titres {
 // The titles in file order. A missing or empty file is an empty list; a file that is not a
 // text of its own form (binary bytes, UTF-16, larger than a list of titles, a folder, a pipe, a
 // dangling link, unreadable) gives an empty list too, forme (when given) saying why.
-QStringList lire(const QString& chemin, cp1252::Forme* forme = nullptr,
-                      QString* erreur = nullptr);
+QStringList lire(const QString& chemin, cp1252::Forme* forme = nullptr);
 // Whether a form read leaves the file to be rewritten: a text of its own form, empty, or missing.
 bool lu(cp1252::Forme forme);
 // Rewrites the file whole; false when it could not be written (the file is then unchanged).
