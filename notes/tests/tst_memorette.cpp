@@ -20,6 +20,7 @@
 #include "platform/dialogues.h"
 #include "notes/tests/dossiersnotes.h"
 #include "tests/etiquettes.h"
+#include "tests/lectureseule.h"
 
 namespace {
 using dossiersnotes::contenu;
@@ -149,6 +150,23 @@ class TstMemorette : public QObject {
     QVERIFY(h_->isVisible());
     QVERIFY(!QFileInfo::exists(f("Memorette.txt")));
     QVERIFY(!QFileInfo::exists(f("Memorette.cfg")));
+  }
+
+  // Notes this user may not read: told with the reason in French (never the system's English),
+  // and the file is left as it is.
+  void notesIllisibles() {
+    const QByteArray txt = ",\"secret\"\r\n,\"\"\r\n,\"\"\r\n";
+    ecrire(f("Memorette.txt"), txt);
+    {
+      lectureseule::Illisible illisible(f("Memorette.txt"));
+      if (!illisible.actif()) QSKIP("no way to make a file unreadable here");
+      QVERIFY(!FrmMemorette::demarrer());
+    }
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().endsWith(QStringLiteral("\n\nDétail : Vous n'avez pas le droit de lire ou d'écrire ce "
+                                                        "fichier, ou d'écrire dans son dossier.")),
+             qPrintable(messages().first()));
+    QCOMPARE(contenu(f("Memorette.txt")), txt);
   }
 
   // Editing by keys: the refused date keeps the note open, quotes and commas are kept.

@@ -259,6 +259,7 @@ class TstEcritures : public QObject {
     creer(QStringLiteral("Plivane.ini.ABCDEF"), "à l'utilisateur");
     creer(QStringLiteral(".Plivane.ini.ecriture-trop-long"), "à l'utilisateur");
     creer(QStringLiteral(".Plivane.ini.ecriture-court"), "à l'utilisateur");
+    creer(QStringLiteral(".Plivane.ini.ecriture-v2.old"), "à l'utilisateur");
     QVERIFY(QFile::link(d.filePath(QStringLiteral("Plivane.ini.sauvegarde")),
                         d.filePath(QStringLiteral(".Plivane.ini.ecriture-Lien00"))));
     // One under way: its writer holds it.
@@ -273,10 +274,10 @@ class TstEcritures : public QObject {
     QVERIFY(l.contains(QStringLiteral(".Alarme.ini.ecriture-Zz99Yy")));
     cp1252::nettoyerEcritures(d.path());
     l = QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    QCOMPARE(restes(d.path()).size(), 4);  // two that only look alike, the link, and the one under way
+    QCOMPARE(restes(d.path()).size(), 5);  // three that only look alike, the link, and the one under way
     for (const QString& n : {QStringLiteral("Plivane.ini.sauvegarde"), QStringLiteral("Plivane.ini.ABCDEF"),
-                             QStringLiteral(".Plivane.ini.ecriture-trop-long"),
-                             QStringLiteral(".Plivane.ini.ecriture-court"), QStringLiteral(".Plivane.ini.ecriture-Lien00")})
+                             QStringLiteral(".Plivane.ini.ecriture-trop-long"), QStringLiteral(".Plivane.ini.ecriture-court"),
+                             QStringLiteral(".Plivane.ini.ecriture-v2.old"), QStringLiteral(".Plivane.ini.ecriture-Lien00")})
       QVERIFY2(l.contains(n), qPrintable(n));
     QVERIFY(!l.contains(QStringLiteral(".Alarme.ini.ecriture-Zz99Yy")));
     QVERIFY(enCours->valider());
