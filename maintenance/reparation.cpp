@@ -109,6 +109,30 @@ int contactsLisibles(const QString& f) {
   return int(sauvetage::lire(f, sauvetage::dispositionsContact()).lignes.value(QStringLiteral("Adresse")).size());
 }
 
+// Whether every record of a sound copy's tables is whole, as the compaction checks its
+// database's: false also when the disk fails to read it.
+bool copieEntiere(const QString& f) {
+  try {
+    Connexion c;
+    c.setSansMarque();
+    c.setFichier(f);
+    const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
+    QList<sauvetage::Racine> racines;
+    QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
+                                           "substr(name, 1, 7) <> 'sqlite_'"));
+    while (Connexion::suivante(q)) {
+      const qint64 racine = q.value(1).toLongLong();
+      if (racine >= 2 && racine <= 0xFFFFFFFFll)
+        racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, q.value(0).toString())};
+    }
+    bool illisible = false;
+    const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(f, racines, nullptr, &illisible);
+    return !illisible && std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); });
+  } catch (const ErreurBase&) {
+    return false;
+  }
+}
+
 // A copy that may become the database: sound, and holding the tables of one.
 bool copieValable(const QString& f) { return QFileInfo(f).isFile() && !baseVide(f) && fichierSain(f); }
 
@@ -139,6 +163,22 @@ bool creerPrive(const QString& f, QString* detail) {
   ::close(fd);
   return true;
 }
+
+// Whether the disk fails to read the file: every byte of it read through the system's reads. A
+// read error is not damage, and nothing is repaired from a file that cannot be read.
+bool erreurDisque(const QString& f) {
+  QFile x(f);
+  if (!x.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  QByteArray tampon(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = x.read(tampon.data(), tampon.size());
+    if (n < 0) return true;
+    if (n == 0) return false;
+  }
+}
+
+// Thrown where the disk failed to read the database.
+ErreurBase erreurLecture() { return ErreurBase::duMoteur(ErreurBase::EntreeSortie, 266, QStringLiteral("disk I/O error")); }
 
 bool endommage(const ErreurBase& e) {
   return e.numero() == ErreurBase::Endommage || e.numero() == ErreurBase::FormatInconnu ||
@@ -181,7 +221,7 @@ class Ecriture {
   Issue ecrire(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits = {}, bool verifiee = false) {
     // Rows from the pages come once per key: a key SQLite's walk wrote is told by the insert.
     if (!verifiee && !valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
-    if (valeurs.size() != colonnes_ || (disposition_ && !verifiee && !convient(valeurs, remplacementsEcrits))) {
+    if (valeurs.size() != colonnes_ || (!verifiee && !convient(valeurs, remplacementsEcrits))) {
       ++ecartees_;
       return Issue::Ecartee;
     }
@@ -203,7 +243,20 @@ class Ecriture {
   void ecarter() { ++ecartees_; }
 
  private:
+  // A row of a table of the user's has no layout to fit: its texts alone must be whole, as every
+  // record of every table is checked (a NUL, bytes that do not decode).
   bool convient(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits) const {
+    if (!disposition_) {
+      bool remplacements = false;
+      for (const QVariant& v : valeurs) {
+        if (v.typeId() != QMetaType::QString) continue;
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (sauvetage::texteLisible(s)) continue;
+        if (!sauvetage::texteLisible(s, true)) return false;
+        remplacements = true;
+      }
+      return !remplacements || (remplacementsEcrits && remplacementsEcrits());
+    }
     if (sauvetage::convient(*disposition_, valeurs, false, 1)) return true;
     return remplacementsEcrits && sauvetage::convient(*disposition_, valeurs, false, 1, true) && remplacementsEcrits();
   }
@@ -492,6 +545,15 @@ QString nomSysteme(const QString& table) {
   return table;
 }
 
+// A table's key counter raised to at least valeur, its row made when it has none (a row lost,
+// renamed or zeroed would let keys be given again).
+void relever(Connexion& n, const QString& table, qint64 valeur) {
+  n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {valeur, table});
+  n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
+                            "(SELECT 1 FROM sqlite_sequence WHERE name=?)"),
+             {table, valeur, table});
+}
+
 // The readable part of a damaged database into a new file of the same layout and version; c
 // is null when SQLite cannot read the file at all. ErreurBase when nothing could be read.
 Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, Resultat r) {
@@ -499,6 +561,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   // table, and whether the header tells the truth. SQLite trusts the header's page size and encoding: when the pages say otherwise,
   // what it reads is wrong, and the rows come from the pages alone.
   const sauvetage::Lecture pages = sauvetage::lire(base, sauvetage::dispositionsContact());
+  if (pages.erreurLecture) throw erreurLecture();
   if (pages.enteteFaux) c = nullptr;
   QList<Objet> objets;
   int version = schema::kVersion;
@@ -615,6 +678,13 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
       if (perte || douteuses > 0 || abimees > 0) {
         r.pertes = true;
         if (contacts) r.pertesContacts = true;
+        // Rows of towns, senders or alerts that may not all have been read (a file cut before
+        // their pages, a row left out): told with the contacts.
+        else if (!utilisateur && (absentes.contains(t) || ecriture.ecartees() > 0 ||
+                                  (pages.fichierLu && sauvetage::disposition(dispositions, t)
+                                       ? !pages.entieres.contains(nomSysteme(t))
+                                       : perte)))
+          r.pertesAutres = true;
       }
       r.lignesEcartees += ecriture.ecartees();
       lignes += copiees;
@@ -646,12 +716,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
         // An index or trigger whose statement no longer reads holds no data: left out.
       }
     }
-    for (auto i = compteurs.cbegin(); i != compteurs.cend(); ++i) {
-      n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {i.value(), i.key()});
-      n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
-                                "(SELECT 1 FROM sqlite_sequence WHERE name=?)"),
-                 {i.key(), i.value(), i.key()});
-    }
+    for (auto i = compteurs.cbegin(); i != compteurs.cend(); ++i) relever(n, i.key(), i.value());
     n.executer(QStringLiteral("PRAGMA user_version = %1").arg(version));
     {
       QSqlQuery q = n.requete(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='Adresse' COLLATE NOCASE"));
@@ -704,13 +769,34 @@ void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, R
       racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, tables.last())};
     }
   }
-  const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(base, racines);
-  if (std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); })) return;
+  QHash<QString, qint64> effacees;
+  bool illisible = false;
+  const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(base, racines, &effacees, &illisible);
+  if (illisible) throw erreurLecture();
+  // Every table of the system gives its keys by AUTOINCREMENT: its counter in the copy is never
+  // below the highest key of the file, deleted rows on free pages included (a counter lowered,
+  // renamed or zeroed passes SQLite's check).
+  QList<QPair<QString, qint64>> compteurs;
+  {
+    QHash<QString, qint64> lus;
+    QSqlQuery q = c.requete(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+    while (Connexion::suivante(q)) lus.insert(q.value(0).toString(), q.value(1).toLongLong());
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+      if (!racines.at(i).disposition) continue;
+      const QString& table = tables.at(i);
+      QSqlQuery m = c.requete(QStringLiteral("SELECT max(rowid) FROM %1").arg(guillemets(table)));
+      const qint64 haute = qMax(Connexion::suivante(m) ? m.value(0).toLongLong() : 0,
+                                effacees.value(racines.at(i).disposition->table));
+      if (haute > 0 && (!lus.contains(table) || lus.value(table) < haute)) compteurs << qMakePair(table, haute);
+    }
+  }
+  if (compteurs.isEmpty() && std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); })) return;
   Connexion n;
   n.setFichier(nouvelle);
   n.executer(QStringLiteral("PRAGMA foreign_keys = OFF"));
   n.commencer();
   try {
+    for (const auto& [table, valeur] : std::as_const(compteurs)) relever(n, table, valeur);
     for (qsizetype i = 0; i < tables.size(); ++i) {
       if (cles.at(i).isEmpty()) continue;
       const QString& table = tables.at(i);
@@ -998,6 +1084,11 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   } catch (const ErreurBase& e) {
     QFile::remove(nouvelle);
     r.erreur = e;
+    // A disk that fails to read the file is no damage of it: nothing is repaired.
+    if (e.numero() == ErreurBase::EntreeSortie && erreurDisque(base)) {
+      r.issue = Issue::Illisible;
+      return r;
+    }
     r.issue = e.numero() == ErreurBase::Verrouille                                          ? Issue::Ouverte
               : (e.numero() == ErreurBase::Endommage || e.numero() == ErreurBase::FormatInconnu) ? Issue::Irrecuperable
                                                                                                  : Issue::Echec;
@@ -1022,8 +1113,9 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   const bool dejaGardee = memeFichier(ancienne, base);
   // The previous backup gives way; one that fails the check may hold what no other file holds.
   if (!dejaGardee && systeme::present(ancienne)) {
-    // Its rows are what is at stake: an index that disagrees with them loses none.
-    const bool garde = !fichierSain(ancienne, true);
+    // Its rows are what is at stake: an index that disagrees with them loses none; a record that
+    // is not whole (a text that does not decode, a NUL) may be found in no other file.
+    const bool garde = !fichierSain(ancienne, true) || !copieEntiere(ancienne);
     const QString cote = garde ? nomDeCote(dossier) : QString();
     const bool fait = permis(QStringLiteral("suppression")) &&
                       (garde ? ::rename(QFile::encodeName(ancienne).constData(), QFile::encodeName(cote).constData()) == 0
@@ -1094,6 +1186,10 @@ QString texteRecuperation(const Resultat& r) {
          QStringLiteral(" dans une nouvelle base Contact.mdb.");
   else
     t += QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.");
+  // Towns, senders and alerts lost with contacts are told too, never lost without a word.
+  if (r.pertesContacts && r.pertesAutres)
+    t += QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue non plus : "
+                        "ce qui en a été lu a été recopié.");
   // Deleted contacts that the file still held and that an index showed deleted.
   if (r.pertesContacts && r.contactsEffaces > 0)
     t += r.contactsEffaces == 1

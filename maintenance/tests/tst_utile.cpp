@@ -1121,9 +1121,11 @@ class TstUtile : public QObject {
       f[typeColonne(f, cellule(cle).enregistrement, 1)] = char(0x7F);
       attendues.remove(cle);
     } else if (cas == QLatin1String("texte")) {
-      // A byte of NomContact that is no UTF-8: SQLite reads the row, but its name is no text.
+      // A byte of NomContact that is no UTF-8: SQLite reads the row, but its name is no text;
+      // its leaf cell reads, and it comes back marked.
       f[valeurColonne(f, cellule(700).enregistrement, 10)] = char(0xFF);
       attendues.remove(700);
+      abimes << 700;
     } else if (cas == QLatin1String("debordement")) {
       Connexion c;
       c.setFichier(base());
@@ -1257,9 +1259,15 @@ class TstUtile : public QObject {
     if (message.startsWith(QLatin1String("contacts ont")))
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(obtenues.size())), qPrintable(m));
     if (effaces) {
+      // A file cut short loses the towns and alerts past the cut too: told with the contacts.
+      const QString autres = cas == QLatin1String("tronccoupe")
+                                 ? QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas "
+                                                  "pu être lue non plus : ce qui en a été lu a été recopié.")
+                                 : QString();
       QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
-                                         "« Peut-être effacé », mais certains peuvent manquer.\n\n")
-                              .arg(marquees.size())),
+                                         "« Peut-être effacé », mais certains peuvent manquer.%2\n\n")
+                              .arg(marquees.size())
+                              .arg(autres)),
                qPrintable(m));
     } else if (sansPreuve) {
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés dans une nouvelle base Contact.mdb, dont %1 "
@@ -1276,9 +1284,10 @@ class TstUtile : public QObject {
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QCOMPARE(trie(sansPreuve ? obtenues : obtenues - marquees - abimes), trie(attendues));
     // Each under its own key, with its values.
-    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE (replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
                              "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
-                             "OR (\"Index\" > 1 AND length(Commentaires) <> 300)"),
+                             "OR (\"Index\" > 1 AND length(Commentaires) <> 300)) AND ifnull(Categories, '') NOT LIKE "
+                             "'%Peut-être abîmé%'"),
              0);
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact LIKE '%' || char(65533)"), int(remplacees.size()));
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'Etrangere'"), 0);
@@ -1809,8 +1818,12 @@ class TstUtile : public QObject {
         : abimees.size() == 1
             ? lien + QStringLiteral(" 1 pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »")
             : lien + QStringLiteral(" %1 pourraient être abîmés, classés dans la catégorie « Peut-être abîmé »").arg(abimees.size());
-    // An index that lacks a key shows no contact deleted: none is left out for it.
-    const QString ecartes;
+    // An index that lacks a key shows no contact deleted: none is left out for it. Towns and alerts
+    // past a cut, or whose tree a stray pointer and a lost root leave not whole, are told.
+    const QString ecartes = cas == QLatin1String("coupe") || cas == QLatin1String("villes")
+                                ? QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas "
+                                                 "pu être lue non plus : ce qui en a été lu a été recopié.")
+                                : QString();
     QCOMPARE(messages().at(1), QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
                                               "être lue : %1 contacts ont été récupérés dans une nouvelle base "
                                               "Contact.mdb%2, mais certains peuvent manquer.%3\n\nLa base telle qu'elle "
