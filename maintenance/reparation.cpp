@@ -748,6 +748,29 @@ QString nomRowid(Connexion& n, const QString& table) {
   return {};
 }
 
+// A marked contact's texts as far as they read, as the repair of a damaged file gives them back
+// (bytes that do not decode and NULs read as characters of replacement): the database as it was
+// keeps them as stored, and the new one is whole, so that the next repair has nothing to set
+// aside for them.
+void textesLisibles(Connexion& n, const QString& table, qint64 cle) {
+  const QStringList colonnes = schema::colonnes(QStringLiteral("Adresse"));
+  const QStringList types = schema::types(QStringLiteral("Adresse"));
+  for (qsizetype k = 0; k < colonnes.size() && k < types.size(); ++k) {
+    if (types.at(k) != QLatin1String("TEXT")) continue;
+    const QString col = guillemets(colonnes.at(k));
+    QSqlQuery q = n.requete(QStringLiteral("SELECT %1, CAST(%1 AS BLOB) FROM %2 WHERE \"Index\" = ? AND typeof(%1) = 'text'")
+                                .arg(col, guillemets(table)),
+                            {cle});
+    if (!Connexion::suivante(q)) continue;
+    QString texte = q.value(0).toString();
+    const QByteArray stocke = q.value(1).toByteArray();
+    Connexion::finLecture(q);
+    texte.replace(QChar(0), QChar::ReplacementCharacter);
+    if (texte.toUtf8() == stocke) continue;
+    n.executer(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"Index\" = ?").arg(guillemets(table), col), {texte, cle});
+  }
+}
+
 // A sound database passes SQLite's check with values that are not whole (a text that does not
 // decode, a lost last overflow page zeroed): every row of its tables is read from the pages. In
 // the compacted copy a contact so found is put in the category kPeutEtreAbime; a row of another
@@ -817,6 +840,7 @@ void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, R
           const QVariant categories = avecCategorie(q.value(0), kPeutEtreAbime);
           Connexion::finLecture(q);
           n.executer(ecrire, {categories, cle});
+          textesLisibles(n, table, cle);
           ++r.contactsAbimes;
         }
       } else if (const QString rowid = nomRowid(n, table); !rowid.isEmpty()) {

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <cerrno>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +39,67 @@
 using namespace outils;
 using namespace pagesqlite;
 using dialogues::Reponse;
+
+// A disk that fails to read one file: while a Panne lives, every read of that file (by its
+// device and inode) that reaches the byte depuis fails with EIO, through the system's read,
+// pread and pread64, which this program defines in place of the C library's (SQLite and Qt call
+// them through it).
+namespace panne {
+std::atomic<bool> active{false};
+std::atomic<dev_t> disque{0};
+std::atomic<ino_t> inode{0};
+std::atomic<qint64> depuis{0};
+
+bool echoue(int fd, qint64 debut, size_t n) {
+  if (!active.load()) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_dev != disque.load() || st.st_ino != inode.load()) return false;
+  return debut < 0 || debut + qint64(n) > depuis.load();
+}
+
+template <typename F>
+F reelle(const char* nom) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nom));
+}
+
+class Panne {
+ public:
+  Panne(const QString& fichier, qint64 a) {
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(fichier).constData(), &st) == 0);
+    disque = st.st_dev;
+    inode = st.st_ino;
+    depuis = a;
+    active = true;
+  }
+  ~Panne() { active = false; }
+};
+}  // namespace panne
+
+extern "C" ssize_t read(int fd, void* b, size_t n) {
+  static const auto r = panne::reelle<ssize_t (*)(int, void*, size_t)>("read");
+  if (panne::active.load() && panne::echoue(fd, ::lseek(fd, 0, SEEK_CUR), n)) {
+    errno = EIO;
+    return -1;
+  }
+  return r(fd, b, n);
+}
+extern "C" ssize_t pread(int fd, void* b, size_t n, off_t o) {
+  static const auto r = panne::reelle<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  if (panne::echoue(fd, o, n)) {
+    errno = EIO;
+    return -1;
+  }
+  return r(fd, b, n, o);
+}
+extern "C" ssize_t pread64(int fd, void* b, size_t n, off64_t o) {
+  static const auto r = panne::reelle<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+  if (panne::echoue(fd, o, n)) {
+    errno = EIO;
+    return -1;
+  }
+  return r(fd, b, n, o);
+}
 
 namespace {
 const int kContacts = 1000;
@@ -2435,6 +2499,270 @@ class TstUtile : public QObject {
       QCOMPARE(q.value(1).toString(), QStringLiteral("*Peut-être abîmé*"));
       QVERIFY(r.pertesContacts);
     }
+  }
+
+  // A contact's text that does not read whole (a byte that is not UTF-8, a NUL) in a column no
+  // index covers, together with a damage that sends the repair down the damaged path: the
+  // contact comes back marked "Peut-être abîmé", never left out. A second run sets the kept
+  // copy aside instead of removing it.
+  void texteEtStructure_data() {
+    QTest::addColumn<QString>("structure");
+    QTest::addColumn<bool>("nul");
+    for (bool nul : {false, true}) {
+      const QString t = nul ? QStringLiteral("octets nuls, ") : QStringLiteral("octet hors UTF-8, ");
+      QTest::newRow(qPrintable(t + QStringLiteral("chaîne coupée"))) << "chaine" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("feuille de l'index effacée"))) << "index" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("racine des contacts effacée"))) << "racine" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("clé de séparation abîmée"))) << "separation" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("page des villes effacée"))) << "villes" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("feuille vivante sur la liste libre"))) << "libre" << nul;
+    }
+  }
+  void texteEtStructure() {
+    QFETCH(QString, structure);
+    QFETCH(bool, nul);
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    const qint64 vise = 500;
+    int feuilleVisee = 0;
+    for (const auto& [page, lignes] : contacts)
+      if (cellules(f, page).contains(vise)) feuilleVisee = page;
+    QVERIFY(feuilleVisee > 0);
+    // Adr1, "M. Contact 499": its fourth byte.
+    const qint64 place = valeurColonne(f, cellules(f, feuilleVisee).value(vise).enregistrement, 1) + 3;
+    if (nul) f.replace(place, 2, QByteArray(2, 0));
+    else f[place] = char(0xFF);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    if (structure == QLatin1String("chaine")) {
+      // The first contact's note: its first overflow link cut.
+      const QHash<qint64, PlaceCellule> places = placesCellules(f, {contacts.first().first}, kPage);
+      QVERIFY(!places.value(1).liens.isEmpty());
+      ecrire32(f, places.value(1).liens.first().first, 0);
+    } else if (structure == QLatin1String("index")) {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND pagetype='leaf' "
+                                             "ORDER BY path LIMIT 1"));
+      QVERIFY(q.next());
+      f.replace(qint64(q.value(0).toInt() - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (structure == QLatin1String("racine")) {
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (structure == QLatin1String("separation")) {
+      // The first divider key of the root made far larger.
+      const qint64 r0 = qint64(racine - 1) * kPage;
+      QCOMPARE(int(uchar(f.at(r0))), 0x05);
+      const qint64 c0 = r0 + ((uchar(f.at(r0 + 12)) << 8) | uchar(f.at(r0 + 13)));
+      f[c0 + 4] = char(0x7F);
+    } else if (structure == QLatin1String("villes")) {
+      f.replace(qint64(feuilles(QStringLiteral("Ville")).first().first - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else {
+      // Another live leaf of contacts named by the free list's first trunk.
+      const int tronc = int(lire32(f, 32));
+      QVERIFY(tronc >= 2);
+      const qint64 t = qint64(tronc - 1) * kPage;
+      const quint32 nb = lire32(f, t + 4);
+      const int autre = contacts.at(contacts.size() / 3).first == feuilleVisee ? contacts.at(contacts.size() / 3 + 1).first
+                                                                              : contacts.at(contacts.size() / 3).first;
+      ecrire32(f, t + 8 + 4 * nb, quint32(autre));
+      ecrire32(f, t + 4, nb + 1);
+      ecrire32(f, 36, lire32(f, 36) + 1);
+    }
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QCOMPARE(r.issue, reparation::Issue::Recuperee);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    Connexion c;
+    c.setSansMarque();
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact, Adr1, Categories FROM Adresse WHERE \"Index\" = ?"), {vise});
+    QVERIFY2(q.next(), "the contact whose text does not read whole was left out");
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Contact 499"));
+    QVERIFY2(q.value(2).toString().contains(QStringLiteral("*Peut-être abîmé*")), qPrintable(q.value(2).toString()));
+    QVERIFY2(q.value(1).toString().startsWith(QStringLiteral("M. ")) && q.value(1).toString().contains(QChar::ReplacementCharacter),
+             qPrintable(q.value(1).toString()));
+    Connexion::finLecture(q);
+    c.fermer();
+    QVERIFY(r.contactsAbimes >= 1);
+    QVERIFY(!reparation::texteRecuperation(r).contains(QStringLiteral("Toutes ses fiches")));
+    // A second run: the kept copy, the only one of the damaged file, is set aside.
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(s.issue, reparation::Issue::Termine);
+    QCOMPARE(s.misDeCote, QStringLiteral("Ancien_repare_Contact_2.mdb"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))), f);
+  }
+
+  // A row of a table of the user's whose text under a UNIQUE index holds a NUL (SQLite's check
+  // then fails): left out, its table named, and every record never told copied.
+  void tableUtilisateurNul() {
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT UNIQUE, texte TEXT)"));
+      c.commencer();
+      for (int i = 1; i <= 89; ++i)
+        c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (?, ?, 'x')"), {i, QStringLiteral("Titre numéro %1").arg(i)});
+      c.valider();
+    }
+    const auto notes = feuilles(QStringLiteral("MesNotes"));
+    if (notes.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    qint64 enregistrement = 0;
+    for (const auto& [page, lignes] : notes)
+      if (cellules(f, page).contains(40)) enregistrement = cellules(f, page).value(40).enregistrement;
+    QVERIFY(enregistrement > 0);
+    f[valeurColonne(f, enregistrement, 1) + 5] = 0;
+    ecrireBrut(base(), f);
+    QVERIFY(verifier(base()) != QLatin1String("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Recuperee);
+    QCOMPARE(r.tablesPartielles, QStringList{QStringLiteral("MesNotes")});
+    const QString t = reparation::texteRecuperation(r);
+    QVERIFY2(!t.contains(QStringLiteral("Toutes ses fiches")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("La table « MesNotes » n'a pu être reprise qu'en partie.")), qPrintable(t));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM MesNotes"), 88);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM MesNotes WHERE id = 40"), 0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+  }
+
+  // A sound file whose counter of the contacts was lowered, renamed or zeroed: the copy's counter
+  // is the highest key of the file, deleted contacts on free pages included.
+  void compteurSain_data() {
+    QTest::addColumn<QString>("changement");
+    QTest::newRow("abaissé") << "UPDATE sqlite_sequence SET seq = 50 WHERE name = 'Adresse'";
+    QTest::newRow("renommé") << "UPDATE sqlite_sequence SET name = 'Adresze' WHERE name = 'Adresse'";
+    QTest::newRow("mis à zéro") << "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'Adresse'";
+    QTest::newRow("ôté") << "DELETE FROM sqlite_sequence WHERE name = 'Adresse'";
+  }
+  void compteurSain() {
+    QFETCH(QString, changement);
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(changement);
+    }
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Termine);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Ville'"), 300);
+  }
+
+  // A sound file holding a row that is not whole (a town's, a contact's, a row of the user's):
+  // the first run leaves it out or marks it and keeps the file; a second run sets that kept copy
+  // aside instead of replacing it, so that the row is never found in no file.
+  void secondeReparationGarde_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("ville") << "ville";
+    QTest::newRow("note d'un contact") << "contact";
+    QTest::newRow("table de l'utilisateur") << "utilisateur";
+  }
+  void secondeReparationGarde() {
+    QFETCH(QString, cas);
+    if (cas == QLatin1String("utilisateur")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT)"));
+      c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (1, 'Première'), (2, 'Seconde')"));
+    }
+    const QString table = cas == QLatin1String("ville") ? QStringLiteral("Ville")
+                          : cas == QLatin1String("contact") ? QStringLiteral("Adresse") : QStringLiteral("MesNotes");
+    const auto pages = feuilles(table);
+    if (pages.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    const qint64 cle = cas == QLatin1String("contact") ? 251 : 2;
+    qint64 enregistrement = 0;
+    for (const auto& [page, lignes] : pages)
+      if (cellules(f, page).contains(cle)) enregistrement = cellules(f, page).value(cle).enregistrement;
+    QVERIFY(enregistrement > 0);
+    f[valeurColonne(f, enregistrement, cas == QLatin1String("contact") ? 14 : 1) + 1] = char(0xFE);
+    ecrireBrut(base(), f);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Termine);
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), f);
+    QVERIFY(!reparation::texteTermine(r).isEmpty());
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(s.issue, reparation::Issue::Termine);
+    QCOMPARE(s.misDeCote, QStringLiteral("Ancien_repare_Contact_2.mdb"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))), f);
+    QVERIFY(reparation::texteTermine(s).contains(QStringLiteral("« Ancien_repare_Contact_2.mdb »")));
+    // A third run on a copy that is whole replaces it, as before.
+    const QByteArray deuxieme = contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb")));
+    const reparation::Resultat t = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(t.issue, reparation::Issue::Termine);
+    QVERIFY(t.misDeCote.isEmpty());
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact_3.mdb"))));
+    QVERIFY(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))) != deuxieme);
+  }
+
+  // A file cut past the contacts, before the pages of many alerts: the alerts that could not be
+  // carried over are told, never lost without a word.
+  void alertesCoupees() {
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.commencer();
+      for (int i = 0; i < 150; ++i)
+        c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, ?)"),
+                   {QStringLiteral("2027-02-03"), QString(40, QLatin1Char('j'))});
+      c.valider();
+    }
+    const auto alertes = feuilles(QStringLiteral("ListeAlerte"));
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    if (alertes.isEmpty()) QSKIP("SQLite built without dbstat");
+    int derniereContact = 0, premiereAlerte = 1 << 30;
+    for (const auto& [page, n] : contacts) derniereContact = qMax(derniereContact, page);
+    for (const auto& [page, n] : alertes)
+      if (page > derniereContact) premiereAlerte = qMin(premiereAlerte, page);
+    QVERIFY(premiereAlerte < (1 << 30));
+    QVERIFY(QFile(base()).resize(qint64(premiereAlerte - 1) * kPage));
+    FrmUtile fenetre;
+    reparer(fenetre);
+    QCOMPARE(messages().size(), 2);
+    const QString m = messages().at(1);
+    QVERIFY2(m.contains(QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue")),
+             qPrintable(m));
+    QVERIFY2(!m.contains(QStringLiteral("Toutes ses fiches")), qPrintable(m));
+    QVERIFY(compter(base(), "SELECT count(*) FROM ListeAlerte") < 153);
+  }
+
+  // A disk that fails to read the database is no damage: told as such, and nothing repaired,
+  // replaced or kept; whether every read fails or only those past the middle of the file, on a
+  // sound file or a damaged one.
+  void erreurDisque_data() {
+    QTest::addColumn<bool>("milieu");
+    QTest::addColumn<bool>("abimee");
+    QTest::newRow("toute lecture") << false << false;
+    QTest::newRow("au-delà du milieu") << true << false;
+    QTest::newRow("au-delà du milieu, base endommagée") << true << true;
+  }
+  void erreurDisque() {
+    QFETCH(bool, milieu);
+    QFETCH(bool, abimee);
+    if (abimee) abimerPage(base(), 3);
+    const QByteArray avant = contenu(base());
+    FrmUtile fenetre;
+    {
+      panne::Panne p(base(), milieu ? avant.size() / 2 : 0);
+      reparer(fenetre);
+    }
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().at(1), QStringLiteral("La base de données n'a été ni réparée ni compactée ; le fichier Contact.mdb est "
+                                              "resté tel qu'il était.\n\nLe disque a signalé une erreur de lecture du fichier "
+                                              "« %1 » : ce fichier n'a pas pu être lu en entier. Ce n'est pas un dommage de la "
+                                              "base de données : vérifiez le disque (ou le réseau, ou la clé USB) où elle se "
+                                              "trouve, puis recommencez.")
+                                   .arg(QDir::toNativeSeparators(base())));
+    QCOMPARE(dialogues::script::boites().at(1).icone, dialogues::Icone::Critique);
+    QVERIFY(fenetre.LblInfo->text().isEmpty());
+    QCOMPARE(contenu(base()), avant);
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))));
   }
 
   // Each file step made to fail: Contact.mdb stays as it was, New.mdb goes, and the message
