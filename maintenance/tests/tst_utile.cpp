@@ -2269,6 +2269,202 @@ class TstUtile : public QObject {
     }
   }
 
+  // Pairs of damage, seeded: a text that does not read whole (a contact's, in a column no index
+  // covers, or a NUL in a row of the user's under a UNIQUE index) together with one structural
+  // damage of every kind the random test knows (an overflow link cut, an index leaf zeroed, the
+  // contacts' root zeroed or its divider key garbled, an index entry moved, a live leaf on the
+  // free list, the root named wrong in the schema, a town page zeroed, the file cut after the
+  // contact, the counters' row zeroed). The contact always comes back marked "Peut-être abîmé",
+  // the row of the user's is always left out and its table named, every record is never told
+  // copied; a second run sets the damaged file kept by the first aside, byte for byte.
+  void hasardPaires_data() {
+    QTest::addColumn<int>("graine");
+    const auto [n, debut] = graines(30);
+    for (int g = debut; g < debut + n; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g;
+  }
+  void hasardPaires() {
+    QFETCH(int, graine);
+    QRandomGenerator alea{quint32(graine) * 7919u + 17u};
+    const bool utilisateur = alea.bounded(3) == 0;
+    QFile::remove(base());
+    const QString modele = modeleHasard();
+    QVERIFY(!modele.isEmpty());
+    QVERIFY(QFile::copy(modele, base()));
+    QFile(base()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (utilisateur) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT UNIQUE)"));
+      c.commencer();
+      for (int i = 1; i <= 60; ++i) c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (?, ?)"), {i, QStringLiteral("Titre numéro %1").arg(i)});
+      c.valider();
+    }
+    QByteArray f = contenu(base());
+    QList<int> interieures, feuillesContacts, feuillesIndex, feuillesVilles, feuillesNotes;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno, name, pagetype FROM dbstat ORDER BY pageno"));
+      while (q.next()) {
+        const QString nom = q.value(1).toString(), type = q.value(2).toString();
+        const int p = q.value(0).toInt();
+        if (nom == QLatin1String("Adresse") && type == QLatin1String("internal")) interieures << p;
+        if (nom == QLatin1String("Adresse") && type == QLatin1String("leaf")) feuillesContacts << p;
+        if (nom == QLatin1String("Adresse_NomContact") && type == QLatin1String("leaf")) feuillesIndex << p;
+        if (nom == QLatin1String("Ville") && type == QLatin1String("leaf")) feuillesVilles << p;
+        if (nom == QLatin1String("MesNotes") && type == QLatin1String("leaf")) feuillesNotes << p;
+      }
+    }
+    if (feuillesContacts.isEmpty()) QSKIP("SQLite built without dbstat");
+    const QHash<qint64, QVariantList> valeurs = contactsEntiers(base());
+    const QHash<qint64, PlaceCellule> places = placesCellules(f, feuillesContacts, kPage);
+    QList<qint64> courts, longs;
+    for (auto i = places.cbegin(); i != places.cend(); ++i)
+      if (valeurs.contains(i.key())) (i.value().liens.isEmpty() ? courts : longs) << i.key();
+    std::sort(courts.begin(), courts.end());
+    std::sort(longs.begin(), longs.end());
+    QStringList faits;
+    // The text: a byte of Adr1 or of Portable, neither indexed, that is not UTF-8, or a NUL.
+    qint64 vise = 0, ligne = 0;
+    int feuilleVisee = 0;
+    if (utilisateur) {
+      ligne = 1 + alea.bounded(60);
+      qint64 enregistrement = 0;
+      for (int p : std::as_const(feuillesNotes))
+        if (cellules(f, p).contains(ligne)) enregistrement = cellules(f, p).value(ligne).enregistrement, feuilleVisee = p;
+      QVERIFY(enregistrement > 0);
+      f[valeurColonne(f, enregistrement, 1) + 1 + alea.bounded(8)] = 0;
+      faits << QStringLiteral("NUL dans la ligne %1 de MesNotes").arg(ligne);
+    } else {
+      vise = courts.at(alea.bounded(int(courts.size())));
+      feuilleVisee = places.value(vise).page;
+      const int colonne = alea.bounded(2) ? 1 : 15;  // Adr1 or Portable
+      const qint64 enregistrement = cellules(f, feuilleVisee).value(vise).enregistrement;
+      QVERIFY2(uchar(f.at(typeColonne(f, enregistrement, colonne))) >= 15, "no text there");
+      f[valeurColonne(f, enregistrement, colonne) + 1 + alea.bounded(5)] = alea.bounded(2) ? char(0) : char(0x80 + alea.bounded(128));
+      faits << QStringLiteral("colonne %1 du contact %2").arg(colonne).arg(vise);
+    }
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    const int pages = int(f.size() / kPage);
+    const int genre = alea.bounded(10);
+    switch (genre) {
+      case 0: {
+        const PlaceCellule& c = places.value(longs.at(alea.bounded(int(longs.size()))));
+        ecrire32(f, c.liens.at(alea.bounded(int(c.liens.size()))).first, 0);
+        faits << QStringLiteral("chaîne coupée");
+        break;
+      }
+      case 1: {
+        const int p = feuillesIndex.at(alea.bounded(int(feuillesIndex.size())));
+        f.replace(qint64(p - 1) * kPage, kPage, QByteArray(kPage, 0));
+        faits << QStringLiteral("feuille d'index %1 effacée").arg(p);
+        break;
+      }
+      case 2:
+        f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+        faits << QStringLiteral("racine effacée");
+        break;
+      case 3: {
+        const QList<qint64> e = enfants(f, racine);
+        f[e.at(alea.bounded(int(e.size() - 1))) + 4] = char(0x7F);
+        faits << QStringLiteral("clé de séparation abîmée");
+        break;
+      }
+      case 4: {
+        // The key of an index entry made another's.
+        const int p = feuillesIndex.at(alea.bounded(int(feuillesIndex.size())));
+        const qint64 d = qint64(p - 1) * kPage;
+        const int nb = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
+        qint64 x = d + ((uchar(f.at(d + 8 + 2 * (nb / 2))) << 8) | uchar(f.at(d + 9 + 2 * (nb / 2))));
+        varint(f, x);
+        const qint64 enregistrement = x;
+        varint(f, x);
+        const qint64 texte = varint(f, x);
+        f[enregistrement + 3 + (texte - 13) / 2] = char(0x7E);
+        faits << QStringLiteral("entrée d'index déplacée en %1").arg(p);
+        break;
+      }
+      case 5: {
+        const int tronc = int(lire32(f, 32));
+        int autre = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+        if (autre == feuilleVisee) autre = feuillesContacts.at((feuillesContacts.indexOf(autre) + 1) % feuillesContacts.size());
+        if (autre == feuilleVisee || tronc < 2) break;
+        const qint64 t = qint64(tronc - 1) * kPage;
+        const quint32 nb = lire32(f, t + 4);
+        ecrire32(f, t + 8 + 4 * nb, quint32(autre));
+        ecrire32(f, t + 4, nb + 1);
+        ecrire32(f, 36, lire32(f, 36) + 1);
+        faits << QStringLiteral("feuille %1 sur la liste libre").arg(autre);
+        break;
+      }
+      case 6: {
+        // The schema names a leaf of the contacts as their root.
+        const qsizetype i = f.indexOf("tableAdresseAdresse");
+        QVERIFY(i > 0 && i < kPage);
+        const qint64 place = i + 19;
+        int feuille = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+        if (uchar(f.at(place)) != racine || feuille > 127) break;
+        f[place] = char(feuille);
+        faits << QStringLiteral("racine nommée %1").arg(feuille);
+        break;
+      }
+      case 7: {
+        const int p = feuillesVilles.at(alea.bounded(int(feuillesVilles.size())));
+        f.replace(qint64(p - 1) * kPage, kPage, QByteArray(kPage, 0));
+        faits << QStringLiteral("page des villes %1 effacée").arg(p);
+        break;
+      }
+      case 8: {
+        int dernier = feuilleVisee;
+        if (!utilisateur)
+          for (const auto& [lien, suite] : places.value(vise).liens) dernier = qMax(dernier, suite);
+        if (dernier >= pages) break;
+        const int coupe = dernier + 1 + alea.bounded(pages - dernier);
+        f.truncate(qint64(coupe - 1) * kPage);
+        faits << QStringLiteral("coupé avant la page %1").arg(coupe);
+        break;
+      }
+      default: {
+        const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='sqlite_sequence'");
+        const QMap<qint64, Cellule> seq = cellules(f, page);
+        for (const Cellule& x : seq) f[valeurColonne(f, x.enregistrement, 1)] = 0;
+        faits << QStringLiteral("compteurs mis à zéro");
+        break;
+      }
+    }
+    ecrireBrut(base(), f);
+    const QString quoi = faits.join(QLatin1String(", "));
+    reparation::Resultat r;
+    {
+      Garde garde(120);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QVERIFY2(r.issue == reparation::Issue::Recuperee || r.issue == reparation::Issue::Termine, qPrintable(quoi));
+    QVERIFY2(verifier(base()) == QLatin1String("ok"), qPrintable(quoi));
+    const QString texte = r.issue == reparation::Issue::Recuperee ? reparation::texteRecuperation(r) : reparation::texteTermine(r);
+    QVERIFY2(!texte.isEmpty() && !texte.contains(QStringLiteral("Toutes ses fiches")), qPrintable(quoi + QStringLiteral(": ") + texte));
+    if (utilisateur) {
+      QVERIFY2(r.tablesPartielles.contains(QStringLiteral("MesNotes")) || r.tablesNonReprises.contains(QStringLiteral("MesNotes")),
+               qPrintable(quoi));
+      QVERIFY2(compter(base(), QStringLiteral("SELECT count(*) FROM MesNotes WHERE id = %1").arg(ligne)) <= 0, qPrintable(quoi));
+    } else {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact, Categories FROM Adresse WHERE \"Index\" = ?"), {vise});
+      QVERIFY2(q.next(), qPrintable(quoi + QStringLiteral(": contact left out")));
+      QVERIFY2(q.value(1).toString().contains(QStringLiteral("*Peut-être abîmé*")), qPrintable(quoi + QStringLiteral(": ") + q.value(1).toString()));
+      QVERIFY2(q.value(0) == valeurs.value(vise).at(10), qPrintable(quoi));
+      QVERIFY2(r.contactsAbimes >= 1, qPrintable(quoi));
+    }
+    // A second run keeps the damaged file, the only copy of what the first could not carry.
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), f);
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QVERIFY2(s.issue == reparation::Issue::Termine, qPrintable(quoi));
+    QVERIFY2(s.misDeCote == QLatin1String("Ancien_repare_Contact_2.mdb"), qPrintable(quoi));
+    QVERIFY2(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))) == f, qPrintable(quoi));
+  }
+
   // Shapes of damage where a rule decides alone, one row each: a user table of two texts that
   // must not be taken as alert types when the schema is lost (a yes/no column holds no text); a
   // table of a damaged name exactly half of whose records fit the towns (not most: not the
