@@ -1108,8 +1108,9 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   } catch (const ErreurBase& e) {
     QFile::remove(nouvelle);
     r.erreur = e;
-    // A disk that fails to read the file is no damage of it: nothing is repaired.
-    if (e.numero() == ErreurBase::EntreeSortie && erreurDisque(base)) {
+    // A disk that fails to read the file is no damage of it, whatever SQLite made of the failed
+    // read: nothing is repaired.
+    if (e.numero() != ErreurBase::Verrouille && erreurDisque(base)) {
       r.issue = Issue::Illisible;
       return r;
     }

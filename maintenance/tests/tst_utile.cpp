@@ -2933,19 +2933,29 @@ class TstUtile : public QObject {
   void erreurDisque_data() {
     QTest::addColumn<bool>("milieu");
     QTest::addColumn<bool>("abimee");
-    QTest::newRow("toute lecture") << false << false;
-    QTest::newRow("au-delà du milieu") << true << false;
-    QTest::newRow("au-delà du milieu, base endommagée") << true << true;
+    QTest::addColumn<bool>("apres");  // the disk fails once the file was checked, as the copy begins
+    QTest::newRow("toute lecture") << false << false << false;
+    QTest::newRow("au-delà du milieu") << true << false << false;
+    QTest::newRow("au-delà du milieu, base endommagée") << true << true << false;
+    QTest::newRow("toute lecture, après la vérification") << false << false << true;
   }
   void erreurDisque() {
     QFETCH(bool, milieu);
     QFETCH(bool, abimee);
+    QFETCH(bool, apres);
     if (abimee) abimerPage(base(), 3);
     const QByteArray avant = contenu(base());
     FrmUtile fenetre;
     {
-      panne::Panne p(base(), milieu ? avant.size() / 2 : 0);
+      std::optional<panne::Panne> p;
+      if (apres)
+        reparation::essai::avantEtape = [&](const QString& etape) {
+          if (etape == QLatin1String("copie") && !p) p.emplace(base(), 0);
+          return true;
+        };
+      else p.emplace(base(), milieu ? avant.size() / 2 : 0);
       reparer(fenetre);
+      reparation::essai::avantEtape = {};
     }
     QCOMPARE(messages().size(), 2);
     QCOMPARE(messages().at(1), QStringLiteral("La base de données n'a été ni réparée ni compactée ; le fichier Contact.mdb est "
