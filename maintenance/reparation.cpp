@@ -323,6 +323,7 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
   };
   qint64 depuis = kMin;
   int copiees = 0;
+  bool disqueLu = false;
   // The tree gives its keys in order: a key out of its place (not above the last one kept, or
   // above the next one while that one is) is a damaged key, whose row is passed over; of a key
   // given twice the first row stays. One row waits for the next to be judged.
@@ -380,6 +381,11 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
     }
     juger({});
     if (!erreur) return copiees;
+    // A disk that fails to read is no damaged part to step over: asked once a table.
+    if (!disqueLu) {
+      if (erreurDisque(s.fichier())) throw erreurLecture();
+      disqueLu = true;
+    }
     perte = true;
     if (avance) continue;  // the row that failed now comes first
     // The first row from depuis fails: passed over when its key can be read.

@@ -2938,12 +2938,24 @@ class TstUtile : public QObject {
     QTest::newRow("au-delà du milieu") << true << false << false;
     QTest::newRow("au-delà du milieu, base endommagée") << true << true << false;
     QTest::newRow("toute lecture, après la vérification") << false << false << true;
+    // Its rows read by SQLite once the system's were read from the pages.
+    QTest::newRow("toute lecture, après la lecture des pages, table de l'utilisateur") << false << true << true;
   }
   void erreurDisque() {
     QFETCH(bool, milieu);
     QFETCH(bool, abimee);
     QFETCH(bool, apres);
-    if (abimee) abimerPage(base(), 3);
+    if (abimee) {
+      {
+        Connexion c;
+        c.setFichier(base());
+        c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT)"));
+        c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (1, 'Première')"));
+      }
+      const auto contacts = feuilles(QStringLiteral("Adresse"));
+      if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
+      abimerPage(base(), contacts.at(contacts.size() / 2).first);
+    }
     const QByteArray avant = contenu(base());
     FrmUtile fenetre;
     {
