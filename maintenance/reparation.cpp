@@ -109,6 +109,23 @@ int contactsLisibles(const QString& f) {
   return int(sauvetage::lire(f, sauvetage::dispositionsContact()).lignes.value(QStringLiteral("Adresse")).size());
 }
 
+// The tables of a sound file whose rows are read from its pages, with their root pages and the
+// layout of those of the system (the sqlite_ tables and virtual tables left out); tables: their
+// names.
+QList<sauvetage::Racine> racinesSaines(Connexion& c, QStringList* tables = nullptr) {
+  static const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
+  QList<sauvetage::Racine> racines;
+  QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
+                                         "substr(name, 1, 7) <> 'sqlite_'"));
+  while (Connexion::suivante(q)) {
+    const qint64 racine = q.value(1).toLongLong();
+    if (racine < 2 || racine > 0xFFFFFFFFll) continue;  // a virtual table has no pages
+    if (tables) *tables << q.value(0).toString();
+    racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, q.value(0).toString())};
+  }
+  return racines;
+}
+
 // Whether every record of a sound copy's tables is whole, as the compaction checks its
 // database's: false also when the disk fails to read it.
 bool copieEntiere(const QString& f) {
@@ -116,17 +133,8 @@ bool copieEntiere(const QString& f) {
     Connexion c;
     c.setSansMarque();
     c.setFichier(f);
-    const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
-    QList<sauvetage::Racine> racines;
-    QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
-                                           "substr(name, 1, 7) <> 'sqlite_'"));
-    while (Connexion::suivante(q)) {
-      const qint64 racine = q.value(1).toLongLong();
-      if (racine >= 2 && racine <= 0xFFFFFFFFll)
-        racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, q.value(0).toString())};
-    }
     bool illisible = false;
-    const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(f, racines, nullptr, &illisible);
+    const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(f, racinesSaines(c), nullptr, &illisible);
     return !illisible && std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); });
   } catch (const ErreurBase&) {
     return false;
@@ -785,19 +793,8 @@ void textesLisibles(Connexion& n, const QString& table, qint64 cle) {
 // are held back meanwhile, and the foreign keys not enforced: the user's rules do not run on
 // what the repair does.
 void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, Resultat& r) {
-  const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
   QStringList tables;
-  QList<sauvetage::Racine> racines;
-  {
-    QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
-                                           "substr(name, 1, 7) <> 'sqlite_'"));
-    while (Connexion::suivante(q)) {
-      const qint64 racine = q.value(1).toLongLong();
-      if (racine < 2 || racine > 0xFFFFFFFFll) continue;  // a virtual table has no pages
-      tables << q.value(0).toString();
-      racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, tables.last())};
-    }
-  }
+  const QList<sauvetage::Racine> racines = racinesSaines(c, &tables);
   QHash<QString, qint64> effacees;
   bool illisible = false;
   const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(base, racines, &effacees, &illisible);
