@@ -792,7 +792,7 @@ void textesLisibles(Connexion& n, const QString& table, qint64 cle) {
 // it out: counted for the system's tables, the table named for the user's. The table's triggers
 // are held back meanwhile, and the foreign keys not enforced: the user's rules do not run on
 // what the repair does.
-void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, Resultat& r) {
+bool verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, Resultat& r) {
   QStringList tables;
   const QList<sauvetage::Racine> racines = racinesSaines(c, &tables);
   QHash<QString, qint64> effacees;
@@ -816,7 +816,8 @@ void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, R
       if (haute > 0 && (!lus.contains(table) || lus.value(table) < haute)) compteurs << qMakePair(table, haute);
     }
   }
-  if (compteurs.isEmpty() && std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); })) return;
+  const bool entiere = std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); });
+  if (compteurs.isEmpty() && entiere) return true;
   Connexion n;
   n.setFichier(nouvelle);
   n.executer(QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -870,6 +871,22 @@ void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, R
     n.annuler();
     throw;
   }
+  return entiere;
+}
+
+// The identity of a file as it stands: its device, inode, size and time of change, folded into
+// 31 bits (never 0). A database that a repair found whole on every record carries the identity
+// of the file it was compacted from, now the kept copy, in its header's application id: the next
+// repair finds the kept copy whole without reading it again while it is that very file.
+qint32 empreinte(const QString& f) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(f).constData(), &st) != 0) return 0;
+  const quint64 parties[] = {quint64(st.st_dev), quint64(st.st_ino), quint64(st.st_size), quint64(st.st_mtim.tv_sec),
+                             quint64(st.st_mtim.tv_nsec)};
+  quint32 h = 2166136261u;  // FNV-1a over the bytes
+  for (quint64 x : parties)
+    for (int k = 0; k < 8; ++k) h = (h ^ quint32((x >> (8 * k)) & 0xFF)) * 16777619u;
+  return qint32(h & 0x7FFFFFFF) | 1;
 }
 
 Resultat echecFichier(Resultat r, const QString& fichier, const QString& action, const QString& detail) {
@@ -1071,6 +1088,8 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   }
   if (!v.tenu()) return echecFichier(r, verrou::fichierMarque(lien), QStringLiteral("créé"), v.detail());
 
+  // The identity of the kept copy that the database's last repair found whole (see empreinte).
+  qint32 empreinteLue = 0;
   annoncer(QStringLiteral("Réparer"));
   // Left by an interrupted run (Contact.mdb is there), with its journal: a stale journal would
   // be played back into the new file.
@@ -1100,8 +1119,18 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
       annoncer(QStringLiteral("Compacter"));
       if (!permis(QStringLiteral("copie")))
         throw ErreurBase::duMoteur(ErreurBase::DisquePlein, 13, QStringLiteral("database or disk is full"));
+      {
+        QSqlQuery q = c.requete(QStringLiteral("PRAGMA application_id"));
+        empreinteLue = Connexion::suivante(q) ? q.value(0).toInt() : 0;
+      }
       c.executer(QStringLiteral("VACUUM INTO ?"), {nouvelle});
-      verifierSaine(c, base, nouvelle, r);
+      const qint32 entiere = verifierSaine(c, base, nouvelle, r) ? empreinte(base) : 0;
+      // VACUUM INTO carried the file's own: the identity of the copy it now keeps, or none.
+      if (entiere != empreinteLue) {
+        Connexion n;
+        n.setFichier(nouvelle);
+        n.executer(QStringLiteral("PRAGMA application_id = %1").arg(entiere));
+      }
       r.issue = Issue::Termine;
     } else {
       r = recuperer(ouverte ? &c : nullptr, base, nouvelle, r);
@@ -1143,7 +1172,7 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   if (!dejaGardee && systeme::present(ancienne)) {
     // Its rows are what is at stake: an index that disagrees with them loses none; a record that
     // is not whole (a text that does not decode, a NUL) may be found in no other file.
-    const bool garde = !fichierSain(ancienne, true) || !copieEntiere(ancienne);
+    const bool garde = !fichierSain(ancienne, true) || (empreinteLue != empreinte(ancienne) && !copieEntiere(ancienne));
     const QString cote = garde ? nomDeCote(dossier) : QString();
     const bool fait = permis(QStringLiteral("suppression")) &&
                       (garde ? ::rename(QFile::encodeName(ancienne).constData(), QFile::encodeName(cote).constData()) == 0

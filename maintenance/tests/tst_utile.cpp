@@ -2896,6 +2896,31 @@ class TstUtile : public QObject {
     QVERIFY(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))) != deuxieme);
   }
 
+  // A repair that found every record whole trusts its kept copy to be whole only while it is that
+  // very file: one changed since (a town garbled in place) is read again and set aside.
+  void copieChangeeDepuis() {
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Termine);
+    const QString ancienne = fichier(QStringLiteral("Ancien_repare_Contact.mdb"));
+    QByteArray f = contenu(ancienne);
+    const int page = compter(ancienne, "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+    const auto villes = cellules(f, page);
+    int feuille = page;
+    if (villes.isEmpty()) feuille = enfant(f, page, 0);
+    QVERIFY(!cellules(f, feuille).isEmpty());
+    f[valeurColonne(f, cellules(f, feuille).first().enregistrement, 2)] = char(0x80);
+    {
+      QFile x(ancienne);
+      QVERIFY(x.open(QIODevice::ReadWrite));
+      QCOMPARE(x.write(f), f.size());
+    }
+    QCOMPARE(verifier(ancienne), QStringLiteral("ok"));
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(s.issue, reparation::Issue::Termine);
+    QCOMPARE(s.misDeCote, QStringLiteral("Ancien_repare_Contact_2.mdb"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))), f);
+  }
+
   // A file cut past the contacts, before the pages of many alerts: the alerts that could not be
   // carried over are told, never lost without a word.
   void alertesCoupees() {
