@@ -197,6 +197,12 @@ void FrmUtile::CmdRepare_Click() {
                                        "resté tel qu'il était."),
                         r.erreur.value_or(ErreurBase(ErreurBase::Requete, {})), this);
       return;
+    case Issue::Illisible:
+      dialogues::message(QStringLiteral("La base de données n'a été ni réparée ni compactée ; le fichier Contact.mdb est "
+                                        "resté tel qu'il était.\n\n") +
+                             erreurs::texteErreurDisque(r.base),
+                         Icone::Critique, dialogues::Boutons::OK, {}, this);
+      return;
     case Issue::EchecFichier: {
       QString t = QStringLiteral("La base de données n'a pas été remplacée par sa copie réparée et compactée ; le "
                                  "fichier Contact.mdb est resté tel qu'il était.\n\nLe fichier %1 n'a pas pu être %2 : "

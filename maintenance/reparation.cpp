@@ -109,6 +109,38 @@ int contactsLisibles(const QString& f) {
   return int(sauvetage::lire(f, sauvetage::dispositionsContact()).lignes.value(QStringLiteral("Adresse")).size());
 }
 
+// The tables of a sound file whose rows are read from its pages, with their root pages and the
+// layout of those of the system (the sqlite_ tables and virtual tables left out); tables: their
+// names.
+QList<sauvetage::Racine> racinesSaines(Connexion& c, QStringList* tables = nullptr) {
+  static const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
+  QList<sauvetage::Racine> racines;
+  QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
+                                         "substr(name, 1, 7) <> 'sqlite_'"));
+  while (Connexion::suivante(q)) {
+    const qint64 racine = q.value(1).toLongLong();
+    if (racine < 2 || racine > 0xFFFFFFFFll) continue;  // a virtual table has no pages
+    if (tables) *tables << q.value(0).toString();
+    racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, q.value(0).toString())};
+  }
+  return racines;
+}
+
+// Whether every record of a sound copy's tables is whole, as the compaction checks its
+// database's: false also when the disk fails to read it.
+bool copieEntiere(const QString& f) {
+  try {
+    Connexion c;
+    c.setSansMarque();
+    c.setFichier(f);
+    bool illisible = false;
+    const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(f, racinesSaines(c), nullptr, &illisible);
+    return !illisible && std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); });
+  } catch (const ErreurBase&) {
+    return false;
+  }
+}
+
 // A copy that may become the database: sound, and holding the tables of one.
 bool copieValable(const QString& f) { return QFileInfo(f).isFile() && !baseVide(f) && fichierSain(f); }
 
@@ -139,6 +171,22 @@ bool creerPrive(const QString& f, QString* detail) {
   ::close(fd);
   return true;
 }
+
+// Whether the disk fails to read the file: every byte of it read through the system's reads. A
+// read error is not damage, and nothing is repaired from a file that cannot be read.
+bool erreurDisque(const QString& f) {
+  QFile x(f);
+  if (!x.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  QByteArray tampon(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = x.read(tampon.data(), tampon.size());
+    if (n < 0) return true;
+    if (n == 0) return false;
+  }
+}
+
+// Thrown where the disk failed to read the database.
+ErreurBase erreurLecture() { return ErreurBase::duMoteur(ErreurBase::EntreeSortie, 266, QStringLiteral("disk I/O error")); }
 
 bool endommage(const ErreurBase& e) {
   return e.numero() == ErreurBase::Endommage || e.numero() == ErreurBase::FormatInconnu ||
@@ -181,7 +229,7 @@ class Ecriture {
   Issue ecrire(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits = {}, bool verifiee = false) {
     // Rows from the pages come once per key: a key SQLite's walk wrote is told by the insert.
     if (!verifiee && !valeurs.isEmpty() && ecrites_.contains(valeurs.first().toLongLong())) return Issue::Doublon;
-    if (valeurs.size() != colonnes_ || (disposition_ && !verifiee && !convient(valeurs, remplacementsEcrits))) {
+    if (valeurs.size() != colonnes_ || (!verifiee && !convient(valeurs, remplacementsEcrits))) {
       ++ecartees_;
       return Issue::Ecartee;
     }
@@ -203,7 +251,20 @@ class Ecriture {
   void ecarter() { ++ecartees_; }
 
  private:
+  // A row of a table of the user's has no layout to fit: its texts alone must be whole, as every
+  // record of every table is checked (a NUL, bytes that do not decode).
   bool convient(const QVariantList& valeurs, const std::function<bool()>& remplacementsEcrits) const {
+    if (!disposition_) {
+      bool remplacements = false;
+      for (const QVariant& v : valeurs) {
+        if (v.typeId() != QMetaType::QString) continue;
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (sauvetage::texteLisible(s)) continue;
+        if (!sauvetage::texteLisible(s, true)) return false;
+        remplacements = true;
+      }
+      return !remplacements || (remplacementsEcrits && remplacementsEcrits());
+    }
     if (sauvetage::convient(*disposition_, valeurs, false, 1)) return true;
     return remplacementsEcrits && sauvetage::convient(*disposition_, valeurs, false, 1, true) && remplacementsEcrits();
   }
@@ -270,6 +331,7 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
   };
   qint64 depuis = kMin;
   int copiees = 0;
+  bool disqueLu = false;
   // The tree gives its keys in order: a key out of its place (not above the last one kept, or
   // above the next one while that one is) is a damaged key, whose row is passed over; of a key
   // given twice the first row stays. One row waits for the next to be judged.
@@ -327,6 +389,11 @@ int copierTable(Connexion& s, Ecriture& ecriture, const QString& table, bool& pe
     }
     juger({});
     if (!erreur) return copiees;
+    // A disk that fails to read is no damaged part to step over: asked once a table.
+    if (!disqueLu) {
+      if (erreurDisque(s.fichier())) throw erreurLecture();
+      disqueLu = true;
+    }
     perte = true;
     if (avance) continue;  // the row that failed now comes first
     // The first row from depuis fails: passed over when its key can be read.
@@ -492,6 +559,15 @@ QString nomSysteme(const QString& table) {
   return table;
 }
 
+// A table's key counter raised to at least valeur, its row made when it has none (a row lost,
+// renamed or zeroed would let keys be given again).
+void relever(Connexion& n, const QString& table, qint64 valeur) {
+  n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {valeur, table});
+  n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
+                            "(SELECT 1 FROM sqlite_sequence WHERE name=?)"),
+             {table, valeur, table});
+}
+
 // The readable part of a damaged database into a new file of the same layout and version; c
 // is null when SQLite cannot read the file at all. ErreurBase when nothing could be read.
 Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, Resultat r) {
@@ -499,6 +575,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
   // table, and whether the header tells the truth. SQLite trusts the header's page size and encoding: when the pages say otherwise,
   // what it reads is wrong, and the rows come from the pages alone.
   const sauvetage::Lecture pages = sauvetage::lire(base, sauvetage::dispositionsContact());
+  if (pages.erreurLecture) throw erreurLecture();
   if (pages.enteteFaux) c = nullptr;
   QList<Objet> objets;
   int version = schema::kVersion;
@@ -615,6 +692,13 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
       if (perte || douteuses > 0 || abimees > 0) {
         r.pertes = true;
         if (contacts) r.pertesContacts = true;
+        // Rows of towns, senders or alerts that may not all have been read (a file cut before
+        // their pages, a row left out): told with the contacts.
+        else if (!utilisateur && (absentes.contains(t) || ecriture.ecartees() > 0 ||
+                                  (pages.fichierLu && sauvetage::disposition(dispositions, t)
+                                       ? !pages.entieres.contains(nomSysteme(t))
+                                       : perte)))
+          r.pertesAutres = true;
       }
       r.lignesEcartees += ecriture.ecartees();
       lignes += copiees;
@@ -646,12 +730,7 @@ Resultat recuperer(Connexion* c, const QString& base, const QString& nouvelle, R
         // An index or trigger whose statement no longer reads holds no data: left out.
       }
     }
-    for (auto i = compteurs.cbegin(); i != compteurs.cend(); ++i) {
-      n.executer(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {i.value(), i.key()});
-      n.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
-                                "(SELECT 1 FROM sqlite_sequence WHERE name=?)"),
-                 {i.key(), i.value(), i.key()});
-    }
+    for (auto i = compteurs.cbegin(); i != compteurs.cend(); ++i) relever(n, i.key(), i.value());
     n.executer(QStringLiteral("PRAGMA user_version = %1").arg(version));
     {
       QSqlQuery q = n.requete(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='Adresse' COLLATE NOCASE"));
@@ -683,6 +762,29 @@ QString nomRowid(Connexion& n, const QString& table) {
   return {};
 }
 
+// A marked contact's texts as far as they read, as the repair of a damaged file gives them back
+// (bytes that do not decode and NULs read as characters of replacement): the database as it was
+// keeps them as stored, and the new one is whole, so that the next repair has nothing to set
+// aside for them.
+void textesLisibles(Connexion& n, const QString& table, qint64 cle) {
+  const QStringList colonnes = schema::colonnes(QStringLiteral("Adresse"));
+  const QStringList types = schema::types(QStringLiteral("Adresse"));
+  for (qsizetype k = 0; k < colonnes.size() && k < types.size(); ++k) {
+    if (types.at(k) != QLatin1String("TEXT")) continue;
+    const QString col = guillemets(colonnes.at(k));
+    QSqlQuery q = n.requete(QStringLiteral("SELECT %1, CAST(%1 AS BLOB) FROM %2 WHERE \"Index\" = ? AND typeof(%1) = 'text'")
+                                .arg(col, guillemets(table)),
+                            {cle});
+    if (!Connexion::suivante(q)) continue;
+    QString texte = q.value(0).toString();
+    const QByteArray stocke = q.value(1).toByteArray();
+    Connexion::finLecture(q);
+    texte.replace(QChar(0), QChar::ReplacementCharacter);
+    if (texte.toUtf8() == stocke) continue;
+    n.executer(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"Index\" = ?").arg(guillemets(table), col), {texte, cle});
+  }
+}
+
 // A sound database passes SQLite's check with values that are not whole (a text that does not
 // decode, a lost last overflow page zeroed): every row of its tables is read from the pages. In
 // the compacted copy a contact so found is put in the category kPeutEtreAbime; a row of another
@@ -690,27 +792,38 @@ QString nomRowid(Connexion& n, const QString& table) {
 // it out: counted for the system's tables, the table named for the user's. The table's triggers
 // are held back meanwhile, and the foreign keys not enforced: the user's rules do not run on
 // what the repair does.
-void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, Resultat& r) {
-  const QList<sauvetage::Disposition> dispositions = sauvetage::dispositionsContact();
+bool verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, Resultat& r) {
   QStringList tables;
-  QList<sauvetage::Racine> racines;
+  const QList<sauvetage::Racine> racines = racinesSaines(c, &tables);
+  QHash<QString, qint64> effacees;
+  bool illisible = false;
+  const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(base, racines, &effacees, &illisible);
+  if (illisible) throw erreurLecture();
+  // Every table of the system gives its keys by AUTOINCREMENT: its counter in the copy is never
+  // below the highest key of the file, deleted rows on free pages included (a counter lowered,
+  // renamed or zeroed passes SQLite's check).
+  QList<QPair<QString, qint64>> compteurs;
   {
-    QSqlQuery q = c.requete(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND "
-                                           "substr(name, 1, 7) <> 'sqlite_'"));
-    while (Connexion::suivante(q)) {
-      const qint64 racine = q.value(1).toLongLong();
-      if (racine < 2 || racine > 0xFFFFFFFFll) continue;  // a virtual table has no pages
-      tables << q.value(0).toString();
-      racines << sauvetage::Racine{quint32(racine), sauvetage::disposition(dispositions, tables.last())};
+    QHash<QString, qint64> lus;
+    QSqlQuery q = c.requete(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+    while (Connexion::suivante(q)) lus.insert(q.value(0).toString(), q.value(1).toLongLong());
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+      if (!racines.at(i).disposition) continue;
+      const QString& table = tables.at(i);
+      QSqlQuery m = c.requete(QStringLiteral("SELECT max(rowid) FROM %1").arg(guillemets(table)));
+      const qint64 haute = qMax(Connexion::suivante(m) ? m.value(0).toLongLong() : 0,
+                                effacees.value(racines.at(i).disposition->table));
+      if (haute > 0 && (!lus.contains(table) || lus.value(table) < haute)) compteurs << qMakePair(table, haute);
     }
   }
-  const QList<QList<qint64>> cles = sauvetage::rangeesAbimees(base, racines);
-  if (std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); })) return;
+  const bool entiere = std::all_of(cles.cbegin(), cles.cend(), [](const QList<qint64>& l) { return l.isEmpty(); });
+  if (compteurs.isEmpty() && entiere) return true;
   Connexion n;
   n.setFichier(nouvelle);
   n.executer(QStringLiteral("PRAGMA foreign_keys = OFF"));
   n.commencer();
   try {
+    for (const auto& [table, valeur] : std::as_const(compteurs)) relever(n, table, valeur);
     for (qsizetype i = 0; i < tables.size(); ++i) {
       if (cles.at(i).isEmpty()) continue;
       const QString& table = tables.at(i);
@@ -731,6 +844,7 @@ void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, R
           const QVariant categories = avecCategorie(q.value(0), kPeutEtreAbime);
           Connexion::finLecture(q);
           n.executer(ecrire, {categories, cle});
+          textesLisibles(n, table, cle);
           ++r.contactsAbimes;
         }
       } else if (const QString rowid = nomRowid(n, table); !rowid.isEmpty()) {
@@ -757,6 +871,22 @@ void verifierSaine(Connexion& c, const QString& base, const QString& nouvelle, R
     n.annuler();
     throw;
   }
+  return entiere;
+}
+
+// The identity of a file as it stands: its device, inode, size and time of change, folded into
+// 31 bits (never 0). A database that a repair found whole on every record carries the identity
+// of the file it was compacted from, now the kept copy, in its header's application id: the next
+// repair finds the kept copy whole without reading it again while it is that very file.
+qint32 empreinte(const QString& f) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(f).constData(), &st) != 0) return 0;
+  const quint64 parties[] = {quint64(st.st_dev), quint64(st.st_ino), quint64(st.st_size), quint64(st.st_mtim.tv_sec),
+                             quint64(st.st_mtim.tv_nsec)};
+  quint32 h = 2166136261u;  // FNV-1a over the bytes
+  for (quint64 x : parties)
+    for (int k = 0; k < 8; ++k) h = (h ^ quint32((x >> (8 * k)) & 0xFF)) * 16777619u;
+  return qint32(h & 0x7FFFFFFF) | 1;
 }
 
 Resultat echecFichier(Resultat r, const QString& fichier, const QString& action, const QString& detail) {
@@ -958,6 +1088,8 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   }
   if (!v.tenu()) return echecFichier(r, verrou::fichierMarque(lien), QStringLiteral("créé"), v.detail());
 
+  // The identity of the kept copy that the database's last repair found whole (see empreinte).
+  qint32 empreinteLue = 0;
   annoncer(QStringLiteral("Réparer"));
   // Left by an interrupted run (Contact.mdb is there), with its journal: a stale journal would
   // be played back into the new file.
@@ -995,8 +1127,18 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
       annoncer(QStringLiteral("Compacter"));
       if (!permis(QStringLiteral("copie")))
         throw ErreurBase::duMoteur(ErreurBase::DisquePlein, 13, QStringLiteral("database or disk is full"));
+      {
+        QSqlQuery q = c.requete(QStringLiteral("PRAGMA application_id"));
+        empreinteLue = Connexion::suivante(q) ? q.value(0).toInt() : 0;
+      }
       c.executer(QStringLiteral("VACUUM INTO ?"), {nouvelle});
-      verifierSaine(c, base, nouvelle, r);
+      const qint32 entiere = verifierSaine(c, base, nouvelle, r) ? empreinte(base) : 0;
+      // VACUUM INTO carried the file's own: the identity of the copy it now keeps, or none.
+      if (entiere != empreinteLue) {
+        Connexion n;
+        n.setFichier(nouvelle);
+        n.executer(QStringLiteral("PRAGMA application_id = %1").arg(entiere));
+      }
       r.issue = Issue::Termine;
     } else {
       r = recuperer(ouverte ? &c : nullptr, base, nouvelle, r);
@@ -1006,6 +1148,12 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   } catch (const ErreurBase& e) {
     QFile::remove(nouvelle);
     r.erreur = e;
+    // A disk that fails to read the file is no damage of it, whatever SQLite made of the failed
+    // read: nothing is repaired.
+    if (e.numero() != ErreurBase::Verrouille && erreurDisque(base)) {
+      r.issue = Issue::Illisible;
+      return r;
+    }
     r.issue = e.numero() == ErreurBase::Verrouille                                          ? Issue::Ouverte
               : (e.numero() == ErreurBase::Endommage || e.numero() == ErreurBase::FormatInconnu) ? Issue::Irrecuperable
                                                                                                  : Issue::Echec;
@@ -1030,8 +1178,9 @@ Resultat reparerEtCompacter(const QString& dossier, const std::function<void(con
   const bool dejaGardee = memeFichier(ancienne, base);
   // The previous backup gives way; one that fails the check may hold what no other file holds.
   if (!dejaGardee && systeme::present(ancienne)) {
-    // Its rows are what is at stake: an index that disagrees with them loses none.
-    const bool garde = !fichierSain(ancienne, true);
+    // Its rows are what is at stake: an index that disagrees with them loses none; a record that
+    // is not whole (a text that does not decode, a NUL) may be found in no other file.
+    const bool garde = !fichierSain(ancienne, true) || (empreinteLue != empreinte(ancienne) && !copieEntiere(ancienne));
     const QString cote = garde ? nomDeCote(dossier) : QString();
     const bool fait = permis(QStringLiteral("suppression")) &&
                       (garde ? ::rename(QFile::encodeName(ancienne).constData(), QFile::encodeName(cote).constData()) == 0
@@ -1102,6 +1251,10 @@ QString texteRecuperation(const Resultat& r) {
          QStringLiteral(" dans une nouvelle base Contact.mdb.");
   else
     t += QStringLiteral("Toutes ses fiches ont été recopiées dans une nouvelle base Contact.mdb.");
+  // Towns, senders and alerts lost with contacts are told too, never lost without a word.
+  if (r.pertesContacts && r.pertesAutres)
+    t += QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue non plus : "
+                        "ce qui en a été lu a été recopié.");
   // Deleted contacts that the file still held and that an index showed deleted.
   if (r.pertesContacts && r.contactsEffaces > 0)
     t += r.contactsEffaces == 1

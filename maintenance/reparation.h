@@ -41,6 +41,7 @@ enum class Issue {
   Echec,           // an engine error while copying or compacting: nothing changed
   CopieInvalide,   // New.mdb failed its check: removed, nothing changed
   EchecFichier,    // a file step failed (Contact.mdb still in place, whole)
+  Illisible,       // the disk failed to read Contact.mdb (no damage of the file): nothing changed
 };
 
 struct Resultat {
@@ -52,6 +53,7 @@ struct Resultat {
   QString detail;
   bool pertes = false;                // Recuperee, Termine: some rows may be missing
   bool pertesContacts = false;        // Recuperee: some of them may be contacts
+  bool pertesAutres = false;          // Recuperee: some of them may be towns, senders or alerts
   int contacts = 0;                   // Recuperee: contacts in the new database
   int contactsDouteux = 0;            // Recuperee: contacts read from pages that may be free (deleted),
                                       // put in the category kPeutEtreEfface

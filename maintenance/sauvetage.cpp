@@ -206,6 +206,31 @@ QVariant valeur(const Champ& c, int utf16) {
   return QByteArray(reinterpret_cast<const char*>(c.v), int(c.n));
 }
 
+// A text that does not read whole, as far as it reads: bytes that do not decode, a NUL and a lone
+// surrogate each become a character of replacement.
+QString texteAdouci(const Champ& c, int utf16) {
+  QString s;
+  if (utf16 == 0) {
+    s = QString::fromUtf8(reinterpret_cast<const char*>(c.v), c.n);
+  } else {
+    s.resize(int(c.n / 2));
+    for (int i = 0; i < c.n / 2; ++i)
+      s[i] = QChar(utf16 == 1 ? ushort(c.v[2 * i] | (c.v[2 * i + 1] << 8)) : ushort((c.v[2 * i] << 8) | c.v[2 * i + 1]));
+    if (c.n & 1) s += QChar::ReplacementCharacter;
+  }
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar x = s.at(i);
+    if (x.isNull()) {
+      s[i] = QChar::ReplacementCharacter;
+    } else if (x.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+      ++i;
+    } else if (x.isSurrogate()) {
+      s[i] = QChar::ReplacementCharacter;
+    }
+  }
+  return s;
+}
+
 QVariantList valeurs(const QList<Champ>& champs, int utf16) {
   QVariantList l;
   l.reserve(champs.size());
@@ -505,6 +530,8 @@ struct Cellule {
   bool coupee = false;  // values read up to where its chain breaks or stops decoding, the rest Null
   bool effacee = false;  // on a free page no tree takes, and no index vouches for it: a deleted row
   QList<quint32> debordement;  // the pages of its overflow chain
+  QByteArray charge;  // a record on its leaf alone: its bytes, for its texts to be read as far as they read
+  bool adoucie = false;  // its texts that do not read whole read as far as they do: not whole
 };
 
 // A row found for a table, before the rows found twice are settled.
@@ -639,6 +666,7 @@ class Fichier {
             }
           }
         }
+        if (x.etat == Cellule::Rangee && x.debordement.isEmpty() && !x.coupee) x.charge = std::move(charge);
         cellules << std::move(x);
       }
       // The trees that take the page: its keys within the bounds the tree gives, its records
@@ -654,11 +682,11 @@ class Fichier {
         int dans = 0, hors = 0, va = 0, vaPas = 0;
         convenance.fill(0, cellules.size());
         for (qsizetype i = 0; i < cellules.size(); ++i) {
-          const Cellule& x = cellules.at(i);
+          Cellule& x = cellules[i];
           if (x.etat == Cellule::Illisible) continue;
           ++(x.cle > a.bas && x.cle <= a.haut ? dans : hors);
           if (!t.disposition || x.etat == Cellule::Abimee) continue;
-          convenance[i] = x.etat == Cellule::Rangee && convient(*t.disposition, x.v, false, 1, true);
+          convenance[i] = x.etat == Cellule::Rangee && convientAdoucie(*t.disposition, x);
           ++(convenance.at(i) ? va : vaPas);
         }
         if (hors > dans || vaPas > va) {
@@ -687,7 +715,7 @@ class Fichier {
         // is live whatever the list says: a damaged list may name a live page.
         bool vivantes = false;
         for (Cellule& x : cellules) {
-          const Disposition* t = x.etat == Cellule::Rangee ? trouver(dispositions_, x.v) : nullptr;
+          const Disposition* t = x.etat == Cellule::Rangee ? trouverAdoucie(x) : nullptr;
           if (t && garantie(*t, x.v)) {
             vivantes = true;
             continue;
@@ -730,7 +758,7 @@ class Fichier {
         if (!horsPlace) avant = cle;
         if (!arbre && x.etat == Cellule::Autre) continue;  // a record of sqlite_master or sqlite_sequence
         const Disposition* t = nullptr;
-        if (x.etat == Cellule::Rangee) t = arbre ? (convenancePrise.at(i) ? arbre->disposition : nullptr) : trouver(dispositions_, x.v);
+        if (x.etat == Cellule::Rangee) t = arbre ? (convenancePrise.at(i) ? arbre->disposition : nullptr) : trouverAdoucie(x);
         if (!arbre && t && auDelaDuCompteur(*t, cle)) t = nullptr;
         if (!t) {
           intacte = false;
@@ -743,7 +771,7 @@ class Fichier {
         } else {
           compter(t->table, cle);
         }
-        const bool entiere = x.finie && textesEntiers(*t, x.v);
+        const bool entiere = x.finie && !x.adoucie && textesEntiers(*t, x.v);
         Candidat c{Ligne{cle, std::move(x.v)}, p, arbre && !libre, horsPlace, place, finPlace, entiere, std::move(x.debordement)};
         c.libre = libre;
         candidats[t->table] << std::move(c);
@@ -824,6 +852,31 @@ class Fichier {
                                 : rassembler(x, fin, taille, tampon) &&
                                       enregistrementEntier(reinterpret_cast<const uchar*>(tampon.constData()), taille, d);
         if (!entier) cles[t] << cle;
+      }
+    }
+    return cles;
+  }
+
+  // Of a sound file, the highest key of each table of the layouts that the rows of the pages of
+  // its free list hold: deleted rows, whose keys are never given again.
+  QHash<QString, qint64> clesEffacees() {
+    QHash<QString, qint64> cles;
+    marquerLibres(lire32(d_ + 32), lire32(d_ + 36));
+    QList<Champ> champs;
+    for (quint32 p : std::as_const(libres_)) {
+      const uchar* page = d_ + qint64(p - 1) * taille_page_;
+      if (page[0] != kLeafTable) continue;
+      const quint32 n = lire16(page + 3);
+      if (8 + 2 * n > utile_) continue;
+      for (quint32 i = 0; i < n; ++i) {
+        const quint32 c = lire16(page + 8 + 2 * i);
+        qint64 cle = 0;
+        QByteArray charge;
+        if (c < 8 + 2 * n || c >= utile_ || !lireCellule(page, c, cle, charge) || !analyser(charge, champs)) continue;
+        QVariantList v = valeurs(champs, utf16_);
+        if (v.isEmpty() || !v.first().isNull()) continue;
+        v[0] = cle;
+        if (const Disposition* t = trouver(dispositions_, v)) cles[t->table] = qMax(cles.value(t->table), cle);
       }
     }
     return cles;
@@ -914,13 +967,42 @@ class Fichier {
     for (Cellule& x : cellules) {
       // A table of the user's has no category to mark a row with: one whose overflow chain does
       // not end where its payload does is left out, and its table told as read in part.
-      if (x.etat == Cellule::Illisible || x.etat == Cellule::Abimee || !x.finie) {
+      if (x.etat == Cellule::Illisible || x.etat == Cellule::Abimee || !x.finie || x.adoucie) {
         ++passees[a.table];
         continue;
       }
       if (x.etat == Cellule::Rangee) x.v[0] = QVariant();
       lignes << Ligne{x.cle, std::move(x.v), false};
     }
+  }
+
+  // A record on its leaf that fits a layout but for texts that do not read whole (a byte that is
+  // not UTF-8, a NUL): its texts read as far as they do, and the row not whole, so that it comes
+  // back marked instead of being passed over. Tried once a cell, where a record does not fit.
+  bool adoucir(Cellule& x) const {
+    if (x.adoucie || x.charge.isEmpty()) return false;
+    QList<Champ> champs;
+    if (!analyser(x.charge, champs) || champs.size() != x.v.size()) return false;
+    QVariantList v = x.v;
+    bool change = false;
+    for (qsizetype k = 1; k < champs.size(); ++k) {
+      const Champ& c = champs.at(k);
+      if (!c.texte() || v.at(k).typeId() != QMetaType::QString || texteLisible(v.at(k).toString(), true)) continue;
+      v[k] = texteAdouci(c, utf16_);
+      change = true;
+    }
+    x.charge.clear();
+    if (!change) return false;
+    x.v = std::move(v);
+    x.adoucie = true;
+    return true;
+  }
+  bool convientAdoucie(const Disposition& d, Cellule& x) const {
+    return convient(d, x.v, false, 1, true) || (adoucir(x) && convient(d, x.v, false, 1, true));
+  }
+  const Disposition* trouverAdoucie(Cellule& x) const {
+    if (const Disposition* t = trouver(dispositions_, x.v)) return t;
+    return adoucir(x) ? trouver(dispositions_, x.v) : nullptr;
   }
 
   // Such a table is read whole when its tree is, no cell was passed over and no key found twice
@@ -1982,13 +2064,33 @@ bool convient(const Disposition& d, const QVariantList& valeurs, bool strict, qs
   return true;
 }
 
+namespace {
+// The file's bytes, read (not mapped: a disk that fails to read would end the program). False
+// when it cannot be opened or holds less than a page; erreurLecture: the disk failed to read it.
+bool charger(const QString& chemin, QByteArray& octets, bool& erreurLecture) {
+  QFile f;
+  if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return false;
+  const qint64 taille = f.size();
+  octets = QByteArray(taille, Qt::Uninitialized);
+  for (qint64 lu = 0; lu < taille;) {
+    const qint64 n = f.read(octets.data() + lu, taille - lu);
+    if (n <= 0) {
+      // A file cut while it is read ends early; a read that fails is the disk's.
+      erreurLecture = n < 0 || f.error() != QFileDevice::NoError;
+      return false;
+    }
+    lu += n;
+  }
+  return true;
+}
+}  // namespace
+
 Lecture lire(const QString& chemin, const QList<Disposition>& dispositions) {
   Lecture l;
-  QFile f;
-  if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return l;
-  const uchar* d = f.map(0, f.size());
-  if (!d) return l;
-  Fichier fichier(d, f.size(), dispositions);
+  QByteArray octets;
+  if (!charger(chemin, octets, l.erreurLecture)) return l;
+  const uchar* d = reinterpret_cast<const uchar*>(octets.constData());
+  Fichier fichier(d, octets.size(), dispositions);
   if (!fichier.preparer()) return l;
   l.fichierLu = true;
   l.enteteFaux = fichier.enteteFaux();
@@ -1996,14 +2098,17 @@ Lecture lire(const QString& chemin, const QList<Disposition>& dispositions) {
   return l;
 }
 
-QList<QList<qint64>> rangeesAbimees(const QString& chemin, const QList<Racine>& racines) {
-  QFile f;
-  if (!cp1252::ouvrir(f, chemin) || f.size() < 512) return QList<QList<qint64>>(racines.size());
-  const uchar* m = f.map(0, f.size());
-  if (!m) return QList<QList<qint64>>(racines.size());
-  const QList<Disposition> dispositions;
-  Fichier fichier(m, f.size(), dispositions);
+QList<QList<qint64>> rangeesAbimees(const QString& chemin, const QList<Racine>& racines, QHash<QString, qint64>* effacees,
+                                    bool* erreurLecture) {
+  QByteArray octets;
+  bool erreur = false;
+  const bool lu = charger(chemin, octets, erreur);
+  if (erreurLecture) *erreurLecture = erreur;
+  if (!lu) return QList<QList<qint64>>(racines.size());
+  const QList<Disposition> dispositions = dispositionsContact();
+  Fichier fichier(reinterpret_cast<const uchar*>(octets.constData()), octets.size(), dispositions);
   if (!fichier.preparerEntete()) return QList<QList<qint64>>(racines.size());
+  if (effacees) *effacees = fichier.clesEffacees();
   return fichier.rangeesAbimees(racines);
 }
 

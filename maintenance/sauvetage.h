@@ -60,6 +60,7 @@ struct Objet {
 
 struct Lecture {
   bool fichierLu = false;  // the file could be opened and holds at least one page
+  bool erreurLecture = false;  // the disk failed to read the file: nothing was read
   // The header's page size, text encoding or reserved bytes are not those the pages are written
   // with: SQLite, which trusts the header, would read the file wrong.
   bool enteteFaux = false;
@@ -94,7 +95,10 @@ struct Racine {
 // are not whole: a text that does not decode or holds a NUL, bytes where a text of the layout
 // belongs. SQLite's check reads no text, and counts overflow pages, not what they hold: a lost
 // last one zeroed passes it.
-QList<QList<qint64>> rangeesAbimees(const QString& fichier, const QList<Racine>& racines);
+// effacees: the highest key of each table of Contact's layouts that the rows of the free list's
+// pages hold (deleted rows). erreurLecture: the disk failed to read the file (nothing was judged).
+QList<QList<qint64>> rangeesAbimees(const QString& fichier, const QList<Racine>& racines,
+                                    QHash<QString, qint64>* effacees = nullptr, bool* erreurLecture = nullptr);
 
 // The layouts of the tables of Contact.mdb.
 QList<Disposition> dispositionsContact();

@@ -426,6 +426,13 @@ QString texteLecture(const QString& quoi, const QString& chemin, const QString& 
                     detail);
 }
 
+QString texteErreurDisque(const QString& chemin) {
+  return QStringLiteral("Le disque a signalé une erreur de lecture du fichier « %1 » : ce fichier n'a pas pu être lu "
+                        "en entier. Ce n'est pas un dommage de la base de données : vérifiez le disque (ou le réseau, "
+                        "ou la clé USB) où elle se trouve, puis recommencez.")
+      .arg(QDir::toNativeSeparators(chemin));
+}
+
 QString texteDroitLecture(const QString& quoi, const QString& chemin) {
   const QString droit = QStringLiteral("vous n'avez pas le droit de le lire.");
   struct stat st {};

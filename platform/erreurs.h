@@ -113,6 +113,10 @@ void signalerSuppression(const QString& quoi, const QString& chemin, const QStri
 QString texteLecture(const QString& quoi, const QString& chemin, const QString& detail);
 void signalerLecture(const QString& quoi, const QString& chemin, const QString& detail, QWidget* parent = nullptr);
 
+// A file that the disk failed to read (an input/output error), which is no damage of the file:
+// "Le disque a signalé une erreur de lecture du fichier « <chemin> » …".
+QString texteErreurDisque(const QString& chemin);
+
 // A file this user may not read, or in a folder they may not open: "<quoi>\n\nLe fichier « <chemin> »
 // n'a pas pu être lu : vous n'avez pas le droit de le lire." (or "Le dossier « <dossier> »…", the
 // folder nearest to the file that they cannot open). Empty when no right is missing.

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <cerrno>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +39,67 @@
 using namespace outils;
 using namespace pagesqlite;
 using dialogues::Reponse;
+
+// A disk that fails to read one file: while a Panne lives, every read of that file (by its
+// device and inode) that reaches the byte depuis fails with EIO, through the system's read,
+// pread and pread64, which this program defines in place of the C library's (SQLite and Qt call
+// them through it).
+namespace panne {
+std::atomic<bool> active{false};
+std::atomic<dev_t> disque{0};
+std::atomic<ino_t> inode{0};
+std::atomic<qint64> depuis{0};
+
+bool echoue(int fd, qint64 debut, size_t n) {
+  if (!active.load()) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_dev != disque.load() || st.st_ino != inode.load()) return false;
+  return debut < 0 || debut + qint64(n) > depuis.load();
+}
+
+template <typename F>
+F reelle(const char* nom) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nom));
+}
+
+class Panne {
+ public:
+  Panne(const QString& fichier, qint64 a) {
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(fichier).constData(), &st) == 0);
+    disque = st.st_dev;
+    inode = st.st_ino;
+    depuis = a;
+    active = true;
+  }
+  ~Panne() { active = false; }
+};
+}  // namespace panne
+
+extern "C" ssize_t read(int fd, void* b, size_t n) {
+  static const auto r = panne::reelle<ssize_t (*)(int, void*, size_t)>("read");
+  if (panne::active.load() && panne::echoue(fd, ::lseek(fd, 0, SEEK_CUR), n)) {
+    errno = EIO;
+    return -1;
+  }
+  return r(fd, b, n);
+}
+extern "C" ssize_t pread(int fd, void* b, size_t n, off_t o) {
+  static const auto r = panne::reelle<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  if (panne::echoue(fd, o, n)) {
+    errno = EIO;
+    return -1;
+  }
+  return r(fd, b, n, o);
+}
+extern "C" ssize_t pread64(int fd, void* b, size_t n, off64_t o) {
+  static const auto r = panne::reelle<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+  if (panne::echoue(fd, o, n)) {
+    errno = EIO;
+    return -1;
+  }
+  return r(fd, b, n, o);
+}
 
 namespace {
 const int kContacts = 1000;
@@ -1136,9 +1200,11 @@ class TstUtile : public QObject {
       f[typeColonne(f, cellule(cle).enregistrement, 1)] = char(0x7F);
       attendues.remove(cle);
     } else if (cas == QLatin1String("texte")) {
-      // A byte of NomContact that is no UTF-8: SQLite reads the row, but its name is no text.
+      // A byte of NomContact that is no UTF-8: SQLite reads the row, but its name is no text;
+      // its leaf cell reads, and it comes back marked.
       f[valeurColonne(f, cellule(700).enregistrement, 10)] = char(0xFF);
       attendues.remove(700);
+      abimes << 700;
     } else if (cas == QLatin1String("debordement")) {
       Connexion c;
       c.setFichier(base());
@@ -1272,9 +1338,15 @@ class TstUtile : public QObject {
     if (message.startsWith(QLatin1String("contacts ont")))
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés").arg(obtenues.size())), qPrintable(m));
     if (effaces) {
+      // A file cut short loses the towns and alerts past the cut too: told with the contacts.
+      const QString autres = cas == QLatin1String("tronccoupe")
+                                 ? QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas "
+                                                  "pu être lue non plus : ce qui en a été lu a été recopié.")
+                                 : QString();
       QVERIFY2(m.contains(QStringLiteral(", dont %1 pourraient être des contacts effacés, classés dans la catégorie "
-                                         "« Peut-être effacé », mais certains peuvent manquer.\n\n")
-                              .arg(marquees.size())),
+                                         "« Peut-être effacé », mais certains peuvent manquer.%2\n\n")
+                              .arg(marquees.size())
+                              .arg(autres)),
                qPrintable(m));
     } else if (sansPreuve) {
       QVERIFY2(m.contains(QStringLiteral(" : %1 contacts ont été récupérés dans une nouvelle base Contact.mdb, dont %1 "
@@ -1291,9 +1363,10 @@ class TstUtile : public QObject {
     QCOMPARE(verifier(base()), QStringLiteral("ok"));
     QCOMPARE(trie(sansPreuve ? obtenues : obtenues - marquees - abimes), trie(attendues));
     // Each under its own key, with its values.
-    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE (replace(NomContact, char(65533), '') IS NOT 'Contact ' || "
                              "(\"Index\" - 1) OR Adr1 IS NOT 'M. Contact ' || (\"Index\" - 1) OR ListeRouge IS NOT 0 "
-                             "OR (\"Index\" > 1 AND length(Commentaires) <> 300)"),
+                             "OR (\"Index\" > 1 AND length(Commentaires) <> 300)) AND ifnull(Categories, '') NOT LIKE "
+                             "'%Peut-être abîmé%'"),
              0);
     QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse WHERE NomContact LIKE '%' || char(65533)"), int(remplacees.size()));
     QCOMPARE(compter(base(), "SELECT count(*) FROM sqlite_master WHERE name = 'Etrangere'"), 0);
@@ -1827,8 +1900,12 @@ class TstUtile : public QObject {
         : abimees.size() == 1
             ? lien + QStringLiteral(" 1 pourrait être abîmé, classé dans la catégorie « Peut-être abîmé »")
             : lien + QStringLiteral(" %1 pourraient être abîmés, classés dans la catégorie « Peut-être abîmé »").arg(abimees.size());
-    // An index that lacks a key shows no contact deleted: none is left out for it.
-    const QString ecartes;
+    // An index that lacks a key shows no contact deleted: none is left out for it. Towns and alerts
+    // past a cut, or whose tree a stray pointer and a lost root leave not whole, are told.
+    const QString ecartes = cas == QLatin1String("coupe") || cas == QLatin1String("villes")
+                                ? QStringLiteral("\nUne partie de ses autres données (villes, expéditeurs ou alertes) n'a pas "
+                                                 "pu être lue non plus : ce qui en a été lu a été recopié.")
+                                : QString();
     QCOMPARE(messages().at(1), QStringLiteral("La base de données était endommagée.\nUne partie de ses fiches n'a pas pu "
                                               "être lue : %1 contacts ont été récupérés dans une nouvelle base "
                                               "Contact.mdb%2, mais certains peuvent manquer.%3\n\nLa base telle qu'elle "
@@ -2353,6 +2430,202 @@ class TstUtile : public QObject {
     hasard();
   }
 
+  // Pairs of damage, seeded: a text that does not read whole (a contact's, in a column no index
+  // covers, or a NUL in a row of the user's under a UNIQUE index) together with one structural
+  // damage of every kind the random test knows (an overflow link cut, an index leaf zeroed, the
+  // contacts' root zeroed or its divider key garbled, an index entry moved, a live leaf on the
+  // free list, the root named wrong in the schema, a town page zeroed, the file cut after the
+  // contact, the counters' row zeroed). The contact always comes back marked "Peut-être abîmé",
+  // the row of the user's is always left out and its table named, every record is never told
+  // copied; a second run sets the damaged file kept by the first aside, byte for byte.
+  void hasardTexteStructure_data() {
+    QTest::addColumn<int>("graine");
+    const auto [n, debut] = graines(30);
+    for (int g = debut; g < debut + n; ++g) QTest::newRow(qPrintable(QStringLiteral("graine %1").arg(g))) << g;
+  }
+  void hasardTexteStructure() {
+    QFETCH(int, graine);
+    QRandomGenerator alea{quint32(graine) * 7919u + 17u};
+    const bool utilisateur = alea.bounded(3) == 0;
+    QFile::remove(base());
+    const QString modele = modeleHasard();
+    QVERIFY(!modele.isEmpty());
+    QVERIFY(QFile::copy(modele, base()));
+    QFile(base()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (utilisateur) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT UNIQUE)"));
+      c.commencer();
+      for (int i = 1; i <= 60; ++i) c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (?, ?)"), {i, QStringLiteral("Titre numéro %1").arg(i)});
+      c.valider();
+    }
+    QByteArray f = contenu(base());
+    QList<int> interieures, feuillesContacts, feuillesIndex, feuillesVilles, feuillesNotes;
+    {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno, name, pagetype FROM dbstat ORDER BY pageno"));
+      while (q.next()) {
+        const QString nom = q.value(1).toString(), type = q.value(2).toString();
+        const int p = q.value(0).toInt();
+        if (nom == QLatin1String("Adresse") && type == QLatin1String("internal")) interieures << p;
+        if (nom == QLatin1String("Adresse") && type == QLatin1String("leaf")) feuillesContacts << p;
+        if (nom == QLatin1String("Adresse_NomContact") && type == QLatin1String("leaf")) feuillesIndex << p;
+        if (nom == QLatin1String("Ville") && type == QLatin1String("leaf")) feuillesVilles << p;
+        if (nom == QLatin1String("MesNotes") && type == QLatin1String("leaf")) feuillesNotes << p;
+      }
+    }
+    if (feuillesContacts.isEmpty()) QSKIP("SQLite built without dbstat");
+    const QHash<qint64, QVariantList> valeurs = contactsEntiers(base());
+    const QHash<qint64, PlaceCellule> places = placesCellules(f, feuillesContacts, kPage);
+    QList<qint64> courts, longs;
+    for (auto i = places.cbegin(); i != places.cend(); ++i)
+      if (valeurs.contains(i.key())) (i.value().liens.isEmpty() ? courts : longs) << i.key();
+    std::sort(courts.begin(), courts.end());
+    std::sort(longs.begin(), longs.end());
+    QStringList faits;
+    // The text: a byte of Adr1 or of Portable, neither indexed, that is not UTF-8, or a NUL.
+    qint64 vise = 0, ligne = 0;
+    int feuilleVisee = 0;
+    if (utilisateur) {
+      ligne = 1 + alea.bounded(60);
+      qint64 enregistrement = 0;
+      for (int p : std::as_const(feuillesNotes))
+        if (cellules(f, p).contains(ligne)) enregistrement = cellules(f, p).value(ligne).enregistrement, feuilleVisee = p;
+      QVERIFY(enregistrement > 0);
+      f[valeurColonne(f, enregistrement, 1) + 1 + alea.bounded(8)] = 0;
+      faits << QStringLiteral("NUL dans la ligne %1 de MesNotes").arg(ligne);
+    } else {
+      vise = courts.at(alea.bounded(int(courts.size())));
+      feuilleVisee = places.value(vise).page;
+      const int colonne = alea.bounded(2) ? 1 : 15;  // Adr1 or Portable
+      const qint64 enregistrement = cellules(f, feuilleVisee).value(vise).enregistrement;
+      QVERIFY2(uchar(f.at(typeColonne(f, enregistrement, colonne))) >= 15, "no text there");
+      f[valeurColonne(f, enregistrement, colonne) + 1 + alea.bounded(5)] = alea.bounded(2) ? char(0) : char(0x80 + alea.bounded(128));
+      faits << QStringLiteral("colonne %1 du contact %2").arg(colonne).arg(vise);
+    }
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    const int pages = int(f.size() / kPage);
+    const int genre = alea.bounded(10);
+    switch (genre) {
+      case 0: {
+        const PlaceCellule& c = places.value(longs.at(alea.bounded(int(longs.size()))));
+        ecrire32(f, c.liens.at(alea.bounded(int(c.liens.size()))).first, 0);
+        faits << QStringLiteral("chaîne coupée");
+        break;
+      }
+      case 1: {
+        const int p = feuillesIndex.at(alea.bounded(int(feuillesIndex.size())));
+        f.replace(qint64(p - 1) * kPage, kPage, QByteArray(kPage, 0));
+        faits << QStringLiteral("feuille d'index %1 effacée").arg(p);
+        break;
+      }
+      case 2:
+        f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+        faits << QStringLiteral("racine effacée");
+        break;
+      case 3: {
+        const QList<qint64> e = enfants(f, racine);
+        f[e.at(alea.bounded(int(e.size() - 1))) + 4] = char(0x7F);
+        faits << QStringLiteral("clé de séparation abîmée");
+        break;
+      }
+      case 4: {
+        // The key of an index entry made another's.
+        const int p = feuillesIndex.at(alea.bounded(int(feuillesIndex.size())));
+        const qint64 d = qint64(p - 1) * kPage;
+        const int nb = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
+        qint64 x = d + ((uchar(f.at(d + 8 + 2 * (nb / 2))) << 8) | uchar(f.at(d + 9 + 2 * (nb / 2))));
+        varint(f, x);
+        const qint64 enregistrement = x;
+        varint(f, x);
+        const qint64 texte = varint(f, x);
+        f[enregistrement + 3 + (texte - 13) / 2] = char(0x7E);
+        faits << QStringLiteral("entrée d'index déplacée en %1").arg(p);
+        break;
+      }
+      case 5: {
+        const int tronc = int(lire32(f, 32));
+        int autre = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+        if (autre == feuilleVisee) autre = feuillesContacts.at((feuillesContacts.indexOf(autre) + 1) % feuillesContacts.size());
+        if (autre == feuilleVisee || tronc < 2) break;
+        const qint64 t = qint64(tronc - 1) * kPage;
+        const quint32 nb = lire32(f, t + 4);
+        ecrire32(f, t + 8 + 4 * nb, quint32(autre));
+        ecrire32(f, t + 4, nb + 1);
+        ecrire32(f, 36, lire32(f, 36) + 1);
+        faits << QStringLiteral("feuille %1 sur la liste libre").arg(autre);
+        break;
+      }
+      case 6: {
+        // The schema names a leaf of the contacts as their root.
+        const qsizetype i = f.indexOf("tableAdresseAdresse");
+        QVERIFY(i > 0 && i < kPage);
+        const qint64 place = i + 19;
+        int feuille = feuillesContacts.at(alea.bounded(int(feuillesContacts.size())));
+        if (uchar(f.at(place)) != racine || feuille > 127) break;
+        f[place] = char(feuille);
+        faits << QStringLiteral("racine nommée %1").arg(feuille);
+        break;
+      }
+      case 7: {
+        const int p = feuillesVilles.at(alea.bounded(int(feuillesVilles.size())));
+        f.replace(qint64(p - 1) * kPage, kPage, QByteArray(kPage, 0));
+        faits << QStringLiteral("page des villes %1 effacée").arg(p);
+        break;
+      }
+      case 8: {
+        int dernier = feuilleVisee;
+        if (!utilisateur)
+          for (const auto& [lien, suite] : places.value(vise).liens) dernier = qMax(dernier, suite);
+        if (dernier >= pages) break;
+        const int coupe = dernier + 1 + alea.bounded(pages - dernier);
+        f.truncate(qint64(coupe - 1) * kPage);
+        faits << QStringLiteral("coupé avant la page %1").arg(coupe);
+        break;
+      }
+      default: {
+        const int page = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='sqlite_sequence'");
+        const QMap<qint64, Cellule> seq = cellules(f, page);
+        for (const Cellule& x : seq) f[valeurColonne(f, x.enregistrement, 1)] = 0;
+        faits << QStringLiteral("compteurs mis à zéro");
+        break;
+      }
+    }
+    ecrireBrut(base(), f);
+    const QString quoi = faits.join(QLatin1String(", "));
+    reparation::Resultat r;
+    {
+      Garde garde(120);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QVERIFY2(r.issue == reparation::Issue::Recuperee || r.issue == reparation::Issue::Termine, qPrintable(quoi));
+    QVERIFY2(verifier(base()) == QLatin1String("ok"), qPrintable(quoi));
+    const QString texte = r.issue == reparation::Issue::Recuperee ? reparation::texteRecuperation(r) : reparation::texteTermine(r);
+    QVERIFY2(!texte.isEmpty() && !texte.contains(QStringLiteral("Toutes ses fiches")), qPrintable(quoi + QStringLiteral(": ") + texte));
+    if (utilisateur) {
+      QVERIFY2(r.tablesPartielles.contains(QStringLiteral("MesNotes")) || r.tablesNonReprises.contains(QStringLiteral("MesNotes")),
+               qPrintable(quoi));
+      QVERIFY2(compter(base(), QStringLiteral("SELECT count(*) FROM MesNotes WHERE id = %1").arg(ligne)) <= 0, qPrintable(quoi));
+    } else {
+      Connexion c;
+      c.setSansMarque();
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact, Categories FROM Adresse WHERE \"Index\" = ?"), {vise});
+      QVERIFY2(q.next(), qPrintable(quoi + QStringLiteral(": contact left out")));
+      QVERIFY2(q.value(1).toString().contains(QStringLiteral("*Peut-être abîmé*")), qPrintable(quoi + QStringLiteral(": ") + q.value(1).toString()));
+      QVERIFY2(q.value(0) == valeurs.value(vise).at(10), qPrintable(quoi));
+      QVERIFY2(r.contactsAbimes >= 1, qPrintable(quoi));
+    }
+    // A second run keeps the damaged file, the only copy of what the first could not carry.
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), f);
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QVERIFY2(s.issue == reparation::Issue::Termine, qPrintable(quoi));
+    QVERIFY2(s.misDeCote == QLatin1String("Ancien_repare_Contact_2.mdb"), qPrintable(quoi));
+    QVERIFY2(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))) == f, qPrintable(quoi));
+  }
+
   // Shapes of damage where a rule decides alone, one row each: a user table of two texts that
   // must not be taken as alert types when the schema is lost (a yes/no column holds no text); a
   // table of a damaged name exactly half of whose records fit the towns (not most: not the
@@ -2759,6 +3032,317 @@ class TstUtile : public QObject {
       QVERIFY(compter(base(), "SELECT count(*) FROM MesNotes") < 300);
       QCOMPARE(compter(base(), "SELECT count(*) FROM MesNotes WHERE id < 5000"), 0);
     }
+  }
+
+  // A contact's text that does not read whole (a byte that is not UTF-8, a NUL) in a column no
+  // index covers, together with a damage that sends the repair down the damaged path: the
+  // contact comes back marked "Peut-être abîmé", never left out. A second run sets the kept
+  // copy aside instead of removing it.
+  void texteEtStructure_data() {
+    QTest::addColumn<QString>("structure");
+    QTest::addColumn<bool>("nul");
+    for (bool nul : {false, true}) {
+      const QString t = nul ? QStringLiteral("octets nuls, ") : QStringLiteral("octet hors UTF-8, ");
+      QTest::newRow(qPrintable(t + QStringLiteral("chaîne coupée"))) << "chaine" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("feuille de l'index effacée"))) << "index" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("racine des contacts effacée"))) << "racine" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("clé de séparation abîmée"))) << "separation" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("page des villes effacée"))) << "villes" << nul;
+      QTest::newRow(qPrintable(t + QStringLiteral("feuille vivante sur la liste libre"))) << "libre" << nul;
+    }
+  }
+  void texteEtStructure() {
+    QFETCH(QString, structure);
+    QFETCH(bool, nul);
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    const qint64 vise = 500;
+    int feuilleVisee = 0;
+    for (const auto& [page, lignes] : contacts)
+      if (cellules(f, page).contains(vise)) feuilleVisee = page;
+    QVERIFY(feuilleVisee > 0);
+    // Adr1, "M. Contact 499": its fourth byte.
+    const qint64 place = valeurColonne(f, cellules(f, feuilleVisee).value(vise).enregistrement, 1) + 3;
+    if (nul) f.replace(place, 2, QByteArray(2, 0));
+    else f[place] = char(0xFF);
+    const int racine = compter(base(), "SELECT rootpage FROM sqlite_master WHERE name='Adresse'");
+    if (structure == QLatin1String("chaine")) {
+      // The first contact's note: its first overflow link cut.
+      const QHash<qint64, PlaceCellule> places = placesCellules(f, {contacts.first().first}, kPage);
+      QVERIFY(!places.value(1).liens.isEmpty());
+      ecrire32(f, places.value(1).liens.first().first, 0);
+    } else if (structure == QLatin1String("index")) {
+      Connexion c;
+      c.setFichier(base());
+      QSqlQuery q = c.requete(QStringLiteral("SELECT pageno FROM dbstat WHERE name='Adresse_NomContact' AND pagetype='leaf' "
+                                             "ORDER BY path LIMIT 1"));
+      QVERIFY(q.next());
+      f.replace(qint64(q.value(0).toInt() - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (structure == QLatin1String("racine")) {
+      f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else if (structure == QLatin1String("separation")) {
+      // The first divider key of the root made far larger.
+      const qint64 r0 = qint64(racine - 1) * kPage;
+      QCOMPARE(int(uchar(f.at(r0))), 0x05);
+      const qint64 c0 = r0 + ((uchar(f.at(r0 + 12)) << 8) | uchar(f.at(r0 + 13)));
+      f[c0 + 4] = char(0x7F);
+    } else if (structure == QLatin1String("villes")) {
+      f.replace(qint64(feuilles(QStringLiteral("Ville")).first().first - 1) * kPage, kPage, QByteArray(kPage, 0));
+    } else {
+      // Another live leaf of contacts named by the free list's first trunk.
+      const int tronc = int(lire32(f, 32));
+      QVERIFY(tronc >= 2);
+      const qint64 t = qint64(tronc - 1) * kPage;
+      const quint32 nb = lire32(f, t + 4);
+      const int autre = contacts.at(contacts.size() / 3).first == feuilleVisee ? contacts.at(contacts.size() / 3 + 1).first
+                                                                              : contacts.at(contacts.size() / 3).first;
+      ecrire32(f, t + 8 + 4 * nb, quint32(autre));
+      ecrire32(f, t + 4, nb + 1);
+      ecrire32(f, 36, lire32(f, 36) + 1);
+    }
+    ecrireBrut(base(), f);
+    reparation::Resultat r;
+    {
+      Garde garde(60);
+      r = reparation::reparerEtCompacter(donnees);
+    }
+    QCOMPARE(r.issue, reparation::Issue::Recuperee);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    Connexion c;
+    c.setSansMarque();
+    c.setFichier(base());
+    QSqlQuery q = c.requete(QStringLiteral("SELECT NomContact, Adr1, Categories FROM Adresse WHERE \"Index\" = ?"), {vise});
+    QVERIFY2(q.next(), "the contact whose text does not read whole was left out");
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Contact 499"));
+    QVERIFY2(q.value(2).toString().contains(QStringLiteral("*Peut-être abîmé*")), qPrintable(q.value(2).toString()));
+    QVERIFY2(q.value(1).toString().startsWith(QStringLiteral("M. ")) && q.value(1).toString().contains(QChar::ReplacementCharacter),
+             qPrintable(q.value(1).toString()));
+    Connexion::finLecture(q);
+    c.fermer();
+    QVERIFY(r.contactsAbimes >= 1);
+    QVERIFY(!reparation::texteRecuperation(r).contains(QStringLiteral("Toutes ses fiches")));
+    // A second run: the kept copy, the only one of the damaged file, is set aside.
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(s.issue, reparation::Issue::Termine);
+    QCOMPARE(s.misDeCote, QStringLiteral("Ancien_repare_Contact_2.mdb"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))), f);
+  }
+
+  // A row of a table of the user's whose text under a UNIQUE index holds a NUL (SQLite's check
+  // then fails): left out, its table named, and every record never told copied.
+  void tableUtilisateurNul() {
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT UNIQUE, texte TEXT)"));
+      c.commencer();
+      for (int i = 1; i <= 89; ++i)
+        c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (?, ?, 'x')"), {i, QStringLiteral("Titre numéro %1").arg(i)});
+      c.valider();
+    }
+    const auto notes = feuilles(QStringLiteral("MesNotes"));
+    if (notes.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    qint64 enregistrement = 0;
+    for (const auto& [page, lignes] : notes)
+      if (cellules(f, page).contains(40)) enregistrement = cellules(f, page).value(40).enregistrement;
+    QVERIFY(enregistrement > 0);
+    f[valeurColonne(f, enregistrement, 1) + 5] = 0;
+    ecrireBrut(base(), f);
+    QVERIFY(verifier(base()) != QLatin1String("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Recuperee);
+    QCOMPARE(r.tablesPartielles, QStringList{QStringLiteral("MesNotes")});
+    const QString t = reparation::texteRecuperation(r);
+    QVERIFY2(!t.contains(QStringLiteral("Toutes ses fiches")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("La table « MesNotes » n'a pu être reprise qu'en partie.")), qPrintable(t));
+    QCOMPARE(compter(base(), "SELECT count(*) FROM MesNotes"), 88);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM MesNotes WHERE id = 40"), 0);
+    QCOMPARE(compter(base(), "SELECT count(*) FROM Adresse"), kContacts - 100);
+  }
+
+  // A sound file whose counter of the contacts was lowered, renamed or zeroed: the copy's counter
+  // is the highest key of the file, deleted contacts on free pages included.
+  void compteurSain_data() {
+    QTest::addColumn<QString>("changement");
+    QTest::newRow("abaissé") << "UPDATE sqlite_sequence SET seq = 50 WHERE name = 'Adresse'";
+    QTest::newRow("renommé") << "UPDATE sqlite_sequence SET name = 'Adresze' WHERE name = 'Adresse'";
+    QTest::newRow("mis à zéro") << "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'Adresse'";
+    QTest::newRow("ôté") << "DELETE FROM sqlite_sequence WHERE name = 'Adresse'";
+  }
+  void compteurSain() {
+    QFETCH(QString, changement);
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(changement);
+    }
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Termine);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Adresse'"), kContacts);
+    QCOMPARE(compter(base(), "SELECT seq FROM sqlite_sequence WHERE name='Ville'"), 300);
+  }
+
+  // A sound file holding a row that is not whole (a town's, a contact's, a row of the user's):
+  // the first run leaves it out or marks it and keeps the file; a second run sets that kept copy
+  // aside instead of replacing it, so that the row is never found in no file.
+  void secondeReparationGarde_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("ville") << "ville";
+    QTest::newRow("note d'un contact") << "contact";
+    QTest::newRow("table de l'utilisateur") << "utilisateur";
+  }
+  void secondeReparationGarde() {
+    QFETCH(QString, cas);
+    if (cas == QLatin1String("utilisateur")) {
+      Connexion c;
+      c.setFichier(base());
+      c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT)"));
+      c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (1, 'Première'), (2, 'Seconde')"));
+    }
+    const QString table = cas == QLatin1String("ville") ? QStringLiteral("Ville")
+                          : cas == QLatin1String("contact") ? QStringLiteral("Adresse") : QStringLiteral("MesNotes");
+    const auto pages = feuilles(table);
+    if (pages.isEmpty()) QSKIP("SQLite built without dbstat");
+    QByteArray f = contenu(base());
+    const qint64 cle = cas == QLatin1String("contact") ? 251 : 2;
+    qint64 enregistrement = 0;
+    for (const auto& [page, lignes] : pages)
+      if (cellules(f, page).contains(cle)) enregistrement = cellules(f, page).value(cle).enregistrement;
+    QVERIFY(enregistrement > 0);
+    f[valeurColonne(f, enregistrement, cas == QLatin1String("contact") ? 14 : 1) + 1] = char(0xFE);
+    ecrireBrut(base(), f);
+    QCOMPARE(verifier(base()), QStringLiteral("ok"));
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Termine);
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))), f);
+    QVERIFY(!reparation::texteTermine(r).isEmpty());
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(s.issue, reparation::Issue::Termine);
+    QCOMPARE(s.misDeCote, QStringLiteral("Ancien_repare_Contact_2.mdb"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))), f);
+    QVERIFY(reparation::texteTermine(s).contains(QStringLiteral("« Ancien_repare_Contact_2.mdb »")));
+    // A third run on a copy that is whole replaces it, as before.
+    const QByteArray deuxieme = contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb")));
+    const reparation::Resultat t = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(t.issue, reparation::Issue::Termine);
+    QVERIFY(t.misDeCote.isEmpty());
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact_3.mdb"))));
+    QVERIFY(contenu(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))) != deuxieme);
+  }
+
+  // A repair that found every record whole trusts its kept copy to be whole only while it is that
+  // very file: one changed since (a town garbled in place) is read again and set aside.
+  void copieChangeeDepuis() {
+    const reparation::Resultat r = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(r.issue, reparation::Issue::Termine);
+    const QString ancienne = fichier(QStringLiteral("Ancien_repare_Contact.mdb"));
+    QByteArray f = contenu(ancienne);
+    const int page = compter(ancienne, "SELECT rootpage FROM sqlite_master WHERE name='Ville'");
+    const auto villes = cellules(f, page);
+    int feuille = page;
+    if (villes.isEmpty()) feuille = enfant(f, page, 0);
+    QVERIFY(!cellules(f, feuille).isEmpty());
+    f[valeurColonne(f, cellules(f, feuille).first().enregistrement, 2)] = char(0x80);
+    {
+      QFile x(ancienne);
+      QVERIFY(x.open(QIODevice::ReadWrite));
+      QCOMPARE(x.write(f), f.size());
+    }
+    QCOMPARE(verifier(ancienne), QStringLiteral("ok"));
+    const reparation::Resultat s = reparation::reparerEtCompacter(donnees);
+    QCOMPARE(s.issue, reparation::Issue::Termine);
+    QCOMPARE(s.misDeCote, QStringLiteral("Ancien_repare_Contact_2.mdb"));
+    QCOMPARE(contenu(fichier(QStringLiteral("Ancien_repare_Contact_2.mdb"))), f);
+  }
+
+  // A file cut past the contacts, before the pages of many alerts: the alerts that could not be
+  // carried over are told, never lost without a word.
+  void alertesCoupees() {
+    {
+      Connexion c;
+      c.setFichier(base());
+      c.commencer();
+      for (int i = 0; i < 150; ++i)
+        c.executer(QStringLiteral("INSERT INTO ListeAlerte (Nom, Alerte, Date, JoursAvance) VALUES (1, 1, ?, ?)"),
+                   {QStringLiteral("2027-02-03"), QString(40, QLatin1Char('j'))});
+      c.valider();
+    }
+    const auto alertes = feuilles(QStringLiteral("ListeAlerte"));
+    const auto contacts = feuilles(QStringLiteral("Adresse"));
+    if (alertes.isEmpty()) QSKIP("SQLite built without dbstat");
+    int derniereContact = 0, premiereAlerte = 1 << 30;
+    for (const auto& [page, n] : contacts) derniereContact = qMax(derniereContact, page);
+    for (const auto& [page, n] : alertes)
+      if (page > derniereContact) premiereAlerte = qMin(premiereAlerte, page);
+    QVERIFY(premiereAlerte < (1 << 30));
+    QVERIFY(QFile(base()).resize(qint64(premiereAlerte - 1) * kPage));
+    FrmUtile fenetre;
+    reparer(fenetre);
+    QCOMPARE(messages().size(), 2);
+    const QString m = messages().at(1);
+    QVERIFY2(m.contains(QStringLiteral("Une partie de ses autres données (villes, expéditeurs ou alertes) n'a pas pu être lue")),
+             qPrintable(m));
+    QVERIFY2(!m.contains(QStringLiteral("Toutes ses fiches")), qPrintable(m));
+    QVERIFY(compter(base(), "SELECT count(*) FROM ListeAlerte") < 153);
+  }
+
+  // A disk that fails to read the database is no damage: told as such, and nothing repaired,
+  // replaced or kept; whether every read fails or only those past the middle of the file, on a
+  // sound file or a damaged one.
+  void erreurDisque_data() {
+    QTest::addColumn<bool>("milieu");
+    QTest::addColumn<bool>("abimee");
+    QTest::addColumn<bool>("apres");  // the disk fails once the file was checked, as the copy begins
+    QTest::newRow("toute lecture") << false << false << false;
+    QTest::newRow("au-delà du milieu") << true << false << false;
+    QTest::newRow("au-delà du milieu, base endommagée") << true << true << false;
+    QTest::newRow("toute lecture, après la vérification") << false << false << true;
+    // Its rows read by SQLite once the system's were read from the pages.
+    QTest::newRow("toute lecture, après la lecture des pages, table de l'utilisateur") << false << true << true;
+  }
+  void erreurDisque() {
+    QFETCH(bool, milieu);
+    QFETCH(bool, abimee);
+    QFETCH(bool, apres);
+    if (abimee) {
+      {
+        Connexion c;
+        c.setFichier(base());
+        c.executer(QStringLiteral("CREATE TABLE MesNotes (id INTEGER PRIMARY KEY, titre TEXT)"));
+        c.executer(QStringLiteral("INSERT INTO MesNotes VALUES (1, 'Première')"));
+      }
+      const auto contacts = feuilles(QStringLiteral("Adresse"));
+      if (contacts.isEmpty()) QSKIP("SQLite built without dbstat");
+      abimerPage(base(), contacts.at(contacts.size() / 2).first);
+    }
+    const QByteArray avant = contenu(base());
+    FrmUtile fenetre;
+    {
+      std::optional<panne::Panne> p;
+      if (apres)
+        reparation::essai::avantEtape = [&](const QString& etape) {
+          if (etape == QLatin1String("copie") && !p) p.emplace(base(), 0);
+          return true;
+        };
+      else p.emplace(base(), milieu ? avant.size() / 2 : 0);
+      reparer(fenetre);
+      reparation::essai::avantEtape = {};
+    }
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().at(1), QStringLiteral("La base de données n'a été ni réparée ni compactée ; le fichier Contact.mdb est "
+                                              "resté tel qu'il était.\n\nLe disque a signalé une erreur de lecture du fichier "
+                                              "« %1 » : ce fichier n'a pas pu être lu en entier. Ce n'est pas un dommage de la "
+                                              "base de données : vérifiez le disque (ou le réseau, ou la clé USB) où elle se "
+                                              "trouve, puis recommencez.")
+                                   .arg(QDir::toNativeSeparators(base())));
+    QCOMPARE(dialogues::script::boites().at(1).icone, dialogues::Icone::Critique);
+    QVERIFY(fenetre.LblInfo->text().isEmpty());
+    QCOMPARE(contenu(base()), avant);
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("New.mdb"))));
+    QVERIFY(!QFile::exists(fichier(QStringLiteral("Ancien_repare_Contact.mdb"))));
   }
 
   // Each file step made to fail: Contact.mdb stays as it was, New.mdb goes, and the message
