@@ -22,9 +22,14 @@ Options analyser(const QStringList& v) {
         return o;
       }
     }
-    o.demarrageWindows = lignefichier::entier(v, 0, 0, 1, 0);
-    o.demarrageProgramme = lignefichier::entier(v, 1, 0, 1, 0);
-    o.aspectAlerte = lignefichier::entier(v, 2, 0, 5, 0);
+    o.demarrageWindows = lignefichier::entier(v, 0, 0, 1, -1);
+    o.demarrageProgramme = lignefichier::entier(v, 1, 0, 1, -1);
+    o.aspectAlerte = lignefichier::entier(v, 2, 0, 5, -1);
+    for (int* x : {&o.demarrageWindows, &o.demarrageProgramme, &o.aspectAlerte})
+      if (*x < 0) {
+        *x = 0;
+        o.horsLimites = true;
+      }
     return o;
   }
   if (v.size() != 5) {
@@ -53,10 +58,29 @@ Options analyser(const QStringList& v) {
 
 Lecture examiner(const QString& chemin) {
   Lecture r;
-  const auto v = lignefichier::lire(chemin, &r.etat, &r.detail);
-  if (v) {
-    r.options = analyser(*v);
-    r.vide = v->isEmpty();
+  // A text of its own form only: binary bytes, UTF-16 or another encoding are no values.
+  const cp1252::TexteLu t = cp1252::lireTexte(chemin, cp1252::kLimiteReglages);
+  r.forme = t.forme;
+  r.detail = t.detail;
+  switch (t.forme) {
+    case cp1252::Forme::Texte:
+    case cp1252::Forme::Vide: {
+      r.etat = cp1252::Lecture::Lu;
+      const QStringList v = lignefichier::analyser(t.texte);
+      r.options = analyser(v);
+      r.vide = v.isEmpty();
+      if (r.vide) r.forme = cp1252::Forme::Vide;
+      break;
+    }
+    case cp1252::Forme::Absent:
+      r.etat = cp1252::Lecture::Absent;
+      break;
+    case cp1252::Forme::Endommage:
+      r.etat = cp1252::Lecture::Endommage;
+      break;
+    default:
+      r.etat = cp1252::Lecture::Illisible;
+      break;
   }
   return r;
 }

@@ -18,6 +18,8 @@ struct Options {
   // Neither form (fewer than three values, four, six, a value that is no whole number, an older
   // value that is no byte): the defaults above, until the file is written again.
   bool endommage = false;
+  // The current form with a value out of its range (read as 0): told as damaged, the others read.
+  bool horsLimites = false;
 };
 
 // What a read found: the options (nullopt when the file is missing or cannot be read), and why
@@ -27,6 +29,12 @@ struct Lecture {
   cp1252::Lecture etat = cp1252::Lecture::Absent;
   QString detail;
   bool vide = false;  // read, and no value in it
+  // What stands there (cp1252::lireTexte): Texte when it was read as a text of its own form.
+  cp1252::Forme forme = cp1252::Forme::Absent;
+  // Read, in neither form, or not read at all: a change is not written over it.
+  bool illisible() const {
+    return forme != cp1252::Forme::Absent && (!options || options->endommage);
+  }
 };
 
 QString fichier();  // Alarme.ini of the program folder

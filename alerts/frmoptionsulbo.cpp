@@ -1026,6 +1026,17 @@ void FrmOptionsUlbo::CmdEnregistre_Click() {
     ChkDW->setChecked(g::DemarrageWindows == 1);
     ChkDP->setChecked(g::DemarrageProgramme == 1);
   };
+  // Read again before anything changes: a file that does not read is never written over.
+  const alarme::Lecture lu = alarme::examiner();
+  if (lu.illisible()) {
+    erreurs::signalerReglagesNonModifies(
+        QStringLiteral("Les options n'ont pas été enregistrées."), alarme::fichier(),
+        QStringLiteral("il n'a pas pu être lu (%1)")
+            .arg(erreurs::pourquoiForme(lu.forme == cp1252::Forme::Texte ? cp1252::Forme::Endommage : lu.forme)),
+        this);
+    remettre();
+    return;
+  }
   // A start entry for a program that is not there would start nothing.
   if (dw == 1 && !compagnons::present(QStringLiteral("Alerte"))) {
     compagnons::signalerAbsent(QStringLiteral("Alerte"), this);
@@ -1039,7 +1050,7 @@ void FrmOptionsUlbo::CmdEnregistre_Click() {
   }
   // The theme is the alert tool's: the file's own value is kept.
   alarme::Options o{dw, dp, g::AspectAlerte};
-  if (const auto lu = alarme::lire()) o.aspectAlerte = lu->aspectAlerte;
+  if (lu.options) o.aspectAlerte = lu.options->aspectAlerte;
   QString detail;
   if (!alarme::ecrire(o, &detail)) {
     // The start entry goes back to what it was.

@@ -103,11 +103,12 @@ Depart preparer(const QDate& aujourdhui) {
 EcritureTheme ecrireTheme(int aspect, QString* detail) {
   const QString chemin = alarme::fichier();
   alarme::Options o;
-  if (QFileInfo::exists(chemin)) {
-    const auto lu = alarme::lire(chemin);
-    if (!lu) return EcritureTheme::Illisible;
-    if (lu->ancienneForme) return EcritureTheme::AncienneForme;
-    o = *lu;
+  // Read again: never written over what does not read (its values would be lost).
+  const alarme::Lecture lu = alarme::examiner(chemin);
+  if (lu.illisible()) return EcritureTheme::Illisible;
+  if (lu.options) {
+    if (lu.options->ancienneForme) return EcritureTheme::AncienneForme;
+    o = *lu.options;
   }
   o.aspectAlerte = aspect;
   return alarme::ecrire(o, detail, chemin) ? EcritureTheme::Ecrit : EcritureTheme::Refusee;

@@ -11,7 +11,9 @@
 #include "common/globals.h"
 #include "common/icones.h"
 #include "platform/cp1252.h"
+#include "notes/fichiersnotes.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/lignefichier.h"
 #include "platform/systeme.h"
 
@@ -113,8 +115,8 @@ QString dossierBureau() {
   return QDir::homePath() + QStringLiteral("/Desktop");
 }
 
-bool ecrireMemoretteIni(int lancerDW, int associer) {
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), {lancerDW, associer});
+bool ecrireMemoretteIni(int lancerDW, int associer, QString* pourquoi) {
+  return notes::ecrireOptions({g::LancerMemoretteDW, g::AssocierMemorette}, {lancerDW, associer}, pourquoi);
 }
 
 namespace {
@@ -138,9 +140,11 @@ bool appliquerOptions(int lancerDW, int associer, std::optional<bool> entree, QW
       return false;
     }
   }
-  if (!ecrireMemoretteIni(lancerDW, associer)) {
+  QString pourquoi;
+  if (!ecrireMemoretteIni(lancerDW, associer, &pourquoi)) {
     if (entree) retablirEntree(inscrite);
-    chemins::signalerEcriture(systeme::fichierProgramme(QStringLiteral("Memorette.ini")), w);
+    erreurs::signalerReglagesNonModifies(QStringLiteral("L'option de Memorette n'a pas été enregistrée."),
+                                         systeme::fichierProgramme(QStringLiteral("Memorette.ini")), pourquoi, w);
     return false;
   }
   g::LancerMemoretteDW = lancerDW;

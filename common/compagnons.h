@@ -25,8 +25,9 @@ QString argumentExec(const QString& argument);
 // The user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop).
 QString dossierBureau();
 
-// Memorette.ini: LancerMemoretteDW, AssocierMemorette. False when it could not be written.
-bool ecrireMemoretteIni(int lancerDW, int associer);
+// Memorette.ini: LancerMemoretteDW, AssocierMemorette (notes::ecrireOptions: only the option that
+// differs from g::LancerMemoretteDW, g::AssocierMemorette). False, pourquoi in the user's words, when it could not be read again or written.
+bool ecrireMemoretteIni(int lancerDW, int associer, QString* pourquoi = nullptr);
 
 // A program of the program folder started without arguments; a missing one is reported.
 bool lancer(const QString& nom, QWidget* parent);

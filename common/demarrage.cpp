@@ -66,7 +66,7 @@ void deplacer(const QString& source, const QString& cible, bool remplacer, QWidg
 
 // First run, or a data folder that is gone: the user names his folder; DataVelmora/DataContact
 // is made in it.
-Issue choisirDossierDonnees(QWidget* w) {
+Issue choisirDossierDonnees(QWidget* w, bool enregistrer = true) {
   information(texteM1(), w);
   information(texteM2(), w);
   QString p;
@@ -94,7 +94,7 @@ Issue choisirDossierDonnees(QWidget* w) {
   // A database left beside the program by an older version joins the data.
   const QString ancienne = systeme::fichierProgramme(kBase);
   if (QFileInfo::exists(ancienne)) deplacer(ancienne, chemin(g::CheminData, kBase), false, w);
-  chemins::enregistrer(chemins::kCheminData, g::CheminData, w);
+  if (enregistrer) chemins::enregistrer(chemins::kCheminData, g::CheminData, w);
   return Issue::Poursuivre;
 }
 
@@ -211,8 +211,29 @@ bool retrouverDossierBase(QWidget* w) {
   return retrouver(d, w);
 }
 
+// A path file that could not be read: named, with what it holds and why, then what follows.
+void cheminIllisible(const QString& nomFichier, const QString& quoi, cp1252::Forme forme, const QString& suite,
+                     QWidget* w) {
+  information(QStringLiteral("Le fichier « %1 », qui indique %2, n'a pas pu être lu : %3.")
+                      .arg(QDir::toNativeSeparators(systeme::fichierProgramme(nomFichier)), quoi,
+                           erreurs::pourquoiForme(forme)) +
+                  LF + LF + suite,
+              w);
+}
+
 void reglerDossierBase(QWidget* w) {
-  const auto lu = chemins::lire(chemins::kCheminBase);
+  cp1252::Forme forme = cp1252::Forme::Absent;
+  const auto lu = chemins::lire(chemins::kCheminBase, &forme);
+  if (lu && forme != cp1252::Forme::Texte) {
+    // Named with why; this run works on the data folder, and the file is left as it is.
+    cheminIllisible(chemins::kCheminBase, QStringLiteral("le dossier de la base de données"), forme,
+                    QStringLiteral("Vous allez travailler avec la base située sur votre disque ; ce fichier est "
+                                   "laissé tel quel."),
+                    w);
+    g::CheminBase = g::CheminData;
+    g::CheminBaseChoisi = g::CheminData;
+    return;
+  }
   if (!lu) {
     g::CheminBase = g::CheminData;
     g::CheminBaseChoisi = g::CheminData;
@@ -249,31 +270,8 @@ void reglerDossierBase(QWidget* w) {
 }
 
 void lireLiaison() {
-  const QString f = systeme::fichierProgramme(QStringLiteral("Liaison.cfg"));
-  // A pipe, a folder or a huge file there: told, and the separators keep their defaults.
-  if (erreurs::reglagesIllisibles(f, cp1252::kLimiteReglages)) {
-    g::LiaisonTel = QStringLiteral(" ");
-    return;
-  }
-  if (!QFileInfo::exists(f)) {
-    g::LiaisonTel = QStringLiteral(" ");
-    return;
-  }
-  const auto v = lignefichier::lire(f);
-  if (!v) return;
-  // Empty, binary bytes, another file's text: neither value gives its setting. Told, and read as
-  // a missing file.
-  const QString tel = lignefichier::texte(*v, 0, QString(), liaison::kLongueurMax);
-  const bool telLu = v->size() > 0 && tel == v->at(0) && liaison::separateurValide(tel);
-  const bool cpVilleLu = v->size() > 1 && lignefichier::texte(*v, 1, QString(), liaison::kLongueurMax) == v->at(1);
-  if (!telLu && !cpVilleLu) {
-    erreurs::reglagesEndommages(f, v->isEmpty());
-    g::LiaisonTel = QStringLiteral(" ");
-    return;
-  }
-  // A value missing or damaged (a control character, an overlong text) keeps the one before.
-  g::LiaisonTel = lignefichier::texte(*v, 0, g::LiaisonTel, liaison::kLongueurMax);
-  g::LiaisonCPVille = lignefichier::texte(*v, 1, g::LiaisonCPVille, liaison::kLongueurMax);
+  // Not of its own form (another file's text, binary bytes, a folder…): told, the defaults apply.
+  liaison::lire();
   // A separator holding a digit, a letter or a sign the modem dials (an older file) would change
   // the numbers it groups: the first-start blank takes its place.
   if (!liaison::separateurValide(g::LiaisonTel)) g::LiaisonTel = QStringLiteral(" ");
@@ -377,21 +375,16 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
   // The days of warning of an older Alarme.ini still go to the old alerts of an upgrade to come.
   if (maj::besoinMiseAJour(dossier)) return;
   const QString fichier = alarme::fichier();
-  // A pipe, a folder or a huge file there; or a file that neither this version nor the older one
-  // wrote: the defaults apply, and the user knows why his choices are not there.
-  if (erreurs::reglagesIllisibles(fichier, cp1252::kLimiteReglages, w)) return;
+  // Not a text of its own form, or one that neither this version nor the older one wrote: the
+  // defaults apply, the user knows why his choices are not there, and the file is left as it is.
   const alarme::Lecture lu = alarme::examiner(fichier);
-  if (lu.vide) {
-    erreurs::reglagesEndommages(fichier, true, w);
+  if (lu.forme != cp1252::Forme::Texte) {
+    erreurs::reglagesNonLus(fichier, lu.forme, w);
     return;
   }
-  if (lu.options && lu.options->endommage) {
-    erreurs::signalerLecture(QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont "
-                                            "pas pu être lus : ceux par défaut s'appliquent. Ils seront remplacés dès "
-                                            "que vous les changerez, ou que vous choisirez un aspect dans Alerte."),
-                             fichier, lu.detail, w);
-    return;
-  }
+  if (lu.options && (lu.options->endommage || lu.options->horsLimites))
+    erreurs::reglagesNonLus(fichier, cp1252::Forme::Endommage, w);
+  if (lu.options && lu.options->endommage) return;
   if (!maj::convertirAncienneAlarme(fichier))
     erreurs::signalerFichier(QStringLiteral("Les réglages des alertes d'une version précédente n'ont pas été mis à "
                                             "jour : l'aspect de la fenêtre des alertes ne peut pas encore être choisi."),
@@ -399,16 +392,19 @@ void convertirAlarme(const QString& dossier, QWidget* w) {
 }
 
 Issue preparerDonnees(QWidget* w) {
-  bool endommage = false;
-  const auto lu = chemins::lire(chemins::kCheminData, &endommage);
-  if (endommage)
-    information(QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos données, est endommagé : "
-                               "indiquez à nouveau ce dossier."),
-                w);
+  cp1252::Forme forme = cp1252::Forme::Absent;
+  const auto lu = chemins::lire(chemins::kCheminData, &forme);
+  // Not read: named with why; the folder chosen now serves, the file is left as it is.
+  const bool illisible = lu && forme != cp1252::Forme::Texte;
+  if (illisible)
+    cheminIllisible(chemins::kCheminData, QStringLiteral("le dossier de vos données"), forme,
+                    QStringLiteral("Indiquez à nouveau ce dossier : il servira pour cette fois, et ce fichier, "
+                                   "laissé tel quel, ne sera pas remplacé."),
+                    w);
   g::CheminData = lu.value_or(QString());
   const bool marque = chemins::estDataContact(g::CheminData);
-  if (!lu || (!marque && !chemins::existe(g::CheminData))) {
-    if (choisirDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;
+  if (!lu || illisible || (!marque && !chemins::existe(g::CheminData))) {
+    if (choisirDossierDonnees(w, !illisible) == Issue::Interrompre) return Issue::Interrompre;
   } else if (marque && !chemins::existe(g::CheminData)) {
     // Never a new empty database in its place without the user's word.
     if (retrouverDossierDonnees(w) == Issue::Interrompre) return Issue::Interrompre;

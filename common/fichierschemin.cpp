@@ -15,15 +15,35 @@
 
 namespace chemins {
 
-std::optional<QString> lire(const QString& nomFichier, bool* endommage) {
-  if (endommage) *endommage = false;
-  const QString f = systeme::fichierProgramme(nomFichier);
-  if (!QFileInfo::exists(f)) return std::nullopt;
-  const auto texte = cp1252::lireFichierChemin(f);
-  const QStringList valeurs = texte ? lignefichier::analyser(*texte) : QStringList();
-  const QString chemin = lignefichier::texte(valeurs, 0, QString(), kLongueurChemin);
-  if (endommage) *endommage = !texte || (!valeurs.isEmpty() && chemin.isEmpty() && !valeurs.first().isEmpty());
+std::optional<QString> lire(const QString& nomFichier, cp1252::Forme* forme) {
+  const cp1252::TexteLu t = cp1252::lireTexte(systeme::fichierProgramme(nomFichier), cp1252::kLimiteChemin);
+  cp1252::Forme f = t.forme;
+  QString chemin;
+  if (!t.octets.isEmpty() && (f == cp1252::Forme::Texte || f == cp1252::Forme::Endommage)) {
+    // A path may also come from a Linux tool: unmarked UTF-8 as well as Windows-1252. Its own
+    // form is one path in double quotes on one line.
+    const QString texte = cp1252::decoderAuto(t.octets);
+    QString ligne = texte;
+    while (ligne.endsWith(QLatin1Char('\n')) || ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
+    const QStringList valeurs = lignefichier::analyser(ligne);
+    const bool utf16 = t.octets.startsWith("\xFF\xFE") || t.octets.startsWith("\xFE\xFF");
+    if (utf16 || !ligne.trimmed().startsWith(QLatin1Char('"')) || valeurs.size() != 1 ||
+        !lignefichier::sansControle(ligne) || valeurs.first().size() > kLongueurChemin) {
+      f = cp1252::Forme::Endommage;
+    } else {
+      chemin = valeurs.first();
+      f = chemin.isEmpty() ? cp1252::Forme::Vide : cp1252::Forme::Texte;
+    }
+  }
+  if (forme) *forme = f;
+  if (f == cp1252::Forme::Absent) return std::nullopt;
   return chemin;
+}
+
+QString pourquoiIllisible(const QString& nomFichier) {
+  cp1252::Forme f = cp1252::Forme::Absent;
+  lire(nomFichier, &f);
+  return erreurs::pourquoiForme(f);
 }
 
 std::optional<QString> dossierNonUtf8(const QString& nomFichier) {
@@ -87,8 +107,14 @@ bool nomUtilisable(const QString& nomFichier, const QString& dossier, QWidget* p
   return false;
 }
 
-bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent) {
+bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent, const QString& quoi) {
   if (!nomUtilisable(nomFichier, chemin, parent)) return false;
+  // Read again: a file that does not read is never replaced.
+  if (const QString pourquoi = pourquoiIllisible(nomFichier); !pourquoi.isEmpty()) {
+    erreurs::signalerReglagesNonModifies(quoi, systeme::fichierProgramme(nomFichier),
+                                         QStringLiteral("il n'a pas pu être lu (%1)").arg(pourquoi), parent);
+    return false;
+  }
   QString detail;
   if (ecrire(nomFichier, chemin, &detail)) return true;
   signalerEcriture(systeme::fichierProgramme(nomFichier), parent, detail);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/cp1252.h"
+
 class QWidget;
 
 namespace chemins {
@@ -14,18 +16,23 @@ inline const QString kCheminBase = QStringLiteral("Cheminbase.cfg");
 // The longest path a path file holds: longer, the file is damaged.
 inline constexpr qsizetype kLongueurChemin = 4096;
 
-// The path held by a settings file of the program folder (its first value, quotes removed;
-// empty when the file holds none); nullopt when the file does not exist. UTF-8 or
-// Windows-1252, whichever the bytes are (cp1252::decoderAuto). A file that cannot be read, or
-// larger than a path can need, or whose path holds a control character, gives an empty path;
-// endommage (when given) then says so.
-std::optional<QString> lire(const QString& nomFichier, bool* endommage = nullptr);
+// The path held by a settings file of the program folder (one path in double quotes); nullopt
+// when nothing is there. UTF-8 or Windows-1252, whichever the bytes are (cp1252::decoderAuto).
+// A file not of that form (empty, binary bytes, UTF-16, another file's text, larger than a path
+// can need, a control character in the path, no right to read it, a folder, a link to nothing)
+// gives an empty path; forme (when given) says why (Texte when it was read).
+std::optional<QString> lire(const QString& nomFichier, cp1252::Forme* forme = nullptr);
+// Why the file cannot be read, in the user's words (erreurs::pourquoiForme); empty when it reads
+// or is missing.
+QString pourquoiIllisible(const QString& nomFichier);
 // Rewrites the file with the quoted path, in Windows-1252 when it can hold the path, else in
 // UTF-8; false, file unchanged, when it cannot be written or would not read back the same (a
 // double quote or a line break in the path).
 bool ecrire(const QString& nomFichier, const QString& chemin, QString* erreur = nullptr);
-// Same, telling the user when it failed.
-bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent);
+// Same, telling the user when it failed (quoi: what was not done); a file there that does not
+// read is not replaced (told).
+bool enregistrer(const QString& nomFichier, const QString& chemin, QWidget* parent,
+                 const QString& quoi = QStringLiteral("Le dossier choisi n'a pas été enregistré."));
 // A folder whose path the file can hold (no double quote, no control character, not overlong)
 // and that the program can find again (no name in bytes that are not UTF-8, which a path of the
 // program cannot hold); else the user is told why that folder cannot be used, and false.

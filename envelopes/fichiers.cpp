@@ -96,9 +96,10 @@ bool ecrireLiaison(QWidget* parent) {
     dialogues::information(refusLiaison(g::LiaisonCPVille, QString()), {}, parent);
     return false;
   }
-  if (liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) return true;
-  erreurs::signalerFichier(QStringLiteral("Les textes de liaison n'ont pas été enregistrés."), FichierLiaison(), {},
-                           parent);
+  QString pourquoi;
+  if (liaison::ecrireFichier(std::nullopt, g::LiaisonCPVille, &pourquoi)) return true;
+  erreurs::signalerReglagesNonModifies(QStringLiteral("Les textes de liaison n'ont pas été enregistrés."),
+                                       FichierLiaison(), pourquoi, parent);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -309,13 +310,25 @@ void FrmPlivane::chargement() {
 
 void FrmPlivane::lireDefaut() {
   const QString chemin = fichiers::FichierDefaut();
-  // A loop of links is told too: QFileInfo would take it for no file.
-  if (!systeme::present(chemin) || erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) return;
-  const fichiers::LectureDefaut l = fichiers::analyserDefaut(cp1252::lireFichier(chemin, cp1252::kLimiteReglages));
-  if (l.forme == fichiers::FormeDefaut::Absent) return;  // there but unreadable: left alone
+  // Not a text of its own form (binary bytes, UTF-16, no right to read it, a folder, a link to
+  // nothing): told, left as it is, and no sender is shown.
+  const cp1252::TexteLu t = cp1252::lireTexte(chemin, cp1252::kLimiteReglages);
+  if (!t.lu() && t.forme != cp1252::Forme::Vide) {
+    erreurs::reglagesNonLus(chemin, t.forme, this);
+    return;
+  }
+  const fichiers::LectureDefaut l = fichiers::analyserDefaut(t.lu() ? std::optional<QString>(t.texte) : QString());
   if (l.forme == fichiers::FormeDefaut::Inutilisable) {
-    // No sender in it: the file goes, no sender is the default any more, none is shown.
-    QFile::remove(chemin);
+    // No sender in it (empty, another file's text): the file goes, and the user is told why his
+    // default sender is gone; no sender is the default any more, none is shown.
+    QString detail;
+    const bool supprime = systeme::supprimerFichier(chemin, &detail);
+    dialogues::message(
+        QStringLiteral("Le fichier de l'expéditeur par défaut « %1 » ne contenait aucune adresse : %2. ")
+                .arg(QDir::toNativeSeparators(chemin), t.lu() ? QStringLiteral("il est endommagé") : QStringLiteral("il est vide")) +
+            (supprime ? QStringLiteral("Il a été supprimé, et aucun expéditeur n'est plus celui par défaut.")
+                      : erreurs::avecDetail(QStringLiteral("Il n'a pas pu être supprimé."), detail)),
+        dialogues::Icone::Exclamation, dialogues::Boutons::OK, {}, this);
     g::ExpediteurDefaut.clear();
     try {
       Data.executer(QStringLiteral("UPDATE Expediteur SET ExpediteurParDefaut = ?"), {false});

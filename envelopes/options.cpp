@@ -225,10 +225,6 @@ QString LireIni(const QString& section, const QString& cle, const QString& chemi
   return ini::lire(chemin, section, cle);
 }
 
-bool EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& chemin) {
-  return ini::ecrire(chemin, section, cle, valeur);
-}
-
 QString NomRaccourci(int raccourci) {
   if (raccourci >= 116 && raccourci <= 123)
     return QString::number(raccourci - 116) + QLatin1Char('F') + QString::number(raccourci - 111);
@@ -281,14 +277,12 @@ void LireOptions() {
   FrmPlivane* p = FrmPlivane::existe();
   const QString chemin = FichierOptions();
   reglagesLaisses().reset();
-  // A pipe, a folder, a huge file, one this user may not read, binary bytes: told now, when it
-  // is read, and the defaults of a first run apply; the file stays as it is.
-  bool laisse = erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages);
+  // Not a text of its own form (a pipe, a folder, a link to nothing, a huge file, one this user
+  // may not read, binary bytes, UTF-16): told now, when it is read, and the defaults of a first
+  // run apply; the file stays as it is.
   const ini::Fichier f = ini::Fichier::charger(chemin);
-  if (!laisse && !f.existe() && f.etat() != cp1252::Lecture::Absent) {
-    erreurs::reglagesEndommages(chemin, false);
-    laisse = true;
-  }
+  bool laisse = !f.existe() && f.forme() != cp1252::Forme::Absent;
+  if (laisse) erreurs::reglagesNonLus(chemin, f.forme());
   if (!f.existe()) {
     g::PoliceA = QStringLiteral("Arial");
     g::TailleA = 10;
@@ -351,7 +345,7 @@ bool EnregistrerOptions() {
   const CochesMenus coches = cochesAEcrire(f);
   const ReglagesEnveloppe r = reglagesCourants();
   // A file that is there but cannot be read is not replaced: its other sections would be lost.
-  bool ok = f.existe() || !QFileInfo::exists(chemin);
+  bool ok = f.existe() || f.forme() == cp1252::Forme::Absent;
   if (ok) {
     if (!f.existe()) {
       // The first save: the whole section.
@@ -368,9 +362,12 @@ bool EnregistrerOptions() {
   if (!ok) {
     const QString quoi = QStringLiteral("Les réglages des enveloppes n'ont pas été enregistrés.");
     // What stands there is why (a pipe, a folder, a huge file), not its folder or the disk.
-    QString pourquoi = erreurs::pourquoiIllisible(chemin, cp1252::kLimiteReglages);
-    if (pourquoi.isEmpty() && !f.existe() && QFileInfo::exists(chemin))
-      pourquoi = QStringLiteral("il n'a pas pu être lu, et ses autres réglages seraient perdus");
+    QString pourquoi;
+    if (f.forme() == cp1252::Forme::PasUnFichier || f.forme() == cp1252::Forme::LienMort)
+      pourquoi = erreurs::pourquoiForme(f.forme());
+    else if (!f.existe() && f.forme() != cp1252::Forme::Absent)
+      pourquoi = QStringLiteral("il n'a pas pu être lu (%1), et ses autres réglages seraient perdus")
+                     .arg(erreurs::pourquoiForme(f.forme()));
     if (pourquoi.isEmpty())
       erreurs::signalerFichier(quoi, chemin, {}, FrmPlivane::existe());
     else

@@ -68,8 +68,6 @@ void appliquerReglages(const ReglagesEnveloppe& r);
 QString FichierOptions();
 // One key of an INI file; the empty text when the file, section or key is missing.
 QString LireIni(const QString& section, const QString& cle, const QString& chemin);
-// Sets one key (file, section or key created); false when the file could not be written.
-bool EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& chemin);
 // "0F5" to "7F12", "8ENTR" from Raccourci; empty for any other code.
 QString NomRaccourci(int raccourci = plivane::Raccourci);
 

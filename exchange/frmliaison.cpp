@@ -103,12 +103,15 @@ void FrmLiaison::CmdOK_Click() {
     if (OptL[i]->isChecked()) g::LiaisonTel = kCaracteres[i];
   // Marked before the separator changes: a stop from here on is finished at the next start.
   const bool marque = liaison::marquerRenumerotation(g::LiaisonTel);
-  if (!marque || !liaison::ecrireFichier(g::LiaisonTel, g::LiaisonCPVille)) {
+  QString pourquoi;
+  if (!marque || !liaison::ecrireFichier(g::LiaisonTel, std::nullopt, &pourquoi)) {
     if (marque) liaison::effacerRenumerotation();
     // The choice stays on screen: OK again, or Annuler.
-    erreurs::signalerFichier(QStringLiteral("Le caractère de liaison n'a pas été enregistré."),
-                             marque ? systeme::fichierProgramme(QStringLiteral("Liaison.cfg")) : liaison::fichierReprise(),
-                             {}, this);
+    const QString quoi = QStringLiteral("Le caractère de liaison n'a pas été enregistré.");
+    if (marque)
+      erreurs::signalerReglagesNonModifies(quoi, systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), pourquoi, this);
+    else
+      erreurs::signalerFichier(quoi, liaison::fichierReprise(), {}, this);
     return;
   }
   accept();

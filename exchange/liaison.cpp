@@ -6,8 +6,10 @@
 #include <QSqlQuery>
 #include <QVector>
 
+#include "common/globals.h"
 #include "common/telephone.h"
 #include "platform/lignefichier.h"
+#include "platform/reglages.h"
 #include "platform/systeme.h"
 
 namespace liaison {
@@ -31,12 +33,25 @@ QString texteRefus(const QString& s) {
                         "ligne, ni signe composé par le modem (+ * # ,).");
 }
 
-bool ecrireFichier(const QString& separateur, const QString& cpVille) {
-  // A line break would split the line, and the start-up refuses a control character or a
-  // longer text.
-  if (!lignefichier::sansControle(separateur) || !lignefichier::sansControle(cpVille)) return false;
-  if (separateur.size() > kLongueurMax || cpVille.size() > kLongueurMax) return false;
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), {separateur, cpVille});
+void lire(QWidget* parent) {
+  const reglages::Lecture l =
+      reglages::lireOuSignaler(reglages::liaison(), systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), parent);
+  g::LiaisonTel = l.lues[0] ? l.valeurs[0].toString() : QStringLiteral(" ");
+  if (l.lues[1]) g::LiaisonCPVille = l.valeurs[1].toString();
+}
+
+bool ecrireFichier(const std::optional<QString>& separateur, const std::optional<QString>& cpVille, QString* pourquoi) {
+  QMap<int, QVariant> changes;
+  int i = 0;
+  for (const auto* v : {&separateur, &cpVille}) {
+    // A line break would split the line, and the start-up refuses a control character or a
+    // longer text.
+    if (*v && (!lignefichier::sansControle(**v) || (*v)->size() > kLongueurMax)) return false;
+    if (*v) changes.insert(i, **v);
+    ++i;
+  }
+  return reglages::modifier(reglages::liaison(), systeme::fichierProgramme(QStringLiteral("Liaison.cfg")), changes,
+                            pourquoi, {g::LiaisonTel, g::LiaisonCPVille});
 }
 
 QString fichierReprise() { return systeme::fichierProgramme(QStringLiteral("Renumerotation.cfg")); }

@@ -23,7 +23,15 @@ QString texteRefus(const QString& separateur);
 // town text. False when it could not be written, or when either text holds a double quote or a
 // control character (a line break would split the file's line), or is longer than
 // kLongueurMax; the file is then unchanged.
-bool ecrireFichier(const QString& separateur, const QString& cpVille);
+// Written through reglages::liaison(): only the values given (those the user changed), into the
+// file read again; nothing when it does not read (pourquoi: why, in the user's words). A missing
+// file receives g::LiaisonTel and g::LiaisonCPVille with those changes.
+bool ecrireFichier(const std::optional<QString>& separateur, const std::optional<QString>& cpVille,
+                   QString* pourquoi = nullptr);
+// Reads Liaison.cfg at the start into g::LiaisonTel and g::LiaisonCPVille: a value the file does
+// not give leaves the text between postal code and town as it was, and the separator a blank; a
+// file not of its own form is told once.
+void lire(QWidget* parent = nullptr);
 
 // A rewriting of the numbers under way: Renumerotation.cfg beside Liaison.cfg (a file of its
 // own, so that Liaison.cfg keeps the one line a Windows installation reads). It is written,

@@ -98,7 +98,7 @@ FrmGardolo::FrmGardolo(QWidget* parent)
   connect(CmdQuitter, &Bouton_Tesk_XP::clic, this, &FrmGardolo::CmdQuitter_Click);
 
   // Loading: what was taken over in earlier runs stays disabled.
-  const reprise::Etat e = reprise::lireEtat();
+  const reprise::Etat e = reprise::lireEtat(this);
   GardoloPlivane = e.plivane;
   GardoloQuelbrin = e.quelbrin;
   CmdGardoloPlivane->setEnabled(GardoloPlivane != 1);
@@ -124,9 +124,10 @@ void FrmGardolo::Form_Activate() {
 }
 
 void FrmGardolo::noter() {
-  if (!reprise::ecrireEtat({GardoloPlivane, GardoloQuelbrin}))
-    erreurs::signalerFichier(QStringLiteral("Les données ont été récupérées, mais Gardolo n'a pas pu le noter."),
-                             systeme::fichierProgramme(reprise::kGardoloCfg), {}, this);
+  QString pourquoi;
+  if (!reprise::ecrireEtat({GardoloPlivane, GardoloQuelbrin}, &pourquoi))
+    erreurs::signalerReglagesNonModifies(QStringLiteral("Les données ont été récupérées, mais Gardolo n'a pas pu le noter."),
+                                         systeme::fichierProgramme(reprise::kGardoloCfg), pourquoi, this);
 }
 
 namespace {

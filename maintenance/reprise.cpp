@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/instruction.h"
 #include "platform/lignefichier.h"
+#include "platform/reglages.h"
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 
@@ -252,17 +253,22 @@ const int kPositionsQuelbrin[] = {0, 1, 2, 3, 5, 7, 4};
 
 }  // namespace
 
-Etat lireEtat() {
-  Etat e;
-  const auto v = lignefichier::lire(systeme::fichierProgramme(kGardoloCfg));
-  if (!v) return e;
-  e.plivane = lignefichier::entier(*v, 0, 0, 1, 0);
-  e.quelbrin = lignefichier::entier(*v, 1, 0, 1, 0);
-  return e;
+namespace {
+reglages::Suivi& suiviEtat() {
+  static reglages::Suivi s(reglages::gardolo(), QString());
+  return s;
+}
+}  // namespace
+
+Etat lireEtat(QWidget* parent) {
+  suiviEtat().setChemin(systeme::fichierProgramme(kGardoloCfg));
+  const reglages::Lecture l = suiviEtat().lire(parent);
+  return {l.valeurs[0].toInt(), l.valeurs[1].toInt()};
 }
 
-bool ecrireEtat(const Etat& e) {
-  return lignefichier::ecrireLigne(systeme::fichierProgramme(kGardoloCfg), {e.plivane, e.quelbrin});
+bool ecrireEtat(const Etat& e, QString* pourquoi) {
+  suiviEtat().setChemin(systeme::fichierProgramme(kGardoloCfg));
+  return suiviEtat().enregistrerSansMot({e.plivane, e.quelbrin}, pourquoi);
 }
 
 QString baseCible() {

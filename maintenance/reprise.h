@@ -8,21 +8,25 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace reprise {
 
 inline const QString kGardoloCfg = QStringLiteral("Gardolo.cfg");
 inline const QString kPlivane = QStringLiteral("Plivane.mdb");
 inline const QString kQuelbrin = QStringLiteral("Quelbrin.mdb");
 
-// Gardolo.cfg of the program folder: GardoloPlivane, GardoloQuelbrin, each 0 or 1. A missing or
-// unreadable file, or a value other than 0 and 1, reads as 0.
+// Gardolo.cfg of the program folder (reglages::gardolo): GardoloPlivane, GardoloQuelbrin, each 0
+// or 1. A missing file, or a value other than 0 and 1, reads as 0; a file not of its own form too,
+// told once (parent).
 struct Etat {
   int plivane = 0;
   int quelbrin = 0;
 };
-Etat lireEtat();
-// The line "p,q" and CR LF, written whole; false when it could not be written.
-bool ecrireEtat(const Etat& e);
+Etat lireEtat(QWidget* parent = nullptr);
+// Writes the flag changed since lireEtat, the file read again; false, pourquoi in the user's
+// words, when it could not be read (nothing written) or written.
+bool ecrireEtat(const Etat& e, QString* pourquoi = nullptr);
 
 // Contact.mdb of the database folder in use, as Contact finds it; empty when Contact never
 // settled its folders.

@@ -15,12 +15,20 @@
 #include "common/globals.h"
 #include "mainwindow/frmtaillepg.h"
 #include "platform/lignefichier.h"
+#include "platform/reglages.h"
 #include "platform/systeme.h"
 
 
 namespace {
-// The file was told as one that no setting comes from: the loading leaves it as it is.
+// What the loading read of the file: a change writes only what differs from it.
+reglages::Suivi& suivi() {
+  static reglages::Suivi s(reglages::zkColor(), QString());
+  return s;
+}
+// The loading left the file as it is (not read in its own form): the start does not rewrite it.
 bool affichageLaisse = false;
+// The loading's values differ from what the file holds (missing, short, a value replaced).
+bool affichageAComplete = false;
 }  // namespace
 
 QString FichierAffichage() { return systeme::fichierProgramme(QStringLiteral("ZkColor.ini")); }
@@ -53,19 +61,22 @@ bool NomPersoEcrivable(const QString& nom) { return !nom.contains(QLatin1Char('"
 
 bool EnregistrerAffichage() {
   if (!NomPersoEcrivable(g::NomPerso)) return false;
-  return lignefichier::ecrireLigne(FichierAffichage(), ValeursAffichage());
+  suivi().setChemin(FichierAffichage());
+  return suivi().enregistrer(ValeursAffichage(), QStringLiteral("Le réglage de l'affichage n'a pas été enregistré."));
 }
 
 bool EnregistrerAffichageSiChange() {
-  if (affichageLaisse) return false;
+  if (affichageLaisse || !affichageAComplete) return false;
+  if (!NomPersoEcrivable(g::NomPerso)) return false;
+  // The start's own rewrite of a file it read, with the values it read (or the defaults of a
+  // missing file): read again first, never over one that no longer reads.
   const QString chemin = FichierAffichage();
-  cp1252::Lecture etat = cp1252::Lecture::Absent;
-  const auto octets = cp1252::lireOctets(chemin, cp1252::kLimiteReglages, &etat);
-  // A pipe, a folder, a huge file, one that cannot be read: left as it is.
-  if (!octets && etat != cp1252::Lecture::Absent) return false;
-  if (octets && *octets == cp1252::encoder(lignefichier::formaterLigne(ValeursAffichage()) + QStringLiteral("\r\n")))
-    return true;
-  return EnregistrerAffichage();
+  if (!reglages::lire(reglages::zkColor(), chemin).modifiable()) return false;
+  if (!reglages::ecrire(reglages::zkColor(), chemin, ValeursAffichage())) return false;
+  affichageAComplete = false;
+  suivi().setChemin(chemin);
+  suivi().lire();
+  return true;
 }
 
 int TailleProgrammeMaximale() {
@@ -97,57 +108,39 @@ int TailleProgrammeQuiTient(const QSize& clientDesign, int menu) {
 
 void LireAffichage() {
   affichageLaisse = false;
-  const QString chemin = FichierAffichage();
-  // A pipe, a folder, a huge file, one this user may not read: told, left, and the defaults apply.
-  if (erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) {
-    AffichageParDefaut();
-    affichageLaisse = true;
+  affichageAComplete = false;
+  AffichageParDefaut();
+  suivi().setChemin(FichierAffichage());
+  // What is not of its own form is told once, left as it is, and the defaults apply. A value out
+  // of its range takes its first-start default: a damaged file never leaves a window too small to
+  // use, a black background or an empty name.
+  const reglages::Lecture l = suivi().lire();
+  if (!l.lu()) {
+    affichageLaisse = l.forme != cp1252::Forme::Absent;
+    // Missing: the start writes it with the defaults.
+    affichageAComplete = !affichageLaisse;
     return;
   }
-  // The name must be exactly this one, letter case included.
-  if (!QFileInfo(chemin).isFile()) {
-    AffichageParDefaut();
-    EnregistrerAffichage();
-  }
-  // Every item missing, unreadable or out of range keeps its first-start default: a damaged
-  // file never leaves a window too small to use, a black background or an empty name.
-  AffichageParDefaut();
-  const auto items = lignefichier::lire(chemin);
-  if (!items) return;
-  const QStringList& v = *items;
-  int lus = 0;  // items that gave their setting
-  const auto entier = [&](qsizetype i, qint64 min, qint64 max, int defaut) {
-    const int n = lignefichier::entier(v, i, min, max, std::numeric_limits<int>::min());
-    if (n == std::numeric_limits<int>::min()) return defaut;
-    ++lus;
-    return n;
-  };
-  g::CouleurFondR = entier(0, 0, 255, g::CouleurFondR);
-  g::CouleurFondV = entier(1, 0, 255, g::CouleurFondV);
-  g::CouleurFondB = entier(2, 0, 255, g::CouleurFondB);
-  if (v.size() > 3 && lignefichier::texte(v, 3, {}, kLongueurNomPerso) == v.at(3)) {
-    g::NomPerso = v.at(3);
-    ++lus;
-  }
-  g::PortCom = entier(4, 0, 255, g::PortCom);  // 0 is taken as 1 when the port is opened
-  // A size chosen on a larger screen is kept: this screen only runs the windows smaller.
-  const int taille = entier(5, 0, kTailleProgrammeLimite, g::TailleProgramme);
-  // 0 and 1 stand for the design size, as written by older versions.
+  const QVariantList& v = l.valeurs;
+  g::CouleurFondR = v[0].toInt();
+  g::CouleurFondV = v[1].toInt();
+  g::CouleurFondB = v[2].toInt();
+  g::NomPerso = v[3].toString();
+  g::PortCom = v[4].toInt();  // 0 is taken as 1 when the port is opened
+  // A size chosen on a larger screen is kept: this screen only runs the windows smaller. 0 and 1
+  // stand for the design size, as written by older versions; between them and 9000, the default.
+  const int taille = v[5].toInt();
   if (taille <= 1 || taille >= 9000) g::TailleProgramme = taille;
-  g::OuvrirFavoris = entier(6, 0, 255, g::OuvrirFavoris);  // a position of the category list
-  g::ClickDroit = entier(7, 0, 1, g::ClickDroit);
-  g::AffichageNaissance = entier(8, 0, 255, g::AffichageNaissance);  // 2 and above: nothing shown
-  g::AnnCom = entier(9, 0, 1, g::AnnCom);
-  g::IntComMult = entier(10, 0, 1, g::IntComMult);
-  g::VitesseTransition = entier(11, 0, 5000, g::VitesseTransition);
-  g::EffetVisuel = entier(12, 0, 1, g::EffetVisuel);
-  g::FondUni = entier(13, 0, 1, g::FondUni);
-  // Nothing of it could be read (empty, binary bytes, another file's text): not an older short
-  // file to complete, but one the user should know about, kept for him to look at.
-  if (lus == 0) {
-    erreurs::reglagesEndommages(chemin, v.isEmpty());
-    affichageLaisse = true;
-  }
+  g::OuvrirFavoris = v[6].toInt();       // a position of the category list
+  g::ClickDroit = v[7].toInt();
+  g::AffichageNaissance = v[8].toInt();  // 2 and above: nothing shown
+  g::AnnCom = v[9].toInt();
+  g::IntComMult = v[10].toInt();
+  g::VitesseTransition = v[11].toInt();
+  g::EffetVisuel = v[12].toInt();
+  g::FondUni = v[13].toInt();
+  // An older short file completed, a value replaced: the start writes what it uses.
+  affichageAComplete = l.nombreLues() < 14 || ValeursAffichage() != l.valeurs;
 }
 
 void BasculerFenetre(QWidget* source, QWidget* cible) {

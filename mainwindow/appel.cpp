@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/lignefichier.h"
+#include "platform/reglages.h"
 #include "platform/erreurs.h"
 #include "platform/systeme.h"
 
@@ -55,23 +56,15 @@ QList<PortUsb> portsUsb() {
 void setPortsUsb(std::optional<QList<PortUsb>> ports) { portsEssai() = std::move(ports); }
 
 QString portUsbEnregistre() {
-  const QString chemin = fichierUsb();
-  // A loop of links is told too: QFileInfo would take it for no file.
-  if (!systeme::present(chemin) || erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) return {};
-  const auto v = lignefichier::lire(chemin);
-  if (!v) return {};
-  // The one name the port menu writes; anything else names no port: the numbered one is used.
-  const QString nom = v->size() == 1 ? lignefichier::texte(*v, 0, QString(), 64) : QString();
-  if (!estPortUsb(nom) || nom.contains(QLatin1Char('/'))) {
-    erreurs::reglagesEndommages(chemin, v->isEmpty());
-    return {};
-  }
-  return nom;
+  // The one name the port menu writes; anything else names no port, is told, and the numbered
+  // port is used.
+  const reglages::Lecture l = reglages::lireOuSignaler(reglages::modemUsb(), fichierUsb());
+  return l.lu() && l.lues[0] ? l.valeurs[0].toString() : QString();
 }
 
-bool enregistrerPortUsb(const QString& nom) {
+bool enregistrerPortUsb(const QString& nom, QString* pourquoi) {
   if (nom.isEmpty()) return !QFileInfo::exists(fichierUsb()) || QFile::remove(fichierUsb());
-  return lignefichier::ecrireLigne(fichierUsb(), {nom});
+  return reglages::modifier(reglages::modemUsb(), fichierUsb(), {{0, nom}}, pourquoi);
 }
 
 QString nomPort(int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); }

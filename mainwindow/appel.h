@@ -34,7 +34,7 @@ void setPortsUsb(std::optional<QList<PortUsb>> ports);
 // USB port, is told once a run and left as it is; the numbered port is used.
 QString portUsbEnregistre();
 // Remembers it (an empty name forgets it). False when the file could not be written.
-bool enregistrerPortUsb(const QString& nom);
+bool enregistrerPortUsb(const QString& nom, QString* pourquoi = nullptr);
 
 // The modem's line on serial port n (COMn, /dev/ttyS<n-1>), at 9600 bauds, no parity, 8 bits,
 // 1 stop bit. Once it is open, a failing read or write is passed over: the call goes on.

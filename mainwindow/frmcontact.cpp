@@ -52,6 +52,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/lignefichier.h"
+#include "platform/reglages.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
 
@@ -99,15 +100,6 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QRect& r, const QStrin
 
 // A handler run by the user: a database error is told, and the window goes on.
 void gerer(QWidget* fenetre, const std::function<void()>& f) { menuscommuns::executer(fenetre, f); }
-
-// The items of one settings line file; nullopt when the file is absent or cannot be read.
-std::optional<QStringList> lireReglages(const QString& nom) {
-  const QString chemin = systeme::fichierProgramme(nom);
-  // What no reader can use (a pipe, a folder, a loop of links, a huge file, one this user may not
-  // read) is told, and the defaults apply.
-  if (!systeme::present(chemin) || erreurs::reglagesIllisibles(chemin, cp1252::kLimiteReglages)) return std::nullopt;
-  return lignefichier::lire(chemin);
-}
 
 QPixmap pictogramme(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p).pixmap(16, 16); }
 
@@ -597,15 +589,10 @@ void FrmContact::chargement() {
     mnuClickDroit->setChecked(g::ClickDroit != 0);
   });
   etape([&] {
-    if (auto v = lireReglages(QStringLiteral("Gardolo.cfg"))) {
-      // No flag comes from it: told, and both stay 0.
-      if (lignefichier::sansDrapeau(*v)) {
-        erreurs::reglagesEndommages(systeme::fichierProgramme(QStringLiteral("Gardolo.cfg")), v->isEmpty());
-      } else {
-        GardoloPlivane = lignefichier::entier(*v, 0, 0, 1, 0);
-        GardoloQuelbrin = lignefichier::entier(*v, 1, 0, 1, 0);
-      }
-    }
+    // Not of its own form: told, and both stay 0.
+    const auto l = reglages::lireOuSignaler(reglages::gardolo(), systeme::fichierProgramme(QStringLiteral("Gardolo.cfg")));
+    GardoloPlivane = l.valeurs[0].toInt();
+    GardoloQuelbrin = l.valeurs[1].toInt();
   });
   // The magnifier and the envelope window are loaded here, hidden, in this order; the
   // envelope window's loading sets seven menus of this window from Plivane.ini.
@@ -625,11 +612,7 @@ void FrmContact::chargement() {
   etape([&] { centrerSurEcran(this); });
   etape([&] {
     // Alerte, at the session's start, reads it without a word; Contact tells what stands there.
-    erreurs::reglagesIllisibles(notes::cheminOptions(), cp1252::kLimiteReglages);
-    bool vide = false;
-    if (notes::optionsEndommagees(notes::cheminOptions(), &vide))
-      erreurs::reglagesEndommages(notes::cheminOptions(), vide);
-    const notes::Options o = notes::lireOptions();
+    const notes::Options o = notes::lireOptionsOuSignaler();
     g::LancerMemoretteDW = o.lancerDW;
     g::AssocierMemorette = o.associer;
     mnuAssocier->setChecked(g::AssocierMemorette != 0);

@@ -216,9 +216,10 @@ void FrmContact::mnuCom_Click(int index) {
       if (!choisi) return;
       if (*choisi < usb.size()) {
         const QString nom = usb[*choisi].nom;
-        if (!appel::enregistrerPortUsb(nom)) {
-          erreurs::signalerFichier(QStringLiteral("Le port du modem n'a pas été enregistré."),
-                                   systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), {}, this);
+        QString pourquoi;
+        if (!appel::enregistrerPortUsb(nom, &pourquoi)) {
+          erreurs::signalerReglagesNonModifies(QStringLiteral("Le port du modem n'a pas été enregistré."),
+                                               systeme::fichierProgramme(QStringLiteral("ModemUsb.cfg")), pourquoi, this);
           return;
         }
         MSComm1.PortUsb = nom;

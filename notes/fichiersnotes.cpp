@@ -9,6 +9,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/lignefichier.h"
+#include "platform/reglages.h"
 #include "platform/systeme.h"
 
 namespace notes {
@@ -273,35 +274,67 @@ QString formaterConfig(const Config& c) {
   return l.join(QLatin1Char(','));
 }
 
+namespace {
+reglages::Suivi& suiviConfig() {
+  static reglages::Suivi s(reglages::memoretteCfg(), QString());
+  return s;
+}
+
+QVariantList valeursConfig(const Config& c) {
+  QVariantList l;
+  for (double t : c.taillePolice) l << t;
+  for (const auto* a : {&c.posHaut, &c.posGauche, &c.hauteur, &c.largeur, &c.insererApres})
+    for (int v : *a) l << double(v);
+  return l;
+}
+
+Config configDe(const QVariantList& l) {
+  Config c;
+  for (int i = 0; i < 3; ++i) {
+    c.taillePolice[i] = l[i].toDouble();
+    c.posHaut[i] = int(std::llround(l[3 + i].toDouble()));
+    c.posGauche[i] = int(std::llround(l[6 + i].toDouble()));
+    c.hauteur[i] = int(std::llround(l[9 + i].toDouble()));
+    c.largeur[i] = int(std::llround(l[12 + i].toDouble()));
+    c.insererApres[i] = int(std::llround(l[15 + i].toDouble()));
+  }
+  return c;
+}
+}  // namespace
+
 LectureConfig lireConfig(const QString& chemin) {
   LectureConfig r;
-  if (!QFileInfo(chemin).isFile()) return r;
-  r.present = true;
-  if (const auto t = cp1252::lireFichier(chemin, cp1252::kLimiteReglages)) r.config = analyserConfig(*t, &r.itemsLus);
+  suiviConfig().setChemin(chemin);
+  const reglages::Lecture l = suiviConfig().lire();
+  r.forme = l.forme;
+  r.horsLimites = l.horsLimites;
+  r.present = l.lu();
+  r.config = configDe(l.valeurs);
+  r.itemsLus = l.nombreLues();
   return r;
 }
 
 bool ecrireConfig(const Config& c, QString* erreur, const QString& chemin) {
-  return cp1252::ecrireOctets(chemin, cp1252::encoder(formaterConfig(c) + QStringLiteral("\r\n")), erreur);
+  suiviConfig().setChemin(chemin);
+  return suiviConfig().enregistrerSansMot(valeursConfig(c), erreur);
 }
 
 // ---------------------------------------------------------------- Memorette.ini
-Options lireOptions(const QString& chemin) {
-  Options o;
-  if (!QFileInfo(chemin).isFile()) return o;
-  const auto v = lignefichier::lire(chemin);
-  if (!v) return o;
-  o.lancerDW = lignefichier::entier(*v, 0, 0, 1, 0);
-  o.associer = lignefichier::entier(*v, 1, 0, 1, 0);
-  return o;
+namespace {
+Options options(const reglages::Lecture& l) { return {l.valeurs[0].toInt(), l.valeurs[1].toInt()}; }
+}  // namespace
+
+Options lireOptions(const QString& chemin) { return options(reglages::lire(reglages::memoretteIni(), chemin)); }
+
+Options lireOptionsOuSignaler(QWidget* parent) {
+  return options(reglages::lireOuSignaler(reglages::memoretteIni(), cheminOptions(), parent));
 }
 
-bool optionsEndommagees(const QString& chemin, bool* vide) {
-  if (!QFileInfo(chemin).isFile()) return false;
-  const auto v = lignefichier::lire(chemin);
-  if (!v) return false;
-  if (vide) *vide = v->isEmpty();
-  return lignefichier::sansDrapeau(*v);
+bool ecrireOptions(const Options& avant, const Options& apres, QString* pourquoi) {
+  QMap<int, QVariant> changes;
+  if (apres.lancerDW != avant.lancerDW) changes.insert(0, apres.lancerDW);
+  if (apres.associer != avant.associer) changes.insert(1, apres.associer);
+  return reglages::modifier(reglages::memoretteIni(), cheminOptions(), changes, pourquoi);
 }
 
 }  // namespace notes

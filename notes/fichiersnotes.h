@@ -23,6 +23,8 @@
 
 #include "platform/cp1252.h"
 
+class QWidget;
+
 namespace notes {
 
 // One note: its display date exactly as typed (nullopt: the note has no date) and its text.
@@ -94,12 +96,18 @@ inline constexpr int kTwipsMax = 1000000;
 // items were taken from the text.
 Config analyserConfig(const QString& texte, int* itemsLus = nullptr);
 QString formaterConfig(const Config& c);
+// Read through reglages::memoretteCfg(), without a word: present when it was read in its own form
+// (forme says why not; the defaults apply then).
 struct LectureConfig {
   bool present = false;
   Config config;
   int itemsLus = 0;
+  cp1252::Forme forme = cp1252::Forme::Absent;
+  bool horsLimites = false;  // a value out of its range took its default
 };
 LectureConfig lireConfig(const QString& chemin = cheminConfig());
+// Writes the values changed since lireConfig, the file read again; false, erreur in the user's
+// words, when it could not be read (nothing written) or written.
 bool ecrireConfig(const Config& c, QString* erreur = nullptr, const QString& chemin = cheminConfig());
 
 // ---- Memorette.ini (program folder): "LancerMemoretteDW,AssocierMemorette", written by Contact's
@@ -109,9 +117,14 @@ struct Options {
   int associer = 0;  // 1: Alerte starts Memorette when a note is due
 };
 QString cheminOptions();
+// Read through reglages::memoretteIni(): a file not of its own form reads as both 0. Without a
+// word (Alerte, at the session's start).
 Options lireOptions(const QString& chemin = cheminOptions());
-// A file there from which neither option comes (empty, binary bytes, another file's text: none
-// of its first two values 0 or 1); vide says that it holds no value. Both options read as 0.
-bool optionsEndommagees(const QString& chemin = cheminOptions(), bool* vide = nullptr);
+// The same at Contact's start, told once when the file is not of its own form.
+Options lireOptionsOuSignaler(QWidget* parent = nullptr);
+// Writes the options that differ between avant (what the program held) and apres, into the file
+// read again; false, pourquoi in the user's words, when it could not be read (nothing written)
+// or written.
+bool ecrireOptions(const Options& avant, const Options& apres, QString* pourquoi = nullptr);
 
 }  // namespace notes

@@ -55,8 +55,16 @@ void ecrire(bool (*ecrivain)(QString*), bool& signale, const QString& quoi, cons
 }  // namespace
 
 void EcrireConfig() {
-  ecrire([](QString* e) { return notes::ecrireConfig(Config, e); }, echecConfigSignale,
-         QStringLiteral("La taille et la position des Memorette n'ont pas été enregistrées."), notes::cheminConfig());
+  // Told once, until a write succeeds again; a file that no longer reads is not written.
+  if (Demarrage) return;
+  QString pourquoi;
+  if (notes::ecrireConfig(Config, &pourquoi)) {
+    echecConfigSignale = false;
+  } else if (!echecConfigSignale) {
+    echecConfigSignale = true;
+    erreurs::signalerReglagesNonModifies(QStringLiteral("La taille et la position des Memorette n'ont pas été enregistrées."),
+                                         notes::cheminConfig(), pourquoi);
+  }
 }
 
 void EcrireNotes() {
@@ -841,6 +849,7 @@ FrmMemorette* FrmMemorette::demarrer() {
   memo::Notes = lu.notes;
   // 4-6. Sizes and places: the defaults, over which Memorette.cfg is read.
   const notes::LectureConfig cfg = notes::lireConfig();
+  erreurs::reglagesNonLus(notes::cheminConfig(), cfg.horsLimites ? cp1252::Forme::Endommage : cfg.forme);
   memo::Config = cfg.config;
   memo::Demarrage = true;
   auto* h = new FrmMemorette;

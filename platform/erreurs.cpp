@@ -276,12 +276,11 @@ QString pourquoiIllisible(const QString& chemin, qint64 limite) {
   const QByteArray nom = QFile::encodeName(chemin);
   struct stat st {};
   if (::stat(nom.constData(), &st) != 0) {
-    if (errno == ELOOP) return QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle de liens)");
+    if (errno == ELOOP) return QStringLiteral("le lien ne mène à aucun fichier");
     return {};  // nothing there, or a link to nothing: written afresh like a missing file
   }
-  if (!S_ISREG(st.st_mode)) return QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)");
-  if (st.st_size > limite)
-    return QStringLiteral("il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé");
+  if (!S_ISREG(st.st_mode)) return pourquoiForme(cp1252::Forme::PasUnFichier);
+  if (st.st_size > limite) return pourquoiForme(cp1252::Forme::Endommage);
   return {};
 }
 
@@ -322,10 +321,7 @@ bool reglagesIllisibles(const QString& chemin, qint64 limite, QWidget* parent) {
 }
 
 void reglagesEndommages(const QString& chemin, bool vide, QWidget* parent) {
-  signalerReglages(chemin,
-                   vide ? QStringLiteral("il est vide")
-                        : QStringLiteral("son contenu n'est pas celui d'un tel fichier, il est donc endommagé"),
-                   parent);
+  signalerReglages(chemin, pourquoiForme(vide ? cp1252::Forme::Vide : cp1252::Forme::Endommage), parent);
 }
 
 QString pourquoiForme(cp1252::Forme forme) {
@@ -350,6 +346,18 @@ QString pourquoiForme(cp1252::Forme forme) {
 
 void reglagesNonLus(const QString& chemin, cp1252::Forme forme, QWidget* parent) {
   if (const QString pourquoi = pourquoiForme(forme); !pourquoi.isEmpty()) signalerReglages(chemin, pourquoi, parent);
+}
+
+QString texteReglagesNonModifies(const QString& quoi, const QString& chemin, const QString& pourquoi) {
+  QString p = pourquoi.trimmed();
+  if (p.endsWith(QLatin1Char('.'))) p.chop(1);
+  return quoi + QStringLiteral("\n\nLe fichier de réglages « %1 » n'a pas été modifié : %2.")
+                    .arg(QDir::toNativeSeparators(chemin), p);
+}
+
+void signalerReglagesNonModifies(const QString& quoi, const QString& chemin, const QString& pourquoi, QWidget* parent) {
+  dialogues::message(texteReglagesNonModifies(quoi, chemin, pourquoi), dialogues::Icone::Critique,
+                     dialogues::Boutons::OK, {}, parent);
 }
 
 namespace script {

@@ -93,6 +93,11 @@ void reglagesNonLus(const QString& chemin, cp1252::Forme forme, QWidget* parent 
 // A file left as it is instead of being rewritten: "<quoi>\n\nLe fichier « <chemin> » n'a pas été
 // remplacé : <pourquoi>."
 QString texteNonRemplace(const QString& quoi, const QString& chemin, const QString& pourquoi);
+// A setting changed by the user that its file did not receive: "<quoi>\n\nLe fichier de réglages
+// « <chemin> » n'a pas été modifié : <pourquoi>." (pourquoi from reglages::modifier).
+QString texteReglagesNonModifies(const QString& quoi, const QString& chemin, const QString& pourquoi);
+void signalerReglagesNonModifies(const QString& quoi, const QString& chemin, const QString& pourquoi,
+                                 QWidget* parent = nullptr);
 namespace script {
 void oublierReglages();  // the files told are told again
 }

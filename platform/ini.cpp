@@ -1,6 +1,5 @@
 #include "platform/ini.h"
 
-#include <QFileInfo>
 
 #include "platform/cp1252.h"
 
@@ -33,16 +32,36 @@ bool memeNom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseI
 Fichier Fichier::charger(const QString& chemin) {
   Fichier f;
   f.chemin_ = chemin;
-  auto l = cp1252::lireLignes(chemin, cp1252::kLimiteReglages, cp1252::kLigneListe, &f.etat_);
-  if (!l) return f;
-  // Binary bytes: no profile that a rewrite could keep.
-  for (const QString& ligne : *l)
-    for (QChar c : ligne)
-      if (c.unicode() < 0x20 && c != QLatin1Char('\t')) {
-        f.etat_ = cp1252::Lecture::Endommage;
-        return f;
-      }
-  f.lignes_ = *l;
+  // A text of its own form only: binary bytes or UTF-16 give no profile that a rewrite could keep.
+  const cp1252::TexteLu t = cp1252::lireTexte(chemin, cp1252::kLimiteReglages);
+  f.forme_ = t.forme;
+  f.utf8_ = t.utf8;
+  switch (t.forme) {
+    case cp1252::Forme::Texte:
+    case cp1252::Forme::Vide:
+      f.etat_ = cp1252::Lecture::Lu;
+      break;
+    case cp1252::Forme::Absent:
+      f.etat_ = cp1252::Lecture::Absent;
+      return f;
+    case cp1252::Forme::Endommage:
+      f.etat_ = cp1252::Lecture::Endommage;
+      return f;
+    default:
+      f.etat_ = cp1252::Lecture::Illisible;
+      return f;
+  }
+  QStringList l = t.texte.split(QLatin1Char('\n'));
+  for (QString& ligne : l) {
+    if (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
+    if (ligne.size() > cp1252::kLigneListe) {
+      f.etat_ = cp1252::Lecture::Endommage;
+      f.forme_ = cp1252::Forme::Endommage;
+      return f;
+    }
+  }
+  if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+  f.lignes_ = l;
   f.existe_ = true;
   return f;
 }
@@ -90,19 +109,16 @@ void Fichier::ecrire(const QString& nomSection, const QString& cle, const QStrin
 }
 
 bool Fichier::enregistrer() const {
-  if (!cp1252::ecrireLignes(chemin_, lignes_)) return false;
-  return true;
+  QString t;
+  for (const QString& l : lignes_) t += l + QStringLiteral("\r\n");
+  // Kept in its own encoding: UTF-8 behind the mark when it was so, or when Windows-1252 cannot
+  // hold a value.
+  return cp1252::ecrireOctets(chemin_, utf8_ || !cp1252::representable(t) ? QByteArray(cp1252::marqueUtf8) + t.toUtf8()
+                                                                           : cp1252::encoder(t));
 }
 
 QString lire(const QString& chemin, const QString& section, const QString& cle, const QString& defaut) {
   return Fichier::charger(chemin).valeur(section, cle, defaut);
-}
-
-bool ecrire(const QString& chemin, const QString& section, const QString& cle, const QString& valeur) {
-  Fichier f = Fichier::charger(chemin);
-  if (!f.existe() && QFileInfo::exists(chemin)) return false;  // there but unreadable: leave it
-  f.ecrire(section, cle, valeur);
-  return f.enregistrer();
 }
 
 }  // namespace ini

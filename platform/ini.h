@@ -3,7 +3,7 @@
 // (GetPrivateProfileString / WritePrivateProfileString), as Plivane.ini needs them:
 // sections and keys matched without case, values trimmed (one pair of enclosing quotes
 // dropped), lines of other sections and other keys kept when the file is rewritten.
-// Windows-1252, CR LF.
+// Windows-1252 (or UTF-8 behind its mark, kept so), CR LF.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,6 +21,8 @@ class Fichier {
   // How the reading went: Endommage also for a file that is no text (a NUL or another control
   // character in a line), which gives an empty profile too.
   cp1252::Lecture etat() const { return etat_; }
+  // What stood there, in the words of the text files (cp1252::lireTexte): Texte or Vide when read.
+  cp1252::Forme forme() const { return forme_; }
 
   // nullopt when the section or the key is missing.
   std::optional<QString> valeur(const QString& section, const QString& cle) const;
@@ -45,11 +47,11 @@ class Fichier {
   QStringList lignes_;
   bool existe_ = false;
   cp1252::Lecture etat_ = cp1252::Lecture::Absent;
+  cp1252::Forme forme_ = cp1252::Forme::Absent;
+  bool utf8_ = false;
 };
 
 // One key, as GetPrivateProfileString: the default when the file, section or key is missing.
 QString lire(const QString& chemin, const QString& section, const QString& cle, const QString& defaut = {});
-// One key, as WritePrivateProfileString; false when the file cannot be written.
-bool ecrire(const QString& chemin, const QString& section, const QString& cle, const QString& valeur);
 
 }  // namespace ini

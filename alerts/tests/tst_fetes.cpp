@@ -114,8 +114,7 @@ class TstFetes : public QObject {
     erreurs::script::oublierReglages();
     QCOMPARE(boites(fetes::mnuDate_Click, QStringLiteral("fabien")),
              QStringList{QStringLiteral("Contact|Le fichier de réglages « %1 » n'a pas pu être lu : ce n'est pas un "
-                                        "fichier ordinaire (un tube, un périphérique ou un dossier).\n\nLes réglages "
-                                        "par défaut s'appliquent à sa place.")
+                                        "fichier.\n\nLes réglages par défaut s'appliquent à sa place.")
                              .arg(saints)});
     QCOMPARE(boites(fetes::mnuFete_Click, QStringLiteral("2001")), QStringList());
     QVERIFY(QDir().rmdir(saints));

@@ -122,6 +122,11 @@ class TstCompagnons : public QObject {
       QCOMPARE(messages().first(),
                QStringLiteral("Le programme \"Memorette\" est introuvable dans le répertoire du programme :\n") + prog);
       QVERIFY(!QFileInfo::exists(ini()));
+    } else if (bloque == QLatin1String("INI")) {
+      QCOMPARE(messages().first(), QStringLiteral("L'option de Memorette n'a pas été enregistrée.\n\nLe fichier de "
+                                                  "réglages « %1 » n'a pas été modifié : il n'a pas pu être lu (ce "
+                                                  "n'est pas un fichier).")
+                                       .arg(ini()));
     } else {
       QVERIFY(messages().first().startsWith(QStringLiteral("Impossible d'écrire le fichier")));
     }

@@ -475,9 +475,9 @@ class TstDemarrage : public QObject {
     const QString avant = QStringLiteral("/avant/DataContact");
     ecrireBrut(pf(QStringLiteral("Cheminbase.cfg")), ligneChemin(avant));
     QCOMPARE(chemins::ecrire(chemins::kCheminBase, p), accepte);
-    bool endommage = true;
-    QCOMPARE(chemins::lire(chemins::kCheminBase, &endommage).value_or(QString()), accepte ? p : avant);
-    QVERIFY(!endommage);
+    cp1252::Forme forme = cp1252::Forme::Endommage;
+    QCOMPARE(chemins::lire(chemins::kCheminBase, &forme).value_or(QString()), accepte ? p : avant);
+    QCOMPARE(forme, cp1252::Forme::Texte);
   }
 
   // A path file larger than a path can need is damaged: read no further, told, and the start
@@ -515,16 +515,22 @@ class TstDemarrage : public QObject {
     QVERIFY(!boites.isEmpty());
     for (const auto& b : boites) QVERIFY(b.texte.size() < 2000);
     if (donneesAbimees) {
-      QCOMPARE(boites[0].texte, QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos données, est "
-                                               "endommagé : indiquez à nouveau ce dossier."));
+      QCOMPARE(boites[0].texte, QStringLiteral("Le fichier « %1 », qui indique le dossier de vos données, n'a pas pu "
+                                               "être lu : il est endommagé.\n\nIndiquez à nouveau ce dossier : il "
+                                               "servira pour cette fois, et ce fichier, laissé tel quel, ne sera pas "
+                                               "remplacé.")
+                                    .arg(pf(fichier)));
       QCOMPARE(boites[0].icone, dialogues::Icone::Information);
       QVERIFY(boites[1].texte.startsWith(QStringLiteral("Pour fonctionner correctement sous Linux,\n")));
     } else {
       QCOMPARE(boites.size(), 1);
-      QCOMPARE(boites[0].texte, M7);
+      QCOMPARE(boites[0].texte, QStringLiteral("Le fichier « %1 », qui indique le dossier de la base de données, n'a "
+                                               "pas pu être lu : il est endommagé.\n\nVous allez travailler avec la "
+                                               "base située sur votre disque ; ce fichier est laissé tel quel.")
+                                    .arg(pf(fichier)));
     }
-    // Rewritten whole with the folder in use.
-    QCOMPARE(contenu(pf(fichier)), ligneChemin(donnees));
+    // Never written over from what could not be read.
+    QCOMPARE(contenu(pf(fichier)), octets);
   }
 
   // What the database folder holds after the start, from what it held and what was delivered.
@@ -756,8 +762,7 @@ class TstDemarrage : public QObject {
   // An Alarme.ini of an earlier version is brought to its current form by the start, its values
   // and its permissions kept, so that the alert tool then keeps a theme picked in it; while an
   // upgrade of the database still waits, the file stays for it. A file of neither form is told
-  // as damaged and left; the alert tool then writes the defaults with the theme picked, and the
-  // next start has nothing to say.
+  // as damaged and left, and the alert tool does not write over it.
   void alarme_data() {
     QTest::addColumn<QByteArray>("avant");
     QTest::addColumn<bool>("miseAJourRatee");  // an older database whose upgrade fails
@@ -766,10 +771,8 @@ class TstDemarrage : public QObject {
     QTest::addColumn<QString>("message");      // the start's last message, empty for none
     QTest::addColumn<int>("aspect");           // the theme the alert tool reads
     QTest::addColumn<QByteArray>("choisi");    // the file once theme 5 is picked; empty: not written
-    const QString endommage = QStringLiteral(
-        "Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : ceux par défaut "
-        "s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous choisirez un aspect dans Alerte."
-        "\n\nLe fichier « ALARME » n'a pas pu être lu : il est illisible ou endommagé.");
+    const QString endommage = QStringLiteral("Le fichier de réglages « ALARME » n'a pas pu être lu : il est endommagé.\n\n"
+                                             "Les réglages par défaut s'appliquent à sa place.");
     QTest::newRow("cinq valeurs") << QByteArray("7,1,0,0,3\r\n") << false << false << QByteArray("1,0,3\r\n") << QString()
                                   << 3 << QByteArray("1,0,5\r\n");
     QTest::newRow("trois valeurs") << QByteArray("0,1,4\r\n") << false << false << QByteArray("0,1,4\r\n") << QString()
@@ -785,12 +788,12 @@ class TstDemarrage : public QObject {
                           "disque n'est pas plein.")
         << 3 << QByteArray();
     QTest::newRow("quatre valeurs") << QByteArray("7,1,1,0\r\n") << false << false << QByteArray("7,1,1,0\r\n")
-                                    << endommage << 0 << QByteArray("0,0,5\r\n");
+                                    << endommage << 0 << QByteArray();
     QTest::newRow("cinq valeurs, une hors d'un octet") << QByteArray("7,1,1,0,300\r\n") << false << false
                                                        << QByteArray("7,1,1,0,300\r\n") << endommage << 0
-                                                       << QByteArray("0,0,5\r\n");
+                                                       << QByteArray();
     QTest::newRow("six valeurs") << QByteArray("7,1,1,0,3,2\r\n") << false << false << QByteArray("7,1,1,0,3,2\r\n")
-                                 << endommage << 0 << QByteArray("0,0,5\r\n");
+                                 << endommage << 0 << QByteArray();
     // Three values or fewer that are not three whole numbers: no form of the file either.
     const std::pair<const char*, QByteArray> dechets[] = {{"déchets", QByteArray("garbage\xff\xfe")},
                                                          {"déchets, une ligne", QByteArray("garbage\xff\xfe\r\n")},
@@ -798,15 +801,16 @@ class TstDemarrage : public QObject {
                                                          {"une lettre", QByteArray("1,x,4\r\n")},
                                                          {"un nombre non entier", QByteArray("1,1,4.5\r\n")}};
     for (const auto& [nom, octets] : dechets)
-      QTest::newRow(nom) << octets << false << false << octets << endommage << 0 << QByteArray("0,0,5\r\n");
+      QTest::newRow(nom) << octets << false << false << octets << endommage << 0 << QByteArray();
     // Told as every settings file that holds nothing.
     QTest::newRow("vide") << QByteArray("") << false << false << QByteArray("")
                           << QStringLiteral("Le fichier de réglages « ALARME » n'a pas pu être lu : il est vide.\n\n"
                                             "Les réglages par défaut s'appliquent à sa place.")
-                          << 0 << QByteArray("0,0,5\r\n");
-    // A whole number out of its range reads as 0: the form is the current one.
+                          << 0 << QByteArray();
+    // A whole number out of its range reads as 0 and is told: the form is the current one, and a
+    // theme picked is written with the values read.
     QTest::newRow("trois valeurs hors limites") << QByteArray("1,-1,6\r\n") << false << false
-                                                << QByteArray("1,-1,6\r\n") << QString() << 0 << QByteArray("1,0,5\r\n");
+                                                << QByteArray("1,-1,6\r\n") << endommage << 0 << QByteArray("1,0,5\r\n");
   }
   void alarme() {
     QFETCH(QByteArray, avant);
@@ -1034,17 +1038,18 @@ class TstDemarrage : public QObject {
     QCOMPARE(g::CheminData, donnees);
     QCOMPARE(g::CheminBase, donnees);
     const QStringList m = messages();
-    QCOMPARE(m.first(), donneesAbimees ? QStringLiteral("Le fichier CheminData.cfg, qui indique le dossier de vos "
-                                                        "données, est endommagé : indiquez à nouveau ce dossier.")
-                                       : M7);
-    // Told once, with the reason.
-    const QStringList ecriture = m.filter(QStringLiteral("Impossible d'écrire le fichier"));
-    QCOMPARE(ecriture.size(), 1);
-    QVERIFY2(ecriture.first().startsWith(QStringLiteral("Impossible d'écrire le fichier \"%1\".\n\nDétail : « ")
-                                             .arg(pf(fichier))) &&
-                 ecriture.first().endsWith(QStringLiteral(" n'est pas un fichier ordinaire (un tube, un périphérique "
-                                                          "ou un dossier). Il n'a pas été remplacé.")),
-             qPrintable(ecriture.first()));
+    // Told once, naming the file and why; no write is tried over it.
+    QCOMPARE(m.first(),
+             donneesAbimees ? QStringLiteral("Le fichier « %1 », qui indique le dossier de vos données, n'a pas pu être "
+                                             "lu : ce n'est pas un fichier.\n\nIndiquez à nouveau ce dossier : il "
+                                             "servira pour cette fois, et ce fichier, laissé tel quel, ne sera pas "
+                                             "remplacé.")
+                                  .arg(pf(fichier))
+                            : QStringLiteral("Le fichier « %1 », qui indique le dossier de la base de données, n'a pas "
+                                             "pu être lu : ce n'est pas un fichier.\n\nVous allez travailler avec la "
+                                             "base située sur votre disque ; ce fichier est laissé tel quel.")
+                                  .arg(pf(fichier)));
+    QCOMPARE(m.filter(QStringLiteral("Impossible d'écrire le fichier")), QStringList());
     QCOMPARE(speciaux::genreDe(pf(fichier)), avant);
   }
 
@@ -1072,13 +1077,10 @@ class TstDemarrage : public QObject {
              QStringList{QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par "
                                         "défaut s'appliquent à sa place.")
                              .arg(chemin, genre == QLatin1String("2 Go")
-                                              ? QStringLiteral("il est bien plus grand qu'un tel fichier ne peut "
-                                                               "l'être, il est donc endommagé")
+                                              ? QStringLiteral("il est endommagé")
                                           : genre == QLatin1String("boucle de liens")
-                                              ? QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle "
-                                                               "de liens)")
-                                              : QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un "
-                                                               "périphérique ou un dossier)"))});
+                                              ? QStringLiteral("le lien ne mène à aucun fichier")
+                                              : QStringLiteral("ce n'est pas un fichier"))});
     if (fichier == QLatin1String("Liaison.cfg")) QCOMPARE(g::LiaisonTel, QStringLiteral(" "));
     QCOMPARE(speciaux::genreDe(chemin), avant);
     if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(chemin).size(), speciaux::kDeuxGo);

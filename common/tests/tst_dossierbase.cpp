@@ -195,8 +195,12 @@ class TstDossierBase : public QObject {
     dialogues::script::chemin(p("AUTRE/"));
     dossierbase::mnuChemin_Click(nullptr);
     const QStringList m = messages();
-    QVERIFY(m.first().startsWith(QStringLiteral("Impossible d'écrire le fichier")));
-    QVERIFY(m.last().startsWith(QStringLiteral("Impossible d'écrire le fichier")));
+    // It does not read: never replaced, told naming it and why.
+    const QString nonModifie = QStringLiteral("Le fichier de réglages « %1 » n'a pas été modifié : il n'a pas pu être "
+                                              "lu (ce n'est pas un fichier).")
+                                   .arg(prog + QStringLiteral("/Cheminbase.cfg"));
+    QVERIFY2(m.first().endsWith(nonModifie), qPrintable(m.join(QLatin1Char('|'))));
+    QVERIFY2(m.last().endsWith(nonModifie), qPrintable(m.join(QLatin1Char('|'))));
     QVERIFY(!m.contains(kTextes["C8"]));
     QCOMPARE(g::CheminBaseChoisi, p("LOCAL"));
   }

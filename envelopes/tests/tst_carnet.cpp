@@ -615,7 +615,15 @@ class TstCarnet : public QObject {
     };
     ecrire();
     FrmPlivane* p = FrmPlivane::charger();
-    // "No sender" as the last tick left it (a start discards a file without an address).
+    // "No sender" as the last tick left it (a start discards a file without an address, and says
+    // so).
+    QCOMPARE(dialogues::script::textes(),
+             expediteur ? QStringList()
+                        : QStringList{QStringLiteral("Le fichier de l'expéditeur par défaut « %1 » ne contenait aucune "
+                                                     "adresse : il est endommagé. Il a été supprimé, et aucun expéditeur "
+                                                     "n'est plus celui par défaut.")
+                                          .arg(defaut)});
+    dialogues::script::vider();
     ecrire();
     const QString enUsage = g::ExpediteurDefaut;
     QCOMPARE(enUsage, expediteur ? QStringLiteral("Marie*2 rue B$69002*Lyon$ ") : QString());

@@ -12,6 +12,7 @@
 #include "envelopes/options.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
+#include "platform/erreurs.h"
 #include "platform/ini.h"
 #include "tests/lectureseule.h"
 #include "tests/nonordinaires.h"
@@ -193,13 +194,37 @@ class TstEnveloppes : public QObject {
   void reglagesIllisibles_data() {
     QTest::addColumn<QString>("genre");
     QTest::addColumn<QString>("pourquoi");
-    const QString special = QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)");
+    const QString special = QStringLiteral("ce n'est pas un fichier");
     QTest::newRow("un dossier à sa place") << "dossier" << special;
-    QTest::newRow("fichier illisible") << "" << "il n'a pas pu être lu, et ses autres réglages seraient perdus";
+    QTest::newRow("fichier illisible") << ""
+                                       << "il n'a pas pu être lu (vous n'avez pas le droit de le lire), et ses autres "
+                                          "réglages seraient perdus";
     QTest::newRow("un tube à sa place") << "tube" << special;
     QTest::newRow("lien vers un périphérique") << "lien vers un périphérique nul" << special;
-    QTest::newRow("2 Go") << "2 Go" << "il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé";
+    // A link to nothing is not followed to make its target: the disk it names may come back.
+    QTest::newRow("lien mort") << "lien mort" << "le lien ne mène à aucun fichier";
+    QTest::newRow("boucle de liens") << "boucle de liens" << "le lien ne mène à aucun fichier";
+    QTest::newRow("2 Go") << "2 Go" << "il n'a pas pu être lu (il est endommagé), et ses autres réglages seraient perdus";
   }
+  // A link to nothing in Plivane.ini's place: told once as it is read; a quit that changed
+  // nothing then says nothing more, and the link stays.
+  void lienMortSansChangement() {
+    const QString chemin = dir_->filePath(QStringLiteral("Plivane.ini"));
+    QVERIFY(speciaux::creer(chemin, QStringLiteral("lien mort")));
+    erreurs::script::oublierReglages();
+    dialogues::script::vider();
+    LireOptions();
+    QCOMPARE(dialogues::script::textes(),
+             QStringList{QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : le lien ne mène à aucun "
+                                        "fichier.\n\nLes réglages par défaut s'appliquent à sa place.")
+                             .arg(chemin)});
+    dialogues::script::vider();
+    QVERIFY(!EnregistrerOptions());
+    QCOMPARE(dialogues::script::textes(), QStringList());
+    QCOMPARE(speciaux::genreDe(chemin), mode_t(S_IFLNK));
+    QVERIFY(QFile::remove(chemin));
+  }
+
   void reglagesIllisibles() {
     QFETCH(QString, genre);
     QFETCH(QString, pourquoi);

@@ -218,8 +218,8 @@ class TstFenetresEchanges : public QObject {
     });
     f->mnuLiaison->trigger();
     QCOMPARE(messages().last(),
-             QStringLiteral("Le caractère de liaison n'a pas été enregistré.\n\nLe fichier « %1 » n'a pas été "
-                            "remplacé : ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier).")
+             QStringLiteral("Le caractère de liaison n'a pas été enregistré.\n\nLe fichier de réglages « %1 » n'a pas "
+                            "été modifié : il n'a pas pu être lu (ce n'est pas un fichier).")
                  .arg(dir_->filePath(QStringLiteral("Liaison.cfg"))));
     QVERIFY(!systeme::present(liaison::fichierReprise()));
     QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("Liaison.cfg"))).isDir());

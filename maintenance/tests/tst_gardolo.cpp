@@ -18,6 +18,7 @@
 #include "platform/recordset.h"
 #include "platform/systeme.h"
 #include "platform/widgets.h"
+#include "platform/erreurs.h"
 #include "tests/lectureseule.h"
 #include "tests/nonordinaires.h"
 
@@ -293,6 +294,38 @@ class TstGardolo : public QObject {
     reprise::ecrirePlivane(base(), reprise::lirePlivane(ancien + QStringLiteral("/Plivane.mdb")));
     QCOMPARE(lignes(base(), "SELECT Adr1, ExpediteurParDefaut FROM Expediteur ORDER BY \"Index\""),
              (QStringList{"Moi|0", "Club des Amis|1", "Paul Morel|0"}));
+  }
+
+  // Gardolo.cfg that does not read when Gardolo loads: told, both buttons offered; a take-over
+  // then does not note itself over it (its flags would be lost), and says so.
+  void etatIllisible_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("pourquoi");
+    QTest::newRow("binaire") << (QByteArray("0,1") + '\0' + "\r\n") << "il est endommagé";
+    QTest::newRow("texte d'un autre fichier") << QByteArray("[Defaut]\r\nImprimante=LYON\r\n") << "il est endommagé";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "0\0,\0" "1\0\r\0\n\0", 12) << "il est endommagé";
+    QTest::newRow("vide") << QByteArray() << "il est vide";
+  }
+  void etatIllisible() {
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, pourquoi);
+    quelbrin(ancien + QStringLiteral("/Quelbrin.mdb"));
+    const QString cfg = prog + QStringLiteral("/Gardolo.cfg");
+    ecrireBrut(cfg, octets);
+    erreurs::script::oublierReglages();
+    dialogues::script::chemin(ancien + QLatin1Char('/'));
+    FrmGardolo f;
+    QVERIFY(f.CmdGardoloQuelbrin->isEnabled() && f.CmdGardoloPlivane->isEnabled());
+    cliquer(f.CmdGardoloQuelbrin);
+    const QStringList m = messages();
+    QCOMPARE(m.first(), QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par "
+                                       "défaut s'appliquent à sa place.")
+                            .arg(cfg, pourquoi));
+    QCOMPARE(m.filter(QStringLiteral("n'a pas pu le noter")),
+             QStringList{QStringLiteral("Les données ont été récupérées, mais Gardolo n'a pas pu le noter.\n\nLe fichier "
+                                        "de réglages « %1 » n'a pas été modifié : il n'a pas pu être lu (%2).")
+                             .arg(cfg, pourquoi)});
+    QCOMPARE(contenu(cfg), octets);
   }
 
   // Quelbrin: by position, its column 6 left out; Gardolo.cfg keeps the other value.
@@ -992,11 +1025,16 @@ class TstGardolo : public QObject {
           << quoi + QStringLiteral("\n\nLe fichier « %1/") + fichier +
                  QStringLiteral(" » n'a pas pu être lu : vous n'avez pas le droit de le lire.")
           << critique;
+      // Never "missing", whoever runs it (root included): the folder is the right one.
+      QTest::newRow(qPrintable(fichier + QStringLiteral(" boucle de liens")))
+          << fichier << "boucle de liens"
+          << quoi + QStringLiteral("\n\nLe fichier « %1/") + fichier +
+                 QStringLiteral(" » n'a pas pu être lu : il est illisible ou endommagé.")
+          << critique;
     }
     QTest::newRow("Defaut.ini du programme non écrit")
         << "Defaut.ini" << "dossier à la place"
-        << quoi + QStringLiteral("\n\nLe fichier « %2/Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier "
-                                 "ordinaire (un tube, un périphérique ou un dossier).")
+        << quoi + QStringLiteral("\n\nLe fichier « %2/Defaut.ini » n'a pas été remplacé : ce n'est pas un fichier.")
         << critique;
   }
   void reglagesEchec() {
@@ -1009,6 +1047,10 @@ class TstGardolo : public QObject {
     ecrireBrut(ancien + QStringLiteral("/Defaut.ini"), "M. Jean Dupont - 69001 Lyon\r\n");
     const QString source = ancien + QLatin1Char('/') + fichier;
     if (cas == QLatin1String("manquant")) QVERIFY(QFile::remove(source));
+    if (cas == QLatin1String("boucle de liens")) {
+      QVERIFY(QFile::remove(source));
+      QVERIFY(speciaux::creer(source, cas));
+    }
     if (cas == QStringLiteral("dossier à la place")) {
       QDir().mkpath(prog + QStringLiteral("/Defaut.ini"));
     } else {
@@ -1027,7 +1069,11 @@ class TstGardolo : public QObject {
       cliquer(f.CmdGardoloPlivane);
     }
     QCOMPARE(messages().size(), 3);
-    QCOMPARE(messages().at(2), QString(attendu).replace(QLatin1String("%1"), ancien).replace(QLatin1String("%2"), prog));
+    const QString dit = QString(attendu).replace(QLatin1String("%1"), ancien).replace(QLatin1String("%2"), prog);
+    if (cas == QLatin1String("boucle de liens"))  // the system's words follow as a detail
+      QVERIFY2(messages().at(2).startsWith(dit), qPrintable(messages().at(2)));
+    else
+      QCOMPARE(messages().at(2), dit);
     QCOMPARE(int(dialogues::script::boites().last().icone), icone);
     QCOMPARE(contenu(prog + QStringLiteral("/Gardolo.cfg")), QByteArray("1,0\r\n"));
     if (cas == QStringLiteral("dossier à la place")) return;

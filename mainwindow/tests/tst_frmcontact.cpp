@@ -174,18 +174,19 @@ class TstFrmContact : public QObject {
     QCOMPARE(f->PctMenu->height(), 43);
   }
 
-  // Every value of a damaged ZkColor.ini outside its range, or unreadable, gives its first-start
-  // default; the file is written back whole at the loading. The screen is 1920 x 1080: the
-  // size dialog offers 9000 to 16200 twips.
+  // Every value of ZkColor.ini outside its range gives its first-start default; the file is
+  // written back whole at the loading. A file not of its own form (a control character in the
+  // name, a value that is no number) gives the defaults and is left as it is (relu null). The
+  // screen is 1920 x 1080: the size dialog offers 9000 to 16200 twips.
   void affichageHorsLimites_data() {
     QTest::addColumn<QByteArray>("fichier");
     QTest::addColumn<QString>("relu");
     const QString defauts = QStringLiteral("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("une couleur seule") << QByteArray("12\r\n") << QStringLiteral("12,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("nom avec NUL") << QByteArray("1,2,3,\"Ma") + '\0' + "rie\",2,9000,0,0,0,0,1,0,0,0\r\n"
-                                  << QStringLiteral("1,2,3,\"Utilisateur\",2,9000,0,0,0,0,1,0,0,0");
+                                  << QString();
     QTest::newRow("nom avec saut de ligne") << QByteArray("1,2,3,\"Ma\rrie\",2,9000\r\n")
-                                            << QStringLiteral("1,2,3,\"Utilisateur\",2,9000,0,0,0,0,1,0,0,0");
+                                            << QString();
     QTest::newRow("taille 2") << QByteArray("225,150,70,\"A\",1,2\r\n")
                               << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("taille négative") << QByteArray("225,150,70,\"A\",1,-9000\r\n")
@@ -203,8 +204,9 @@ class TstFrmContact : public QObject {
                                                   << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("taille 1 des anciennes versions") << QByteArray("225,150,70,\"A\",1,1\r\n")
                                                      << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
-    QTest::newRow("couleurs") << QByteArray("300,-1,25x,\"A\"\r\n")
-                              << QStringLiteral("225,150,70,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("couleurs") << QByteArray("300,-1,25,\"A\"\r\n")
+                              << QStringLiteral("225,150,25,\"A\",1,9000,0,0,0,0,1,0,0,0");
+    QTest::newRow("couleur qui n'est pas un nombre") << QByteArray("300,-1,25x,\"A\"\r\n") << QString();
     QTest::newRow("port") << QByteArray("0,255,7,\"A\",256\r\n")
                           << QStringLiteral("0,255,7,\"A\",1,9000,0,0,0,0,1,0,0,0");
     QTest::newRow("drapeaux et pause") << QByteArray("225,150,70,\"A\",3,9000,1,2,1,2,5,6000,7,9\r\n")
@@ -220,7 +222,8 @@ class TstFrmContact : public QObject {
     FrmTaillepg::ecranForce = QSize(1920, 1080);
     ecrire(QStringLiteral("ZkColor.ini"), fichier);
     FrmContact* f = charger();
-    QCOMPARE(*cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts), relu + QStringLiteral("\r\n"));
+    QCOMPARE(*cp1252::lireFichier(FichierAffichage(), cp1252::kLimiteContacts),
+             relu.isNull() ? cp1252::decoder(fichier) : relu + QStringLiteral("\r\n"));
     QVERIFY(!f->windowTitle().contains(QChar(0)));
     QVERIFY(f->centralWidget()->height() >= 440);
     QVERIFY(f->centralWidget()->height() <= 1080);
@@ -259,6 +262,18 @@ class TstFrmContact : public QObject {
     QCOMPARE(dialogues::script::textes().size(), 1);
     QVERIFY(dialogues::script::textes().first().startsWith(QStringLiteral("Le fichier de réglages « %1 »").arg(FichierAffichage())));
     QVERIFY(!EnregistrerAffichageSiChange());
+    QCOMPARE(speciaux::genreDe(FichierAffichage()), avant);
+    if (genre.isEmpty()) QCOMPARE(*cp1252::lireOctets(FichierAffichage(), cp1252::kLimiteReglages), contenu);
+    // Then one option changed: the file is read again, nothing is written over it, and why is said.
+    dialogues::script::vider();
+    g::ClickDroit = 1;
+    QVERIFY(!EnregistrerAffichage());
+    QCOMPARE(dialogues::script::textes().size(), 1);
+    QVERIFY2(dialogues::script::textes().first().startsWith(
+                 QStringLiteral("Le réglage de l'affichage n'a pas été enregistré.\n\nLe fichier de réglages « %1 » "
+                                "n'a pas été modifié : il n'a pas pu être lu (")
+                     .arg(FichierAffichage())),
+             qPrintable(dialogues::script::textes().first()));
     QCOMPARE(speciaux::genreDe(FichierAffichage()), avant);
     if (genre.isEmpty()) QCOMPARE(*cp1252::lireOctets(FichierAffichage(), cp1252::kLimiteReglages), contenu);
     if (genre == QLatin1String("2 Go")) QCOMPARE(QFileInfo(FichierAffichage()).size(), speciaux::kDeuxGo);

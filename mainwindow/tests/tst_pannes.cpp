@@ -195,10 +195,8 @@ class TstPannes : public QObject {
         QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : %2.\n\nLes réglages par défaut "
                        "s'appliquent à sa place.")
             .arg(chemin, genre == QLatin1String("2 Go")
-                             ? QStringLiteral("il est bien plus grand qu'un tel fichier ne peut l'être, il est donc "
-                                              "endommagé")
-                             : QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un "
-                                              "dossier)"));
+                             ? QStringLiteral("il est endommagé")
+                             : QStringLiteral("ce n'est pas un fichier"));
     erreurs::script::oublierReglages();
     script::vider();
     speciaux::Garde garde("lecture d'un fichier de réglages qui n'est pas ordinaire");
@@ -235,22 +233,18 @@ class TstPannes : public QObject {
           .arg(pourquoi);
     };
     const std::pair<const char*, QString> genres[] = {
-        {"2 Go", reglages(QStringLiteral("il est bien plus grand qu'un tel fichier ne peut l'être, il est donc endommagé"))},
-        {"tube", reglages(QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)"))},
-        {"dossier", reglages(QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier)"))},
-        {"boucle de liens", reglages(QStringLiteral("c'est un lien qui ne mène à aucun fichier (une boucle de liens)"))},
+        {"2 Go", reglages(QStringLiteral("il est endommagé"))},
+        {"tube", reglages(QStringLiteral("ce n'est pas un fichier"))},
+        {"dossier", reglages(QStringLiteral("ce n'est pas un fichier"))},
+        {"boucle de liens", reglages(QStringLiteral("le lien ne mène à aucun fichier"))},
         {"illisible", reglages(QStringLiteral("vous n'avez pas le droit de le lire"))}};
     for (const char* f : {"ZkColor.ini", "Liaison.cfg", "Alarme.ini", "Memorette.ini", "Defaut.ini", "ModemUsb.cfg",
                           "Saints.txt", "Plivane.ini", "Gardolo.cfg"})
       for (const auto& [g, dit] : genres)
         QTest::addRow("%s, %s", f, g) << QString::fromLatin1(f) << QString::fromUtf8(g) << QByteArray("0,0\r\n") << dit;
     const QByteArray binaire = QByteArray("\x01") + '\0' + "\xff\xfe garbage" + '\0' + "\r\n";
-    const QString endommage = reglages(QStringLiteral("son contenu n'est pas celui d'un tel fichier, il est donc endommagé"));
-    const QString alarme =
-        QStringLiteral("Les réglages des alertes (démarrage d'Alerte, aspect de sa fenêtre) n'ont pas pu être lus : "
-                       "ceux par défaut s'appliquent. Ils seront remplacés dès que vous les changerez, ou que vous "
-                       "choisirez un aspect dans Alerte.\n\nLe fichier « FICHIER » n'a pas pu être lu : il est "
-                       "illisible ou endommagé.");
+    const QString endommage = reglages(QStringLiteral("il est endommagé"));
+    const QString alarme = endommage;
     QTest::newRow("Alarme.ini, déchets") << "Alarme.ini" << "contenu" << QByteArray("garbage\xff\xfe") << alarme;
     QTest::newRow("Alarme.ini, binaire") << "Alarme.ini" << "contenu" << binaire << alarme;
     QTest::newRow("Alarme.ini, vide") << "Alarme.ini" << "contenu" << QByteArray() << reglages(QStringLiteral("il est vide"));
@@ -282,6 +276,16 @@ class TstPannes : public QObject {
     QTest::newRow("ModemUsb.cfg, deux noms")
         << "ModemUsb.cfg" << "contenu" << QByteArray("\"ttyUSB0\",\"ttyUSB1\"\r\n") << endommage;
     QTest::newRow("Plivane.ini, binaire") << "Plivane.ini" << "contenu" << binaire << endommage;
+    // Another file's text, UTF-16, binary bytes: never read as values.
+    const QByteArray utf16("\xFF\xFE\"\0-\0\"\0,\0\"\0/\0\"\0\r\0\n\0", 18);
+    for (const char* f : {"ZkColor.ini", "Liaison.cfg", "Defaut.ini", "Plivane.ini", "Gardolo.cfg", "Memorette.ini",
+                          "ModemUsb.cfg", "Alarme.ini"})
+      QTest::addRow("%s, UTF-16", f) << QString::fromLatin1(f) << "contenu" << utf16 << endommage;
+    QTest::newRow("Defaut.ini, binaire") << "Defaut.ini" << "contenu" << binaire << endommage;
+    QTest::newRow("Liaison.cfg, Plivane.ini")
+        << "Liaison.cfg" << "contenu" << QByteArray("[Defaut]\r\nImprimante=LYON\r\n") << endommage;
+    QTest::newRow("ZkColor.ini, Plivane.ini")
+        << "ZkColor.ini" << "contenu" << QByteArray("[Defaut]\r\nBord imprimé=0\r\n") << endommage;
     // Files in their own form are read and left: nothing in them changes.
     QTest::newRow("ZkColor.ini, dégradé") << "ZkColor.ini" << "contenu"
                                           << QByteArray("225,150,70,\"Utilisateur\",1,9000,0,0,0,0,1,0,0,0\r\n") << QString();
@@ -380,8 +384,7 @@ class TstPannes : public QObject {
     QTest::addColumn<QString>("dit");  // at the start, then at the closing; FICHIER: the file
     const QString illisible = QStringLiteral("Le fichier de réglages « FICHIER » n'a pas pu être lu : %1.\n\nLes "
                                              "réglages par défaut s'appliquent à sa place.");
-    const QString endommage = illisible.arg(QStringLiteral("son contenu n'est pas celui d'un tel fichier, il est donc "
-                                                           "endommagé"));
+    const QString endommage = illisible.arg(QStringLiteral("il est endommagé"));
     QTest::newRow("vide") << QByteArray() << QByteArray("[Defaut]\r\nAdresseEnGras=Faux\r\n")
                           << illisible.arg(QStringLiteral("il est vide"));
     QTest::newRow("déchets") << QByteArray("garbage\xff\xfe\r\n")
@@ -396,7 +399,8 @@ class TstPannes : public QObject {
     QTest::newRow("binaire") << binaire << binaire
                              << endommage + QStringLiteral("|Les réglages des enveloppes n'ont pas été enregistrés.\n\nLe "
                                                            "fichier « FICHIER » n'a pas été remplacé : il n'a pas pu "
-                                                           "être lu, et ses autres réglages seraient perdus.");
+                                                           "être lu (il est endommagé), et ses autres réglages "
+                                                           "seraient perdus.");
   }
   void plivaneUnReglageChange() {
     QFETCH(QByteArray, avant);

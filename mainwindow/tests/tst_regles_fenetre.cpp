@@ -44,13 +44,17 @@ class TstReglesFenetre : public QObject {
     QTemporaryDir d;
     const QString f = d.filePath(QStringLiteral("Plivane.ini"));
     QVERIFY(cp1252::ecrireFichier(f, QStringLiteral("[Defaut]\r\n; garde\r\nTailleA=10\r\n\r\n[Autre]\r\nX=1\r\n")));
-    QVERIFY(ini::ecrire(f, QStringLiteral("defaut"), QStringLiteral("taillea"), QStringLiteral("12")));
-    QVERIFY(ini::ecrire(f, QStringLiteral("Defaut"), QStringLiteral("AlignA"), QStringLiteral("2")));
-    QVERIFY(ini::ecrire(f, QStringLiteral("Neuf"), QStringLiteral("Y"), QStringLiteral("é")));
+    ini::Fichier p = ini::Fichier::charger(f);
+    p.ecrire(QStringLiteral("defaut"), QStringLiteral("taillea"), QStringLiteral("12"));
+    p.ecrire(QStringLiteral("Defaut"), QStringLiteral("AlignA"), QStringLiteral("2"));
+    p.ecrire(QStringLiteral("Neuf"), QStringLiteral("Y"), QStringLiteral("é"));
+    QVERIFY(p.enregistrer());
     QCOMPARE(*cp1252::lireFichier(f, cp1252::kLimiteContacts), QStringLiteral("[Defaut]\r\n; garde\r\ntaillea=12\r\nAlignA=2\r\n\r\n[Autre]\r\nX=1\r\n"
                                                      "[Neuf]\r\nY=é\r\n"));
     const QString nouveau = d.filePath(QStringLiteral("nouveau.ini"));
-    QVERIFY(ini::ecrire(nouveau, QStringLiteral("Defaut"), QStringLiteral("A"), QStringLiteral("1")));
+    ini::Fichier n = ini::Fichier::charger(nouveau);
+    n.ecrire(QStringLiteral("Defaut"), QStringLiteral("A"), QStringLiteral("1"));
+    QVERIFY(n.enregistrer());
     QCOMPARE(*cp1252::lireFichier(nouveau, cp1252::kLimiteContacts), QStringLiteral("[Defaut]\r\nA=1\r\n"));
   }
 

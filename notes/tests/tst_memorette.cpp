@@ -293,8 +293,15 @@ class TstMemorette : public QObject {
     h_ = FrmMemorette::demarrer();
     QTest::keyClick(h_, Qt::Key_Plus);
     QTest::keyClick(h_, Qt::Key_Plus);
-    QCOMPARE(messages().size(), 1);
-    QVERIFY(messages().first().startsWith("La taille et la position des Memorette n'ont pas été enregistrées."));
+    // Told once as it was read, then once as it was not written.
+    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().first(), QStringLiteral("Le fichier de réglages « %1 » n'a pas pu être lu : ce n'est pas un "
+                                                "fichier.\n\nLes réglages par défaut s'appliquent à sa place.")
+                                     .arg(f("Memorette.cfg")));
+    QCOMPARE(messages().last(), QStringLiteral("La taille et la position des Memorette n'ont pas été enregistrées.\n\n"
+                                               "Le fichier de réglages « %1 » n'a pas été modifié : il n'a pas pu être "
+                                               "lu (ce n'est pas un fichier).")
+                                    .arg(f("Memorette.cfg")));
     QVERIFY(h_->isVisible());
   }
 
