@@ -257,8 +257,7 @@ class TstDossierBase : public QObject {
     QTest::addColumn<QString>("raison");
     QTest::newRow("réussi") << true << 0 << QString();
     QTest::newRow("copie impossible") << false << 0
-                                      << "n'a pas été remplacé : ce n'est pas un fichier ordinaire (un tube, un "
-                                         "périphérique ou un dossier).";
+                                      << "n'a pas été remplacé : ce n'est pas un fichier.";
     QTest::newRow("disque plein") << true << ENOSPC << "Détail : Le disque est plein.";
     QTest::newRow("erreur du disque") << true << EIO << "Détail : Le disque a signalé une erreur de lecture ou d'écriture.";
   }

@@ -29,6 +29,7 @@
 #include "platform/ini.h"
 #include "platform/lignefichier.h"
 #include "platform/recordset.h"
+#include "platform/reglages.h"
 #include "platform/systeme.h"
 
 using cp1252::script::Etape;
@@ -38,7 +39,19 @@ namespace {
 struct Ecrivain {
   QString fichier;
   std::function<bool(const QString& chemin, QString* erreur)> ecrire;
+  // The old file, of the file's own form where it has one: a settings file that does not read
+  // is never written over.
+  QByteArray ancien = QByteArrayLiteral("ancien contenu, gardé tel quel\r\n");
 };
+
+QByteArray ligneDe(const reglages::Fichier& d, const QVariantList& valeurs) {
+  return cp1252::encoder(reglages::formater(d, valeurs) + QStringLiteral("\r\n"));
+}
+QVariantList defauts(const reglages::Fichier& d) {
+  QVariantList v;
+  for (const reglages::Valeur& x : d.valeurs) v << x.defaut;
+  return v;
+}
 
 // How the disk fails.
 enum class Panne { Ecriture, Synchronisation, Fermeture, Limite };
@@ -109,7 +122,7 @@ class TstEcritures : public QObject {
                                           return reprise::ecrireEtat({1, 1}, err);
                                         }};
     e[QStringLiteral("ZkColor.ini")] = {QStringLiteral("ZkColor.ini"), [](const QString&, QString* err) {
-                                          return lignefichier::ecrireLigne(FichierAffichage(), ValeursAffichage(), err);
+                                          return reglages::ecrire(reglages::zkColor(), FichierAffichage(), ValeursAffichage(), err);
                                         }};
     e[QStringLiteral("Liaison.cfg")] = {QStringLiteral("Liaison.cfg"), [](const QString&, QString* err) {
                                           return liaison::ecrireFichier(QStringLiteral("."), QStringLiteral(" - "), err);
@@ -129,6 +142,10 @@ class TstEcritures : public QObject {
     e[QStringLiteral("copie de la base")] = {QStringLiteral("Contact.mdb"), [this](const QString& c, QString* err) {
                                                return cp1252::copierFichier(copieSource_, c, err);
                                              }};
+    e[QStringLiteral("Memorette.cfg")].ancien = ligneDe(reglages::memoretteCfg(), defauts(reglages::memoretteCfg()));
+    e[QStringLiteral("Gardolo.cfg")].ancien = ligneDe(reglages::gardolo(), {0, 0});
+    e[QStringLiteral("Liaison.cfg")].ancien = ligneDe(reglages::liaison(), {QStringLiteral("/"), QStringLiteral(" ")});
+    e[QStringLiteral("ModemUsb.cfg")].ancien = ligneDe(reglages::modemUsb(), {QStringLiteral("ttyUSB0")});
     return e;
   }
 
@@ -191,7 +208,7 @@ class TstEcritures : public QObject {
     const Ecrivain e = ecrivains().value(ecrivain);
     const QString chemin = programme.filePath(e.fichier);
     // The old file: what must stay, with its permissions.
-    const QByteArray avant = QByteArrayLiteral("ancien contenu, gardé tel quel\r\n");
+    const QByteArray avant = e.ancien;
     if (ancien) {
       QFile f(chemin);
       QVERIFY(f.open(QIODevice::WriteOnly));
