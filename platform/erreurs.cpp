@@ -427,10 +427,10 @@ QString texteLecture(const QString& quoi, const QString& chemin, const QString& 
 }
 
 QString texteErreurDisque(const QString& chemin) {
-  return QStringLiteral("Le disque a signalé une erreur de lecture du fichier « %1 » : ce fichier n'a pas pu être lu "
-                        "en entier. Ce n'est pas un dommage de la base de données : vérifiez le disque (ou le réseau, "
-                        "ou la clé USB) où elle se trouve, puis recommencez.")
-      .arg(QDir::toNativeSeparators(chemin));
+  // The words of a read error wherever it is met, so that it is never taken for damage.
+  return QStringLiteral("Le fichier « %1 » n'a pas pu être lu en entier : %2. Ce n'est pas un dommage de la base de "
+                        "données : vérifiez le disque (ou le réseau, ou la clé USB) où elle se trouve, puis recommencez.")
+      .arg(QDir::toNativeSeparators(chemin), erreurDeLecture());
 }
 
 QString texteDroitLecture(const QString& quoi, const QString& chemin) {

@@ -3333,8 +3333,8 @@ class TstUtile : public QObject {
     }
     QCOMPARE(messages().size(), 2);
     QCOMPARE(messages().at(1), QStringLiteral("La base de données n'a été ni réparée ni compactée ; le fichier Contact.mdb est "
-                                              "resté tel qu'il était.\n\nLe disque a signalé une erreur de lecture du fichier "
-                                              "« %1 » : ce fichier n'a pas pu être lu en entier. Ce n'est pas un dommage de la "
+                                              "resté tel qu'il était.\n\nLe fichier « %1 » n'a pas pu être lu en entier : le "
+                                              "disque ou le réseau a signalé une erreur de lecture. Ce n'est pas un dommage de la "
                                               "base de données : vérifiez le disque (ou le réseau, ou la clé USB) où elle se "
                                               "trouve, puis recommencez.")
                                    .arg(QDir::toNativeSeparators(base())));
