@@ -322,6 +322,21 @@ QString verifier(const QString& fichier) {
 }
 }  // namespace
 
+// Leaves the last entry of the name index's leaf at byte d out, and gives the key it held (0 when
+// the entry is not a name and a key of one or two bytes).
+static qint64 oterDerniereEntree(QByteArray& f, qint64 d) {
+  const int n = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
+  if (n < 1) return 0;
+  qint64 x = d + ((uchar(f.at(d + 8 + 2 * (n - 1))) << 8) | uchar(f.at(d + 9 + 2 * (n - 1))));
+  varint(f, x);
+  const qint64 entete = varint(f, x), texte = varint(f, x), typeCle = varint(f, x);
+  if (entete != 3 || texte < 13 || !(texte & 1) || (typeCle != 1 && typeCle != 2)) return 0;
+  const qint64 place = x + (texte - 13) / 2;
+  f[d + 3] = char((n - 1) >> 8);
+  f[d + 4] = char((n - 1) & 0xFF);
+  return typeCle == 1 ? uchar(f.at(place)) : (uchar(f.at(place)) << 8) | uchar(f.at(place + 1));
+}
+
 class TstUtile : public QObject {
   Q_OBJECT
   QTemporaryDir racine, reserve;
@@ -2778,17 +2793,8 @@ class TstUtile : public QObject {
       QVERIFY(q.next());
       const int p = q.value(0).toInt();
       const qint64 d = qint64(p - 1) * kPage;
-      const int n = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
-      qint64 x = d + ((uchar(f.at(d + 8 + 2 * (n - 1))) << 8) | uchar(f.at(d + 9 + 2 * (n - 1))));
-      varint(f, x);
-      const qint64 entete = varint(f, x), texte = varint(f, x), typeCle = varint(f, x);
-      QCOMPARE(entete, 3);
-      QCOMPARE(typeCle, 2);
-      const qint64 cle = x + (texte - 13) / 2;
-      cleRetiree = (uchar(f.at(cle)) << 8) | uchar(f.at(cle + 1));
+      cleRetiree = oterDerniereEntree(f, d);
       QVERIFY(cleRetiree > 0 && cleRetiree <= 900);
-      f[d + 3] = char((n - 1) >> 8);
-      f[d + 4] = char((n - 1) & 0xFF);
       f.replace(qint64(racine - 1) * kPage, kPage, QByteArray(kPage, 0));
     }
     qint64 vivant = 0;
@@ -2943,16 +2949,8 @@ class TstUtile : public QObject {
                                              "ORDER BY path LIMIT 1"));
       QVERIFY(q.next());
       const qint64 d = qint64(q.value(0).toInt() - 1) * kPage;
-      const int n = (uchar(f.at(d + 3)) << 8) | uchar(f.at(d + 4));
-      qint64 x = d + ((uchar(f.at(d + 8 + 2 * (n - 1))) << 8) | uchar(f.at(d + 9 + 2 * (n - 1))));
-      varint(f, x);
-      const qint64 entete = varint(f, x), texte = varint(f, x), typeCle = varint(f, x);
-      QCOMPARE(entete, 3);
-      const qint64 place = x + (texte - 13) / 2;
-      sansEntree = typeCle == 1 ? uchar(f.at(place)) : (uchar(f.at(place)) << 8) | uchar(f.at(place + 1));
+      sansEntree = oterDerniereEntree(f, d);
       QVERIFY(sansEntree > 0 && sansEntree <= vivants);
-      f[d + 3] = char((n - 1) >> 8);
-      f[d + 4] = char((n - 1) & 0xFF);
       int feuille = 0;
       for (const auto& [page, lignes] : leaves)
         if (cellules(f, page).contains(sansEntree)) feuille = page;
