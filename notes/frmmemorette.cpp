@@ -35,6 +35,9 @@ QPointer<FrmAP> apropos;
 
 bool echecConfigSignale = false;
 bool echecNotesSignale = false;
+// Why Memorette.txt did not read at the start (empty when it read): it is then never written in
+// this run, so that the notes it holds are not replaced by the empty ones shown.
+QString notesNonLues;
 }  // namespace
 
 // ---------------------------------------------------------------- files
@@ -68,6 +71,15 @@ void EcrireConfig() {
 }
 
 void EcrireNotes() {
+  if (!notesNonLues.isEmpty()) {
+    if (Demarrage || echecNotesSignale) return;
+    echecNotesSignale = true;
+    dialogues::message(erreurs::texteNonRemplace(QStringLiteral("Les Memorette n'ont pas été enregistrés."),
+                                                 notes::cheminNotes(),
+                                                 QStringLiteral("il n'a pas pu être lu au démarrage (%1)").arg(notesNonLues)),
+                       dialogues::Icone::Critique, dialogues::Boutons::OK, QStringLiteral("Memorette"));
+    return;
+  }
   ecrire([](QString* e) { return notes::ecrireNotes(Notes, e); }, echecNotesSignale,
          QStringLiteral("Les Memorette n'ont pas été enregistrés."), notes::cheminNotes());
 }
@@ -835,16 +847,19 @@ FrmMemorette* FrmMemorette::demarrer() {
   memo::QuitterDemande = 0;
   memo::NotesAffichees = 0;
   echecConfigSignale = echecNotesSignale = false;
-  // 3. The notes; a file that is there but cannot be read is never replaced by empty notes.
+  // 3. The notes; a file that is there but cannot be read is told, and never replaced by the
+  // empty notes the program starts with.
   const notes::LectureNotes lu = notes::lireNotes();
+  notesNonLues.clear();
   if (lu.etat == notes::Etat::Illisible) {
+    notesNonLues = erreurs::pourquoiForme(lu.forme);
+    if (notesNonLues.isEmpty()) notesNonLues = QStringLiteral("il est endommagé");
     dialogues::message(QStringLiteral("Les Memorette n'ont pas pu être lus.\n\nLe fichier « %1 » n'a pas pu être lu : %2.\n\n"
-                                      "Memorette ne démarre pas, afin que ce fichier ne soit pas remplacé.")
-                               .arg(QDir::toNativeSeparators(notes::cheminNotes()), erreurs::pourquoiForme(lu.forme)) +
+                                      "Memorette démarre sans eux, et ne remplacera pas ce fichier : réparez-le ou "
+                                      "supprimez-le, puis relancez Memorette.")
+                               .arg(QDir::toNativeSeparators(notes::cheminNotes()), notesNonLues) +
                            (lu.erreur.isEmpty() ? QString() : QStringLiteral("\n\nDétail : ") + lu.erreur),
                        dialogues::Icone::Critique, dialogues::Boutons::OK, QStringLiteral("Memorette"));
-    memo::rendreVerrou();
-    return nullptr;
   }
   memo::Notes = lu.notes;
   // 4-6. Sizes and places: the defaults, over which Memorette.cfg is read.

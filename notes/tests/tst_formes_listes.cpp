@@ -166,14 +166,25 @@ class TstFormesListes : public QObject {
         QCOMPARE(h->LblTexte->text(), QStringLiteral("★"));
         delete h;
       } else {
-        QVERIFY(!h);
+        // Told, and started without notes; clearing note 1 (which stores the three) writes nothing.
+        QVERIFY(h);
         QCOMPARE(vus.size(), 1);
         const QString attendu = QStringLiteral("Les Memorette n'ont pas pu être lus.\n\nLe fichier « %1 » n'a pas pu être "
-                                               "lu : %2.\n\nMemorette ne démarre pas, afin que ce fichier ne soit pas "
-                                               "remplacé.")
+                                               "lu : %2.\n\nMemorette démarre sans eux, et ne remplacera pas ce "
+                                               "fichier : réparez-le ou supprimez-le, puis relancez Memorette.")
                                     .arg(nom, pourquoi);
         QVERIFY2(vus.first() == attendu || vus.first().startsWith(attendu + QStringLiteral("\n\nDétail : ")),
                  qPrintable(vus.first()));
+        QCOMPARE(h->LblTexte->text(), QString());
+        dialogues::script::reponse(dialogues::Reponse::Oui);
+        QTest::keyClick(h, Qt::Key_Delete, Qt::ShiftModifier);
+        QTest::keyClick(h, Qt::Key_Down);
+        QCOMPARE(textes().mid(1), QStringList({QStringLiteral("Effacer ce Memorette ?"),
+                                              QStringLiteral("Les Memorette n'ont pas été enregistrés.\n\nLe fichier « %1 » "
+                                                             "n'a pas été remplacé : il n'a pas pu être lu au démarrage "
+                                                             "(%2).")
+                                                  .arg(nom, pourquoi)}));
+        delete h;
       }
     } else {
       // The dialog opens on the file; a title is typed and the list opened, which writes it.

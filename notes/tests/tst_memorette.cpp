@@ -160,9 +160,17 @@ class TstMemorette : public QObject {
     {
       lectureseule::Illisible illisible(f("Memorette.txt"));
       if (!illisible.actif()) QSKIP("no way to make a file unreadable here");
-      QVERIFY(!FrmMemorette::demarrer());
+      h_ = FrmMemorette::demarrer();
+      QVERIFY(h_);
     }
     QCOMPARE(messages().size(), 1);
+    // Readable again, it is still not written over by the empty notes shown.
+    dialogues::script::reponse(dialogues::Reponse::Oui);
+    QTest::keyClick(h_, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(h_, Qt::Key_Down);
+    QCOMPARE(messages().size(), 3);
+    QVERIFY2(messages().last().contains(QStringLiteral("n'a pas été remplacé : il n'a pas pu être lu au démarrage")),
+             qPrintable(messages().last()));
     QVERIFY2(messages().first().endsWith(QStringLiteral("\n\nDétail : Vous n'avez pas le droit de lire ou d'écrire ce "
                                                         "fichier, ou d'écrire dans son dossier.")),
              qPrintable(messages().first()));
