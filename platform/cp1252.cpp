@@ -484,8 +484,8 @@ bool utf8Valide(const QByteArray& b, QString* texte = nullptr) {
 QByteArray enUtf8Marque(const QString& texte) { return QByteArray(marqueUtf8) + texte.toUtf8(); }
 }  // namespace
 
-QByteArray encoderMarque(const QString& texte) {
-  return representable(texte) ? encoder(texte) : enUtf8Marque(texte);
+QByteArray encoderMarque(const QString& texte, bool utf8) {
+  return !utf8 && representable(texte) ? encoder(texte) : enUtf8Marque(texte);
 }
 
 QString decoderMarque(const QByteArray& octets) {

@@ -120,7 +120,8 @@ inline constexpr char marqueUtf8[] = "\xEF\xBB\xBF";
 // Files with a Windows format (Contact.txt): Windows-1252 when every character fits, so that a
 // Windows installation reads them unchanged, else UTF-8 behind the mark. Read back: the mark
 // says UTF-8, no mark Windows-1252.
-QByteArray encoderMarque(const QString& texte);
+// utf8: a file read as UTF-8 is written back so, whatever it holds now.
+QByteArray encoderMarque(const QString& texte, bool utf8 = false);
 QString decoderMarque(const QByteArray& octets);
 
 // Texts that may also come from a Linux tool (a path in CheminData.cfg, the notes of

@@ -113,9 +113,7 @@ bool Fichier::enregistrer(QString* erreur) const {
   for (const QString& l : lignes_) t += l + QStringLiteral("\r\n");
   // Kept in its own encoding: UTF-8 behind the mark when it was so, or when Windows-1252 cannot
   // hold a value.
-  return cp1252::ecrireOctets(chemin_, utf8_ || !cp1252::representable(t) ? QByteArray(cp1252::marqueUtf8) + t.toUtf8()
-                                                                           : cp1252::encoder(t),
-                             erreur);
+  return cp1252::ecrireOctets(chemin_, cp1252::encoderMarque(t, utf8_), erreur);
 }
 
 QString lire(const QString& chemin, const QString& section, const QString& cle, const QString& defaut) {

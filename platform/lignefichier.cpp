@@ -109,8 +109,6 @@ int entier(const QStringList& items, qsizetype i, qint64 min, qint64 max, int de
   return ok && n >= min && n <= max ? static_cast<int>(n) : defaut;
 }
 
-bool sansDrapeau(const QStringList& items) { return entier(items, 0, 0, 1, -1) < 0 && entier(items, 1, 0, 1, -1) < 0; }
-
 bool sansControle(const QString& t) {
   for (QChar c : t) {
     const char16_t u = c.unicode();

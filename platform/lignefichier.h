@@ -35,9 +35,6 @@ bool ecrivable(const QVariantList& valeurs);
 // the setting's first-start default, never a half-read value.
 // Item i as a whole number within [min, max], else defaut.
 int entier(const QStringList& items, qsizetype i, qint64 min, qint64 max, int defaut);
-// A file of two yes/no flags (Gardolo.cfg, Memorette.ini) from which neither can be read: empty,
-// binary bytes, another file's text.
-bool sansDrapeau(const QStringList& items);
 // Item i as a name or separator: defaut when missing, longer than longueurMax, or holding a
 // control character (a NUL or a line break from a damaged file).
 QString texte(const QStringList& items, qsizetype i, const QString& defaut, qsizetype longueurMax = 255);

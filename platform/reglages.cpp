@@ -7,6 +7,7 @@
 
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
+#include "platform/lignefichier.h"
 
 namespace reglages {
 namespace {
@@ -73,14 +74,6 @@ QList<Item> analyser(const QString& t) {
   return r;
 }
 
-bool sansControle(const QString& t) {
-  for (QChar c : t) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) return false;
-  }
-  return true;
-}
-
 enum class Avis { Lue, Absente, HorsLimites, PasDeSonType };
 
 // One item against its description; v receives the value when it is Lue.
@@ -89,7 +82,7 @@ Avis examiner(const Valeur& d, const Item& it, QVariant& v) {
   if (d.type == Type::Texte) {
     // A text is written in quotes: a bare word where a text belongs is another file's text.
     if (!it.guillemets) return it.texte.isEmpty() ? Avis::Absente : Avis::PasDeSonType;
-    if (!sansControle(it.texte) || it.texte.size() > d.longueurMax) return Avis::PasDeSonType;
+    if (!lignefichier::sansControle(it.texte) || it.texte.size() > d.longueurMax) return Avis::PasDeSonType;
     if (d.accepte && !d.accepte(it.texte)) return Avis::HorsLimites;
     v = it.texte;
     return Avis::Lue;
@@ -137,16 +130,14 @@ QString formaterValeur(const Valeur& d, const QVariant& v) {
 bool ecrivable(const Valeur& d, const QVariant& v) {
   if (d.type != Type::Texte) return true;
   const QString t = v.toString();
-  return !t.contains(QLatin1Char('"')) && sansControle(t);
+  return !t.contains(QLatin1Char('"')) && lignefichier::sansControle(t);
 }
 
 bool ecrireItems(const QString& chemin, const QStringList& items, bool utf8, QString* pourquoi) {
   const QString ligne = items.join(QLatin1Char(',')) + QStringLiteral("\r\n");
   // Kept in the file's own encoding; UTF-8 behind the mark when Windows-1252 cannot hold it.
-  const QByteArray octets = utf8 || !cp1252::representable(ligne) ? QByteArray(cp1252::marqueUtf8) + ligne.toUtf8()
-                                                                   : cp1252::encoder(ligne);
   QString erreur;
-  if (cp1252::ecrireOctets(chemin, octets, &erreur)) return true;
+  if (cp1252::ecrireOctets(chemin, cp1252::encoderMarque(ligne, utf8), &erreur)) return true;
   if (pourquoi) *pourquoi = erreur;
   return false;
 }
